@@ -3,8 +3,11 @@
 // The six-key header of every entity file, and the JSON record readers shared by the
 // envelope, the manifest and the tombstone.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/result.h"
 #include "base/timestamp.h"
@@ -41,7 +44,6 @@ Result<uint64_t, std::string> u64_from_json_value(const json::Value& value);
 Result<Timestamp, std::string> datetime_from_json_value(const json::Value& value);
 Result<Uuid, std::string> canonical_uuid_from_value(const json::Value& value);
 Result<std::optional<Uuid>, std::string> optional_canonical_uuid_from_value(const json::Value& value);
-Result<std::string, std::string> string_from_json_value(const json::Value& value);
 
 // "null", "boolean `true`", "number", "string \"x\"", "sequence", "map".
 std::string describe_json_value(const json::Value& value);

@@ -1,0 +1,73 @@
+#pragma once
+
+// The queue of writes that could not reach the workspace folder, kept in the cache
+// database until they are replayed. Rows belong to the workspace they were made for (the
+// manifest's workspace_id): every routine here reads or changes only that workspace's
+// rows, and rows of other workspaces stay as they are. One record of one workspace has at
+// most one row: a newer queued write replaces the older ones.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "base/uuid.h"
+#include "cache/workspace_cache.h"
+#include "model/queued_operation.h"
+
+namespace quillory {
+
+inline constexpr std::string_view kRevisionOutOfRangeMessage =
+    "待提交操作 revision 超出 SQLite 整数范围。";
+inline constexpr std::string_view kDecodeErrorPrefix = "待提交操作解析失败：";
+
+struct PendingOperationRow {
+  std::string operation_id;  // UUID v4 text
+  // The envelope's type text for a write_entity, the kind's name for a write_tombstone.
+  std::string entity_type;
+  std::string entity_id;  // canonical id text
+  // The precondition's revision when it is `matches`.
+  std::optional<int64_t> expected_revision;
+  std::string operation_json;  // compact JSON of the operation
+  std::string created_at;      // RFC 3339 ending in "+00:00"; set when the row is put
+  bool operator==(const PendingOperationRow&) const = default;
+};
+
+// The row that would be queued, without created_at. Error: "待提交操作 revision 超出 SQLite
+// 整数范围。" (validation) when the precondition's revision does not fit a signed 64-bit
+// integer.
+Result<PendingOperationRow> encode_queued_operation(std::string operation_id,
+                                                    const QueuedWorkspaceOperation& operation);
+// The operation kept in the row's operation_json. Error: "待提交操作解析失败：" + the
+// reader's detail (corrupt_data).
+Result<QueuedWorkspaceOperation> decode_pending_operation(const PendingOperationRow& row);
+
+// In one transaction: deletes the workspace's rows of the same record, stamps created_at
+// with the current time and inserts the row. On failure the queue is as before.
+Status put_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
+                             const PendingOperationRow& row);
+// The workspace's rows in queue order: created_at, then operation_id.
+Result<std::vector<PendingOperationRow>> select_pending_operations(WorkspaceCache& cache,
+                                                                   const Uuid& workspace_id);
+Status delete_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
+                                std::string_view operation_id);
+// Deletes every queued row of one record of the workspace: a write of that record that
+// reached the folder makes them stale.
+Status delete_pending_operations_of_record(WorkspaceCache& cache, const Uuid& workspace_id,
+                                           std::string_view entity_type,
+                                           std::string_view entity_id);
+
+// One queued row with its decoded operation, or the decoding error of that row alone.
+struct QueuedOperationEntry {
+  PendingOperationRow row;
+  Result<QueuedWorkspaceOperation> operation;
+};
+
+// The workspace's rows in queue order, each decoded on its own, so that one unreadable row
+// does not hide the others. Only a failure of the database fails the whole list.
+Result<std::vector<QueuedOperationEntry>> list_queued_operations(WorkspaceCache& cache,
+                                                                 const Uuid& workspace_id);
+
+}  // namespace quillory

@@ -1,0 +1,333 @@
+#include "cache/workspace_cache.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "base/os_error.h"
+#include "json/utf8.h"
+
+namespace quillory {
+
+static_assert(kCacheOpenFlags ==
+              (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX));
+
+namespace {
+
+constexpr std::string_view kFolderErrorPrefix = "无法创建缓存目录：";
+constexpr std::string_view kFileErrorPrefix = "无法打开缓存数据库：";
+constexpr std::string_view kMemoryErrorPrefix = "无法打开内存缓存：";
+
+constexpr const char* kSchemaTables =
+    "CREATE TABLE IF NOT EXISTS cache_meta ( key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL );"
+    "CREATE TABLE IF NOT EXISTS search_index ( cache_key TEXT PRIMARY KEY NOT NULL,"
+    " entity_type TEXT NOT NULL, entity_id TEXT NOT NULL, content TEXT NOT NULL,"
+    " updated_at TEXT NOT NULL );"
+    "CREATE TABLE IF NOT EXISTS cursors ( key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL );"
+    "CREATE TABLE IF NOT EXISTS stats ( cache_key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL );"
+    // workspace_id comes last so that a table made before it existed, once the column is
+    // added, has the same layout as a new one.
+    "CREATE TABLE IF NOT EXISTS pending_operations ( operation_id TEXT PRIMARY KEY NOT NULL,"
+    " entity_type TEXT NOT NULL, entity_id TEXT NOT NULL, expected_revision INTEGER,"
+    " operation_json TEXT NOT NULL, created_at TEXT NOT NULL,"
+    " workspace_id TEXT NOT NULL DEFAULT '' );";
+
+// Rows queued before rows knew their workspace get the empty text: no workspace id is
+// empty, so they are kept but never laid over or replayed into a workspace.
+constexpr const char* kAddWorkspaceColumn =
+    "ALTER TABLE pending_operations ADD COLUMN workspace_id TEXT NOT NULL DEFAULT ''";
+
+constexpr const char* kDropOlderQueuedRows =
+    "DELETE FROM pending_operations WHERE rowid NOT IN ( SELECT MAX(rowid) FROM"
+    " pending_operations GROUP BY workspace_id, entity_type, entity_id )";
+
+constexpr std::string_view kPutFormatVersion =
+    "INSERT INTO cache_meta(key, value) VALUES('format_version', ?1) ON CONFLICT(key) DO UPDATE"
+    " SET value = excluded.value";
+
+constexpr const char* kClearTables =
+    "DELETE FROM search_index; DELETE FROM cursors; DELETE FROM stats;";
+
+constexpr std::string_view kUpsertSearchRow =
+    "INSERT INTO search_index( cache_key, entity_type, entity_id, content, updated_at )"
+    " VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(cache_key) DO UPDATE SET"
+    " entity_type = excluded.entity_type, entity_id = excluded.entity_id,"
+    " content = excluded.content, updated_at = excluded.updated_at";
+
+CommandError prefixed(std::string_view prefix, std::string_view detail, ErrorCode code) {
+  std::string message(prefix);
+  message.append(detail);
+  return CommandError::make(code, std::move(message));
+}
+
+bool is_valid_utf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    size_t length = json::utf8::sequence_length(p, end);
+    if (length == 0) {
+      return false;
+    }
+    p += length;
+  }
+  return true;
+}
+
+// Why SQLite cannot be given this path, if it cannot.
+std::optional<std::string_view> path_problem(const std::filesystem::path& path) {
+  const std::string& text = path.native();
+  if (text.find('\0') != std::string::npos) {
+    return "path contains a NUL character";
+  }
+  if (!is_valid_utf8(text)) {
+    return "path is not valid UTF-8";
+  }
+  return std::nullopt;
+}
+
+// The path as SQLite takes it. With URI names on, a relative path that begins with "file:"
+// would be read as a URI; "./" keeps it a plain path.
+std::string sqlite_path_text(const std::filesystem::path& path) {
+  const std::string& text = path.native();
+  if (text.rfind("file:", 0) == 0) {
+    return "./" + text;
+  }
+  return text;
+}
+
+bool is_directory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// mkdir -p with every folder it makes private to the user. Answers 0 or an errno value.
+int create_private_directories(const std::filesystem::path& folder) {
+  if (is_directory(folder.native())) {
+    return 0;
+  }
+  std::filesystem::path prefix;
+  for (const std::filesystem::path& part : folder) {
+    prefix /= part;
+    if (prefix == prefix.root_path()) {
+      continue;
+    }
+    if (::mkdir(prefix.c_str(), 0700) == 0) {
+      continue;
+    }
+    int err = errno;
+    if (err != EEXIST) {
+      return err;
+    }
+    if (!is_directory(prefix.native())) {
+      return ENOTDIR;
+    }
+  }
+  return 0;
+}
+
+// Makes the database file before SQLite does, so that it is born 0600 (SQLite would make it
+// 0644), and takes group and other access away from an existing one. SQLite gives its
+// journal files the mode of the database file. Answers 0 or an errno value.
+int prepare_private_file(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    return errno;
+  }
+  int result = 0;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    result = errno;
+  } else if (S_ISREG(st.st_mode) && (st.st_mode & 0077) != 0) {
+    if (::fchmod(fd, st.st_mode & 0700) != 0) {
+      result = errno;
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+// Connection settings shared by both openings. Answers SQLite's text on failure.
+Result<sqlite::Connection, std::string> open_connection(const std::string& name) {
+  auto opened = sqlite::Connection::open(name, kCacheOpenFlags);
+  if (!opened) {
+    return std::move(opened).error();
+  }
+  sqlite::Connection connection = std::move(opened).value();
+  if (sqlite3_extended_result_codes(connection.handle(), 1) != SQLITE_OK ||
+      sqlite3_busy_timeout(connection.handle(), kCacheBusyTimeoutMs) != SQLITE_OK) {
+    return connection.error_text();
+  }
+  return connection;
+}
+
+Result<bool> has_workspace_column(sqlite::Connection& connection) {
+  auto info = connection.prepare("SELECT name FROM pragma_table_info('pending_operations')");
+  if (!info) {
+    return std::move(info).error();
+  }
+  while (true) {
+    auto row = info->step();
+    if (!row) {
+      return std::move(row).error();
+    }
+    if (!*row) {
+      return false;
+    }
+    if (info->column_text(0) == "workspace_id") {
+      return true;
+    }
+  }
+}
+
+Result<WorkspaceCache> finish_opening(sqlite::Connection connection) {
+  WorkspaceCache cache(std::move(connection));
+  Status schema = init_cache_schema(cache);
+  if (!schema) {
+    return std::move(schema).error();
+  }
+  return cache;
+}
+
+}  // namespace
+
+Result<WorkspaceCache> open_cache_file(const std::filesystem::path& path) {
+  if (auto problem = path_problem(path)) {
+    return prefixed(kFileErrorPrefix, *problem, ErrorCode::WorkspaceUnavailable);
+  }
+  std::filesystem::path parent = path.parent_path();
+  if (!parent.empty()) {
+    if (int err = create_private_directories(parent); err != 0) {
+      return prefixed(kFolderErrorPrefix, os_error_text(err), ErrorCode::WorkspaceUnavailable);
+    }
+  }
+  if (int err = prepare_private_file(path.native()); err != 0) {
+    return prefixed(kFileErrorPrefix, os_error_text(err), ErrorCode::WorkspaceUnavailable);
+  }
+  auto connection = open_connection(sqlite_path_text(path));
+  if (!connection) {
+    return prefixed(kFileErrorPrefix, connection.error(), ErrorCode::WorkspaceUnavailable);
+  }
+  return finish_opening(std::move(connection).value());
+}
+
+Result<WorkspaceCache> open_cache_in_memory() {
+  auto connection = open_connection(":memory:");
+  if (!connection) {
+    return prefixed(kMemoryErrorPrefix, connection.error(), ErrorCode::Internal);
+  }
+  return finish_opening(std::move(connection).value());
+}
+
+Status init_cache_schema(WorkspaceCache& cache) {
+  sqlite::Connection& db = cache.connection();
+  // Has no effect inside a transaction, so it goes first.
+  if (Status s = db.exec("PRAGMA foreign_keys = ON;"); !s) {
+    return s;
+  }
+  // One write transaction, taken at once: another connection opening the same file cannot
+  // slip its own column change between our check and our change.
+  auto transaction = sqlite::Transaction::begin(db, sqlite::Transaction::Mode::Immediate);
+  if (!transaction) {
+    return std::move(transaction).error();
+  }
+  if (Status s = db.exec(kSchemaTables); !s) {
+    return s;
+  }
+  auto has_column = has_workspace_column(db);
+  if (!has_column) {
+    return std::move(has_column).error();
+  }
+  if (!*has_column) {
+    if (Status s = db.exec(kAddWorkspaceColumn); !s) {
+      return s;
+    }
+  }
+  if (Status s = db.exec(kDropOlderQueuedRows); !s) {
+    return s;
+  }
+  auto put_version = db.prepare(kPutFormatVersion);
+  if (!put_version) {
+    return std::move(put_version).error();
+  }
+  if (Status s = put_version->bind_text(1, kCacheFormatVersion); !s) {
+    return s;
+  }
+  if (Status s = put_version->run(); !s) {
+    return s;
+  }
+  return transaction->commit();
+}
+
+Status clear_cache_tables(WorkspaceCache& cache) {
+  auto transaction = sqlite::Transaction::begin(cache.connection());
+  if (!transaction) {
+    return std::move(transaction).error();
+  }
+  if (Status s = cache.connection().exec(kClearTables); !s) {
+    return s;
+  }
+  return transaction->commit();
+}
+
+namespace {
+
+Status bind_search_row(sqlite::Statement& statement, const SearchIndexRow& row) {
+  const std::string_view values[] = {row.cache_key, row.entity_type, row.entity_id, row.content,
+                                     row.updated_at};
+  for (int i = 0; i < 5; ++i) {
+    if (Status s = statement.bind_text(i + 1, values[i]); !s) {
+      return s;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+Status upsert_search_index(WorkspaceCache& cache, const SearchIndexRow& row) {
+  auto statement = cache.connection().prepare(kUpsertSearchRow);
+  if (!statement) {
+    return std::move(statement).error();
+  }
+  if (Status s = bind_search_row(*statement, row); !s) {
+    return s;
+  }
+  return statement->run();
+}
+
+Status rebuild_search_index(WorkspaceCache& cache, std::span<const EntityDocument> documents) {
+  auto transaction = sqlite::Transaction::begin(cache.connection());
+  if (!transaction) {
+    return std::move(transaction).error();
+  }
+  if (Status s = cache.connection().exec(kClearTables); !s) {
+    return s;
+  }
+  auto statement = cache.connection().prepare(kUpsertSearchRow);
+  if (!statement) {
+    return std::move(statement).error();
+  }
+  for (const EntityDocument& document : documents) {
+    if (Status s = bind_search_row(*statement, search_index_row(document)); !s) {
+      return s;
+    }
+    if (Status s = statement->run(); !s) {
+      return s;
+    }
+    if (Status s = statement->reset(); !s) {
+      return s;
+    }
+  }
+  return transaction->commit();
+}
+
+}  // namespace quillory

@@ -1,0 +1,98 @@
+#pragma once
+
+// The tokenizer behind parse() and Cursor. One byte pointer over the text; a failing step
+// returns false and leaves its ParseError in error(), so the hot paths carry no Result.
+//
+// Positions: a fault found by looking at a byte that is not consumed is reported with that
+// byte counted (peek position); a fault found at the end or after consuming is reported
+// with the bytes consumed so far.
+
+#include <string>
+#include <string_view>
+
+#include "json/reader.h"
+#include "json/value.h"
+
+namespace quillory::json::detail {
+
+inline constexpr const char* kEofValue = "EOF while parsing a value";
+inline constexpr const char* kEofList = "EOF while parsing a list";
+inline constexpr const char* kEofObject = "EOF while parsing an object";
+inline constexpr const char* kEofString = "EOF while parsing a string";
+inline constexpr const char* kExpectedColon = "expected `:`";
+inline constexpr const char* kExpectedListEnd = "expected `,` or `]`";
+inline constexpr const char* kExpectedObjectEnd = "expected `,` or `}`";
+inline constexpr const char* kExpectedIdent = "expected ident";
+inline constexpr const char* kExpectedValue = "expected value";
+inline constexpr const char* kExpectedQuote = "expected `\"`";
+inline constexpr const char* kInvalidEscape = "invalid escape";
+inline constexpr const char* kInvalidNumber = "invalid number";
+inline constexpr const char* kInvalidUnicode = "invalid unicode code point";
+inline constexpr const char* kControlCharacter =
+    "control character (\\u0000-\\u001F) found while parsing a string";
+inline constexpr const char* kLoneSurrogate = "lone leading surrogate in hex escape";
+inline constexpr const char* kUnexpectedHexEnd = "unexpected end of hex escape";
+inline constexpr const char* kTrailingComma = "trailing comma";
+inline constexpr const char* kTrailingCharacters = "trailing characters";
+inline constexpr const char* kRecursionLimit = "recursion limit exceeded";
+
+class Scanner {
+ public:
+  Scanner(std::string_view text, const ReadOptions& options)
+      : begin_(text.data()),
+        p_(text.data()),
+        end_(text.data() + text.size()),
+        sort_objects_(options.sort_objects),
+        require_utf8_(options.require_utf8) {}
+
+  // Skips blanks; the next byte (not consumed), or -1 at the end.
+  int skip_ws() {
+    while (p_ < end_) {
+      const unsigned char c = static_cast<unsigned char>(*p_);
+      if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return c;
+      ++p_;
+    }
+    return -1;
+  }
+  void bump() { ++p_; }
+  bool at_end() const { return p_ >= end_; }
+
+  // A whole value after optional blanks, nesting counted from the current depth.
+  bool parse_value(Value& out);
+  // The body of a string whose opening quote was consumed; appends to out.
+  bool parse_string_body(std::string& out);
+  // A number starting at the current '-' or digit; its text is [*start, position).
+  bool scan_number(const char** start);
+  // The rest of a word whose first letter was consumed ("ull" after 'n').
+  bool parse_ident(std::string_view rest);
+
+  // Opens an array or object whose bracket is the next byte: checks the nesting limit
+  // before anything else, then consumes the bracket.
+  bool enter();
+  void leave() { --depth_; }
+
+  bool fail_consumed(const char* reason) { return fail_at(p_, reason); }
+  bool fail_peek(const char* reason) { return fail_at(p_ < end_ ? p_ + 1 : end_, reason); }
+  ParseError error_at(const char* at, std::string reason) const;
+  const ParseError& error() const { return error_; }
+  ParseError take_error() { return std::move(error_); }
+
+  const char* position() const { return p_; }
+
+ private:
+  bool fail_at(const char* at, const char* reason);
+  bool parse_array(Value& out);
+  bool parse_object(Value& out);
+  bool parse_escape(std::string& out);
+  bool parse_hex4(uint32_t* value);
+
+  const char* begin_;
+  const char* p_;
+  const char* end_;
+  bool sort_objects_;
+  bool require_utf8_;
+  int depth_ = 0;
+  ParseError error_;
+};
+
+}  // namespace quillory::json::detail

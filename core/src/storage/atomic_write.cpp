@@ -1,0 +1,93 @@
+#include "storage/atomic_write.h"
+
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+#include "base/uuid.h"
+#include "storage/path_components.h"
+#include "storage/utf8_text.h"
+
+namespace quillory {
+
+namespace {
+
+// The folder that holds `target`, as text ("" for a bare relative name); none for the
+// file system root or an empty path.
+std::optional<std::string> parent_folder(std::string_view target) {
+  std::vector<PathComponent> parts = path_components(target);
+  if (parts.empty() || parts.back().kind == PathComponent::Kind::Root) return std::nullopt;
+  std::string out;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    if (i > 0 && parts[i - 1].kind != PathComponent::Kind::Root) out += '/';
+    out += parts[i].text;
+  }
+  return out;
+}
+
+enum class Commit : uint8_t { Replace, NoReplace };
+
+Result<CreateOutcome> write_through_temp(FileSystem& fs, std::string_view target,
+                                         std::string_view bytes, Commit commit) {
+  std::optional<std::string> parent = parent_folder(target);
+  if (!parent) return CommandError::validation("实体缺少父目录。");
+  std::string temp = atomic_temp_path(target, Uuid::random_v4().to_string());
+  std::string target_text(target);
+
+  auto written = fs.write_new_file(temp, bytes);
+  if (!written.ok()) {
+    const WriteFileError& failure = written.error();
+    if (failure.stage == WriteStage::Create) {
+      return CommandError::unavailable("无法创建临时文件：" + failure.error.text());
+    }
+    (void)fs.remove_file(temp);
+    return CommandError::unavailable("无法写入临时文件：" + failure.error.text());
+  }
+
+  FsStatus renamed = commit == Commit::Replace ? fs.rename_replace(temp, target_text)
+                                               : fs.rename_no_replace(temp, target_text);
+  if (!renamed.ok()) {
+    (void)fs.remove_file(temp);
+    if (commit == Commit::NoReplace && renamed.error().code == EEXIST) {
+      return CreateOutcome::AlreadyExists;
+    }
+    return CommandError::unavailable("无法提交实体文件：" + renamed.error().text());
+  }
+  // Makes the rename itself survive a crash. The new content is already in place and
+  // visible, so a failure here is no failure of the write: undoing or retrying it would
+  // only do harm.
+  (void)fs.sync_dir(parent->empty() ? std::string(".") : *parent);
+  return CreateOutcome::Created;
+}
+
+}  // namespace
+
+std::string atomic_temp_path(std::string_view target, std::string_view uuid_text) {
+  std::optional<std::string> parent = parent_folder(target);
+  if (!parent) return {};
+  std::string_view name = path_file_name(target);
+  if (name.empty() || !is_valid_utf8(name)) name = "entity";
+  std::string temp_name = "." + std::string(name) + ".tmp-" + std::string(uuid_text);
+  return parent->empty() ? temp_name : join_path(*parent, temp_name);
+}
+
+Status write_file_atomically(FileSystem& fs, std::string_view target, std::string_view bytes) {
+  Result<CreateOutcome> done = write_through_temp(fs, target, bytes, Commit::Replace);
+  if (!done.ok()) return std::move(done).error();
+  return {};
+}
+
+Status write_file_atomically(std::string_view target, std::string_view bytes) {
+  return write_file_atomically(default_file_system(), target, bytes);
+}
+
+Result<CreateOutcome> create_file_atomically(FileSystem& fs, std::string_view target,
+                                             std::string_view bytes) {
+  return write_through_temp(fs, target, bytes, Commit::NoReplace);
+}
+
+Result<CreateOutcome> create_file_atomically(std::string_view target, std::string_view bytes) {
+  return create_file_atomically(default_file_system(), target, bytes);
+}
+
+}  // namespace quillory

@@ -1,0 +1,140 @@
+#include "storage/fault_file_system.h"
+
+#include <utility>
+
+namespace quillory {
+
+PathMatch any_path() {
+  return [](const std::string&) { return true; };
+}
+
+PathMatch path_is(std::string path) {
+  return [path = std::move(path)](const std::string& p) { return p == path; };
+}
+
+PathMatch path_ends_with(std::string suffix) {
+  return [suffix = std::move(suffix)](const std::string& p) {
+    return p.size() >= suffix.size() && p.compare(p.size() - suffix.size(), suffix.size(), suffix) == 0;
+  };
+}
+
+PathMatch path_contains(std::string part) {
+  return [part = std::move(part)](const std::string& p) { return p.find(part) != std::string::npos; };
+}
+
+PathMatch file_name_starts_with(std::string prefix) {
+  return [prefix = std::move(prefix)](const std::string& p) {
+    size_t slash = p.find_last_of('/');
+    std::string_view name = slash == std::string::npos ? std::string_view(p)
+                                                       : std::string_view(p).substr(slash + 1);
+    return name.substr(0, prefix.size()) == prefix;
+  };
+}
+
+void FaultFileSystem::add(FsOp op, int errnum, PathMatch match, WriteStage stage, bool once) {
+  std::lock_guard lock(mutex_);
+  rules_.push_back(Rule{op, errnum, match ? std::move(match) : any_path(), stage, once});
+}
+
+void FaultFileSystem::fail_always(FsOp op, int errnum, PathMatch match, WriteStage stage) {
+  add(op, errnum, std::move(match), stage, false);
+}
+
+void FaultFileSystem::fail_once(FsOp op, int errnum, PathMatch match, WriteStage stage) {
+  add(op, errnum, std::move(match), stage, true);
+}
+
+void FaultFileSystem::clear_faults() {
+  std::lock_guard lock(mutex_);
+  rules_.clear();
+}
+
+size_t FaultFileSystem::calls(FsOp op) const {
+  std::lock_guard lock(mutex_);
+  return calls_[static_cast<size_t>(op)];
+}
+
+size_t FaultFileSystem::injected(FsOp op) const {
+  std::lock_guard lock(mutex_);
+  return injected_[static_cast<size_t>(op)];
+}
+
+FaultFileSystem::Fault FaultFileSystem::check(FsOp op, const std::string& path,
+                                              const std::string* other) {
+  std::lock_guard lock(mutex_);
+  size_t index = static_cast<size_t>(op);
+  ++calls_[index];
+  for (auto it = rules_.begin(); it != rules_.end(); ++it) {
+    if (it->op != op) continue;
+    if (!it->match(path) && !(other != nullptr && it->match(*other))) continue;
+    Fault fault{it->errnum, it->stage};
+    if (it->once) rules_.erase(it);
+    ++injected_[index];
+    return fault;
+  }
+  return Fault{0, WriteStage::Create};
+}
+
+FsResult<std::string> FaultFileSystem::canonicalize(const std::string& path) {
+  if (Fault f = check(FsOp::Canonicalize, path); f.errnum != 0) return OsError{f.errnum};
+  return inner_.canonicalize(path);
+}
+
+FsResult<FileStat> FaultFileSystem::stat(const std::string& path) {
+  if (Fault f = check(FsOp::Stat, path); f.errnum != 0) return OsError{f.errnum};
+  return inner_.stat(path);
+}
+
+FsResult<FileStat> FaultFileSystem::lstat(const std::string& path) {
+  if (Fault f = check(FsOp::Lstat, path); f.errnum != 0) return OsError{f.errnum};
+  return inner_.lstat(path);
+}
+
+FsStatus FaultFileSystem::make_dir(const std::string& path, uint32_t mode) {
+  if (Fault f = check(FsOp::MakeDir, path); f.errnum != 0) return OsError{f.errnum};
+  return inner_.make_dir(path, mode);
+}
+
+FsResult<std::vector<std::string>> FaultFileSystem::list_dir(const std::string& path) {
+  if (Fault f = check(FsOp::ListDir, path); f.errnum != 0) return OsError{f.errnum};
+  return inner_.list_dir(path);
+}
+
+FsResult<std::string> FaultFileSystem::read_file(const std::string& path, LinkPolicy links) {
+  if (Fault f = check(FsOp::ReadFile, path); f.errnum != 0) return OsError{f.errnum};
+  return inner_.read_file(path, links);
+}
+
+Result<void, WriteFileError> FaultFileSystem::write_new_file(const std::string& path,
+                                                             std::string_view bytes) {
+  Fault f = check(FsOp::WriteNewFile, path);
+  if (f.errnum == 0) return inner_.write_new_file(path, bytes);
+  if (f.stage != WriteStage::Create) {
+    // Leave what a write cut short leaves: the file, with part of the bytes.
+    auto partial = inner_.write_new_file(path, bytes.substr(0, bytes.size() / 2));
+    if (!partial.ok()) return partial;
+  }
+  return WriteFileError{f.stage, OsError{f.errnum}};
+}
+
+FsStatus FaultFileSystem::rename_replace(const std::string& from, const std::string& to) {
+  if (Fault f = check(FsOp::RenameReplace, from, &to); f.errnum != 0) return OsError{f.errnum};
+  return inner_.rename_replace(from, to);
+}
+
+FsStatus FaultFileSystem::rename_no_replace(const std::string& from, const std::string& to) {
+  if (Fault f = check(FsOp::RenameNoReplace, from, &to); f.errnum != 0) return OsError{f.errnum};
+  return inner_.rename_no_replace(from, to);
+}
+
+FsStatus FaultFileSystem::remove_file(const std::string& path) {
+  if (Fault f = check(FsOp::RemoveFile, path); f.errnum != 0) return OsError{f.errnum};
+  return inner_.remove_file(path);
+}
+
+FsStatus FaultFileSystem::sync_dir(const std::string& path) {
+  if (Fault f = check(FsOp::SyncDir, path); f.errnum != 0) return OsError{f.errnum};
+  return inner_.sync_dir(path);
+}
+
+}  // namespace quillory

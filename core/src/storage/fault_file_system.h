@@ -1,0 +1,100 @@
+#pragma once
+
+// A FileSystem for tests: passes every call to another one, counts the calls, and fails
+// the calls chosen by operation and path with a chosen errno, once or every time.
+// Tests run as root in CI, where permission bits stop nothing; this is how they make a
+// folder unreachable, a disk full or a rename refused.
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "storage/file_system.h"
+
+namespace quillory {
+
+enum class FsOp : uint8_t {
+  Canonicalize,
+  Stat,
+  Lstat,
+  MakeDir,
+  ListDir,
+  ReadFile,
+  WriteNewFile,
+  RenameReplace,
+  RenameNoReplace,
+  RemoveFile,
+  SyncDir,
+};
+inline constexpr size_t kFsOpCount = 11;
+
+// Chooses paths. For the renames it sees both names and matches when either matches.
+using PathMatch = std::function<bool(const std::string& path)>;
+
+PathMatch any_path();
+PathMatch path_is(std::string path);
+PathMatch path_ends_with(std::string suffix);
+PathMatch path_contains(std::string part);
+// The last component of the path begins with the prefix.
+PathMatch file_name_starts_with(std::string prefix);
+
+class FaultFileSystem final : public FileSystem {
+ public:
+  explicit FaultFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  // Makes the matching calls of op fail with errnum: every one, or only the next one.
+  // For WriteNewFile, `stage` says where: at Create nothing is created; at a later stage
+  // the file is created holding the first half of the bytes, as a write cut short leaves it.
+  void fail_always(FsOp op, int errnum, PathMatch match = any_path(),
+                   WriteStage stage = WriteStage::Create);
+  void fail_once(FsOp op, int errnum, PathMatch match = any_path(),
+                 WriteStage stage = WriteStage::Create);
+  // Drops every rule; the counts stay.
+  void clear_faults();
+
+  // Calls of op made so far, failed ones included.
+  size_t calls(FsOp op) const;
+  // Calls of op failed by a rule so far.
+  size_t injected(FsOp op) const;
+
+  FsResult<std::string> canonicalize(const std::string& path) override;
+  FsResult<FileStat> stat(const std::string& path) override;
+  FsResult<FileStat> lstat(const std::string& path) override;
+  FsStatus make_dir(const std::string& path, uint32_t mode) override;
+  FsResult<std::vector<std::string>> list_dir(const std::string& path) override;
+  FsResult<std::string> read_file(const std::string& path, LinkPolicy links) override;
+  Result<void, WriteFileError> write_new_file(const std::string& path,
+                                              std::string_view bytes) override;
+  FsStatus rename_replace(const std::string& from, const std::string& to) override;
+  FsStatus rename_no_replace(const std::string& from, const std::string& to) override;
+  FsStatus remove_file(const std::string& path) override;
+  FsStatus sync_dir(const std::string& path) override;
+
+ private:
+  struct Rule {
+    FsOp op;
+    int errnum;
+    PathMatch match;
+    WriteStage stage;
+    bool once;
+  };
+  struct Fault {
+    int errnum;
+    WriteStage stage;
+  };
+
+  // Counts the call and answers the fault to inject, if a rule matches (errnum 0: none).
+  Fault check(FsOp op, const std::string& path, const std::string* other = nullptr);
+  void add(FsOp op, int errnum, PathMatch match, WriteStage stage, bool once);
+
+  FileSystem& inner_;
+  mutable std::mutex mutex_;
+  std::vector<Rule> rules_;
+  std::array<size_t, kFsOpCount> calls_{};
+  std::array<size_t, kFsOpCount> injected_{};
+};
+
+}  // namespace quillory

@@ -1,0 +1,110 @@
+#pragma once
+
+// The store's only door to the disk. Every routine of the store takes a FileSystem&, so
+// tests can put a FaultFileSystem in between and make chosen calls fail the way a full
+// disk, a vanished folder or a refused rename would, even when they run as root.
+//
+// Failures are the errno of the failed call (OsError); the caller owns the wording.
+// Paths are byte strings in the platform's form; std::filesystem::path converts to them.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+
+namespace quillory {
+
+enum class FileType : uint8_t { Regular, Directory, Symlink, Other };
+
+struct FileStat {
+  FileType type = FileType::Other;
+  uint64_t dev = 0;
+  uint64_t ino = 0;
+  uint64_t size = 0;
+  int64_t mtime_ns = 0;
+  int64_t ctime_ns = 0;
+  bool operator==(const FileStat&) const = default;
+};
+
+// The errno of a failed system call.
+struct OsError {
+  int code = 0;
+  // "<strerror text> (os error N)".
+  std::string text() const;
+  // ENOENT or ENOTDIR: the path, or a folder on the way to it, is not there.
+  bool is_not_found() const;
+  bool operator==(const OsError&) const = default;
+};
+
+template <typename T>
+using FsResult = Result<T, OsError>;
+using FsStatus = Result<void, OsError>;
+
+// Where write_new_file stopped. Create: nothing was created. Any later stage: the file
+// exists (possibly with part of the bytes) and the caller decides whether to remove it.
+enum class WriteStage : uint8_t { Create, Write, Flush, Close };
+
+struct WriteFileError {
+  WriteStage stage = WriteStage::Create;
+  OsError error;
+  bool operator==(const WriteFileError&) const = default;
+};
+
+// Whether read_file follows a symbolic link in the last component of the path.
+enum class LinkPolicy : uint8_t { Follow, NoFollow };
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The absolute path with every link, "." and ".." resolved (realpath). The path must exist.
+  virtual FsResult<std::string> canonicalize(const std::string& path) = 0;
+  // Attributes, following a final symbolic link.
+  virtual FsResult<FileStat> stat(const std::string& path) = 0;
+  // Attributes of the path itself; a symbolic link answers FileType::Symlink.
+  virtual FsResult<FileStat> lstat(const std::string& path) = 0;
+  // Creates one folder (never its parents). EEXIST when something of that name exists.
+  virtual FsStatus make_dir(const std::string& path, uint32_t mode) = 0;
+  // The names in a folder without "." and "..", sorted by bytes.
+  virtual FsResult<std::vector<std::string>> list_dir(const std::string& path) = 0;
+  // The whole content of a regular file. The open never blocks and never reads a FIFO,
+  // device or socket: those answer EINVAL, a folder answers EISDIR. With NoFollow a
+  // final symbolic link answers ELOOP.
+  virtual FsResult<std::string> read_file(const std::string& path, LinkPolicy links) = 0;
+  // Creates a file that must not exist yet (EEXIST otherwise, a final link is not
+  // followed), writes every byte, flushes it to the device and closes it.
+  virtual Result<void, WriteFileError> write_new_file(const std::string& path,
+                                                      std::string_view bytes) = 0;
+  // Renames a file, replacing whatever file has the new name.
+  virtual FsStatus rename_replace(const std::string& from, const std::string& to) = 0;
+  // Renames a file only when nothing has the new name yet, atomically: EEXIST otherwise.
+  virtual FsStatus rename_no_replace(const std::string& from, const std::string& to) = 0;
+  // Deletes a file (not a folder).
+  virtual FsStatus remove_file(const std::string& path) = 0;
+  // Flushes a folder's entries to the device, making earlier renames in it durable.
+  virtual FsStatus sync_dir(const std::string& path) = 0;
+};
+
+// The operating system's file system (POSIX calls).
+class RealFileSystem final : public FileSystem {
+ public:
+  FsResult<std::string> canonicalize(const std::string& path) override;
+  FsResult<FileStat> stat(const std::string& path) override;
+  FsResult<FileStat> lstat(const std::string& path) override;
+  FsStatus make_dir(const std::string& path, uint32_t mode) override;
+  FsResult<std::vector<std::string>> list_dir(const std::string& path) override;
+  FsResult<std::string> read_file(const std::string& path, LinkPolicy links) override;
+  Result<void, WriteFileError> write_new_file(const std::string& path,
+                                              std::string_view bytes) override;
+  FsStatus rename_replace(const std::string& from, const std::string& to) override;
+  FsStatus rename_no_replace(const std::string& from, const std::string& to) override;
+  FsStatus remove_file(const std::string& path) override;
+  FsStatus sync_dir(const std::string& path) override;
+};
+
+// The process-wide RealFileSystem. It keeps no state, so every thread may use it.
+FileSystem& default_file_system();
+
+}  // namespace quillory

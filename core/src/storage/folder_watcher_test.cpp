@@ -1,0 +1,213 @@
+#include "storage/folder_watcher.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "storage/fault_file_system.h"
+#include "storage/watcher_test_support.h"
+
+namespace quillory {
+namespace {
+
+using namespace std::chrono_literals;
+using watcher_test::ScratchFolder;
+using Kind = WorkspaceChangeKind;
+
+// A short interval keeps the tests quick; the patience bounds only a broken watcher.
+constexpr auto kInterval = 20ms;
+constexpr auto kPatience = 10s;
+
+class FolderWatcherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.ok());
+    dir.make_dirs("people");
+    dir.make_dirs("tags");
+  }
+
+  void TearDown() override {
+    // Let the thread finish before the folder goes away.
+    if (started) stop_and_drain();
+  }
+
+  // Starts the watcher and returns once its baseline is taken: the thread takes it on its
+  // own, and a change made before that would silently become part of it. The eleventh
+  // folder listing belongs to the first pass after the baseline.
+  void start() {
+    auto result = start_workspace_watcher(dir.path(), kInterval, fs);
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    started.emplace(std::move(result).value());
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    while (fs->calls(FsOp::ListDir) <= 10) {
+      ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the watcher never looked";
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+
+  WorkspaceChangeBatch next_batch() {
+    auto batch = started->receiver.receive_for(kPatience);
+    if (!batch) {
+      ADD_FAILURE() << "no batch arrived";
+      return {};
+    }
+    return std::move(batch).value();
+  }
+
+  // Drops the handle; answers how many batches came before the channel closed.
+  int stop_and_drain() {
+    ChangeReceiver receiver = std::move(started->receiver);
+    started.reset();
+    int batches = 0;
+    while (true) {
+      auto batch = receiver.receive_for(kPatience);
+      if (!batch) {
+        EXPECT_EQ(batch.error(), ChannelError::Closed);
+        return batches;
+      }
+      ++batches;
+    }
+  }
+
+  ScratchFolder dir;
+  std::shared_ptr<FaultFileSystem> fs = std::make_shared<FaultFileSystem>(default_file_system());
+  std::optional<StartedWatcher> started;
+};
+
+TEST_F(FolderWatcherTest, ReportsCreatedModifiedAndRemovedOneBatchEach) {
+  start();
+  dir.write("people/ada.md", "v1");
+  EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Created, "people/ada.md"}}));
+  dir.write("people/ada.md", "v2");
+  EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Modified, "people/ada.md"}}));
+  dir.remove("people/ada.md");
+  EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Removed, "people/ada.md"}}));
+}
+
+// Each case does something the watcher must not report, then creates a marker file: the
+// first batch must hold the marker alone.
+TEST_F(FolderWatcherTest, IgnoresWhatIsNotAnEntityFileChange) {
+  dir.write("people/same.md", "unchanged");
+  dir.write("people/sub/deep.md", "v1");
+  dir.make_fifo("people/pipe");
+  start();
+  struct Case {
+    const char* name;
+    void (*act)(const ScratchFolder&);
+  };
+  const Case cases[] = {
+      {"identical rewrite", [](const ScratchFolder& d) { d.write("people/same.md", "unchanged"); }},
+      {"dot file", [](const ScratchFolder& d) { d.write("people/.draft.md", "x"); }},
+      {"subfolder file", [](const ScratchFolder& d) { d.write("people/sub/deep.md", "v2"); }},
+      {"tombstone", [](const ScratchFolder& d) { d.write("system/tombstones/t.json", "{}"); }},
+      {"attachment", [](const ScratchFolder& d) { d.write("attachments/a/photo.png", "x"); }},
+      {"root file", [](const ScratchFolder& d) { d.write("workspace.json", "{}"); }},
+  };
+  int marker = 0;
+  for (const Case& c : cases) {
+    c.act(dir);
+    const std::string name = "tags/marker-" + std::to_string(marker++) + ".json";
+    dir.write(name, "{}");
+    EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Created, name}})) << c.name;
+  }
+}
+
+TEST_F(FolderWatcherTest, DeletingTheWorkspaceRemovesEveryFile) {
+  dir.write("people/a.md", "a");
+  dir.write("people/b.md", "b");
+  dir.write("tags/t.json", "t");
+  const std::string root = dir.path();
+  start();
+  // One rename makes the whole folder vanish at once, as a delete does for the watcher.
+  // Usually one batch reports it all; a pass that was half done when the folder went
+  // may split it in two, so the batches are gathered until every file is accounted for.
+  std::filesystem::rename(root, root + "-gone");
+  std::map<std::string, Kind> seen;
+  while (seen.size() < 3) {
+    const WorkspaceChangeBatch batch = next_batch();
+    if (batch.empty()) break;
+    for (const WorkspaceChange& change : batch) {
+      EXPECT_TRUE(seen.emplace(change.path, change.kind).second) << change.path;
+    }
+  }
+  const std::map<std::string, Kind> expected = {{"people/a.md", Kind::Removed},
+                                                {"people/b.md", Kind::Removed},
+                                                {"tags/t.json", Kind::Removed}};
+  EXPECT_EQ(seen, expected);
+  stop_and_drain();
+  std::filesystem::rename(root + "-gone", root);
+}
+
+TEST_F(FolderWatcherTest, WatchesAnEntityFolderThatIsALink) {
+  dir.make_dirs("synced/projects");
+  dir.symlink(dir.at("synced/projects"), "projects");
+  start();
+  dir.write("synced/projects/p.md", "p");
+  EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Created, "projects/p.md"}}));
+}
+
+TEST_F(FolderWatcherTest, AFifoAppearingNeverStallsTheWatcher) {
+  start();
+  dir.make_fifo("people/pipe");
+  EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Created, "people/pipe"}}));
+  dir.write("people/after.md", "x");
+  EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Created, "people/after.md"}}));
+}
+
+TEST_F(FolderWatcherTest, FileTurningUnreadableAndBackIsModifiedEachTime) {
+  dir.write("people/locked.md", "content");
+  start();
+  fs->fail_always(FsOp::ReadFile, EACCES, path_ends_with("/locked.md"));
+  EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Modified, "people/locked.md"}}));
+  fs->clear_faults();
+  EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Modified, "people/locked.md"}}));
+}
+
+TEST_F(FolderWatcherTest, DroppingTheHandleClosesTheChannelAfterAtMostOneBatch) {
+  start();
+  dir.write("people/a.md", "a");
+  EXPECT_EQ(next_batch().size(), 1u);
+  dir.write("people/b.md", "b");  // may or may not make it into a last batch
+  EXPECT_LE(stop_and_drain(), 1);
+}
+
+TEST_F(FolderWatcherTest, HandleHoldsTheCanonicalRootAndTheInterval) {
+  const std::string link = dir.path() + "-link";
+  std::filesystem::create_symlink(dir.path(), link);
+  auto result = start_workspace_watcher(link + "/./people/..");
+  std::filesystem::remove(link);
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_EQ(result->watcher.root(), dir.path());
+  EXPECT_EQ(result->watcher.interval(), std::chrono::milliseconds(2000));
+}
+
+TEST_F(FolderWatcherTest, StartFailsOnAMissingPathOrAFile) {
+  dir.write("plain.txt", "x");
+  struct Case {
+    std::string path;
+    ErrorCode code;
+    std::string message;
+    bool retryable;
+  };
+  const Case cases[] = {
+      {dir.at("missing"), ErrorCode::WorkspaceUnavailable,
+       "无法解析监听路径：No such file or directory (os error 2)", true},
+      {dir.at("plain.txt"), ErrorCode::Validation, "监听路径不是文件夹。", false},
+  };
+  for (const Case& c : cases) {
+    auto result = start_workspace_watcher(c.path, kInterval);
+    ASSERT_FALSE(result.ok()) << c.path;
+    EXPECT_EQ(result.error().code, c.code) << c.path;
+    EXPECT_EQ(result.error().message, c.message);
+    EXPECT_EQ(result.error().retryable, c.retryable);
+    EXPECT_TRUE(result.error().context.empty());
+  }
+}
+
+}  // namespace
+}  // namespace quillory

@@ -1,0 +1,35 @@
+#pragma once
+
+// Paths taken apart the way the store compares them: "/" is the only separator, repeated
+// separators count as one, a trailing separator is dropped, and "." is dropped everywhere
+// but at the start. Containment is decided on these components, never on raw prefixes,
+// so "/w/root2" does not lie inside "/w/root".
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillory {
+
+struct PathComponent {
+  enum class Kind : uint8_t { Root, CurDir, ParentDir, Normal };
+  Kind kind = Kind::Normal;
+  std::string_view text;  // "/" for Root, "." / ".." / the name otherwise
+  bool operator==(const PathComponent&) const = default;
+};
+
+// The views point into `path`.
+std::vector<PathComponent> path_components(std::string_view path);
+
+// True when the components of `prefix` are a leading sequence of those of `path`.
+bool path_starts_with(std::string_view path, std::string_view prefix);
+
+// The last component when it is a name; empty when the path ends in "..", is the root,
+// or is empty.
+std::string_view path_file_name(std::string_view path);
+
+// `base` + "/" + `name`, without doubling a separator that ends `base`.
+std::string join_path(std::string_view base, std::string_view name);
+
+}  // namespace quillory

@@ -1,0 +1,166 @@
+#include "storage/workspace_paths.h"
+
+#include <cerrno>
+#include <vector>
+
+#include "storage/path_components.h"
+#include "storage/utf8_text.h"
+
+namespace quillory {
+
+namespace {
+
+constexpr std::string_view kPathOutsideRoot = "实体路径越过工作区边界。";
+constexpr std::string_view kFolderOutsideRoot = "实体目录越过工作区边界。";
+
+CommandError validation(std::string_view message) {
+  return CommandError::validation(std::string(message));
+}
+
+CommandError unavailable(std::string_view prefix, const OsError& error) {
+  return CommandError::unavailable(std::string(prefix) + error.text());
+}
+
+// The text after the last "." of a file name; none when the only "." starts the name.
+std::optional<std::string_view> file_extension(std::string_view name) {
+  if (name == "..") return std::nullopt;
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+  return name.substr(dot + 1);
+}
+
+std::string_view file_stem(std::string_view name) {
+  if (name == "..") return name;
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return name;
+  return name.substr(0, dot);
+}
+
+}  // namespace
+
+std::optional<EntityFolderKind> entity_folder_kind(std::string_view folder_name) {
+  for (EntityType type : kAllEntityTypes) {
+    if (type == EntityType::Profile) continue;
+    if (entity_type_folder(type) == folder_name) {
+      return EntityFolderKind{type, entity_type_name(type), entity_type_extension(type)};
+    }
+  }
+  return std::nullopt;
+}
+
+Result<EntityPath> parse_entity_path(std::string_view relative_path) {
+  std::vector<PathComponent> parts = path_components(relative_path);
+  for (const PathComponent& part : parts) {
+    if (part.kind != PathComponent::Kind::Normal) return validation(kPathOutsideRoot);
+  }
+  if (parts.size() != 2) return validation("实体路径必须位于已知实体目录中。");
+  std::string_view folder = parts[0].text;
+  std::string_view file_name = parts[1].text;
+  if (!is_valid_utf8(folder)) return validation("实体目录名无效。");
+  if (!is_valid_utf8(file_name)) return validation("实体文件名无效。");
+
+  if (folder == "profile") {
+    if (file_name != "profile.md") return validation("Profile 实体路径无效。");
+    return EntityPath{EntityType::Profile, std::nullopt};
+  }
+  std::optional<EntityFolderKind> kind = entity_folder_kind(folder);
+  if (!kind) return validation("实体路径不属于已知实体目录。");
+
+  // The name is valid text as a whole, so its extension and stem are too.
+  std::optional<std::string_view> extension = file_extension(file_name);
+  if (!extension || *extension != kind->extension) {
+    return validation("实体文件扩展名与目录不匹配。");
+  }
+  std::string_view stem = file_stem(file_name);
+  Result<Uuid, std::string> id = Uuid::parse(stem);
+  if (!id.ok()) return validation("实体文件名必须是 UUID。");
+  if (id->to_string() != stem) return validation("实体文件名必须是规范 UUID。");
+  return EntityPath{kind->type, id.value()};
+}
+
+Result<std::string> resolve_entity_path(FileSystem& fs, std::string_view root,
+                                        std::string_view relative_path) {
+  Result<EntityPath> parsed = parse_entity_path(relative_path);
+  if (!parsed.ok()) return std::move(parsed).error();
+  FsResult<std::string> canonical = fs.canonicalize(join_path(root, relative_path));
+  if (!canonical.ok()) return unavailable("无法解析实体路径：", canonical.error());
+  if (!path_starts_with(*canonical, root)) return validation(kPathOutsideRoot);
+  // The canonical path holds no link; refusing one here closes the gap in which the file
+  // could be swapped for a link after it was resolved.
+  FsResult<std::string> bytes = fs.read_file(*canonical, LinkPolicy::NoFollow);
+  if (!bytes.ok()) return unavailable("无法读取实体：", bytes.error());
+  return std::move(bytes).value();
+}
+
+Result<std::string> resolve_entity_path(std::string_view root, std::string_view relative_path) {
+  return resolve_entity_path(default_file_system(), root, relative_path);
+}
+
+Result<std::string> ensure_entity_folder(FileSystem& fs, std::string_view root,
+                                         std::string_view folder, std::string_view file_name) {
+  std::vector<PathComponent> root_parts = path_components(root);
+  std::vector<PathComponent> folder_parts = path_components(folder);
+  if (!path_starts_with(folder, root)) return validation(kFolderOutsideRoot);
+
+  // Checked before anything is created, so a refused path leaves no folder behind.
+  for (size_t i = root_parts.size(); i < folder_parts.size(); ++i) {
+    if (folder_parts[i].kind != PathComponent::Kind::Normal) return validation(kFolderOutsideRoot);
+  }
+
+  std::string current(root);
+  for (size_t i = root_parts.size(); i < folder_parts.size(); ++i) {
+    const PathComponent& part = folder_parts[i];
+    std::string candidate = join_path(current, part.text);
+
+    FsResult<FileStat> seen = fs.lstat(candidate);
+    if (!seen.ok()) {
+      if (!seen.error().is_not_found()) return unavailable("无法检查实体目录：", seen.error());
+      FsStatus made = fs.make_dir(candidate, 0777);
+      // Another writer may have made it meanwhile; the checks below still apply to it.
+      if (!made.ok() && made.error().code != EEXIST) {
+        return unavailable("无法创建实体目录：", made.error());
+      }
+    }
+
+    FsResult<std::string> canonical = fs.canonicalize(candidate);
+    if (!canonical.ok()) return unavailable("无法解析实体目录：", canonical.error());
+    if (!path_starts_with(*canonical, root)) return validation(kFolderOutsideRoot);
+    FsResult<FileStat> target = fs.stat(*canonical);
+    if (!target.ok()) return unavailable("无法检查实体目录：", target.error());
+    if (target->type != FileType::Directory) return validation("实体目录路径不是文件夹。");
+    current = std::move(canonical).value();
+  }
+  return join_path(current, file_name);
+}
+
+Result<std::string> ensure_entity_folder(std::string_view root, std::string_view folder,
+                                         std::string_view file_name) {
+  return ensure_entity_folder(default_file_system(), root, folder, file_name);
+}
+
+Status ensure_inside_root(std::string_view root, std::string_view path, std::string_view message) {
+  if (path_starts_with(path, root)) return {};
+  return validation(message);
+}
+
+bool is_temp_file_name(std::string_view path) {
+  std::string_view name = path_file_name(path);
+  if (name.empty() || !is_valid_utf8(name)) return false;
+  if (name.front() != '.') return false;
+  return name.find(".tmp-") != std::string_view::npos;
+}
+
+std::string relative_slash_path(std::string_view root, std::string_view path) {
+  std::vector<PathComponent> parts = path_components(path);
+  size_t first = 0;
+  if (path_starts_with(path, root)) first = path_components(root).size();
+  std::string out;
+  for (size_t i = first; i < parts.size(); ++i) {
+    // The root component already is the separator that follows it.
+    if (i > first && parts[i - 1].kind != PathComponent::Kind::Root) out += '/';
+    out += utf8_lossy(parts[i].text);
+  }
+  return out;
+}
+
+}  // namespace quillory

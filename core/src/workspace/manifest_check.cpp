@@ -1,0 +1,63 @@
+#include "workspace/manifest_check.h"
+
+#include <optional>
+
+#include "json/reader.h"
+#include "model/format1_numbers.h"
+#include "model/manifest.h"
+#include "storage/path_components.h"
+
+namespace quillory {
+
+namespace {
+
+CommandError unavailable(std::string_view prefix, const OsError& error) {
+  return CommandError::unavailable(std::string(prefix) + error.text());
+}
+
+CommandError corrupt_manifest(std::string_view detail) {
+  return CommandError::corrupt("工作区清单损坏：" + std::string(detail));
+}
+
+}  // namespace
+
+Result<std::string> open_workspace_manifest(FileSystem& fs, std::string_view root_path) {
+  FsResult<std::string> root = fs.canonicalize(std::string(root_path));
+  if (!root.ok()) return unavailable("工作区不可访问：", root.error());
+
+  // A folder that vanished or cannot be examined right after it resolved is unreachable,
+  // not a wrong choice of path: it may be back on the next attempt.
+  FsResult<FileStat> root_stat = fs.stat(*root);
+  if (!root_stat.ok()) return unavailable("工作区不可访问：", root_stat.error());
+  if (root_stat->type != FileType::Directory) {
+    return CommandError::validation("工作区路径不是文件夹。");
+  }
+
+  FsResult<std::string> manifest_path = fs.canonicalize(join_path(*root, kManifestFileName));
+  if (!manifest_path.ok()) return unavailable("无法解析工作区清单：", manifest_path.error());
+  if (!path_starts_with(*manifest_path, *root)) {
+    return CommandError::validation("工作区清单越过工作区边界。");
+  }
+
+  FsResult<std::string> bytes = fs.read_file(*manifest_path, LinkPolicy::Follow);
+  if (!bytes.ok()) return unavailable("无法读取工作区清单：", bytes.error());
+
+  Result<json::Value, std::string> value = json::parse_json_value(*bytes);
+  if (!value.ok()) return corrupt_manifest(value.error());
+  if (std::optional<std::string> failure = check_format1_numbers(*value)) {
+    return CommandError::corrupt(std::move(*failure));
+  }
+  Result<WorkspaceManifest, std::string> manifest =
+      manifest_from_json_value(std::move(value).value());
+  if (!manifest.ok()) return corrupt_manifest(manifest.error());
+  if (manifest->format != kManifestFormat || manifest->format_version != 1) {
+    return CommandError::validation("仅支持 Quillory Workspace Format 1。");
+  }
+  return std::move(root).value();
+}
+
+Result<std::string> open_workspace_manifest(std::string_view root_path) {
+  return open_workspace_manifest(default_file_system(), root_path);
+}
+
+}  // namespace quillory

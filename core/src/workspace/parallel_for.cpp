@@ -1,0 +1,55 @@
+#include "workspace/parallel_for.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace quillory {
+
+namespace {
+
+// Below this, starting threads costs more than it saves.
+constexpr size_t kItemsPerThread = 64;
+
+}  // namespace
+
+void parallel_for(size_t count, const std::function<void(size_t)>& work, size_t max_threads) {
+  if (max_threads == 0) max_threads = std::max(1u, std::thread::hardware_concurrency());
+  size_t threads = std::min(max_threads, count / kItemsPerThread);
+  if (threads <= 1) {
+    for (size_t i = 0; i < count; ++i) work(i);
+    return;
+  }
+
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::exception_ptr first_error;
+  std::mutex error_mutex;
+  auto run = [&] {
+    try {
+      for (size_t i = next.fetch_add(1); i < count && !failed.load(); i = next.fetch_add(1)) {
+        work(i);
+      }
+    } catch (...) {
+      std::lock_guard lock(error_mutex);
+      if (!first_error) first_error = std::current_exception();
+      failed.store(true);
+    }
+  };
+
+  std::vector<std::thread> helpers;
+  helpers.reserve(threads - 1);
+  try {
+    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(run);
+  } catch (...) {
+    // No more threads to be had: the ones started and this one finish the work.
+  }
+  run();
+  for (std::thread& helper : helpers) helper.join();
+  if (first_error) std::rethrow_exception(first_error);
+}
+
+}  // namespace quillory

@@ -1,0 +1,45 @@
+#pragma once
+
+// Writes that go through the cache's queue: a write is tried on the folder first and kept
+// in the queue only when the folder cannot be reached; the queue is replayed later, in
+// order, each write under its own precondition. Everything here runs under the workspace
+// service lock and touches only the rows of the connected workspace.
+
+#include <string_view>
+
+#include "base/result.h"
+#include "base/uuid.h"
+#include "cache/pending_queue.h"
+#include "cache/workspace_cache.h"
+#include "model/queued_operation.h"
+#include "storage/file_system.h"
+#include "storage/mutation_outcome.h"
+#include "workspace/write_results.h"
+
+namespace quillory {
+
+inline constexpr std::string_view kQueuedConflictMessage = "待提交操作与当前 Workspace 版本冲突。";
+
+// Runs one write against the folder: the entity file or the tombstone, under the
+// operation's precondition.
+Result<MutationOutcome> apply_queued_operation(FileSystem& fs, std::string_view root,
+                                               const QueuedWorkspaceOperation& operation);
+
+// Tries the write; when the folder is unavailable, queues `row` (replacing the record's
+// older rows) and answers Queued. A write that reached the folder removes the record's
+// older queued rows, which it supersedes. A conflict answers "待提交操作与当前 Workspace
+// 版本冲突。" (conflict); other failures are answered unchanged and nothing is queued.
+Result<WorkspaceWriteResult> enqueue_and_apply(FileSystem& fs, WorkspaceCache& cache,
+                                               const Uuid& workspace_id,
+                                               const PendingOperationRow& row,
+                                               std::string_view root,
+                                               const QueuedWorkspaceOperation& operation);
+
+// Replays the workspace's queue in order. A write that reached the folder (or found it
+// already equal) leaves the queue; one that still cannot reach it stays and is listed as
+// pending. A conflict, an undecodable row or any other failure stops the replay and is the
+// whole answer; rows replayed before it stay replayed.
+Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cache,
+                                             const Uuid& workspace_id, std::string_view root);
+
+}  // namespace quillory

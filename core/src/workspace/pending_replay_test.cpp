@@ -1,0 +1,163 @@
+#include "workspace/pending_replay.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "cache/test_support.h"
+#include "storage/fault_file_system.h"
+#include "workspace/entity_files.h"
+#include "workspace/service_test_support.h"
+
+namespace quillory {
+namespace {
+
+using namespace service_test;
+
+class PendingReplayTest : public ::testing::Test {
+ protected:
+  // Tries the write through the fault file system, as the service does.
+  Result<WorkspaceWriteResult> write(const QueuedWorkspaceOperation& operation) {
+    auto row = encode_queued_operation(Uuid::random_v4().to_string(), operation);
+    EXPECT_TRUE(row.ok());
+    return enqueue_and_apply(fs, cache, workspace, *row, ws.path(), operation);
+  }
+  // Queues the write while the folder refuses every new file.
+  std::string queue(const QueuedWorkspaceOperation& operation) {
+    fs.fail_always(FsOp::WriteNewFile, ENOSPC);
+    Result<WorkspaceWriteResult> result = write(operation);
+    fs.clear_faults();
+    EXPECT_TRUE(result.ok() && result->is_queued()) << (result.ok() ? "" : result.error().message);
+    return result.ok() ? std::get<WorkspaceWriteResult::Queued>(result->value).operation_id : "";
+  }
+  std::vector<std::string> queued_ids() {
+    std::vector<std::string> ids;
+    auto rows = select_pending_operations(cache, workspace);
+    EXPECT_TRUE(rows.ok());
+    for (const auto& row : *rows) {
+      ids.push_back(row.operation_id);
+    }
+    return ids;
+  }
+  EntityVersion version_of(std::string_view id) {
+    return read_entity_file(ws.path(), record_path(EntityType::Person, id))->version;
+  }
+
+  TestWorkspace ws;
+  RealFileSystem real;
+  FaultFileSystem fs{real};
+  WorkspaceCache cache = cache_test::memory_cache();
+  Uuid workspace = uuid(kWorkspaceA);
+};
+
+TEST_F(PendingReplayTest, AWriteGoesToTheFolderAndIsQueuedOnlyWhenItCannotReachIt) {
+  Result<WorkspaceWriteResult> applied = write(create_person(kAda, "Ada"));
+  ASSERT_TRUE(applied.ok());
+  EXPECT_EQ(std::get<WorkspaceWriteResult::Applied>(applied->value).outcome.tag(), 0u);
+  EXPECT_TRUE(queued_ids().empty());
+
+  // Same content again: nothing new to store.
+  applied = write(create_person(kAda, "Ada"));
+  ASSERT_TRUE(applied.ok());
+  EXPECT_EQ(std::get<WorkspaceWriteResult::Applied>(applied->value).outcome.tag(), 2u);
+
+  std::string id = queue(create_person(kBob, "Bob"));
+  EXPECT_EQ(queued_ids(), std::vector<std::string>{id});
+  EXPECT_FALSE(ws.exists(record_path(EntityType::Person, kBob)));
+}
+
+TEST_F(PendingReplayTest, ConflictsAndDataErrorsAreAnsweredAndNeverQueued) {
+  ASSERT_TRUE(write(create_person(kAda, "Ada")).ok());
+  Result<WorkspaceWriteResult> conflict = write(create_person(kAda, "Other"));
+  ASSERT_FALSE(conflict.ok());
+  EXPECT_EQ(conflict.error(), CommandError::conflict("待提交操作与当前 Workspace 版本冲突。"));
+
+  // A revision that skips one is refused as invalid, not kept for later.
+  Result<WorkspaceWriteResult> invalid =
+      write(write_person(kAda, "Ada 2", WritePrecondition::matches(version_of(kAda)), 5));
+  ASSERT_FALSE(invalid.ok());
+  EXPECT_EQ(invalid.error().code, ErrorCode::Validation);
+  EXPECT_TRUE(queued_ids().empty());
+}
+
+TEST_F(PendingReplayTest, ADirectWriteDropsTheRecordsOlderQueuedRows) {
+  ws.put(EntityType::Person, kAda, "Ada");
+  const EntityVersion v1 = version_of(kAda);
+  queue(update_person(kAda, "Queued", v1));
+  std::string other = queue(create_person(kBob, "Bob"));
+
+  // The folder is back and the record is written again, from the file as it is.
+  ASSERT_TRUE(write(update_person(kAda, "Direct", v1)).ok());
+  EXPECT_EQ(queued_ids(), std::vector<std::string>{other});
+
+  Result<RetryReport> replay = flush_pending_operations(fs, cache, workspace, ws.path());
+  ASSERT_TRUE(replay.ok()) << replay.error().message;
+  EXPECT_EQ(replay->committed, std::vector<std::string>{other});
+  EXPECT_EQ(read_entity_document(ws.path(), record_path(EntityType::Person, kAda))
+                ->fields.front().value.as_string(),
+            "Direct");
+}
+
+TEST_F(PendingReplayTest, ReplayingAnEmptyQueueAnswersEmptyLists) {
+  Result<RetryReport> replay = flush_pending_operations(fs, cache, workspace, ws.path());
+  ASSERT_TRUE(replay.ok());
+  EXPECT_EQ(*replay, RetryReport{});
+}
+
+TEST_F(PendingReplayTest, AReplayKeepsWhatStillCannotBeWrittenInQueueOrder) {
+  std::string first = queue(create_person(kAda, "Ada"));
+  std::string second = queue(create_person(kBob, "Bob"));
+  fs.fail_always(FsOp::WriteNewFile, ENOSPC);
+  Result<RetryReport> replay = flush_pending_operations(fs, cache, workspace, ws.path());
+  ASSERT_TRUE(replay.ok());
+  EXPECT_TRUE(replay->committed.empty());
+  EXPECT_EQ(replay->still_pending, (std::vector<std::string>{first, second}));
+  EXPECT_EQ(queued_ids(), (std::vector<std::string>{first, second}));
+}
+
+TEST_F(PendingReplayTest, AConflictStopsTheReplayAfterTheRowsBeforeIt) {
+  std::string first = queue(create_person(kAda, "Ada"));
+  std::string second = queue(create_person(kBob, "Bob"));
+  std::string third = queue(create_person(kAcme, "Acme"));
+  ws.put(EntityType::Person, kBob, "Someone else's Bob");
+
+  Result<RetryReport> replay = flush_pending_operations(fs, cache, workspace, ws.path());
+  ASSERT_FALSE(replay.ok());
+  EXPECT_EQ(replay.error().code, ErrorCode::Conflict);
+  EXPECT_EQ(queued_ids(), (std::vector<std::string>{second, third}));
+  EXPECT_TRUE(ws.exists(record_path(EntityType::Person, kAda)));
+  EXPECT_FALSE(ws.exists(record_path(EntityType::Person, kAcme)));
+}
+
+TEST_F(PendingReplayTest, ARowThatFindsTheFileAlreadyEqualIsCommitted) {
+  std::string id = queue(create_person(kAda, "Ada"));
+  ASSERT_TRUE(apply_queued_operation(real, ws.path(), create_person(kAda, "Ada")).ok());
+  Result<RetryReport> replay = flush_pending_operations(fs, cache, workspace, ws.path());
+  ASSERT_TRUE(replay.ok());
+  EXPECT_EQ(replay->committed, std::vector<std::string>{id});
+  EXPECT_TRUE(queued_ids().empty());
+}
+
+TEST_F(PendingReplayTest, QueuedTombstonesAreReplayedAsTombstones) {
+  ws.put(EntityType::Person, kAda, "Ada");
+  queue(delete_person(kAda));
+  ASSERT_TRUE(flush_pending_operations(fs, cache, workspace, ws.path()).ok());
+  EXPECT_TRUE(ws.exists("system/tombstones/person/" + std::string(kAda) + ".json"));
+  EXPECT_TRUE(ws.exists(record_path(EntityType::Person, kAda)));
+}
+
+TEST(RetryReportJson, ListsBothArraysEvenWhenEmpty) {
+  json::Value value = retry_report_to_json(RetryReport{{"a", "b"}, {}});
+  ASSERT_TRUE(value.is_object());
+  const json::Object& object = value.as_object();
+  ASSERT_EQ(object.size(), 2u);
+  EXPECT_EQ(object[0].key, "committed");
+  EXPECT_EQ(object[0].value, json::Value(json::Array{json::Value("a"), json::Value("b")}));
+  EXPECT_EQ(object[1].key, "still_pending");
+  EXPECT_EQ(object[1].value, json::Value(json::Array{}));
+}
+
+}  // namespace
+}  // namespace quillory

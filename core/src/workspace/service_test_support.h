@@ -1,0 +1,131 @@
+#pragma once
+
+// A workspace folder for the scan and service tests: a scratch root with a manifest,
+// records written in their stored form, and the ids the tests use.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "codec/entity_codec.h"
+#include "model/entity_type.h"
+#include "model/queued_operation.h"
+#include "storage/storage_test_support.h"
+#include "workspace/workspace_snapshot.h"
+#include "workspace/workspace_test_support.h"
+
+namespace quillory::service_test {
+
+using workspace_test::envelope;
+using workspace_test::uuid;
+
+inline constexpr std::string_view kWorkspaceA = "11111111-2222-4333-8444-555555555555";
+inline constexpr std::string_view kWorkspaceB = "66666666-7777-4888-9999-aaaaaaaaaaaa";
+inline constexpr std::string_view kAda = "0f8fad5b-d9cb-469f-a165-70867728950e";
+inline constexpr std::string_view kBob = "3d813cbb-47fb-42ba-91df-831e1593ac29";
+inline constexpr std::string_view kAcme = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
+inline constexpr std::string_view kTag = "a1b2c3d4-0000-4000-8000-000000000001";
+
+inline std::string manifest_text(std::string_view workspace_id) {
+  return R"({"format":"quillory-workspace","format_version":1,"workspace_id":")" +
+         std::string(workspace_id) + R"(","created_at":"2024-05-01T08:30:00Z"})" + "\n";
+}
+
+// The relative path of a record's file: "people/<id>.md", "profile/profile.md", ...
+inline std::string record_path(EntityType kind, std::string_view id) {
+  std::string folder(entity_type_folder(kind));
+  if (kind == EntityType::Profile) return folder + "/profile.md";
+  return folder + "/" + std::string(id) + "." + std::string(entity_type_extension(kind));
+}
+
+inline EntityDocument record(EntityType kind, std::string_view id, std::string name,
+                             uint64_t revision = 1) {
+  EntityDocument document;
+  document.envelope = envelope(std::string(entity_type_name(kind)), id, revision);
+  json::sorted_insert(document.fields, "name", json::Value(std::move(name)));
+  return document;
+}
+
+class TestWorkspace : public storage_test::ScratchRoot {
+ public:
+  explicit TestWorkspace(std::string_view workspace_id = kWorkspaceA) {
+    write("quillory.workspace.json", manifest_text(workspace_id));
+  }
+
+  // Writes the record's file in its stored form at `relative` (its own path by default).
+  void put(const EntityDocument& document, std::string relative = "") const {
+    EntityType kind = entity_type_from_name(document.envelope.type).value();
+    if (relative.empty()) relative = record_path(kind, document.envelope.id.to_string());
+    auto bytes = encode_entity_file(relative, document);
+    ASSERT_TRUE(bytes.ok()) << bytes.error().message;
+    write(relative, *bytes);
+  }
+  void put(EntityType kind, std::string_view id, std::string name) const {
+    put(record(kind, id, std::move(name)));
+  }
+
+  void put_tombstone(std::string_view kind_name, std::string_view id, std::string name = "") const {
+    if (name.empty()) name = std::string(id) + ".json";
+    write("system/tombstones/" + std::string(kind_name) + "/" + name,
+          R"({"entity_type":")" + std::string(kind_name) + R"(","id":")" + std::string(id) +
+              R"(","revision":1,"schema_version":1,"type":"tombstone",)" +
+              R"("updated_at":"2024-05-01T08:30:00Z","updated_by":")" +
+              std::string(workspace_test::kDevice) + "\"}\n");
+  }
+};
+
+inline QueuedWorkspaceOperation write_person(std::string_view id, std::string name,
+                                             WritePrecondition precondition,
+                                             uint64_t revision = 1) {
+  WriteEntityOperation op;
+  op.kind = EntityType::Person;
+  op.mutation = workspace_test::setting(envelope("person", id, revision),
+                                        {{"name", json::Value(std::move(name))}});
+  op.precondition = std::move(precondition);
+  return op;
+}
+inline QueuedWorkspaceOperation create_person(std::string_view id, std::string name) {
+  return write_person(id, std::move(name), WritePrecondition::absent());
+}
+// The next revision of a record whose file has the version `current`.
+inline QueuedWorkspaceOperation update_person(std::string_view id, std::string name,
+                                              const EntityVersion& current) {
+  return write_person(id, std::move(name), WritePrecondition::matches(current),
+                      current.revision + 1);
+}
+inline QueuedWorkspaceOperation delete_person(std::string_view id) {
+  WriteTombstoneOperation op;
+  op.kind = EntityType::Person;
+  op.entity_id = uuid(id);
+  op.revision = 1;
+  op.updated_at = workspace_test::at("2024-05-02T08:30:00Z");
+  op.updated_by = uuid(workspace_test::kDevice);
+  op.precondition = WritePrecondition::absent();
+  return op;
+}
+
+// "type/id" of every record, in snapshot order.
+inline std::vector<std::string> record_keys(const WorkspaceSnapshot& snapshot) {
+  std::vector<std::string> keys;
+  for (const DocumentRef& document : snapshot.documents) {
+    keys.push_back(document->envelope.type + "/" + document->envelope.id.to_string());
+  }
+  return keys;
+}
+
+inline std::string key(EntityType kind, std::string_view id) {
+  return std::string(entity_type_name(kind)) + "/" + std::string(id);
+}
+
+// The name field of the record with this id, or "" when the snapshot lacks it.
+inline std::string name_of(const WorkspaceSnapshot& snapshot, std::string_view id) {
+  const EntityDocument* document = snapshot.find(uuid(id));
+  if (document == nullptr) return "";
+  const json::Value* name = json::sorted_find(document->fields, "name");
+  return name && name->is_string() ? name->as_string() : "?";
+}
+
+}  // namespace quillory::service_test

@@ -1,0 +1,283 @@
+#include "workspace/tombstones.h"
+
+#include <utility>
+
+#include "json/reader.h"
+#include "json/writer.h"
+#include "model/envelope.h"
+#include "model/format1_numbers.h"
+#include "model/tombstone.h"
+#include "storage/atomic_write.h"
+#include "storage/content_hash.h"
+#include "storage/path_components.h"
+#include "storage/utf8_text.h"
+#include "storage/workspace_paths.h"
+
+namespace quillory {
+
+namespace {
+
+// The largest current revision that still has a next one inside the safe integer range.
+constexpr uint64_t kLastRevisionWithSuccessor = uint64_t{kMaxSafeInteger} - 1;
+
+CommandError unavailable(std::string_view prefix, const OsError& error) {
+  return CommandError::unavailable(std::string(prefix) + error.text());
+}
+
+CommandError corrupt(std::string_view message) {
+  return CommandError::corrupt(std::string(message));
+}
+
+// Extension and stem of a file name: split at the last ".", unless that dot starts the
+// name, which then has no extension.
+std::optional<std::string_view> name_extension(std::string_view name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+  return name.substr(dot + 1);
+}
+
+std::string_view name_stem(std::string_view name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return name;
+  return name.substr(0, dot);
+}
+
+// A tombstone file as it stands: its object and its version.
+struct ExistingTombstone {
+  json::Object object;
+  EntityVersion version;
+};
+
+Result<ExistingTombstone> read_existing_tombstone(FileSystem& fs, const std::string& target) {
+  FsResult<std::string> bytes = fs.read_file(target, LinkPolicy::Follow);
+  if (!bytes.ok()) return unavailable("无法读取现有墓碑：", bytes.error());
+  Result<json::Value, std::string> value = json::parse_json_value(*bytes);
+  if (!value.ok()) return CommandError::corrupt("墓碑 JSON 损坏：" + value.error());
+  if (std::optional<std::string> failure = check_format1_numbers(*value)) {
+    return CommandError::corrupt(std::move(*failure));
+  }
+  if (!value->is_object()) return corrupt("墓碑 JSON 必须是对象。");
+  const json::Value* revision_member = value->find("revision");
+  if (revision_member == nullptr) return corrupt("墓碑 revision 无效。");
+  Result<uint64_t, std::string> revision = u64_from_json_value(*revision_member);
+  if (!revision.ok()) return corrupt("墓碑 revision 无效。");
+  return ExistingTombstone{std::move(value->as_object()),
+                           EntityVersion{*revision, content_hash(*bytes)}};
+}
+
+// Why an existing tombstone may not be written over, if it may not. After a failure to
+// reread it, a target that is gone means another program removed it meanwhile.
+Result<std::optional<MutationOutcome>> changed_since_read(FileSystem& fs,
+                                                          const std::string& target,
+                                                          const EntityVersion& read_version) {
+  Result<ExistingTombstone> now = read_existing_tombstone(fs, target);
+  if (!now.ok()) {
+    FsResult<FileStat> seen = fs.lstat(target);
+    if (!seen.ok() && seen.error().is_not_found()) {
+      return std::optional(MutationOutcome::conflict(target, std::nullopt));
+    }
+    return std::move(now).error();
+  }
+  if (now->version != read_version) {
+    return std::optional(MutationOutcome::conflict(target, now->version));
+  }
+  return std::optional<MutationOutcome>();
+}
+
+Result<MutationOutcome> rewrite_existing(FileSystem& fs, std::string_view root,
+                                         std::string_view kind_name, const std::string& target,
+                                         const json::Object& fresh, uint64_t revision,
+                                         const WritePrecondition& precondition) {
+  Result<Uuid> valid = parse_tombstone_file(fs, root, target, kind_name);
+  if (!valid.ok()) return std::move(valid).error();
+  Result<ExistingTombstone> existing = read_existing_tombstone(fs, target);
+  if (!existing.ok()) return std::move(existing).error();
+
+  json::Object merged = existing->object;
+  for (const json::Member& member : fresh) json::sorted_insert(merged, member.key, member.value);
+  const EntityVersion& current = existing->version;
+  if (merged == existing->object) return MutationOutcome::unchanged(target, current);
+
+  if (precondition.kind == WritePrecondition::Kind::Absent ||
+      precondition.version.revision != current.revision ||
+      precondition.version.content_hash != current.content_hash) {
+    return MutationOutcome::conflict(target, current);
+  }
+  if (current.revision > kLastRevisionWithSuccessor) {
+    return CommandError::conflict("墓碑 revision 已达到 Workspace Format 1 安全整数上限。");
+  }
+  if (revision != current.revision + 1) {
+    return CommandError::validation("条件墓碑更新必须使用当前 revision 的 checked next value。");
+  }
+
+  Result<std::string> bytes = encode_tombstone_json(merged);
+  if (!bytes.ok()) return std::move(bytes).error();
+  // The precondition held for the file as read above; another program may have changed it
+  // since. Checking again right before the replacement keeps its change from being lost.
+  Result<std::optional<MutationOutcome>> changed = changed_since_read(fs, target, current);
+  if (!changed.ok()) return std::move(changed).error();
+  if (*changed) return std::move(**changed);
+  Status written = write_file_atomically(fs, target, *bytes);
+  if (!written.ok()) return std::move(written).error();
+  return MutationOutcome::updated(target, EntityVersion{revision, content_hash(*bytes)});
+}
+
+// The existing-target branch, entered after the target was examined or after a create
+// found that another program made the file meanwhile.
+Result<MutationOutcome> handle_existing(FileSystem& fs, std::string_view root,
+                                        std::string_view kind_name, const std::string& target,
+                                        const FileStat& seen, const json::Object& fresh,
+                                        uint64_t revision, const WritePrecondition& precondition) {
+  if (seen.type == FileType::Directory) return corrupt("现有墓碑目标不是可读取的普通文件。");
+  return rewrite_existing(fs, root, kind_name, target, fresh, revision, precondition);
+}
+
+}  // namespace
+
+Result<Uuid> parse_tombstone_file(FileSystem& fs, std::string_view root, std::string_view path,
+                                  std::string_view expected_kind) {
+  FsResult<std::string> canonical = fs.canonicalize(std::string(path));
+  if (!canonical.ok()) return unavailable("无法解析墓碑路径：", canonical.error());
+  if (!path_starts_with(*canonical, root)) {
+    return CommandError::validation("墓碑路径越过工作区边界。");
+  }
+  std::string_view given_name = path_file_name(path);
+  if (given_name.empty() || !is_valid_utf8(given_name)) return corrupt("墓碑文件名无效。");
+
+  std::string_view name = path_file_name(*canonical);
+  std::optional<std::string_view> extension = name_extension(name);
+  if (!extension || *extension != "json") return corrupt("墓碑文件扩展名必须是 JSON。");
+  std::string_view stem = name_stem(name);
+  if (!is_valid_utf8(stem)) return corrupt("墓碑文件名无效。");
+  Result<Uuid, std::string> stem_id = Uuid::parse(stem);
+  if (!stem_id.ok()) return corrupt("墓碑文件名必须是 UUID。");
+  if (stem_id->to_string() != stem) return corrupt("墓碑文件名必须是规范 UUID。");
+
+  FsResult<std::string> bytes = fs.read_file(*canonical, LinkPolicy::NoFollow);
+  if (!bytes.ok()) return unavailable("无法读取墓碑：", bytes.error());
+  Result<json::Value, std::string> value = json::parse_json_value(*bytes);
+  if (!value.ok()) return CommandError::corrupt("墓碑 JSON 损坏：" + value.error());
+  if (std::optional<std::string> failure = check_format1_numbers(*value)) {
+    return CommandError::corrupt(std::move(*failure));
+  }
+  Result<TombstoneRecord, std::string> record = tombstone_from_json_value(std::move(value).value());
+  if (!record.ok()) return CommandError::corrupt("墓碑 JSON 损坏：" + record.error());
+  if (record->schema_version != 1 || record->type != "tombstone") return corrupt("墓碑格式无效。");
+  if (record->entity_type != expected_kind) {
+    return corrupt("墓碑实体类型与 Workspace 路径不匹配。");
+  }
+  if (record->id != *stem_id) return corrupt("墓碑 ID 与 Workspace 文件名不匹配。");
+  return record->id;
+}
+
+Result<Uuid> parse_tombstone_file(std::string_view root, std::string_view path,
+                                  std::string_view expected_kind) {
+  return parse_tombstone_file(default_file_system(), root, path, expected_kind);
+}
+
+Result<std::optional<std::string>> resolve_tombstone_folder(FileSystem& fs, std::string_view root,
+                                                            std::string_view folder) {
+  std::string folder_text(folder);
+  FsResult<FileStat> seen = fs.lstat(folder_text);
+  if (!seen.ok()) {
+    if (seen.error().is_not_found()) return std::optional<std::string>();
+    return unavailable("无法检查墓碑目录：", seen.error());
+  }
+  // A link is not followed: it could lead the check to a folder other than the one the
+  // scan reads.
+  if (seen->type != FileType::Directory) {
+    return CommandError::unavailable("墓碑目录状态不可用，未执行实体写入。");
+  }
+  FsResult<std::string> canonical = fs.canonicalize(folder_text);
+  if (!canonical.ok()) return unavailable("无法解析墓碑目录：", canonical.error());
+  if (!path_starts_with(*canonical, root)) {
+    return CommandError::unavailable("无法确认墓碑目录：墓碑目录越过工作区边界。");
+  }
+  return std::optional(std::move(canonical).value());
+}
+
+Result<std::optional<TombstoneListing>> check_tombstone_folder(FileSystem& fs,
+                                                               std::string_view root,
+                                                               std::string_view folder) {
+  Result<std::optional<std::string>> resolved = resolve_tombstone_folder(fs, root, folder);
+  if (!resolved.ok()) return std::move(resolved).error();
+  if (!*resolved) return std::optional<TombstoneListing>();
+  TombstoneListing listing{std::move(**resolved), {}};
+  FsResult<std::vector<std::string>> names = fs.list_dir(listing.folder);
+  if (!names.ok()) return unavailable("无法读取墓碑目录：", names.error());
+  listing.entries.reserve(names->size());
+  for (const std::string& name : *names) listing.entries.push_back(join_path(listing.folder, name));
+  return std::optional(std::move(listing));
+}
+
+Result<std::string> encode_tombstone_json(const json::Object& object) {
+  json::Value value(object);
+  if (std::optional<std::string> failure = check_format1_numbers(value)) {
+    return CommandError::validation(std::move(*failure));
+  }
+  // The writer cannot fail: text that is not UTF-8 is written with replacement characters.
+  std::string out;
+  out.reserve(128);
+  json::write(value, out, json::WriteOptions{.pretty = true, .sort_keys = false});
+  out += '\n';
+  return out;
+}
+
+Result<MutationOutcome> write_tombstone_file(FileSystem& fs, std::string_view root, EntityType kind,
+                                             const Uuid& entity_id, uint64_t revision,
+                                             const Timestamp& updated_at, const Uuid& updated_by,
+                                             WritePrecondition precondition) {
+  std::string_view kind_name = entity_type_name(kind);
+  std::string folder = join_path(join_path(root, kTombstoneRootFolder), kind_name);
+  Result<std::string> target = ensure_entity_folder(fs, root, folder, entity_id.to_string() + ".json");
+  if (!target.ok()) return std::move(target).error();
+
+  TombstoneRecord record;
+  record.entity_type = std::string(kind_name);
+  record.id = entity_id;
+  record.revision = revision;
+  record.updated_at = updated_at;
+  record.updated_by = updated_by;
+  json::Value fresh = tombstone_to_json_value(record);
+  if (std::optional<std::string> failure = check_format1_numbers(fresh)) {
+    return CommandError::validation(std::move(*failure));
+  }
+  const json::Object& fresh_object = fresh.as_object();
+
+  FsResult<FileStat> seen = fs.lstat(*target);
+  if (seen.ok()) {
+    return handle_existing(fs, root, kind_name, *target, *seen, fresh_object, revision,
+                           precondition);
+  }
+  if (!seen.error().is_not_found()) return unavailable("无法检查现有墓碑：", seen.error());
+  if (precondition.kind == WritePrecondition::Kind::Matches) {
+    return MutationOutcome::conflict(*target, std::nullopt);
+  }
+
+  Result<std::string> bytes = encode_tombstone_json(fresh_object);
+  if (!bytes.ok()) return std::move(bytes).error();
+  // The create must not replace a tombstone that another program wrote after the
+  // examination above; if one appeared, it is judged like any existing one.
+  Result<CreateOutcome> created = create_file_atomically(fs, *target, *bytes);
+  if (!created.ok()) return std::move(created).error();
+  if (*created == CreateOutcome::Created) {
+    return MutationOutcome::created(*target, EntityVersion{revision, content_hash(*bytes)});
+  }
+  FsResult<FileStat> appeared = fs.lstat(*target);
+  if (!appeared.ok()) {
+    if (appeared.error().is_not_found()) return MutationOutcome::conflict(*target, std::nullopt);
+    return unavailable("无法检查现有墓碑：", appeared.error());
+  }
+  return handle_existing(fs, root, kind_name, *target, *appeared, fresh_object, revision,
+                         precondition);
+}
+
+Result<MutationOutcome> write_tombstone_file(std::string_view root, EntityType kind,
+                                             const Uuid& entity_id, uint64_t revision,
+                                             const Timestamp& updated_at, const Uuid& updated_by,
+                                             WritePrecondition precondition) {
+  return write_tombstone_file(default_file_system(), root, kind, entity_id, revision, updated_at,
+                              updated_by, std::move(precondition));
+}
+
+}  // namespace quillory

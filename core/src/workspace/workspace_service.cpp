@@ -1,0 +1,245 @@
+#include "workspace/workspace_service.h"
+
+#include <cerrno>
+#include <exception>
+#include <utility>
+
+#include "cache/workspace_cache.h"
+#include "model/manifest.h"
+#include "storage/path_components.h"
+#include "storage/utf8_text.h"
+#include "workspace/manifest_check.h"
+#include "workspace/pending_replay.h"
+#include "workspace/queue_overlay.h"
+#include "workspace/scan.h"
+#include "workspace/scan_cache.h"
+
+namespace quillory {
+
+struct WorkspaceService::Session {
+  std::optional<ChangeReceiver> change_receiver;
+  std::string root;  // canonical
+  WorkspaceManifest manifest;
+  std::optional<WorkspaceWatcher> watcher;
+  WorkspaceCache cache;
+  // Records decoded by earlier scans of this connection.
+  ScanCache scan_cache;
+};
+
+namespace {
+
+std::string failure_text(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(std::move(failure));
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown failure";
+  }
+}
+
+// Something thrown before the lock was taken: nothing shared was touched.
+CommandError connect_failure(std::exception_ptr failure) {
+  return CommandError::internal("无法连接工作区：" + failure_text(std::move(failure)));
+}
+
+// What a connect prepares before it takes the lock.
+struct PreparedConnect {
+  std::string canonical_root;
+  WorkspaceCache cache;
+  WorkspaceManifest manifest;
+};
+
+Result<WorkspaceManifest> reread_manifest(FileSystem& fs, const std::string& root_path) {
+  FsResult<std::string> text =
+      fs.read_file(join_path(root_path, kManifestFileName), LinkPolicy::Follow);
+  if (!text.ok()) return CommandError::unavailable("无法读取清单：" + text.error().text());
+  if (!is_valid_utf8(*text)) {
+    return CommandError::unavailable("无法读取清单：" + OsError{EILSEQ}.text());
+  }
+  auto manifest = manifest_from_json_text(*text);
+  if (!manifest.ok()) return CommandError::corrupt("清单解析失败：" + manifest.error());
+  return std::move(manifest).value();
+}
+
+Result<PreparedConnect> prepare_connect(FileSystem& fs, const std::string& root_path,
+                                        const std::optional<std::filesystem::path>& cache_path) {
+  Result<std::string> canonical = open_workspace_manifest(fs, root_path);
+  if (!canonical.ok()) return std::move(canonical).error();
+  Result<WorkspaceCache> cache = cache_path ? open_cache_file(*cache_path) : open_cache_in_memory();
+  if (!cache.ok()) return std::move(cache).error();
+  Result<WorkspaceManifest> manifest = reread_manifest(fs, root_path);
+  if (!manifest.ok()) return std::move(manifest).error();
+  return PreparedConnect{std::move(canonical).value(), std::move(cache).value(),
+                         std::move(manifest).value()};
+}
+
+}  // namespace
+
+WorkspaceService::WorkspaceService(std::shared_ptr<FileSystem> fs, WorkspaceServiceOptions options)
+    : fs_(fs ? std::move(fs)
+             : std::shared_ptr<FileSystem>(&default_file_system(), [](FileSystem*) {})),
+      options_(options) {}
+
+WorkspaceService::~WorkspaceService() = default;
+
+CommandError WorkspaceService::poison(std::exception_ptr failure) {
+  poisoned_ = true;
+  return service_failure_error(failure_text(std::move(failure)));
+}
+
+template <typename T, typename Body>
+Result<T> WorkspaceService::with_session(Body&& body) {
+  std::lock_guard lock(mutex_);
+  if (poisoned_) return lock_poisoned_error();
+  if (!session_) return not_connected_error();
+  try {
+    return body(*session_);
+  } catch (...) {
+    return poison(std::current_exception());
+  }
+}
+
+Result<ConnectedWorkspace> WorkspaceService::connect_workspace(
+    const std::string& root_path, const std::optional<std::filesystem::path>& cache_path) {
+  std::optional<Result<PreparedConnect>> prepared;
+  try {
+    prepared.emplace(prepare_connect(*fs_, root_path, cache_path));
+  } catch (...) {
+    return connect_failure(std::current_exception());
+  }
+  if (!prepared->ok()) return std::move(*prepared).error();
+  PreparedConnect& ready = prepared->value();
+
+  std::lock_guard lock(mutex_);
+  if (poisoned_) return lock_poisoned_error();
+  try {
+    auto session = std::make_unique<Session>(Session{std::nullopt, std::move(ready.canonical_root),
+                                                     std::move(ready.manifest), std::nullopt,
+                                                     std::move(ready.cache), ScanCache{}});
+    Result<WorkspaceSnapshot> scanned = scan_workspace(*fs_, session->root, &session->scan_cache);
+    if (!scanned.ok()) return std::move(scanned).error();
+    // Queued writes are not indexed: the index holds what the folder holds.
+    std::vector<EntityDocument> documents;
+    documents.reserve(scanned->documents.size());
+    for (const DocumentRef& document : scanned->documents) documents.push_back(*document);
+    if (Status indexed = rebuild_search_index(session->cache, documents); !indexed.ok()) {
+      return std::move(indexed).error();
+    }
+    if (options_.watch) {
+      // A folder that cannot be watched is still usable; the shell just hears of no change.
+      Result<StartedWatcher> started =
+          start_workspace_watcher(root_path, options_.watch_interval, fs_);
+      if (started.ok()) {
+        session->watcher.emplace(std::move(started->watcher));
+        session->change_receiver.emplace(std::move(started->receiver));
+      }
+    }
+
+    const WorkspaceManifest& manifest = session->manifest;
+    ConnectedWorkspace connected{root_path,           manifest.format,     manifest.format_version,
+                                 manifest.workspace_id, manifest.created_at, manifest.created_by,
+                                 std::nullopt};
+    session_ = std::move(session);
+
+    // Writes queued while this workspace was unreachable go out now; those that still
+    // cannot stay queued for the next tick, and a replay that stops on an error does not
+    // undo the connect.
+    Result<RetryReport> replay =
+        flush_pending_operations(*fs_, session_->cache, session_->manifest.workspace_id,
+                                 session_->root);
+    if (replay.ok() && !replay->committed.empty()) connected.replayed = std::move(replay).value();
+    return connected;
+  } catch (...) {
+    return poison(std::current_exception());
+  }
+}
+
+std::optional<ChangeReceiver> WorkspaceService::take_change_receiver() {
+  std::lock_guard lock(mutex_);
+  if (poisoned_ || !session_) return std::nullopt;
+  std::optional<ChangeReceiver> receiver = std::move(session_->change_receiver);
+  session_->change_receiver.reset();
+  return receiver;
+}
+
+bool WorkspaceService::is_workspace_connected() {
+  std::lock_guard lock(mutex_);
+  return !poisoned_ && session_ != nullptr;
+}
+
+Result<WorkspaceSnapshot> WorkspaceService::load_workspace_snapshot() {
+  return with_session<WorkspaceSnapshot>([&](Session& session) -> Result<WorkspaceSnapshot> {
+    Result<WorkspaceSnapshot> snapshot = scan_workspace(*fs_, session.root, &session.scan_cache);
+    if (!snapshot.ok()) return snapshot;
+    auto queued = list_queued_operations(session.cache, session.manifest.workspace_id);
+    if (!queued.ok()) return std::move(queued).error();
+    lay_queued_operations(*snapshot, *queued);
+    return snapshot;
+  });
+}
+
+Result<std::vector<ScanIssue>> WorkspaceService::load_scan_issues() {
+  Result<WorkspaceSnapshot> snapshot = load_workspace_snapshot();
+  if (!snapshot.ok()) return std::move(snapshot).error();
+  return std::move(snapshot->issues);
+}
+
+Result<WorkspaceWriteResult> WorkspaceService::apply_workspace_mutation(
+    QueuedWorkspaceOperation operation) {
+  std::optional<Result<PendingOperationRow>> row;
+  try {
+    row.emplace(encode_queued_operation(Uuid::random_v4().to_string(), operation));
+  } catch (...) {
+    return CommandError::internal("待提交操作序列化失败：" + failure_text(std::current_exception()));
+  }
+  if (!row->ok()) return std::move(*row).error();
+  return with_session<WorkspaceWriteResult>([&](Session& session) {
+    return enqueue_and_apply(*fs_, session.cache, session.manifest.workspace_id, row->value(),
+                             session.root, operation);
+  });
+}
+
+Result<std::vector<PendingOperationRow>> WorkspaceService::list_pending_operations() {
+  return with_session<std::vector<PendingOperationRow>>([&](Session& session) {
+    return select_pending_operations(session.cache, session.manifest.workspace_id);
+  });
+}
+
+Result<RetryReport> WorkspaceService::retry_queued_writes() {
+  return with_session<RetryReport>([&](Session& session) {
+    return flush_pending_operations(*fs_, session.cache, session.manifest.workspace_id,
+                                    session.root);
+  });
+}
+
+Result<std::optional<RetryReport>> WorkspaceService::retry_if_pending() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!poisoned_ && !session_) return std::optional<RetryReport>();
+  }
+  return with_session<std::optional<RetryReport>>(
+      [&](Session& session) -> Result<std::optional<RetryReport>> {
+        const Uuid& workspace = session.manifest.workspace_id;
+        auto rows = select_pending_operations(session.cache, workspace);
+        if (!rows.ok()) return std::move(rows).error();
+        if (rows->empty()) return std::optional<RetryReport>();
+        Result<RetryReport> report =
+            flush_pending_operations(*fs_, session.cache, workspace, session.root);
+        if (!report.ok()) return std::move(report).error();
+        if (report->committed.empty()) return std::optional<RetryReport>();
+        return std::optional<RetryReport>(std::move(report).value());
+      });
+}
+
+Status WorkspaceService::run_with_root(
+    const std::function<void(FileSystem&, const std::string&)>& work) {
+  Result<Unit> done = with_session<Unit>([&](Session& session) -> Result<Unit> {
+    work(*fs_, session.root);
+    return Unit{};
+  });
+  if (!done.ok()) return std::move(done).error();
+  return {};
+}
+
+}  // namespace quillory

@@ -1,0 +1,128 @@
+#pragma once
+
+// The one door through which the program reaches a workspace folder. It holds at most one
+// connected workspace behind one lock; every entry point holds that lock for its whole run,
+// scan, SQL and file writes included, so requests reach the folder one at a time.
+//
+// Snapshots are what a fresh scan of the folder would give, with the queued writes laid
+// over it; files that have not changed since the last look are not decoded again. Writes
+// go to the folder at once and wait in the cache's queue only when the folder cannot be
+// reached; the queue is replayed after every connect and whenever the shell calls
+// retry_if_pending (on each tick of the folder watcher).
+//
+// Nothing thrown inside escapes: an unexpected failure under the lock is answered as an
+// internal error and marks the service poisoned, since the session may be half changed;
+// from then on every entry point answers lock_poisoned_error().
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "base/result.h"
+#include "base/timestamp.h"
+#include "base/uuid.h"
+#include "cache/pending_queue.h"
+#include "model/queued_operation.h"
+#include "storage/file_system.h"
+#include "storage/folder_watcher.h"
+#include "workspace/service_errors.h"
+#include "workspace/workspace_snapshot.h"
+#include "workspace/write_results.h"
+
+namespace quillory {
+
+// The answer of a connect: the root as the caller gave it and the manifest's values.
+struct ConnectedWorkspace {
+  std::string root;
+  std::string format;
+  uint32_t format_version = 0;
+  Uuid workspace_id;
+  Timestamp created_at;
+  std::optional<Uuid> created_by;
+  // Queued writes of this workspace that the connect replayed into the folder; present
+  // when at least one of them reached it, so the shell can tell the page as after a retry.
+  std::optional<RetryReport> replayed;
+};
+
+struct WorkspaceServiceOptions {
+  // Whether a connect starts the folder watcher, and how often it looks.
+  bool watch = true;
+  std::chrono::milliseconds watch_interval = kWorkspaceWatchInterval;
+};
+
+class WorkspaceService {
+ public:
+  // `fs` is the file system every call goes through; by default the real one.
+  explicit WorkspaceService(std::shared_ptr<FileSystem> fs = nullptr,
+                            WorkspaceServiceOptions options = {});
+  ~WorkspaceService();
+  WorkspaceService(const WorkspaceService&) = delete;
+  WorkspaceService& operator=(const WorkspaceService&) = delete;
+
+  // Checks the folder and its manifest, opens the cache (in memory without a path), scans,
+  // rebuilds the search index, starts the watcher, replaces the connected workspace and
+  // replays its queue. A failure leaves the earlier workspace connected and untouched.
+  Result<ConnectedWorkspace> connect_workspace(
+      const std::string& root_path,
+      const std::optional<std::filesystem::path>& cache_path = std::nullopt);
+
+  // The watcher's change channel, once per connect; none when not connected, already
+  // taken, the watcher did not start or the service is poisoned.
+  std::optional<ChangeReceiver> take_change_receiver();
+  // False when not connected or poisoned.
+  bool is_workspace_connected();
+
+  // Every record of the workspace with the queued writes laid over them.
+  Result<WorkspaceSnapshot> load_workspace_snapshot();
+  // The issues of load_workspace_snapshot.
+  Result<std::vector<ScanIssue>> load_scan_issues();
+
+  // Writes to the folder, or queues the write when the folder cannot be reached.
+  Result<WorkspaceWriteResult> apply_workspace_mutation(QueuedWorkspaceOperation operation);
+  // The connected workspace's queued writes, in queue order.
+  Result<std::vector<PendingOperationRow>> list_pending_operations();
+  // Replays the connected workspace's queue now.
+  Result<RetryReport> retry_queued_writes();
+  // For the shell's timer: replays the queue when it holds rows and answers the report
+  // when at least one write reached the folder, none otherwise (also when not connected).
+  // A replay that stops on an error answers that error.
+  Result<std::optional<RetryReport>> retry_if_pending();
+
+  // Runs work(fs, canonical root) under the service lock, for the few callers that read
+  // workspace files themselves (the version read before an update, the owner profile,
+  // attachments). `work` answers a Result; the lock's errors come back through it.
+  template <typename Work>
+  auto with_workspace_root(Work&& work)
+      -> std::invoke_result_t<Work&, FileSystem&, const std::string&> {
+    using Answer = std::invoke_result_t<Work&, FileSystem&, const std::string&>;
+    std::optional<Answer> answer;
+    Status status = run_with_root(
+        [&](FileSystem& fs, const std::string& root) { answer.emplace(work(fs, root)); });
+    if (!status.ok()) return std::move(status).error();
+    return std::move(*answer);
+  }
+
+ private:
+  struct Session;
+
+  Status run_with_root(const std::function<void(FileSystem&, const std::string&)>& work);
+  // Runs `body` on the session under the lock, with the poisoned and not-connected checks.
+  template <typename T, typename Body>
+  Result<T> with_session(Body&& body);
+  // Marks the service poisoned and answers the failure; the caller holds the lock.
+  CommandError poison(std::exception_ptr failure);
+
+  std::shared_ptr<FileSystem> fs_;
+  WorkspaceServiceOptions options_;
+  std::mutex mutex_;
+  bool poisoned_ = false;
+  std::unique_ptr<Session> session_;
+};
+
+}  // namespace quillory

@@ -1,0 +1,403 @@
+#include "workspace/workspace_service.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cache/test_support.h"
+#include "storage/fault_file_system.h"
+#include "workspace/document_field.h"
+#include "workspace/entity_files.h"
+#include "workspace/service_test_support.h"
+
+namespace quillory {
+namespace {
+
+using namespace service_test;
+using storage_test::ScratchRoot;
+using workspace_test::HookFileSystem;
+
+// Passes every call on, and throws from list_dir once armed: a library failing inside the
+// service.
+class ThrowingFileSystem final : public FileSystem {
+ public:
+  std::atomic<bool> throw_on_list{false};
+  std::atomic<bool> throw_on_canonicalize{false};
+
+  FsResult<std::string> canonicalize(const std::string& path) override {
+    if (throw_on_canonicalize) throw std::runtime_error("boom");
+    return real_.canonicalize(path);
+  }
+  FsResult<FileStat> stat(const std::string& path) override { return real_.stat(path); }
+  FsResult<FileStat> lstat(const std::string& path) override { return real_.lstat(path); }
+  FsStatus make_dir(const std::string& path, uint32_t mode) override {
+    return real_.make_dir(path, mode);
+  }
+  FsResult<std::vector<std::string>> list_dir(const std::string& path) override {
+    if (throw_on_list) throw std::runtime_error("boom");
+    return real_.list_dir(path);
+  }
+  FsResult<std::string> read_file(const std::string& path, LinkPolicy links) override {
+    return real_.read_file(path, links);
+  }
+  Result<void, WriteFileError> write_new_file(const std::string& path,
+                                              std::string_view bytes) override {
+    return real_.write_new_file(path, bytes);
+  }
+  FsStatus rename_replace(const std::string& from, const std::string& to) override {
+    return real_.rename_replace(from, to);
+  }
+  FsStatus rename_no_replace(const std::string& from, const std::string& to) override {
+    return real_.rename_no_replace(from, to);
+  }
+  FsStatus remove_file(const std::string& path) override { return real_.remove_file(path); }
+  FsStatus sync_dir(const std::string& path) override { return real_.sync_dir(path); }
+
+ private:
+  RealFileSystem real_;
+};
+
+class ServiceTest : public ::testing::Test {
+ protected:
+  std::string cache_file() const { return data.at("cache/workspace-cache.sqlite3"); }
+
+  ConnectedWorkspace connect(WorkspaceService& to, const std::string& root) {
+    Result<ConnectedWorkspace> connected = to.connect_workspace(root, cache_file());
+    EXPECT_TRUE(connected.ok()) << connected.error().message;
+    return connected.ok() ? std::move(connected).value() : ConnectedWorkspace{};
+  }
+  WorkspaceSnapshot snapshot() {
+    Result<WorkspaceSnapshot> result = service.load_workspace_snapshot();
+    EXPECT_TRUE(result.ok()) << result.error().message;
+    return result.ok() ? std::move(result).value() : WorkspaceSnapshot{};
+  }
+  WorkspaceWriteResult apply(QueuedWorkspaceOperation operation) {
+    Result<WorkspaceWriteResult> result = service.apply_workspace_mutation(std::move(operation));
+    EXPECT_TRUE(result.ok()) << result.error().message;
+    return result.ok() ? std::move(result).value() : WorkspaceWriteResult{};
+  }
+  // Writes while the folder refuses every new file; answers the queued operation's id.
+  std::string queue(QueuedWorkspaceOperation operation) {
+    fs->fail_always(FsOp::WriteNewFile, ENOSPC);
+    WorkspaceWriteResult result = apply(std::move(operation));
+    fs->clear_faults();
+    EXPECT_TRUE(result.is_queued());
+    return result.is_queued() ? std::get<WorkspaceWriteResult::Queued>(result.value).operation_id
+                              : "";
+  }
+  std::vector<std::string> pending_ids() {
+    auto rows = service.list_pending_operations();
+    EXPECT_TRUE(rows.ok());
+    std::vector<std::string> ids;
+    if (rows.ok()) {
+      for (const PendingOperationRow& row : *rows) ids.push_back(row.operation_id);
+    }
+    return ids;
+  }
+  EntityVersion version_of(const TestWorkspace& in, std::string_view id) {
+    return read_entity_file(in.path(), record_path(EntityType::Person, id))->version;
+  }
+
+  TestWorkspace ws;
+  ScratchRoot data;
+  std::shared_ptr<RealFileSystem> real = std::make_shared<RealFileSystem>();
+  std::shared_ptr<FaultFileSystem> fs = std::make_shared<FaultFileSystem>(*real);
+  WorkspaceService service{fs, WorkspaceServiceOptions{.watch = false}};
+};
+
+TEST_F(ServiceTest, BeforeAnyConnectEveryEntryPointSaysNotConnected) {
+  EXPECT_FALSE(service.is_workspace_connected());
+  EXPECT_FALSE(service.take_change_receiver().has_value());
+  const std::vector<std::pair<std::string, std::function<std::optional<CommandError>()>>> calls = {
+      {"snapshot", [&] { auto r = service.load_workspace_snapshot(); return r.ok() ? std::nullopt : std::optional(r.error()); }},
+      {"issues", [&] { auto r = service.load_scan_issues(); return r.ok() ? std::nullopt : std::optional(r.error()); }},
+      {"write", [&] { auto r = service.apply_workspace_mutation(create_person(kAda, "Ada")); return r.ok() ? std::nullopt : std::optional(r.error()); }},
+      {"list", [&] { auto r = service.list_pending_operations(); return r.ok() ? std::nullopt : std::optional(r.error()); }},
+      {"retry", [&] { auto r = service.retry_queued_writes(); return r.ok() ? std::nullopt : std::optional(r.error()); }},
+      {"root", [&] { auto r = service.with_workspace_root([](FileSystem&, const std::string&) -> Result<int> { return 1; }); return r.ok() ? std::nullopt : std::optional(r.error()); }},
+  };
+  for (const auto& [name, call] : calls) {
+    SCOPED_TRACE(name);
+    std::optional<CommandError> error = call();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, CommandError(ErrorCode::WorkspaceUnavailable, "Workspace 未连接。", true));
+  }
+  // The shell's timer may tick before anything is connected: nothing to do, no error.
+  auto tick = service.retry_if_pending();
+  ASSERT_TRUE(tick.ok());
+  EXPECT_FALSE(tick->has_value());
+}
+
+TEST_F(ServiceTest, ARevisionBeyondSqliteIntegersIsRefusedEvenWhenNotConnected) {
+  EntityVersion huge{static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1,
+                     std::string(64, 'a')};
+  auto result = service.apply_workspace_mutation(
+      write_person(kAda, "Ada", WritePrecondition::matches(huge), 2));
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(),
+            CommandError::validation("待提交操作 revision 超出 SQLite 整数范围。"));
+}
+
+TEST_F(ServiceTest, ConnectAnswersTheRootAsGivenAndWorksOnTheCanonicalOne) {
+  ws.put(EntityType::Person, kAda, "Ada");
+  ws.put(EntityType::Tag, kTag, "friends");
+  const std::string link = data.at("link");
+  std::filesystem::create_directory_symlink(ws.path(), link);
+
+  ConnectedWorkspace connected = connect(service, link);
+  EXPECT_EQ(connected.root, link);
+  EXPECT_EQ(connected.format, "quillory-workspace");
+  EXPECT_EQ(connected.format_version, 1u);
+  EXPECT_EQ(connected.workspace_id, uuid(kWorkspaceA));
+  EXPECT_FALSE(connected.created_by.has_value());
+  EXPECT_FALSE(connected.replayed.has_value());
+  EXPECT_TRUE(service.is_workspace_connected());
+  auto root = service.with_workspace_root(
+      [](FileSystem&, const std::string& canonical) -> Result<std::string> { return canonical; });
+  EXPECT_EQ(root.value(), ws.path());
+  EXPECT_EQ(record_keys(snapshot()), (std::vector<std::string>{key(EntityType::Person, kAda),
+                                                               key(EntityType::Tag, kTag)}));
+
+  // The search index holds what the folder holds, and nothing queued.
+  queue(create_person(kBob, "Bob"));
+  ConnectedWorkspace again = connect(service, ws.path());
+  auto cache = open_cache_file(cache_file());
+  ASSERT_TRUE(cache.ok());
+  EXPECT_EQ(cache_test::query_text(*cache, "SELECT group_concat(cache_key, ',') FROM "
+                                           "(SELECT cache_key FROM search_index ORDER BY 1)"),
+            key(EntityType::Person, kAda) + "," + key(EntityType::Tag, kTag));
+}
+
+TEST_F(ServiceTest, AFailedConnectKeepsTheEarlierWorkspaceConnected) {
+  ws.put(EntityType::Person, kAda, "Ada");
+  connect(service, ws.path());
+  ScratchRoot not_a_workspace;
+  ScratchRoot bad_manifest;
+  bad_manifest.write("quillory.workspace.json", R"({"format":"quillory-workspace"})");
+  for (const std::string& root : {not_a_workspace.path(), bad_manifest.path(),
+                                  not_a_workspace.at("missing")}) {
+    SCOPED_TRACE(root);
+    EXPECT_FALSE(service.connect_workspace(root, cache_file()).ok());
+    EXPECT_TRUE(service.is_workspace_connected());
+    EXPECT_EQ(name_of(snapshot(), kAda), "Ada");
+  }
+}
+
+TEST_F(ServiceTest, AWatcherThatCannotStartLeavesAConnectedWorkspaceWithoutChanges) {
+  // The watcher resolves the root a second time; that call fails.
+  auto hooked = std::make_shared<HookFileSystem>(*fs);
+  hooked->on(HookFileSystem::When::Before, FsOp::Canonicalize, path_is(ws.path()), 2,
+             [&] { fs->fail_once(FsOp::Canonicalize, EACCES, path_is(ws.path())); });
+  WorkspaceService watching{hooked};
+  ASSERT_TRUE(watching.connect_workspace(ws.path()).ok());
+  EXPECT_EQ(hooked->pending(), 0u);
+  EXPECT_TRUE(watching.is_workspace_connected());
+  EXPECT_FALSE(watching.take_change_receiver().has_value());
+}
+
+TEST_F(ServiceTest, TheChangeReceiverIsHandedOutOncePerConnect) {
+  WorkspaceService watching;
+  ASSERT_TRUE(watching.connect_workspace(ws.path()).ok());
+  EXPECT_TRUE(watching.take_change_receiver().has_value());
+  EXPECT_FALSE(watching.take_change_receiver().has_value());
+  ASSERT_TRUE(watching.connect_workspace(ws.path()).ok());
+  EXPECT_TRUE(watching.take_change_receiver().has_value());
+}
+
+TEST_F(ServiceTest, QueuedWritesAreLaidOverTheSnapshot) {
+  ws.put(EntityType::Person, kAda, "Ada");
+  ws.put(EntityType::Person, kAcme, "To delete");
+  ws.put(EntityType::Tag, kTag, "friends");
+  connect(service, ws.path());
+
+  std::string update = queue(update_person(kAda, "Ada Lovelace", version_of(ws, kAda)));
+  std::string create = queue(create_person(kBob, "Bob"));
+  std::string remove = queue(delete_person(kAcme));
+
+  WorkspaceSnapshot seen = snapshot();
+  // Replaced in place; created ones follow every scanned record; deleted ones are gone
+  // before any tombstone file exists.
+  EXPECT_EQ(record_keys(seen), (std::vector<std::string>{key(EntityType::Person, kAda),
+                                                         key(EntityType::Tag, kTag),
+                                                         key(EntityType::Person, kBob)}));
+  EXPECT_EQ(name_of(seen, kAda), "Ada Lovelace");
+  EXPECT_EQ(name_of(seen, kBob), "Bob");
+  EXPECT_EQ(seen.status, ScanStatus::Complete);
+  EXPECT_FALSE(ws.exists("system/tombstones/person/" + std::string(kAcme) + ".json"));
+  EXPECT_EQ(pending_ids(), (std::vector<std::string>{update, create, remove}));
+}
+
+TEST_F(ServiceTest, WritesAnswerAppliedUnchangedOrTheConflict) {
+  connect(service, ws.path());
+  WorkspaceWriteResult created = apply(create_person(kAda, "Ada"));
+  ASSERT_FALSE(created.is_queued());
+  EXPECT_EQ(std::get<WorkspaceWriteResult::Applied>(created.value).outcome.tag(), 0u);
+  WorkspaceWriteResult same = apply(create_person(kAda, "Ada"));
+  EXPECT_EQ(std::get<WorkspaceWriteResult::Applied>(same.value).outcome.tag(), 2u);
+
+  auto conflict = service.apply_workspace_mutation(create_person(kAda, "Someone else"));
+  ASSERT_FALSE(conflict.ok());
+  EXPECT_EQ(conflict.error(), CommandError::conflict("待提交操作与当前 Workspace 版本冲突。"));
+  EXPECT_TRUE(pending_ids().empty());
+}
+
+TEST_F(ServiceTest, ADirectWriteSupersedesTheRecordsQueuedWrite) {
+  ws.put(EntityType::Person, kAda, "Ada");
+  connect(service, ws.path());
+  const EntityVersion v1 = version_of(ws, kAda);
+  queue(update_person(kAda, "Queued", v1));
+
+  // The folder is back; the record is written again from its file.
+  apply(update_person(kAda, "Direct", v1));
+  EXPECT_TRUE(pending_ids().empty());
+  EXPECT_EQ(name_of(snapshot(), kAda), "Direct");
+  auto retry = service.retry_queued_writes();
+  ASSERT_TRUE(retry.ok()) << retry.error().message;
+  EXPECT_EQ(*retry, RetryReport{});
+}
+
+TEST_F(ServiceTest, AnUndecodableQueuedRowIsAnIssueNotAFailedSnapshot) {
+  ws.put(EntityType::Person, kAda, "Ada");
+  connect(service, ws.path());
+  std::string bob = queue(create_person(kBob, "Bob"));
+  {
+    auto cache = open_cache_file(cache_file());
+    ASSERT_TRUE(cache.ok());
+    cache_test::insert_raw_row(*cache, kWorkspaceA, Uuid::random_v4().to_string(), kAcme,
+                               "2000-01-01T00:00:00+00:00", "{not json");
+  }
+
+  WorkspaceSnapshot seen = snapshot();
+  EXPECT_EQ(record_keys(seen), (std::vector<std::string>{key(EntityType::Person, kAda),
+                                                         key(EntityType::Person, kBob)}));
+  ASSERT_EQ(seen.issues.size(), 1u);
+  EXPECT_EQ(seen.issues[0].path, record_path(EntityType::Person, kAcme));
+  EXPECT_EQ(seen.issues[0].message.rfind("待提交操作解析失败：", 0), 0u) << seen.issues[0].message;
+  EXPECT_EQ(seen.issues[0].code, ErrorCode::CorruptData);
+  EXPECT_EQ(seen.status, ScanStatus::Partial);
+  auto issues = service.load_scan_issues();
+  ASSERT_TRUE(issues.ok());
+  EXPECT_EQ(*issues, seen.issues);
+
+  // Replaying still stops at the damaged row, which comes first, and keeps every row.
+  auto retry = service.retry_queued_writes();
+  ASSERT_FALSE(retry.ok());
+  EXPECT_EQ(retry.error().code, ErrorCode::CorruptData);
+  EXPECT_EQ(pending_ids().size(), 2u);
+  EXPECT_EQ(pending_ids().back(), bob);
+}
+
+TEST_F(ServiceTest, QueuedWritesBelongToTheirWorkspace) {
+  TestWorkspace other(kWorkspaceB);
+  connect(service, ws.path());
+  std::string ada = queue(create_person(kAda, "Ada"));
+
+  // Another workspace on the same cache neither sees nor replays the row.
+  ConnectedWorkspace b = connect(service, other.path());
+  EXPECT_FALSE(b.replayed.has_value());
+  EXPECT_TRUE(pending_ids().empty());
+  EXPECT_EQ(snapshot().find(uuid(kAda)), nullptr);
+  auto retry = service.retry_queued_writes();
+  ASSERT_TRUE(retry.ok());
+  EXPECT_EQ(*retry, RetryReport{});
+  EXPECT_FALSE(other.exists(record_path(EntityType::Person, kAda)));
+
+  // Back in its own workspace, the row is still there and goes out at the connect.
+  ConnectedWorkspace a = connect(service, ws.path());
+  ASSERT_TRUE(a.replayed.has_value());
+  EXPECT_EQ(a.replayed->committed, std::vector<std::string>{ada});
+  EXPECT_TRUE(ws.exists(record_path(EntityType::Person, kAda)));
+  EXPECT_TRUE(pending_ids().empty());
+}
+
+TEST_F(ServiceTest, QueuedWritesAreRetriedOnTheTimerUntilTheyGoOut) {
+  connect(service, ws.path());
+  std::string ada = queue(create_person(kAda, "Ada"));
+
+  // Still unreachable: nothing to report, the row stays.
+  fs->fail_always(FsOp::WriteNewFile, ENOSPC);
+  auto tick = service.retry_if_pending();
+  ASSERT_TRUE(tick.ok());
+  EXPECT_FALSE(tick->has_value());
+  EXPECT_EQ(pending_ids(), std::vector<std::string>{ada});
+
+  fs->clear_faults();
+  tick = service.retry_if_pending();
+  ASSERT_TRUE(tick.ok()) << tick.error().message;
+  ASSERT_TRUE(tick->has_value());
+  EXPECT_EQ(**tick, (RetryReport{{ada}, {}}));
+  EXPECT_TRUE(ws.exists(record_path(EntityType::Person, kAda)));
+
+  tick = service.retry_if_pending();
+  ASSERT_TRUE(tick.ok());
+  EXPECT_FALSE(tick->has_value());
+}
+
+TEST_F(ServiceTest, AConnectReplaysWhatWasQueuedBefore) {
+  connect(service, ws.path());
+  std::string ada = queue(create_person(kAda, "Ada"));
+
+  // The next start of the program connects the same workspace with the same cache file.
+  WorkspaceService restarted{fs, WorkspaceServiceOptions{.watch = false}};
+  ConnectedWorkspace connected = connect(restarted, ws.path());
+  ASSERT_TRUE(connected.replayed.has_value());
+  EXPECT_EQ(*connected.replayed, (RetryReport{{ada}, {}}));
+  EXPECT_TRUE(ws.exists(record_path(EntityType::Person, kAda)));
+}
+
+TEST_F(ServiceTest, AFailureInsideTheServicePoisonsItWithoutEscaping) {
+  ws.put(EntityType::Person, kAda, "Ada");
+  auto throwing = std::make_shared<ThrowingFileSystem>();
+  WorkspaceService guarded{throwing, WorkspaceServiceOptions{.watch = false}};
+
+  // Before the lock: answered, and the service stays usable.
+  throwing->throw_on_canonicalize = true;
+  auto refused = guarded.connect_workspace(ws.path());
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().code, ErrorCode::Internal);
+  throwing->throw_on_canonicalize = false;
+  ASSERT_TRUE(guarded.connect_workspace(ws.path()).ok());
+
+  throwing->throw_on_list = true;
+  auto failed = guarded.load_workspace_snapshot();
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), CommandError::internal("服务锁异常：boom"));
+
+  throwing->throw_on_list = false;
+  EXPECT_FALSE(guarded.is_workspace_connected());
+  EXPECT_FALSE(guarded.take_change_receiver().has_value());
+  const CommandError poisoned =
+      CommandError::internal("服务锁异常：poisoned lock: another task failed inside");
+  EXPECT_EQ(guarded.load_workspace_snapshot().error(), poisoned);
+  EXPECT_EQ(guarded.list_pending_operations().error(), poisoned);
+  EXPECT_EQ(guarded.retry_if_pending().error(), poisoned);
+  EXPECT_EQ(guarded.connect_workspace(ws.path()).error(), poisoned);
+}
+
+TEST(ServiceErrors, CarryTheirMessagesAndCodes) {
+  EXPECT_EQ(lock_poisoned_error(),
+            CommandError(ErrorCode::Internal, "服务锁异常：poisoned lock: another task failed inside",
+                         false));
+  EXPECT_EQ(not_connected_error(),
+            CommandError(ErrorCode::WorkspaceUnavailable, "Workspace 未连接。", true));
+  EXPECT_EQ(missing_outcome_error(),
+            CommandError(ErrorCode::Internal, "写入完成但缺少 MutationOutcome。", false));
+}
+
+TEST(SetDocumentField, ReplacesAnEarlierValueAndKeepsTheKeysSorted) {
+  EntityDocument document = record(EntityType::Person, kAda, "Ada");
+  set_document_field(document, "importance", json::Value::integer(3));
+  set_document_field(document, "name", json::Value("Ada Lovelace"));
+  ASSERT_EQ(document.fields.size(), 2u);
+  EXPECT_EQ(document.fields[0].key, "importance");
+  EXPECT_EQ(document.fields[1], (json::Member{"name", json::Value("Ada Lovelace")}));
+}
+
+}  // namespace
+}  // namespace quillory

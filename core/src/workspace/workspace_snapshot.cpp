@@ -1,0 +1,28 @@
+#include "workspace/workspace_snapshot.h"
+
+#include <algorithm>
+
+namespace quillory {
+
+const EntityDocument* WorkspaceSnapshot::find(const Uuid& id) const {
+  std::optional<size_t> position = by_id.position(id);
+  return position ? documents[*position].get() : nullptr;
+}
+
+void WorkspaceSnapshot::reindex() {
+  by_id.rebuild(documents, [](const EntityDocument& document) { return document.envelope.id; });
+  by_number.clear();
+}
+
+void WorkspaceSnapshot::mark_partial() {
+  if (status == ScanStatus::Complete) status = ScanStatus::Partial;
+}
+
+void sort_scan_issues(std::vector<ScanIssue>& issues) {
+  std::stable_sort(issues.begin(), issues.end(), [](const ScanIssue& a, const ScanIssue& b) {
+    if (a.path != b.path) return a.path < b.path;
+    return a.message < b.message;
+  });
+}
+
+}  // namespace quillory

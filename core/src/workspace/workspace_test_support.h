@@ -1,0 +1,144 @@
+#pragma once
+
+// Helpers for the store's tests: records built in one line, and a file system that lets
+// "another program" act at a chosen moment of a write.
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/timestamp.h"
+#include "base/uuid.h"
+#include "model/document.h"
+#include "model/mutation.h"
+#include "storage/fault_file_system.h"
+#include "storage/file_system.h"
+
+namespace quillory::workspace_test {
+
+inline constexpr std::string_view kId = "0f8fad5b-d9cb-469f-a165-70867728950e";
+inline constexpr std::string_view kOtherId = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
+inline constexpr std::string_view kDevice = "9b2c1b8e-6a55-4f0b-8c7e-2a2f0e6a1d11";
+
+inline Uuid uuid(std::string_view text) { return Uuid::parse_canonical(text).value(); }
+
+inline Timestamp at(std::string_view text) { return Timestamp::parse_rfc3339(text).value(); }
+
+inline EntityEnvelope envelope(std::string type, std::string_view id, uint64_t revision,
+                               std::string_view updated_at = "2024-05-01T08:30:00Z") {
+  EntityEnvelope out;
+  out.type = std::move(type);
+  out.id = uuid(id);
+  out.revision = revision;
+  out.updated_at = at(updated_at);
+  out.updated_by = uuid(kDevice);
+  return out;
+}
+
+inline json::Value number(std::string text) { return json::Value::number(std::move(text)); }
+
+// A mutation that sets the given fields and leaves the rest and the body as they are.
+inline EntityMutation setting(EntityEnvelope env,
+                              std::initializer_list<std::pair<std::string, json::Value>> fields,
+                              BodyMutation body = BodyMutation::preserve()) {
+  EntityMutation out;
+  out.envelope = std::move(env);
+  for (const auto& [key, value] : fields) out.set_field(key, FieldMutation::set(value));
+  out.body = std::move(body);
+  return out;
+}
+
+// Passes every call on, and runs an action once around the nth call of one operation on
+// a matching path: the moment at which another program changes the folder.
+class HookFileSystem final : public FileSystem {
+ public:
+  enum class When : uint8_t { Before, After };
+
+  explicit HookFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  void on(When when, FsOp op, PathMatch match, size_t nth, std::function<void()> action) {
+    hooks_.push_back(Hook{when, op, std::move(match), nth, std::move(action)});
+  }
+  // Hooks whose call never came.
+  size_t pending() const {
+    size_t count = 0;
+    for (const Hook& hook : hooks_) count += hook.action ? 1 : 0;
+    return count;
+  }
+
+ private:
+  struct Hook {
+    When when;
+    FsOp op;
+    PathMatch match;
+    size_t remaining;  // calls to let pass before this one acts
+    std::function<void()> action;
+  };
+
+  template <typename Call>
+  auto around(FsOp op, const std::string& path, Call call) {
+    std::vector<Hook*> due;
+    for (Hook& hook : hooks_) {
+      if (!hook.action || hook.op != op || !hook.match(path)) continue;
+      if (--hook.remaining == 0) due.push_back(&hook);
+    }
+    run(due, When::Before);
+    auto result = call();
+    run(due, When::After);
+    return result;
+  }
+
+  static void run(const std::vector<Hook*>& due, When when) {
+    for (Hook* hook : due) {
+      if (hook->when != when) continue;
+      std::function<void()> action = std::move(hook->action);
+      hook->action = nullptr;
+      action();
+    }
+  }
+
+ public:
+  FsResult<std::string> canonicalize(const std::string& path) override {
+    return around(FsOp::Canonicalize, path, [&] { return inner_.canonicalize(path); });
+  }
+  FsResult<FileStat> stat(const std::string& path) override {
+    return around(FsOp::Stat, path, [&] { return inner_.stat(path); });
+  }
+  FsResult<FileStat> lstat(const std::string& path) override {
+    return around(FsOp::Lstat, path, [&] { return inner_.lstat(path); });
+  }
+  FsStatus make_dir(const std::string& path, uint32_t mode) override {
+    return around(FsOp::MakeDir, path, [&] { return inner_.make_dir(path, mode); });
+  }
+  FsResult<std::vector<std::string>> list_dir(const std::string& path) override {
+    return around(FsOp::ListDir, path, [&] { return inner_.list_dir(path); });
+  }
+  FsResult<std::string> read_file(const std::string& path, LinkPolicy links) override {
+    return around(FsOp::ReadFile, path, [&] { return inner_.read_file(path, links); });
+  }
+  Result<void, WriteFileError> write_new_file(const std::string& path,
+                                              std::string_view bytes) override {
+    return around(FsOp::WriteNewFile, path, [&] { return inner_.write_new_file(path, bytes); });
+  }
+  FsStatus rename_replace(const std::string& from, const std::string& to) override {
+    return around(FsOp::RenameReplace, to, [&] { return inner_.rename_replace(from, to); });
+  }
+  FsStatus rename_no_replace(const std::string& from, const std::string& to) override {
+    return around(FsOp::RenameNoReplace, to, [&] { return inner_.rename_no_replace(from, to); });
+  }
+  FsStatus remove_file(const std::string& path) override {
+    return around(FsOp::RemoveFile, path, [&] { return inner_.remove_file(path); });
+  }
+  FsStatus sync_dir(const std::string& path) override {
+    return around(FsOp::SyncDir, path, [&] { return inner_.sync_dir(path); });
+  }
+
+ private:
+  FileSystem& inner_;
+  std::vector<Hook> hooks_;
+};
+
+}  // namespace quillory::workspace_test

@@ -1,0 +1,46 @@
+#pragma once
+
+// What the workspace service answers for a write and for a replay of the queue.
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "json/value.h"
+#include "storage/mutation_outcome.h"
+
+namespace quillory {
+
+struct WorkspaceWriteResult {
+  // The write reached the folder: Created, Updated or Unchanged, never Conflict.
+  struct Applied {
+    MutationOutcome outcome;
+    bool operator==(const Applied&) const = default;
+  };
+  // The folder could not be reached; the write waits in the queue under this id.
+  struct Queued {
+    std::string operation_id;
+    bool operator==(const Queued&) const = default;
+  };
+
+  std::variant<Applied, Queued> value;
+
+  bool is_queued() const { return std::holds_alternative<Queued>(value); }
+  bool operator==(const WorkspaceWriteResult&) const = default;
+};
+
+struct RetryReport {
+  // Operation ids, in queue order, of the queued writes that reached the folder in this
+  // run and left the queue.
+  std::vector<std::string> committed;
+  // Operation ids, in queue order, that stay queued because the folder is still
+  // unavailable.
+  std::vector<std::string> still_pending;
+  bool operator==(const RetryReport&) const = default;
+};
+
+// {"committed": [...], "still_pending": [...]}: the answer of the retry command and the
+// payload of the event that tells the page the queue changed.
+json::Value retry_report_to_json(const RetryReport& report);
+
+}  // namespace quillory
