@@ -1,6 +1,6 @@
 #pragma once
 
-// Best wall time of several runs of one piece of work, in milliseconds.
+// Best wall time of several runs of the same work, in milliseconds.
 
 #include <chrono>
 #include <cstddef>

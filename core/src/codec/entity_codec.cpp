@@ -59,11 +59,21 @@ std::optional<std::string> utf8_fault(std::string_view bytes) {
   return std::nullopt;
 }
 
+// CR LF becomes LF. A run of CRs that ends in CR LF folds whole: folding only the last
+// pair would leave a new CR LF in the text, which the next save would write and the next
+// read fold again, losing one CR per save.
 std::string fold_crlf(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\r') {
+      size_t j = i;
+      while (j < text.size() && text[j] == '\r') ++j;
+      if (j < text.size() && text[j] == '\n') {
+        i = j - 1;  // the LF is copied next
+        continue;
+      }
+    }
     out += text[i];
   }
   return out;

@@ -162,6 +162,14 @@ TEST(EntityCodec, FoldsCrLfOnlyWhereItStands) {
   EXPECT_EQ(decode_ok("a.md", markdown("", "a\rb\r\n")).body, "a\rb\n");
 }
 
+TEST(EntityCodec, AReadBodyNeverHoldsCrLfSoSavingAgainKeepsIt) {
+  // Folding only the last pair of "\r\r\n" would leave "\r\n" in the body; saving writes it
+  // and the next read would fold it again, losing a CR on every save.
+  EntityDocument first = decode_ok("a.md", markdown("", "A\r\r\nB\r\r\r\n"));
+  EXPECT_EQ(first.body, "A\nB\n");
+  EXPECT_EQ(decode_ok("a.md", encode_ok("a.md", first)), first);
+}
+
 TEST(EntityCodec, SplitsTheFrontmatterAtTheFirstClosingLine) {
   EXPECT_EQ(decode_ok("a.md", markdown("", "\nText")).body, "\nText");
   EXPECT_EQ(decode_ok("a.md", markdown("")).body, "");

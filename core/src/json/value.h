@@ -33,17 +33,24 @@ enum class Type : uint8_t { Null, Bool, Number, String, Array, Object };
 
 class Value {
  public:
-  Value() = default;  // null
-  Value(std::nullptr_t) {}
-  Value(bool b) : v_(b) {}
-  Value(Number n) : v_(std::move(n)) {}
-  Value(std::string s) : v_(std::move(s)) {}
-  Value(std::string_view s) : v_(std::string(s)) {}
-  Value(const char* s) : v_(std::string(s)) {}
-  Value(Array a) : v_(std::move(a)) {}
-  Value(Object o) : v_(std::move(o)) {}
+  // Defined after Member: the variant's special members need Member complete (clang is
+  // strict about it).
+  Value();  // null
+  Value(std::nullptr_t);
+  Value(bool b);
+  Value(Number n);
+  Value(std::string s);
+  Value(std::string_view s);
+  Value(const char* s);
+  Value(Array a);
+  Value(Object o);
+  Value(const Value&);
+  Value(Value&&) noexcept;
+  Value& operator=(const Value&);
+  Value& operator=(Value&&) noexcept;
+  ~Value();
 
-  static Value number(std::string text) { return Value(Number{std::move(text)}); }
+  static Value number(std::string text);
   static Value integer(int64_t v);
   static Value unsigned_integer(uint64_t v);
 
@@ -79,6 +86,22 @@ struct Member {
   Value value;
   bool operator==(const Member&) const = default;
 };
+
+inline Value::Value() = default;
+inline Value::Value(std::nullptr_t) {}
+inline Value::Value(bool b) : v_(b) {}
+inline Value::Value(Number n) : v_(std::move(n)) {}
+inline Value::Value(std::string s) : v_(std::move(s)) {}
+inline Value::Value(std::string_view s) : v_(std::string(s)) {}
+inline Value::Value(const char* s) : v_(std::string(s)) {}
+inline Value::Value(Array a) : v_(std::move(a)) {}
+inline Value::Value(Object o) : v_(std::move(o)) {}
+inline Value::Value(const Value&) = default;
+inline Value::Value(Value&&) noexcept = default;
+inline Value& Value::operator=(const Value&) = default;
+inline Value& Value::operator=(Value&&) noexcept = default;
+inline Value::~Value() = default;
+inline Value Value::number(std::string text) { return Value(Number{std::move(text)}); }
 
 // Byte order of keys (unsigned comparison, a prefix first).
 inline bool key_less(std::string_view a, std::string_view b) { return a < b; }

@@ -189,8 +189,10 @@ FsStatus RealFileSystem::sync_dir(const std::string& path) {
 }
 
 FileSystem& default_file_system() {
-  static RealFileSystem real;
-  return real;
+  // Never destroyed: detached watcher threads may still read through it while the
+  // program exits and tears down its static objects.
+  static auto* real = new RealFileSystem;
+  return *real;
 }
 
 }  // namespace quillory

@@ -48,7 +48,10 @@ void workspace_watch_loop(FileSystem& fs, const std::string& root,
 Result<StartedWatcher> start_workspace_watcher(const std::string& root,
                                                std::chrono::milliseconds interval,
                                                std::shared_ptr<FileSystem> fs) {
-  if (!fs) fs = std::shared_ptr<FileSystem>(&default_file_system(), [](FileSystem*) {});
+  // The thread is never joined and may still be running while the program exits and
+  // destroys its static objects, the shared real file system among them; so it gets an
+  // instance of its own that lives as long as the thread.
+  if (!fs) fs = std::make_shared<RealFileSystem>();
   auto canonical = fs->canonicalize(root);
   if (!canonical) {
     return CommandError::unavailable("无法解析监听路径：" + canonical.error().text());

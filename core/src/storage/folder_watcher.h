@@ -54,7 +54,9 @@ struct StartedWatcher {
 // Resolves root and starts the watcher thread, detached. Errors:
 // "无法解析监听路径：" + the system's text (workspace_unavailable, retryable) when root
 // cannot be resolved; "监听路径不是文件夹。" (validation) when it is not a folder.
-// The thread reads through `fs`, which it keeps alive; by default the real file system.
+// Should the system refuse a new thread: "无法启动监听线程：" + the system's text (internal).
+// The thread reads through `fs`, which it keeps alive and uses from its own thread; by
+// default a RealFileSystem of its own.
 Result<StartedWatcher> start_workspace_watcher(
     const std::string& root, std::chrono::milliseconds interval = kWorkspaceWatchInterval,
     std::shared_ptr<FileSystem> fs = nullptr);

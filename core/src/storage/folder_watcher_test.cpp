@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -124,21 +125,27 @@ TEST_F(FolderWatcherTest, DeletingTheWorkspaceRemovesEveryFile) {
   const std::string root = dir.path();
   start();
   // One rename makes the whole folder vanish at once, as a delete does for the watcher.
-  // Usually one batch reports it all; a pass that was half done when the folder went
-  // may split it in two, so the batches are gathered until every file is accounted for.
+  // Usually one batch reports it all. A pass that was half done at that moment lists a
+  // file and then finds it unreadable (Modified), or misses only some of the folders, so
+  // batches are gathered until every file has been reported Removed.
   std::filesystem::rename(root, root + "-gone");
-  std::map<std::string, Kind> seen;
-  while (seen.size() < 3) {
+  std::map<std::string, Kind> last;
+  auto removed = [&] {
+    return std::count_if(last.begin(), last.end(),
+                         [](const auto& entry) { return entry.second == Kind::Removed; });
+  };
+  while (removed() < 3) {
     const WorkspaceChangeBatch batch = next_batch();
     if (batch.empty()) break;
     for (const WorkspaceChange& change : batch) {
-      EXPECT_TRUE(seen.emplace(change.path, change.kind).second) << change.path;
+      EXPECT_NE(change.kind, Kind::Created) << change.path;
+      last[change.path] = change.kind;
     }
   }
   const std::map<std::string, Kind> expected = {{"people/a.md", Kind::Removed},
                                                 {"people/b.md", Kind::Removed},
                                                 {"tags/t.json", Kind::Removed}};
-  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(last, expected);
   stop_and_drain();
   std::filesystem::rename(root + "-gone", root);
 }

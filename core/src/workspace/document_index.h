@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <utility>
 
 #include "base/uuid.h"
 #include "model/document.h"
@@ -35,6 +36,8 @@ struct UuidHash {
 template <typename Key, typename Hash = std::hash<Key>>
 class DocumentIndex {
  public:
+  using Map = std::unordered_map<Key, size_t, Hash>;
+
   template <typename KeyOf>
   void rebuild(std::span<const DocumentRef> documents, KeyOf&& key_of) {
     positions_.clear();
@@ -43,6 +46,9 @@ class DocumentIndex {
       positions_.try_emplace(key_of(*documents[i]), i);
     }
   }
+
+  // Takes positions that were worked out elsewhere (the scan knows them as it goes).
+  void adopt(Map positions) { positions_ = std::move(positions); }
 
   // Adds a key unless it is present; answers whether it was added.
   bool add(const Key& key, size_t position) { return positions_.try_emplace(key, position).second; }
@@ -57,7 +63,7 @@ class DocumentIndex {
   void clear() { positions_.clear(); }
 
  private:
-  std::unordered_map<Key, size_t, Hash> positions_;
+  Map positions_;
 };
 
 }  // namespace quillory

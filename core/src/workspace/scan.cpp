@@ -12,7 +12,7 @@
 #include "storage/path_components.h"
 #include "storage/utf8_text.h"
 #include "storage/workspace_paths.h"
-#include "workspace/entity_files.h"
+#include "workspace/listed_entity.h"
 #include "workspace/parallel_for.h"
 #include "workspace/tombstones.h"
 
@@ -67,11 +67,18 @@ class Scanner {
   }
 
  private:
+  // Positions while records are gathered: the kind's slot above this many bits, the place
+  // in its bucket below.
+  static constexpr unsigned kSlotShift = 40;
+  static constexpr size_t kDropped = ~size_t{0};
+
+  // One entry of an entity folder, looked at (and read when needed) on any thread, then
+  // judged in listing order.
   struct FileJob {
     EntityType kind;
     std::string path;  // canonical folder + name
-    std::string relative;  // folder name + "/" + name, as stored
-    FileStat identity;
+    std::optional<OsError> unreadable;  // its attributes could not be read
+    FileStat identity;  // its own attributes (a link is not followed)
     DocumentRef document;
     bool fresh = false;  // decoded by this scan
     std::optional<CommandError> error;
@@ -155,12 +162,28 @@ class Scanner {
       }
       list_entity_folder(kind, jobs);
     }
-    decode(jobs);
+    parallel_for(jobs.size(), [&](size_t i) { examine(jobs[i]); });
 
-    IdSet seen;
-    seen.reserve(jobs.size());
+    // Seen ids, and in the end the snapshot's index: while the records are gathered, each
+    // id maps to its kind's bucket and its place there.
+    DocumentIndex<Uuid, UuidHash>::Map positions;
+    positions.reserve(jobs.size());
     std::array<std::vector<DocumentRef>, kKindCount> buckets;
     for (FileJob& job : jobs) {
+      if (job.unreadable) {
+        // Deleted since the listing: the folder simply no longer holds it.
+        if (job.unreadable->is_not_found()) continue;
+        add_issue(snapshot_, std::string(entity_type_folder(job.kind)),
+                  "无法读取实体目录项：" + job.unreadable->text(), ErrorCode::WorkspaceUnavailable);
+        continue;
+      }
+      if (job.identity.type != FileType::Regular) {
+        if (name_extension(path_file_name(job.path)) == entity_type_extension(job.kind)) {
+          add_issue(snapshot_, relative(job.path), "匹配实体扩展名的路径必须是普通文件。",
+                    ErrorCode::CorruptData);
+        }
+        continue;
+      }
       if (job.error) {
         ErrorCode code =
             job.error->code == ErrorCode::Validation ? ErrorCode::CorruptData : job.error->code;
@@ -168,18 +191,24 @@ class Scanner {
         continue;
       }
       if (cache_ && job.fresh) cache_->keep_document(job.path, job.identity, job.document);
-      const Uuid& id = job.document->envelope.id;
-      if (!seen.insert(id).second) {
+      auto [seen, first] = positions.try_emplace(job.document->envelope.id, kDropped);
+      if (!first) {
         add_issue(snapshot_, relative(job.path), "Workspace 包含重复实体 ID。",
                   ErrorCode::CorruptData);
         continue;
       }
-      if (tombstones_.ids[slot(job.kind)].contains(id)) continue;
-      buckets[slot(job.kind)].push_back(std::move(job.document));
+      // A deleted record keeps its id among the seen ones, so a later copy of it is still
+      // a duplicate.
+      if (tombstones_.ids[slot(job.kind)].contains(seen->first)) continue;
+      std::vector<DocumentRef>& bucket = buckets[slot(job.kind)];
+      seen->second = (slot(job.kind) << kSlotShift) | bucket.size();
+      bucket.push_back(std::move(job.document));
     }
 
     static const std::array<EntityType, kKindCount> order = kinds_by_name();
+    std::array<size_t, kKindCount> offsets{};
     snapshot_.documents.reserve(jobs.size());
+    bool resorted = false;
     auto by_id = [](const DocumentRef& a, const DocumentRef& b) {
       return a->envelope.id < b->envelope.id;
     };
@@ -188,61 +217,61 @@ class Scanner {
       // Listings come sorted by name and names are ids, so this rarely has work to do.
       if (!std::is_sorted(bucket.begin(), bucket.end(), by_id)) {
         std::sort(bucket.begin(), bucket.end(), by_id);
+        resorted = true;
       }
+      offsets[slot(kind)] = snapshot_.documents.size();
       std::move(bucket.begin(), bucket.end(), std::back_inserter(snapshot_.documents));
     }
+    if (resorted) {
+      snapshot_.reindex();
+      return;
+    }
+    std::erase_if(positions, [](const auto& entry) { return entry.second == kDropped; });
+    for (auto& [id, place] : positions) {
+      place = offsets[place >> kSlotShift] + (place & ((size_t{1} << kSlotShift) - 1));
+    }
+    snapshot_.by_id.adopt(std::move(positions));
   }
 
   void list_entity_folder(EntityType kind, std::vector<FileJob>& jobs) {
-    std::string_view folder_name = entity_type_folder(kind);
-    ScanFolder folder = scan_directory(fs_, root_, join_path(root_, folder_name), true,
-                                       snapshot_.issues);
+    ScanFolder folder = scan_directory(fs_, root_, join_path(root_, entity_type_folder(kind)),
+                                       true, snapshot_.issues);
     if (folder.state == ScanFolder::State::Missing) return;
     if (folder.state == ScanFolder::State::Reported) {
       snapshot_.mark_partial();
       return;
     }
-    std::string_view extension = entity_type_extension(kind);
+    jobs.reserve(jobs.size() + folder.names.size());
     for (const std::string& name : folder.names) {
       if (is_temp_file_name(name)) continue;
-      std::string path = join_path(folder.folder, name);
-      FsResult<FileStat> own = fs_.lstat(path);
-      if (!own.ok()) {
-        // Deleted since the listing: the folder simply no longer holds it.
-        if (own.error().is_not_found()) continue;
-        add_issue(snapshot_, std::string(folder_name), "无法读取实体目录项：" + own.error().text(),
-                  ErrorCode::WorkspaceUnavailable);
-        continue;
-      }
-      if (own->type != FileType::Regular) {
-        if (name_extension(name) == extension) {
-          add_issue(snapshot_, relative(path), "匹配实体扩展名的路径必须是普通文件。",
-                    ErrorCode::CorruptData);
-        }
-        continue;
-      }
-      jobs.push_back(FileJob{kind, std::move(path), join_path(folder_name, name), *own, nullptr,
-                             false, std::nullopt});
+      jobs.push_back(FileJob{kind, join_path(folder.folder, name), std::nullopt, {}, nullptr, false,
+                             std::nullopt});
     }
   }
 
-  // Decodes what the cache does not hold, on several threads when there is much of it.
-  void decode(std::vector<FileJob>& jobs) {
-    std::vector<size_t> misses;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-      if (cache_) jobs[i].document = cache_->find_document(jobs[i].path, jobs[i].identity);
-      if (!jobs[i].document) misses.push_back(i);
+  // Looks at one entry and decodes it unless the cache knows it. Runs on several threads at
+  // once, each on its own entry.
+  void examine(FileJob& job) {
+    FsResult<FileStat> own = fs_.lstat(job.path);
+    if (!own.ok()) {
+      job.unreadable = own.error();
+      return;
     }
-    parallel_for(misses.size(), [&](size_t k) {
-      FileJob& job = jobs[misses[k]];
-      Result<StoredEntity> stored = read_entity_file(fs_, root_, job.relative);
-      if (!stored.ok()) {
-        job.error = std::move(stored).error();
-        return;
-      }
-      job.document = std::make_shared<const EntityDocument>(std::move(stored->document));
-      job.fresh = true;
-    });
+    job.identity = *own;
+    if (own->type != FileType::Regular) return;
+    if (cache_) {
+      job.document = cache_->find_document(job.path, job.identity);
+      if (job.document) return;
+    }
+    // The name as stored, bytes and all: folder name + "/" + the listed name.
+    std::string relative = join_path(entity_type_folder(job.kind), path_file_name(job.path));
+    Result<EntityDocument> read = read_listed_entity(fs_, job.path, relative);
+    if (!read.ok()) {
+      job.error = std::move(read).error();
+      return;
+    }
+    job.document = std::make_shared<const EntityDocument>(std::move(read).value());
+    job.fresh = true;
   }
 
   FileSystem& fs_;
@@ -315,7 +344,6 @@ Result<WorkspaceSnapshot> scan_workspace(FileSystem& fs, std::string_view root,
     return std::move(reachable).error();
   }
   if (cache) cache->end_scan();
-  snapshot.reindex();
   return snapshot;
 }
 

@@ -23,7 +23,8 @@ class ScanCache {
   void begin_scan() { ++generation_; }
   void end_scan();
 
-  // The decoded record of the entity file at `path` when it still has `identity`.
+  // The decoded record of the entity file at `path` when it still has `identity`. Several
+  // threads may look up different paths at once while nothing is being kept.
   DocumentRef find_document(std::string_view path, const FileStat& identity);
   void keep_document(std::string_view path, const FileStat& identity, DocumentRef document);
 

@@ -1,9 +1,11 @@
 #include "workspace/workspace_service.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <utility>
 
+#include "cache/search_row.h"
 #include "cache/workspace_cache.h"
 #include "model/manifest.h"
 #include "storage/path_components.h"
@@ -60,6 +62,27 @@ Result<WorkspaceManifest> reread_manifest(FileSystem& fs, const std::string& roo
   auto manifest = manifest_from_json_text(*text);
   if (!manifest.ok()) return CommandError::corrupt("清单解析失败：" + manifest.error());
   return std::move(manifest).value();
+}
+
+// What the search index reads of each record (envelope, the text fields it indexes, the
+// body), copied without the rest: the records themselves are shared and stay as they are.
+std::vector<EntityDocument> searchable_parts(const std::vector<DocumentRef>& documents) {
+  std::vector<EntityDocument> parts(documents.size());
+  for (size_t i = 0; i < documents.size(); ++i) {
+    const EntityDocument& document = *documents[i];
+    EntityDocument& part = parts[i];
+    part.envelope = document.envelope;
+    part.body = document.body;
+    for (const json::Member& field : document.fields) {
+      if (!field.value.is_string()) continue;
+      if (std::find(kSearchFieldNames.begin(), kSearchFieldNames.end(), field.key) ==
+          kSearchFieldNames.end()) {
+        continue;
+      }
+      part.fields.push_back(field);
+    }
+  }
+  return parts;
 }
 
 Result<PreparedConnect> prepare_connect(FileSystem& fs, const std::string& root_path,
@@ -120,10 +143,8 @@ Result<ConnectedWorkspace> WorkspaceService::connect_workspace(
     Result<WorkspaceSnapshot> scanned = scan_workspace(*fs_, session->root, &session->scan_cache);
     if (!scanned.ok()) return std::move(scanned).error();
     // Queued writes are not indexed: the index holds what the folder holds.
-    std::vector<EntityDocument> documents;
-    documents.reserve(scanned->documents.size());
-    for (const DocumentRef& document : scanned->documents) documents.push_back(*document);
-    if (Status indexed = rebuild_search_index(session->cache, documents); !indexed.ok()) {
+    std::vector<EntityDocument> searchable = searchable_parts(scanned->documents);
+    if (Status indexed = rebuild_search_index(session->cache, searchable); !indexed.ok()) {
       return std::move(indexed).error();
     }
     if (options_.watch) {

@@ -96,7 +96,8 @@ class WorkspaceService {
 
   // Runs work(fs, canonical root) under the service lock, for the few callers that read
   // workspace files themselves (the version read before an update, the owner profile,
-  // attachments). `work` answers a Result; the lock's errors come back through it.
+  // attachments). `work` answers a Result; the lock's errors come back through it. It must
+  // not call the service: the lock is held.
   template <typename Work>
   auto with_workspace_root(Work&& work)
       -> std::invoke_result_t<Work&, FileSystem&, const std::string&> {

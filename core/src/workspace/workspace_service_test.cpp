@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cache/search_row.h"
 #include "cache/test_support.h"
 #include "storage/fault_file_system.h"
 #include "workspace/document_field.h"
@@ -145,7 +146,12 @@ TEST_F(ServiceTest, ARevisionBeyondSqliteIntegersIsRefusedEvenWhenNotConnected) 
 }
 
 TEST_F(ServiceTest, ConnectAnswersTheRootAsGivenAndWorksOnTheCanonicalOne) {
-  ws.put(EntityType::Person, kAda, "Ada");
+  EntityDocument ada = record(EntityType::Person, kAda, "Ada");
+  json::sorted_insert(ada.fields, "notes", json::Value("met at the conference"));
+  json::sorted_insert(ada.fields, "phone", json::Value::integer(12345));
+  json::sorted_insert(ada.fields, "tag_ids", json::Value(json::Array{json::Value(kTag)}));
+  ada.body = "Long notes about Ada.\n";
+  ws.put(ada);
   ws.put(EntityType::Tag, kTag, "friends");
   const std::string link = data.at("link");
   std::filesystem::create_directory_symlink(ws.path(), link);
@@ -172,6 +178,9 @@ TEST_F(ServiceTest, ConnectAnswersTheRootAsGivenAndWorksOnTheCanonicalOne) {
   EXPECT_EQ(cache_test::query_text(*cache, "SELECT group_concat(cache_key, ',') FROM "
                                            "(SELECT cache_key FROM search_index ORDER BY 1)"),
             key(EntityType::Person, kAda) + "," + key(EntityType::Tag, kTag));
+  EXPECT_EQ(cache_test::query_text(*cache, "SELECT content FROM search_index WHERE cache_key = '" +
+                                               key(EntityType::Person, kAda) + "'"),
+            search_index_row(ada).content);
 }
 
 TEST_F(ServiceTest, AFailedConnectKeepsTheEarlierWorkspaceConnected) {

@@ -2,6 +2,7 @@
 
 #include <yaml.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -49,8 +50,11 @@ std::string parser_failure(const yaml_parser_t& parser, std::string_view text) {
 
 struct Parser {
   yaml_parser_t p;
-  Parser() { yaml_parser_initialize(&p); }
-  ~Parser() { yaml_parser_delete(&p); }
+  bool ready;
+  Parser() : ready(yaml_parser_initialize(&p) != 0) {}
+  ~Parser() {
+    if (ready) yaml_parser_delete(&p);
+  }
   Parser(const Parser&) = delete;
   Parser& operator=(const Parser&) = delete;
 };
@@ -75,6 +79,8 @@ std::string_view view(const yaml_char_t* s) {
 // until their collection ends, which then takes them in one allocation of the right size.
 class Builder {
  public:
+  // The budget, in nodes plus scalar bytes, is far above what any text gives without
+  // aliases (at most about twice its size), and stops alias chains that multiply a node.
   explicit Builder(std::string_view text) : text_(text), budget_(100'000 + 16 * uint64_t{text.size()}) {
     frames_.reserve(8);
     nodes_.reserve(64);
@@ -254,6 +260,7 @@ Builder::Status Builder::finish(Value&& value, int height, uint64_t weight_start
 
 Result<Value, std::string> Builder::run() {
   Parser parser;
+  if (!parser.ready) return std::string("out of memory");
   static const unsigned char kEmpty[1] = {0};
   const unsigned char* input = text_.empty() ? kEmpty : reinterpret_cast<const unsigned char*>(text_.data());
   yaml_parser_set_input_string(&parser.p, input, text_.size());

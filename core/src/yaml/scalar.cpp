@@ -19,7 +19,7 @@ int digit_in_base(char c, int base) {
   return d < base ? d : -1;
 }
 
-enum class IntegerForm { NotInteger, LeadingZero, Fits, TooWide };
+enum class IntegerForm { NotInteger, Fits, TooWide };
 
 // [+-] then decimal digits, or 0x/0o/0b and digits of that base.
 IntegerForm parse_integer(std::string_view text, Value* value) {
@@ -43,7 +43,6 @@ IntegerForm parse_integer(std::string_view text, Value* value) {
     if (magnitude > (std::numeric_limits<uint64_t>::max() - static_cast<uint64_t>(d)) / base) wide = true;
     magnitude = magnitude * base + static_cast<uint64_t>(d);
   }
-  if (base == 10 && s.size() > 1 && s[0] == '0') return IntegerForm::LeadingZero;
   if (wide) return IntegerForm::TooWide;
   if (negative) {
     constexpr uint64_t kMinMagnitude = static_cast<uint64_t>(INT64_MAX) + 1;
@@ -139,11 +138,10 @@ PlainType classify_plain(std::string_view text, Value* value) {
     if (value) *value = Value(false);
     return PlainType::Bool;
   }
-  if (!may_be_number) return PlainType::String;
+  if (!may_be_number || is_zero_padded_digits(text)) return PlainType::String;
   switch (parse_integer(text, value)) {
     case IntegerForm::Fits: return PlainType::Integer;
     case IntegerForm::TooWide: return PlainType::WideInteger;
-    case IntegerForm::LeadingZero: return PlainType::String;
     case IntegerForm::NotInteger: break;
   }
   std::optional<double> d = special_float(text);

@@ -204,6 +204,7 @@ TEST(WriteDocument, WritesKeysOfEveryKind) {
                  {Value::tagged("!t", "k"), "tagged"},
                  {Value::tagged("!t", seq({"a"})), "tagged sequence"},
                  {long_key, "long"},
+                 {" " + long_key + "\nsecond line", "long literal"},
                  {"multi\nline key", "v"}});
   std::string text = write_ok(v);
   EXPECT_NE(text.find("1: int\ntrue: bool\nnull: 'null'\n1.5: float\n'1': string one\n? - a\n  - b\n: sequence\n"),

@@ -22,6 +22,13 @@
 //   .as(kind::AnyFormUuid{})              another value kind than the member type's default
 //   .omit_when_none()                     writing leaves the key out when the member is none
 //   shape<T>(...).strict()                an object key that is no field is refused
+//
+// Kinds follow the member type (std::string text, int64_t integer, uint8_t small integer,
+// bool, std::vector<X> list, std::vector<uint8_t> byte array, Uuid canonical text,
+// json::Value free value, any type with read_json/write_json nested); std::optional<X>
+// members are written as null when none. The usual file pair: the type's header holds the
+// struct and declares read_json and/or write_json beside it; its .cpp holds the shape as a
+// constexpr object and defines those two functions as one-line calls of read and write.
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,25 @@
+#include "linux/navigation_rule.h"
+
+#include "linux/app_identity.h"
+#include "linux/opener_scope.h"
+
+namespace quillory {
+
+bool is_app_uri(std::string_view uri) {
+  constexpr std::string_view kOrigin = "quillory://app";
+  static_assert(kAppStartUri.substr(0, kOrigin.size()) == kOrigin);
+  if (uri.substr(0, kOrigin.size()) != kOrigin) return false;
+  if (uri.size() == kOrigin.size()) return true;
+  const char next = uri[kOrigin.size()];
+  return next == '/' || next == '?' || next == '#';
+}
+
+NavigationVerdict judge_navigation(std::string_view uri, bool user_initiated) {
+  // Frames that the page writes itself; they inherit or lose the page's origin, never
+  // gain another.
+  if (is_app_uri(uri) || uri == "about:srcdoc") return NavigationVerdict::Allow;
+  if (user_initiated && opener_allows(uri)) return NavigationVerdict::OpenExternally;
+  return NavigationVerdict::Refuse;
+}
+
+}  // namespace quillory

@@ -1,0 +1,47 @@
+#pragma once
+
+// The shell operations the page may call ("<plugin>:<command>", already checked against
+// the grants): the folder and file picker, the window's title and a few window queries,
+// the application's name, version and identifier, restart, and opening an address in the
+// desktop's default handler. A granted operation that this shell does not provide is
+// answered "Command <name> not found". Main thread only.
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dispatch/invocation.h"
+#include "json/value.h"
+
+namespace quillory {
+
+struct PluginHostOptions {
+  // The program's own command line, for restarting it.
+  std::vector<std::string> arguments;
+  // Set only when the program is driven by a test: the folder picker answers this path
+  // without showing a dialog.
+  std::string scripted_pick;
+};
+
+class PluginHost {
+ public:
+  PluginHost(GtkApplication* app, GtkWindow* window, PluginHostOptions options)
+      : app_(app), window_(window), options_(std::move(options)) {}
+
+  // `respond` is called once, possibly later (dialogs), on the main thread.
+  void run(const std::string& name, const json::Value& args,
+           std::function<void(InvokeAnswer)> respond);
+
+ private:
+  void pick(const json::Value& args, std::function<void(InvokeAnswer)> respond);
+  void open_url(const json::Value& args, std::function<void(InvokeAnswer)> respond);
+  InvokeAnswer restart();
+
+  GtkApplication* app_;
+  GtkWindow* window_;
+  PluginHostOptions options_;
+};
+
+}  // namespace quillory

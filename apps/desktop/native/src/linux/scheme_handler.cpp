@@ -1,0 +1,70 @@
+#include "linux/scheme_handler.h"
+
+#include <libsoup/soup.h>
+
+#include <string>
+
+#include "linux/app_identity.h"
+#include "linux/asset_route.h"
+#include "linux/asset_store.h"
+#include "linux/content_policy.h"
+#include "linux/content_type.h"
+
+namespace quillory {
+namespace {
+
+void fail(WebKitURISchemeRequest* request, const std::string& message) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message.c_str());
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+void on_app_request(WebKitURISchemeRequest* request, gpointer) {
+  const char* uri_text = webkit_uri_scheme_request_get_uri(request);
+  GUri* uri = g_uri_parse(uri_text, G_URI_FLAGS_ENCODED, nullptr);
+  if (uri == nullptr) return fail(request, "invalid address");
+  const char* host = g_uri_get_host(uri);
+  const bool ours = host != nullptr && std::string_view(host) == kAppHost && g_uri_get_port(uri) == -1 &&
+                    g_uri_get_userinfo(uri) == nullptr;
+  char* decoded = g_uri_unescape_string(g_uri_get_path(uri), nullptr);
+  g_uri_unref(uri);
+  if (!ours || decoded == nullptr) {
+    g_free(decoded);
+    return fail(request, "not found");
+  }
+  const AssetStore& store = AssetStore::embedded();
+  const std::string key =
+      resolve_asset_key(decoded, [&](std::string_view k) { return store.contains(k); });
+  g_free(decoded);
+  auto asset = store.read(key);
+  if (!asset.ok()) return fail(request, asset.error());
+  const std::string& bytes = asset->bytes;
+
+  GBytes* body = g_bytes_new(bytes.data(), bytes.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(bytes.size()));
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response, std::string(content_type_for_path(key)).c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Security-Policy",
+                              std::string(kContentSecurityPolicy).c_str());
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(body);
+}
+
+}  // namespace
+
+void register_app_scheme(WebKitWebContext* context) {
+  const std::string scheme(kAppScheme);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_app_request, nullptr, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+}
+
+}  // namespace quillory

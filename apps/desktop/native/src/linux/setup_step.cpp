@@ -1,0 +1,44 @@
+#include "linux/setup_step.h"
+
+#include <glib.h>
+
+#include <cstdio>
+
+#include "linux/app_identity.h"
+#include "linux/capability_flags.h"
+#include "linux/tray.h"
+
+namespace quillory {
+namespace {
+
+void print_failure(std::string_view prefix, const std::string& detail) {
+  std::fprintf(stderr, "%.*s%s\n", static_cast<int>(prefix.size()), prefix.data(), detail.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+Result<AppFolders, std::string> prepare_app_folders() {
+  auto folders = resolve_app_folders(g_get_user_data_dir(), g_get_user_config_dir());
+  if (!folders.ok()) return std::move(folders).error();
+  for (const auto* folder : {&folders->data, &folders->config}) {
+    auto created = create_private_folder(*folder);
+    if (!created.ok()) return std::move(created).error();
+  }
+  return folders;
+}
+
+void finish_setup(const SetupContext& context) {
+  // The tray's image must be a file; the runtime folder is the user's own and is cleared
+  // at log-out, so nothing is left behind.
+  const std::filesystem::path icon_folder =
+      std::filesystem::path(g_get_user_runtime_dir()) / std::string(kAppIdentifier);
+  auto tray = setup_tray(context.app, context.window, icon_folder);
+  if (!tray.ok()) print_failure(kTrayFailurePrefix, tray.error());
+
+  context.state.set_cache_db_path(context.folders.data / std::string(kCacheDbFileName));
+
+  context.bridge.emit(std::string(kCapabilityChangedEvent), capability_flags());
+}
+
+}  // namespace quillory

@@ -1,0 +1,104 @@
+#include "linux/shell_app.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "linux/app_identity.h"
+#include "linux/command_runner.h"
+#include "linux/main_thread.h"
+#include "linux/main_window.h"
+#include "linux/plugin_host.h"
+#include "linux/setup_step.h"
+#include "linux/web_bridge.h"
+#include "state/app_state.h"
+
+namespace quillory {
+namespace {
+
+// Lets a test answer the folder picker; honoured only under automation.
+constexpr const char* kScriptedPickVariable = "QUILLORY_E2E_PICK_FOLDER";
+
+struct Shell {
+  GtkApplication* app = nullptr;
+  std::vector<std::string> arguments;
+  bool automation = false;
+  bool started = false;
+  int exit_status = kExitOk;
+  std::unique_ptr<AppState> state;
+  std::unique_ptr<CommandRunner> runner;
+  std::unique_ptr<PluginHost> plugins;
+  std::unique_ptr<WebBridge> bridge;
+  AppFolders folders;
+  MainWindow main;
+};
+
+void fail_startup(Shell& shell, const std::string& error) {
+  std::fprintf(stderr, "%s%s\n", std::string(kSetupFailurePrefix).c_str(), error.c_str());
+  shell.exit_status = kExitStartupFailure;
+  g_application_quit(G_APPLICATION(shell.app));
+}
+
+void on_activate(GtkApplication* app, gpointer data) {
+  Shell& shell = *static_cast<Shell*>(data);
+  if (shell.started) {
+    if (shell.main.window != nullptr) gtk_window_present(shell.main.window);
+    return;
+  }
+  shell.started = true;
+
+  // The folders come first: the web view keeps the page's storage inside the data folder.
+  auto folders = prepare_app_folders();
+  if (!folders.ok()) return fail_startup(shell, folders.error());
+  shell.folders = std::move(folders).value();
+
+  MainWindowOptions window_options;
+  window_options.web_data_folder = shell.folders.data / "webview";
+  window_options.web_cache_folder =
+      std::filesystem::path(g_get_user_cache_dir()) / std::string(kAppIdentifier) / "webview";
+  window_options.automation = shell.automation;
+  shell.main = create_main_window(app, window_options);
+
+  PluginHostOptions plugin_options;
+  plugin_options.arguments = shell.arguments;
+  const char* scripted = g_getenv(kScriptedPickVariable);
+  if (shell.automation && scripted != nullptr) plugin_options.scripted_pick = scripted;
+  shell.plugins = std::make_unique<PluginHost>(app, shell.main.window, std::move(plugin_options));
+  shell.bridge = std::make_unique<WebBridge>(shell.main.view, shell.main.content, *shell.runner,
+                                             *shell.plugins);
+  show_main_window(shell.main);
+
+  finish_setup(SetupContext{app, shell.main.window, *shell.state, *shell.bridge, shell.folders});
+}
+
+}  // namespace
+
+void run_shell(int argc, char** argv) {
+  // Lives until the process ends; the process ends without tearing it down, so worker
+  // threads in the middle of a command never race a destructor.
+  static Shell shell;
+  for (int i = 0; i < argc; ++i) {
+    shell.arguments.emplace_back(argv[i]);
+    if (i > 0 && std::string_view(argv[i]) == "--automation") shell.automation = true;
+  }
+  shell.state = std::make_unique<AppState>();
+  shell.runner =
+      std::make_unique<CommandRunner>(dispatcher_handler(shell.state.get()), main_thread_poster());
+
+  shell.app = gtk_application_new(std::string(kAppIdentifier).c_str(), G_APPLICATION_NON_UNIQUE);
+  g_signal_connect(shell.app, "activate", G_CALLBACK(on_activate), &shell);
+  // The program's own flags are not GApplication's business.
+  char* app_argv[] = {argv[0], nullptr};
+  int status = g_application_run(G_APPLICATION(shell.app), 1, app_argv);
+  if (shell.exit_status != kExitOk) status = shell.exit_status;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
+}
+
+}  // namespace quillory

@@ -1,0 +1,55 @@
+#include "linux/tray.h"
+
+#include <libayatana-appindicator/app-indicator.h>
+
+#include "linux/app_icon.h"
+#include "linux/app_identity.h"
+
+namespace quillory {
+namespace {
+
+void on_show(GtkMenuItem*, gpointer window) {
+  // Shows, un-minimises and focuses in one call.
+  gtk_window_present(GTK_WINDOW(window));
+}
+
+void on_quit(GtkMenuItem*, gpointer app) { g_application_quit(G_APPLICATION(app)); }
+
+}  // namespace
+
+Result<void, std::string> setup_tray(GtkApplication* app, GtkWindow* main_window,
+                                     const std::filesystem::path& icon_folder) {
+  GtkWidget* menu = gtk_menu_new();
+  GtkWidget* show = gtk_menu_item_new_with_label(kTrayShowLabel);
+  GtkWidget* quit = gtk_menu_item_new_with_label(kTrayQuitLabel);
+  if (menu == nullptr || show == nullptr || quit == nullptr) return std::string("无法创建托盘菜单");
+  // The window lives until the process ends: closing it ends the program.
+  g_signal_connect(show, "activate", G_CALLBACK(on_show), main_window);
+  g_signal_connect(quit, "activate", G_CALLBACK(on_quit), app);
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), show);
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), quit);
+  gtk_widget_show_all(menu);
+
+  AppIndicator* indicator = app_indicator_new(std::string(kAppIdentifier).c_str(), kTrayIconName,
+                                              APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+  if (indicator == nullptr) {
+    g_object_ref_sink(menu);
+    g_object_unref(menu);
+    return std::string("无法创建托盘图标");
+  }
+  app_indicator_set_menu(indicator, GTK_MENU(menu));
+  app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
+  // The indicator stays registered for the rest of the process; nothing keeps a pointer.
+
+  auto icon = write_tray_icon(icon_folder);
+  if (!icon.ok()) return std::move(icon).error();
+  // Our own icon theme first holds the folder: the indicator's fallback icon (used when no
+  // tray host answers) walks past the end of the theme's search path whenever the folder
+  // is not already on it.
+  gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), icon->c_str());
+  app_indicator_set_icon_theme_path(indicator, icon->c_str());
+  app_indicator_set_icon_full(indicator, kTrayIconName, std::string(kProductName).c_str());
+  return {};
+}
+
+}  // namespace quillory

@@ -1,0 +1,44 @@
+#pragma once
+
+// The native end of the page's bridge: takes the messages the bridge script posts, checks
+// where they come from, routes calls to the command runner or to the shell operations,
+// and answers each with its envelope. Also carries events to the page, holding them until
+// the page's bridge is ready.
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "json/value.h"
+#include "linux/command_runner.h"
+#include "linux/page_event_gate.h"
+#include "linux/plugin_host.h"
+
+namespace quillory {
+
+class WebBridge {
+ public:
+  // Registers the scripts and the message handler on `manager`; `view` must use it.
+  WebBridge(WebKitWebView* view, WebKitUserContentManager* manager, CommandRunner& runner,
+            PluginHost& plugins);
+  WebBridge(const WebBridge&) = delete;
+  WebBridge& operator=(const WebBridge&) = delete;
+
+  // Sends an event to the page; safe from any thread.
+  void emit(std::string event, const json::Value& payload);
+
+ private:
+  static gboolean on_message(WebKitUserContentManager* manager, JSCValue* value,
+                             WebKitScriptMessageReply* reply, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  void handle(const std::string& text, WebKitScriptMessageReply* reply, JSCContext* context);
+  void deliver(const std::string& event, const std::string& payload);
+  bool page_is_ours() const;
+
+  WebKitWebView* view_;
+  CommandRunner& runner_;
+  PluginHost& plugins_;
+  PageEventGate gate_;
+};
+
+}  // namespace quillory

@@ -1,0 +1,58 @@
+#pragma once
+
+// The relationship graph as the graph screen draws it: one node per record of the owner,
+// persons, organizations, tags and projects, one edge per link between them. Node and edge
+// ids are UUID texts, not numeric ids: the canvas needs one id space over every kind.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json/value.h"
+
+namespace quillory {
+
+struct GraphNode {
+  std::string id;    // canonical UUID text of the record
+  std::string type;  // "self", "person", "organization", "tag" or "project"
+  std::string label;
+  int64_t ref_id = 0;
+  std::optional<std::string> title;
+  std::optional<std::string> avatar;
+  std::optional<std::vector<std::string>> tags;  // person nodes only
+  std::optional<int64_t> size;
+  std::optional<std::string> color;
+  std::optional<int64_t> degree;
+  json::Value metadata;  // null, or the person metadata object
+  bool operator==(const GraphNode&) const = default;
+};
+
+struct GraphEdge {
+  std::string id;
+  std::string source;  // node ids
+  std::string target;
+  std::string type;
+  std::optional<std::string> edge_type;
+  std::optional<std::string> source_type;
+  std::optional<std::string> target_type;
+  std::optional<std::string> relation_type;
+  std::optional<int64_t> strength;
+  std::optional<std::string> label;
+  std::optional<int64_t> weight;
+  json::Value metadata;  // null, or the relationship metadata object
+  bool operator==(const GraphEdge&) const = default;
+};
+
+struct GraphData {
+  std::vector<GraphNode> nodes;
+  std::vector<GraphEdge> edges;
+  bool operator==(const GraphData&) const = default;
+};
+
+// Metadata objects come out with their keys in byte order, whatever order they were built in.
+void write_json(const GraphNode& node, std::string& out);
+void write_json(const GraphEdge& edge, std::string& out);
+void write_json(const GraphData& graph, std::string& out);
+
+}  // namespace quillory

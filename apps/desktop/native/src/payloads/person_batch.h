@@ -1,0 +1,42 @@
+#pragma once
+
+// batch_update_persons: the persons to change with the changes, and the count it answers.
+// Only `person_ids` is required. `organization_id`, `closeness`, `trust_level`,
+// `add_tag_ids` and `remove_tag_ids` are decoded (a wrong type still fails) and not applied.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json/value.h"
+
+namespace quillory {
+
+struct PersonBatchPayload {
+  std::vector<int64_t> person_ids;  // numeric ids, in order, repeats kept
+  std::optional<std::string> relationship_type;
+  std::optional<int64_t> organization_id;
+  std::optional<std::string> city;
+  std::optional<std::string> title;
+  std::optional<bool> is_starred;
+  std::optional<int64_t> importance;
+  std::optional<int64_t> closeness;
+  std::optional<int64_t> trust_level;
+  std::optional<std::vector<int64_t>> add_tag_ids;
+  std::optional<std::vector<int64_t>> remove_tag_ids;
+  std::optional<bool> delete_persons;  // key "delete"
+  bool operator==(const PersonBatchPayload&) const = default;
+};
+
+struct PersonBatchResult {
+  int64_t requested = 0;
+  int64_t updated = 0;
+  int64_t skipped = 0;
+  bool operator==(const PersonBatchResult&) const = default;
+};
+
+std::optional<std::string> read_json(const json::Value& value, PersonBatchPayload& out);
+void write_json(const PersonBatchResult& result, std::string& out);
+
+}  // namespace quillory

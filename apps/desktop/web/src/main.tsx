@@ -1,0 +1,21 @@
+import { StrictMode } from 'react';
+import { createRoot } from 'react-dom/client';
+import './styles/index.css';
+import { App } from './shell/app/App';
+import { AppProviders } from './shell/app/AppProviders';
+import { DomTranslator } from './shell/i18n/DomTranslator';
+import { initI18n } from './shell/i18n/i18n';
+
+initI18n();
+
+const host = document.getElementById('root');
+if (host !== null) {
+  createRoot(host).render(
+    <StrictMode>
+      <DomTranslator />
+      <AppProviders>
+        <App />
+      </AppProviders>
+    </StrictMode>,
+  );
+}

@@ -1,0 +1,270 @@
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import i18next from 'i18next';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { AVAILABLE_STATUS, installFakeBridge } from '../../test/fakeBridge';
+import { DESKTOP_UNAVAILABLE_SENTENCE, unwrapMutationResult } from '../bridge';
+import { ONBOARDING_STORAGE_KEY, SHORTCUT_HINT_STORAGE_KEY } from '../onboarding/onboardingSteps';
+import { App } from './App';
+import { AppProviders } from './AppProviders';
+import { useNavigationStore } from './navigationStore';
+import { createQueryClient } from './queryClient';
+
+const failingTags = vi.hoisted(() => ({ fail: false }));
+vi.mock('../../people/pages/TagsPage', () => ({
+  TagsPage: () => {
+    if (failingTags.fail) throw new Error('标签详情加载失败。');
+    return <h1>标签管理</h1>;
+  },
+}));
+
+function renderApp(): ReturnType<typeof createQueryClient> {
+  const client = createQueryClient();
+  render(
+    <AppProviders client={client}>
+      <App />
+    </AppProviders>,
+  );
+  return client;
+}
+
+function quietAids(): void {
+  window.localStorage.setItem(ONBOARDING_STORAGE_KEY, 'true');
+  window.localStorage.setItem(SHORTCUT_HINT_STORAGE_KEY, 'true');
+}
+
+beforeEach(() => {
+  useNavigationStore.setState({ activeRoute: 'today', graphFocus: null, searchQuery: '' });
+  failingTags.fail = false;
+});
+
+afterEach(() => {
+  vi.restoreAllMocks();
+});
+
+describe('choosing the view', () => {
+  it('outside the desktop shell shows setup with the guard sentence and listens to nothing', async () => {
+    renderApp();
+    expect(await screen.findByText(DESKTOP_UNAVAILABLE_SENTENCE)).toBeTruthy();
+    expect(screen.getByText('重新连接')).toBeTruthy();
+    expect(document.title).toBe('羽笺');
+  });
+
+  it('shows the connecting screen until the status comes, then the main view at /today', async () => {
+    let answer: (value: unknown) => void = () => undefined;
+    const bridge = installFakeBridge({ get_workspace_status: () => new Promise((resolve) => (answer = resolve)) });
+    quietAids();
+    window.history.replaceState(null, '', '/');
+    renderApp();
+    expect(screen.getByText('正在连接工作区')).toBeTruthy();
+    await act(async () => answer(AVAILABLE_STATUS));
+    expect(await screen.findByRole('heading', { name: '今日' })).toBeTruthy();
+    expect(window.location.pathname).toBe('/today');
+    await waitFor(() => expect(bridge.listen).toHaveBeenCalledTimes(2));
+    expect(bridge.setTitle).toHaveBeenCalledWith('羽笺');
+  });
+
+  it.each([
+    [{ configured: true, available: false, path: '/old/羽笺' }, '/old/羽笺'],
+    [{ configured: false, available: false, path: null }, null],
+  ])('a status that is not available shows setup (%j)', async (status, shownPath) => {
+    installFakeBridge({ get_workspace_status: { ...status, device_id: 'd', entity_counts: {}, workspace_id: null, last_error: null } });
+    renderApp();
+    expect(await screen.findByText('选择你的羽笺仓库')).toBeTruthy();
+    if (shownPath === null) expect(screen.queryByText('原仓库暂时不可用：')).toBeNull();
+    else expect(screen.getByText(shownPath)).toBeTruthy();
+  });
+
+  it('a retry after a failed read shows the connecting screen again until the answer', async () => {
+    const bridge = installFakeBridge({
+      get_workspace_status: () => {
+        throw { code: 'internal', message: '服务锁异常：poisoned', retryable: false };
+      },
+    });
+    quietAids();
+    renderApp();
+    expect(await screen.findByText('服务锁异常：poisoned')).toBeTruthy();
+    bridge.answers.set('get_workspace_status', () => AVAILABLE_STATUS);
+    fireEvent.click(screen.getByText('重新连接'));
+    expect(await screen.findByRole('heading', { name: '今日' })).toBeTruthy();
+  });
+});
+
+describe('in the main view', () => {
+  beforeEach(() => {
+    quietAids();
+  });
+
+  it('invalidates each query key once for a domain-invalidated event', async () => {
+    const bridge = installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
+    const client = renderApp();
+    await screen.findByRole('heading', { name: '今日' });
+    await waitFor(() => expect(bridge.listeners.size).toBe(2));
+    const invalidate = vi.spyOn(client, 'invalidateQueries');
+    act(() => bridge.emit('domain-invalidated', { domains: ['people', 'persons', 'tags'] }));
+    expect(invalidate.mock.calls.map(([filters]) => filters?.queryKey)).toEqual([['persons'], ['tags']]);
+    invalidate.mockClear();
+    act(() => bridge.emit('persistence-changed', { committed: [], still_pending: [] }));
+    expect(invalidate.mock.calls.map(([filters]) => filters?.queryKey)).toEqual([['pending-operations']]);
+  });
+
+  it('ends its listeners when it goes away', async () => {
+    const bridge = installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
+    const client = createQueryClient();
+    const { unmount } = render(
+      <AppProviders client={client}>
+        <App />
+      </AppProviders>,
+    );
+    await screen.findByRole('heading', { name: '今日' });
+    await waitFor(() => expect(bridge.listeners.size).toBe(2));
+    unmount();
+    expect(bridge.listeners.size).toBe(0);
+  });
+
+  it('shows a queued write as a warning notice', async () => {
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
+    renderApp();
+    await screen.findByRole('heading', { name: '今日' });
+    act(() => {
+      unwrapMutationResult({
+        data: { id: 1 },
+        persistence: 'pending_workspace',
+        operation_id: 'op-1',
+        warnings: [{ code: 'workspace_write_pending', message: 'Workspace 暂不可写，修改已排队。' }],
+      });
+    });
+    const notice = await screen.findByRole('status');
+    expect(notice.textContent).toContain('Workspace 暂不可写，修改已排队。');
+    expect(notice.getAttribute('data-tone')).toBe('warning');
+  });
+
+  it('navigates by sidebar and by number keys, pushing one entry each', async () => {
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
+    window.history.replaceState(null, '', '/today');
+    renderApp();
+    await screen.findByRole('heading', { name: '今日' });
+    const before = window.history.length;
+    fireEvent.click(screen.getByText('往来'));
+    expect(await screen.findByRole('heading', { name: '往来' })).toBeTruthy();
+    fireEvent.keyDown(window, { key: '3' });
+    expect(await screen.findByRole('heading', { name: '脉络' })).toBeTruthy();
+    expect(window.location.pathname).toBe('/graph');
+    expect(window.history.length).toBe(before + 2);
+  });
+
+  it('follows back and forward on a focused graph without adding entries', async () => {
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
+    window.history.replaceState(null, '', '/graph?focus=p-9&depth=2');
+    const before = window.history.length;
+    renderApp();
+    await screen.findByRole('heading', { name: '脉络' });
+    expect(useNavigationStore.getState().graphFocus).toEqual({ nodeId: 'p-9', depth: 2 });
+    expect(window.history.length).toBe(before);
+    // as if the user went elsewhere and came back with the browser's back button
+    window.history.replaceState(null, '', '/today');
+    act(() => window.dispatchEvent(new PopStateEvent('popstate')));
+    expect(await screen.findByRole('heading', { name: '今日' })).toBeTruthy();
+    window.history.replaceState(null, '', '/graph?focus=p-9&depth=2');
+    act(() => window.dispatchEvent(new PopStateEvent('popstate')));
+    expect(await screen.findByRole('heading', { name: '脉络' })).toBeTruthy();
+    expect(useNavigationStore.getState().graphFocus).toEqual({ nodeId: 'p-9', depth: 2 });
+    expect(window.history.length).toBe(before);
+  });
+
+  it('Escape closes only the topmost of two open dialogs', async () => {
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
+    renderApp();
+    await screen.findByRole('heading', { name: '今日' });
+    fireEvent.click(screen.getByText('设置'));
+    fireEvent.keyDown(window, { key: 'i' });
+    await waitFor(() => expect(screen.getAllByRole('dialog')).toHaveLength(2));
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    await waitFor(() => expect(screen.queryByRole('heading', { name: '记录联系' })).toBeNull());
+    expect(screen.getByRole('heading', { name: '设置' })).toBeTruthy();
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+  });
+
+  it('opens Settings on the page-wide event', async () => {
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
+    renderApp();
+    await screen.findByRole('heading', { name: '今日' });
+    act(() => {
+      window.dispatchEvent(new Event('quillory:open-settings'));
+    });
+    expect(await screen.findByRole('heading', { name: '设置' })).toBeTruthy();
+  });
+
+  it('sets the window title in the page language', async () => {
+    const bridge = installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
+    renderApp();
+    await screen.findByRole('heading', { name: '今日' });
+    await act(async () => {
+      await i18next.changeLanguage('en');
+    });
+    await waitFor(() => expect(bridge.setTitle).toHaveBeenLastCalledWith('Quillory'));
+  });
+
+  it('contains a failing page in its boundary and mounts it afresh on a later visit', async () => {
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    failingTags.fail = true;
+    window.history.replaceState(null, '', '/tags');
+    renderApp();
+    expect(await screen.findByText('页面加载失败')).toBeTruthy();
+    expect(screen.getByText('标签详情加载失败。')).toBeTruthy();
+    // the layout still works
+    expect(screen.getByText('相识')).toBeTruthy();
+    failingTags.fail = false;
+    fireEvent.click(screen.getByText('返回总览'));
+    expect(await screen.findByRole('heading', { name: '今日' })).toBeTruthy();
+    expect(window.location.pathname).toBe('/today');
+    act(() => useNavigationStore.getState().setActiveRoute('tags'));
+    expect(await screen.findByRole('heading', { name: '标签管理' })).toBeTruthy();
+  });
+
+  it('the new-person shortcut opens the directory with its request', async () => {
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
+    renderApp();
+    await screen.findByRole('heading', { name: '今日' });
+    fireEvent.keyDown(window, { key: 'n' });
+    const page = await screen.findByRole('heading', { name: '相识' });
+    expect(page.closest('[data-new-person]')?.getAttribute('data-new-person')).toBe('true');
+    expect(window.location.pathname + window.location.search).toBe('/persons');
+  });
+
+  it('Ctrl+K focuses the top bar search field', async () => {
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
+    renderApp();
+    await screen.findByRole('heading', { name: '今日' });
+    fireEvent.keyDown(window, { key: 'k', ctrlKey: true });
+    expect(document.activeElement?.hasAttribute('data-global-search')).toBe(true);
+  });
+});
+
+describe('first-use aids', () => {
+  it('open the tour after half a second and the hint after two seconds', async () => {
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
+    renderApp();
+    expect(await screen.findByText('1 / 4')).toBeTruthy();
+    expect(screen.getByText('欢迎来到羽笺')).toBeTruthy();
+    fireEvent.click(screen.getByText('开始探索'));
+    expect(screen.getByText('2 / 4')).toBeTruthy();
+    expect(useNavigationStore.getState().activeRoute).toBe('today');
+    fireEvent.click(screen.getByText('跳过'));
+    expect(screen.queryByText('2 / 4')).toBeNull();
+    expect(window.localStorage.getItem(ONBOARDING_STORAGE_KEY)).toBe('true');
+    expect(await screen.findByText('Ctrl+K', {}, { timeout: 3_000 })).toBeTruthy();
+  });
+
+  it('stay away while no workspace is available', async () => {
+    installFakeBridge({ get_workspace_status: { configured: false, available: false } });
+    renderApp();
+    await screen.findByText('选择你的羽笺仓库');
+    await act(async () => {
+      await new Promise((resolve) => setTimeout(resolve, 700));
+    });
+    expect(screen.queryByText('1 / 4')).toBeNull();
+    expect(window.localStorage.getItem(ONBOARDING_STORAGE_KEY)).toBeNull();
+  });
+});

@@ -1,0 +1,209 @@
+import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
+import { useQueryClient } from '@tanstack/react-query';
+import { InteractionEditorDialog } from '../../activity/components/InteractionEditorDialog';
+import { ReminderEditorDialog } from '../../activity/components/ReminderEditorDialog';
+import { isNativeErrorObject, OPEN_SETTINGS_EVENT } from '../bridge';
+import { AppLayout } from '../layout/AppLayout';
+import { ContextMenu, type ContextMenuItem } from '../layout/ContextMenu';
+import { RouteOutlet } from '../layout/RouteOutlet';
+import { OnboardingDialog } from '../onboarding/OnboardingDialog';
+import { ShortcutHint } from '../onboarding/ShortcutHint';
+import { useOnboarding } from '../onboarding/useOnboarding';
+import { SettingsDialog } from '../settings/SettingsDialog';
+import { buildShortcutMap } from '../shortcuts/shortcutMap';
+import { useKeyboardShortcuts } from '../shortcuts/useKeyboardShortcuts';
+import { Toast } from '../toast/Toast';
+import { useToast } from '../toast/useToast';
+import { hasOpenModal } from '../ui/modalStack';
+import { ConnectingScreen } from '../workspace/ConnectingScreen';
+import { WorkspaceSetupScreen } from '../workspace/WorkspaceSetupScreen';
+import { getWorkspaceStatus } from '../workspace/workspaceApi';
+import type { WorkspaceStatus } from '../workspace/workspaceStatus';
+import { AppErrorBoundary } from './AppErrorBoundary';
+import { useNavigationStore } from './navigationStore';
+import { ROUTE_PAGES } from './routePages';
+import { useRouteSync } from './routeSync';
+import { ROUTE_KEYS, type RouteKey } from './routes';
+import { useRuntimeStatusStore } from './runtimeStatusStore';
+import { useNativeEventInvalidation } from './useNativeEventInvalidation';
+import { usePendingWriteNotices } from './usePendingWriteNotices';
+import { useWindowTitle } from './useWindowTitle';
+
+interface ContextMenuSlot {
+  x: number;
+  y: number;
+  items: ContextMenuItem[];
+}
+
+function statusFailureText(failure: unknown): string {
+  if (failure instanceof Error) return failure.message;
+  if (isNativeErrorObject(failure) && typeof failure.message === 'string' && failure.message.trim() !== '') {
+    return failure.message;
+  }
+  return '无法读取数据仓库状态。';
+}
+
+function focusSearchField(): void {
+  const target =
+    document.querySelector<HTMLElement>('[data-global-search]') ?? document.querySelector<HTMLElement>('[data-graph-search]');
+  target?.focus();
+}
+
+export function App(): JSX.Element {
+  const client = useQueryClient();
+  const activeRoute = useNavigationStore((state) => state.activeRoute);
+  const searchQuery = useNavigationStore((state) => state.searchQuery);
+  const setActiveRoute = useNavigationStore((state) => state.setActiveRoute);
+  const setSearchQuery = useNavigationStore((state) => state.setSearchQuery);
+  const setRuntimeStatus = useRuntimeStatusStore((state) => state.setRuntimeStatus);
+  const [status, setStatus] = useState<WorkspaceStatus | null>(null);
+  const [statusError, setStatusError] = useState<string | null>(null);
+  const [settingsOpen, setSettingsOpen] = useState(false);
+  const [quickRecordOpen, setQuickRecordOpen] = useState(false);
+  const [reminderOpen, setReminderOpen] = useState(false);
+  const [contextMenu, setContextMenu] = useState<ContextMenuSlot | null>(null);
+  const { toast, clearToast, showToast } = useToast();
+  const onboarding = useOnboarding();
+
+  const readStatus = useCallback(() => {
+    setStatusError(null);
+    getWorkspaceStatus().then(
+      (next) => setStatus(next),
+      (failure: unknown) => setStatusError(statusFailureText(failure)),
+    );
+  }, []);
+
+  useEffect(() => {
+    setRuntimeStatus('connected');
+    readStatus();
+  }, [readStatus, setRuntimeStatus]);
+
+  useRouteSync();
+  useWindowTitle();
+  useNativeEventInvalidation(client);
+  const showPendingWarning = useCallback((message: string) => showToast(message, 'warning'), [showToast]);
+  usePendingWriteNotices(client, showPendingWarning);
+
+  useEffect(() => {
+    const open = (): void => setSettingsOpen(true);
+    window.addEventListener(OPEN_SETTINGS_EVENT, open);
+    return () => window.removeEventListener(OPEN_SETTINGS_EVENT, open);
+  }, []);
+
+  const navigate = useCallback(
+    (route: RouteKey) => {
+      window.history.pushState(null, '', `/${route}`);
+      setActiveRoute(route);
+    },
+    [setActiveRoute],
+  );
+
+  const shortcuts = useMemo(
+    () =>
+      buildShortcutMap({
+        onNewPerson: () => {
+          window.history.pushState(null, '', '/persons?new=true');
+          setActiveRoute('persons');
+        },
+        onNewInteraction: () => setQuickRecordOpen(true),
+        onNewReminder: () => setReminderOpen(true),
+        onSearch: focusSearchField,
+        // Open dialogs answer Escape themselves, the topmost one alone; a second dialog must not
+        // vanish together with the one the user meant to close.
+        onEscape: () => {
+          if (!hasOpenModal()) setContextMenu(null);
+        },
+        onNavigate: navigate,
+      }),
+    [navigate, setActiveRoute],
+  );
+  useKeyboardShortcuts(shortcuts);
+
+  const completeSetup = useCallback(
+    (next: WorkspaceStatus) => {
+      setStatus(next);
+      setStatusError(null);
+      window.history.replaceState(null, '', '/today');
+      setActiveRoute('today');
+    },
+    [setActiveRoute],
+  );
+
+  const returnToday = useCallback(() => {
+    window.history.pushState(null, '', '/today');
+    setActiveRoute('today');
+  }, [setActiveRoute]);
+
+  const pages = useMemo(() => {
+    const result: Partial<Record<RouteKey, ReactNode>> = {};
+    for (const key of ROUTE_KEYS) {
+      result[key] = (
+        <AppErrorBoundary resetKey={key} onReturnToday={returnToday}>
+          {ROUTE_PAGES[key]()}
+        </AppErrorBoundary>
+      );
+    }
+    return result;
+  }, [returnToday]);
+
+  if (status === null && statusError === null) return <ConnectingScreen />;
+  if (status === null || !status.available) {
+    return (
+      <WorkspaceSetupScreen
+        unavailablePath={status !== null && status.configured ? status.path : null}
+        connectionError={statusError}
+        onComplete={completeSetup}
+        onRetry={readStatus}
+      />
+    );
+  }
+
+  return (
+    <AppLayout
+      activeRoute={activeRoute}
+      onNavigate={navigate}
+      searchQuery={searchQuery}
+      onSearchChange={setSearchQuery}
+      onOpenSettings={() => setSettingsOpen(true)}
+      onQuickRecord={() => setQuickRecordOpen(true)}
+    >
+      <Toast toast={toast} onClose={clearToast} />
+      <ShortcutHint />
+      <ContextMenu
+        open={contextMenu !== null}
+        x={contextMenu?.x ?? 0}
+        y={contextMenu?.y ?? 0}
+        items={contextMenu?.items ?? []}
+        onClose={() => setContextMenu(null)}
+      />
+      <RouteOutlet activeRoute={activeRoute} pages={pages} />
+      <SettingsDialog open={settingsOpen} onClose={() => setSettingsOpen(false)} />
+      <InteractionEditorDialog
+        open={quickRecordOpen}
+        onClose={() => setQuickRecordOpen(false)}
+        onSuccess={(_saved, message) => {
+          setQuickRecordOpen(false);
+          showToast(message);
+        }}
+        onError={(message) => showToast(message, 'error')}
+      />
+      <ReminderEditorDialog
+        open={reminderOpen}
+        onClose={() => setReminderOpen(false)}
+        onSuccess={(_saved, message) => {
+          setReminderOpen(false);
+          showToast(message);
+        }}
+        onError={(message) => showToast(message, 'error')}
+      />
+      <OnboardingDialog
+        open={status.available && onboarding.open}
+        steps={onboarding.steps}
+        currentStep={onboarding.currentStep}
+        onNext={onboarding.completeStep}
+        onDismiss={onboarding.dismissOnboarding}
+        onNavigate={navigate}
+      />
+    </AppLayout>
+  );
+}

@@ -1,0 +1,109 @@
+import { lookupEnglish } from './englishDictionary';
+
+// Texts that carry a number or a name. N is one or more ASCII digits; X one or more characters
+// up to a line break, as many as it can take; X* the same, possibly empty. The first rule whose
+// pattern matches the whole text wins, so the order below is part of the meaning.
+
+const N = '([0-9]+)';
+const X = '(.+)';
+const XS = '(.*)';
+
+/** The dictionary's English for a capture, or the capture itself. */
+function d(text: string): string {
+  return lookupEnglish(text) ?? text;
+}
+
+/** `d` with its first character upper-cased. */
+function c(text: string): string {
+  const english = d(text);
+  return english.charAt(0).toUpperCase() + english.slice(1);
+}
+
+interface PatternRule {
+  pattern: RegExp;
+  english: (captures: string[]) => string;
+}
+
+function rule(source: string, english: (captures: string[]) => string): PatternRule {
+  return { pattern: new RegExp(`^${source}$`, 'u'), english };
+}
+
+/** Escapes the literal pieces of a rule. */
+function lit(text: string): string {
+  return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+}
+
+export const PATTERN_RULES: readonly PatternRule[] = [
+  rule(`${N}${lit(' 位好友需要联系')}`, ([n]) => `${n} people need attention`),
+  rule(`${N}${lit(' 条提醒已过期')}`, ([n]) => `${n} reminders are overdue`),
+  rule(`${lit('今日 ')}${N}${lit(' 条待办')}`, ([n]) => `${n} tasks today`),
+  rule(`${lit('连续 ')}${N}${lit(' 天，继续加油')}`, ([n]) => `${n}-day streak — keep going`),
+  rule(`${lit('连续 ')}${N}${lit(' 天！')}`, ([n]) => `${n}-day streak!`),
+  rule(`${lit('打开')}${X}${lit('的人物档案')}`, ([x]) => `Open ${x}'s profile`),
+  rule(`${lit('选择')}${X}`, ([x]) => `Select ${x}`),
+  rule(`${N}${lit(' 天未联系')}`, ([n]) => `Not contacted for ${n} days`),
+  rule(`${N}${lit('天未联系')}`, ([n]) => `Not contacted for ${n} days`),
+  rule(`${lit('最近 ')}${X}`, ([x]) => `Recent ${x}`),
+  rule(`${lit('提醒 ')}${X}`, ([x]) => `Reminder ${x}`),
+  rule(`${lit('通过')}${X}${lit('联系')}`, ([x = '']) => `Contact via ${d(x)}`),
+  rule(`${X}${lit('账号已复制')}`, ([x = '']) => `${d(x)} account copied`),
+  rule(`${X}${lit('无法打开，已复制')}`, ([x = '']) => `Could not open ${d(x)}; account copied`),
+  rule(`${lit('展开全部 (')}${N}${lit(')')}`, ([n]) => `Show all (${n})`),
+  rule(`${X}${lit(' · ')}${N}${lit(' 次')}`, ([x, n]) => `${x} · ${n} interactions`),
+  rule(`${X}${lit('：')}${N}${lit(' 次联系')}`, ([x, n]) => `${x}: ${n} interactions`),
+  rule(`${X}${lit('，')}${N}${lit(' 次联系')}`, ([x, n]) => `${x}, ${n} interactions`),
+  rule(`${X}${lit('：记录联系')}`, ([x]) => `${x}: log interaction`),
+  rule(`${X}${lit('，记录联系')}`, ([x]) => `${x}, log interaction`),
+  rule(`${N}${lit(' 次联系')}`, ([n]) => `${n} interactions`),
+  rule(`${lit('查看较近')}${N}${lit('个月')}`, ([n]) => `View the latest ${n} months`),
+  rule(`${lit('查看更早')}${N}${lit('个月')}`, ([n]) => `View the previous ${n} months`),
+  rule(`${lit('近 ')}${N}${lit(' 个月')}`, ([n]) => `Latest ${n} months`),
+  rule(`${lit('前 ')}${N}${lit(' 个月')}`, ([n]) => `Previous ${n} months`),
+  rule(`${lit('今天是')}${X}`, ([x = '']) => `${c(x)} is today`),
+  rule(`${X}${lit('还有')}${N}${lit('天')}`, ([x = '', n]) => `${c(x)} in ${n} days`),
+  rule(`${lit('编辑 · ')}${X}`, ([x]) => `Edit · ${x}`),
+  rule(`${X}${lit('的公开名片二维码')}`, ([x]) => `${x}'s public-card QR code`),
+  rule(`${X}${lit('的公开名片')}`, ([x]) => `${x}'s public card`),
+  rule(`${lit('发现可能重复的人物：')}${X}`, ([x]) => `Possible duplicate found: ${x}`),
+  rule(`${lit('确认删除提醒「')}${X}${lit('」？')}`, ([x]) => `Delete reminder “${x}”?`),
+  rule(`${lit('确认删除选中的 ')}${N}${lit(' 位人物？此操作无法撤销。')}`, ([n]) => `Delete the ${n} selected people? This action cannot be undone.`),
+  rule(`${lit('确认删除项目「')}${X}${lit('」？沟通记录会保留，提醒将解除项目关联。')}`, ([x]) => `Delete project “${x}”? Interactions will be kept and reminders will be unlinked.`),
+  rule(`${lit('未知错误类型：')}${X}`, ([x]) => `Unknown error type: ${x}`),
+  rule(`${lit('未知错误：')}${X}`, ([x]) => `Unknown error: ${x}`),
+  rule(`${lit('未映射的 Desktop 命令：')}${X}`, ([x]) => `Unmapped desktop command: ${x}`),
+  rule(`${X}${lit(' · ')}${X}`, ([x1 = '', x2 = '']) => `${c(x1)} · ${c(x2)}`),
+  rule(`${lit('上次联系 ')}${X}`, ([x]) => `Last contacted ${x}`),
+  rule(`${N}${lit(' 天后')}`, ([n]) => `In ${n} days`),
+  rule(`${lit('联系：')}${XS}`, ([x]) => `Contact: ${x}`),
+  rule(`${lit('提醒：')}${XS}`, ([x]) => `Reminder: ${x}`),
+  rule(`${lit('跟进：')}${XS}`, ([x]) => `Follow up: ${x}`),
+  rule(`${lit('已延期到')}${X}`, ([x]) => `Postponed until ${x}`),
+  rule(`${lit('已反写：')}${X}`, ([x]) => `Applied: ${x}`),
+  rule(`${lit('卡通头像 ')}${N}`, ([n]) => `Built-in avatar ${n}`),
+  rule(`${lit('已读取 ')}${N}${lit(' 位通讯录联系人，请审核后导入。')}`, ([n]) => `${n} contacts loaded. Review them before importing.`),
+  rule(
+    `${lit('导入完成：新增 ')}${N}${lit('，更新 ')}${N}${lit('，跳过 ')}${N}${lit('。')}`,
+    ([a, b, c3]) => `Import complete: ${a} created, ${b} updated, ${c3} skipped.`,
+  ),
+  rule(`${lit('批量修改完成：更新 ')}${N}${lit(' 位，跳过 ')}${N}${lit(' 位。')}`, ([a, b]) => `Batch edit complete: ${a} updated, ${b} skipped.`),
+  rule(`${lit('已选择 ')}${N}${lit(' 位人物')}`, ([n]) => `${n} people selected`),
+  rule(`${lit('等 ')}${N}${lit(' 条提示。')}`, ([n]) => `and ${n} more warnings.`),
+  rule(`${lit('移除')}${X}`, ([x]) => `Remove ${x}`),
+  rule(`${X}${lit(' 头像')}`, ([x]) => `${x} avatar`),
+  rule(`${lit('从 ')}${X}${lit(' 建立关系')}`, ([x]) => `Create a relationship from ${x}`),
+  rule(`${lit('项目角色：')}${X}`, ([x]) => `Project role: ${x}`),
+  rule(`${lit('删除联系记录「')}${X}${lit('」？')}`, ([x]) => `Delete interaction “${x}”?`),
+  rule(`${lit('删除档案「')}${X}${lit('」？本地复制文件也会删除。')}`, ([x]) => `Delete archive “${x}”? Its local file will also be deleted.`),
+  rule(`${lit('删除关系类型「')}${X}${lit('」？已使用这个名称的历史关系不会被删除。')}`, ([x]) => `Delete relationship type “${x}”? Existing relationships will be kept.`),
+  rule(`${lit('确认删除「')}${X}${lit('」？人物、项目和图谱上的标签关联会一起解除。')}`, ([x]) => `Delete tag “${x}”? Its links to people, projects, and the graph will be removed.`),
+  rule(`${lit('数据仓库已创建：')}${X}`, ([x]) => `Data vault created: ${x}`),
+];
+
+/** The English of the first rule that matches the whole text, or undefined. */
+export function translateByPattern(text: string): string | undefined {
+  for (const { pattern, english } of PATTERN_RULES) {
+    const match = pattern.exec(text);
+    if (match) return english(match.slice(1).map((capture) => capture ?? ''));
+  }
+  return undefined;
+}

@@ -1,0 +1,110 @@
+import { fireEvent, render, screen } from '@testing-library/react';
+import { useState } from 'react';
+import { describe, expect, it, vi } from 'vitest';
+import type { RouteKey } from '../app/routes';
+import { AppLayout } from './AppLayout';
+import { ContextMenu, contextMenuPosition } from './ContextMenu';
+import { SearchField } from './SearchField';
+
+function layout(route: RouteKey): void {
+  render(
+    <AppLayout
+      activeRoute={route}
+      onNavigate={vi.fn()}
+      searchQuery=""
+      onSearchChange={vi.fn()}
+      onOpenSettings={vi.fn()}
+      onQuickRecord={vi.fn()}
+    >
+      <p>page</p>
+    </AppLayout>,
+  );
+}
+
+describe('AppLayout', () => {
+  it.each([
+    ['graph', false, 'h-full', 'bg-paper-100'],
+    ['persons', false, 'max-w-[1320px]', 'bg-transparent'],
+    ['today', true, 'w-full', 'bg-transparent'],
+    ['interactions', true, 'max-w-[1320px]', 'bg-transparent'],
+  ] as const)('on %s: top bar %s, content %s, background %s', (route, topBar, contentClass, background) => {
+    layout(route);
+    expect(screen.queryByText('快速记录') !== null).toBe(topBar);
+    expect(screen.getByTestId('app-content').classList.contains(contentClass)).toBe(true);
+    expect(screen.getByRole('main').classList.contains(background)).toBe(true);
+  });
+
+  it('collapses to icons that still navigate, and expands again', () => {
+    const onNavigate = vi.fn();
+    render(
+      <AppLayout activeRoute="today" onNavigate={onNavigate} searchQuery="" onSearchChange={vi.fn()} onOpenSettings={vi.fn()} onQuickRecord={vi.fn()} />,
+    );
+    expect(screen.getByText('羽笺')).toBeTruthy();
+    expect(document.querySelector('[data-route="today"]')?.classList.contains('is-selected')).toBe(true);
+    fireEvent.click(screen.getByTitle('收起侧栏'));
+    expect(screen.queryByText('羽笺')).toBeNull();
+    expect(screen.queryByText('往来')).toBeNull();
+    fireEvent.click(document.querySelector('[data-route="interactions"]') as HTMLElement);
+    expect(onNavigate).toHaveBeenCalledWith('interactions');
+    fireEvent.click(screen.getByTitle('展开侧栏'));
+    expect(screen.getByText('往来')).toBeTruthy();
+  });
+});
+
+describe('SearchField', () => {
+  function Controlled(): JSX.Element {
+    const [value, setValue] = useState('');
+    return <SearchField value={value} onChange={setValue} />;
+  }
+
+  it('shows the clear button from the first character until emptied', () => {
+    render(<Controlled />);
+    const input = screen.getByPlaceholderText('搜索人物、组织、标签或联系记录');
+    expect(input.hasAttribute('data-global-search')).toBe(true);
+    expect(screen.queryByLabelText('清空搜索')).toBeNull();
+    fireEvent.change(input, { target: { value: '张' } });
+    fireEvent.click(screen.getByLabelText('清空搜索'));
+    expect((input as HTMLInputElement).value).toBe('');
+    expect(screen.queryByLabelText('清空搜索')).toBeNull();
+  });
+});
+
+describe('ContextMenu', () => {
+  it('moves back inside the window', () => {
+    expect(contextMenuPosition(1280, 800, 5, { width: 1280, height: 800 })).toEqual({ left: 1080, top: 584 });
+    expect(contextMenuPosition(10, 20, 2, { width: 1280, height: 800 })).toEqual({ left: 10, top: 20 });
+  });
+
+  it('runs enabled items, ignores disabled ones, and closes on Escape and outside presses', async () => {
+    vi.useFakeTimers();
+    const run = vi.fn();
+    const skipped = vi.fn();
+    const onClose = vi.fn();
+    render(
+      <ContextMenu
+        open
+        x={0}
+        y={0}
+        items={[
+          { label: '编辑', onClick: run, shortcut: 'E' },
+          { label: '删除', onClick: skipped, disabled: true, danger: true },
+        ]}
+        onClose={onClose}
+      />,
+    );
+    fireEvent.mouseDown(document.body);
+    expect(onClose).not.toHaveBeenCalled();
+    vi.advanceTimersByTime(0);
+    vi.useRealTimers();
+    fireEvent.click(screen.getByText('删除'));
+    expect(skipped).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByText('编辑'));
+    expect(run).toHaveBeenCalledTimes(1);
+    expect(onClose).toHaveBeenCalledTimes(1);
+    fireEvent.mouseDown(screen.getByText('编辑'));
+    expect(onClose).toHaveBeenCalledTimes(1);
+    fireEvent.mouseDown(document.body);
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    expect(onClose).toHaveBeenCalledTimes(3);
+  });
+});

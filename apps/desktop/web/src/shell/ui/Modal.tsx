@@ -1,0 +1,167 @@
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { X } from 'lucide-react';
+import { focusableWithin } from './focusable';
+import { isTopModal, pushModal, removeModal } from './modalStack';
+
+export type ModalPhase = 'hidden' | 'entering' | 'visible' | 'exiting';
+
+export interface ModalProps {
+  open: boolean;
+  title: ReactNode;
+  description?: ReactNode;
+  onClose: () => void;
+  children?: ReactNode;
+  footer?: ReactNode;
+  maxWidthClassName?: string;
+  zIndexClassName?: string;
+}
+
+const EXIT_MS = 200;
+
+function newDialogId(): string {
+  let suffix = '';
+  while (suffix.length < 7) suffix += Math.random().toString(36).slice(2);
+  return `modal-${suffix.slice(0, 7)}`;
+}
+
+export function Modal({
+  open,
+  title,
+  description,
+  onClose,
+  children,
+  footer,
+  maxWidthClassName = 'max-w-3xl',
+  zIndexClassName = 'z-50',
+}: ModalProps): JSX.Element | null {
+  const [phase, setPhase] = useState<ModalPhase>('hidden');
+  const [dialogId] = useState(newDialogId);
+  const panelRef = useRef<HTMLDivElement>(null);
+  const returnFocusRef = useRef<Element | null>(null);
+  const onCloseRef = useRef(onClose);
+  onCloseRef.current = onClose;
+  const shown = phase !== 'hidden';
+
+  useEffect(() => {
+    if (open) {
+      if (phase === 'hidden' || phase === 'exiting') {
+        if (phase === 'hidden') returnFocusRef.current = document.activeElement;
+        setPhase('entering');
+        return undefined;
+      }
+      if (phase === 'entering') {
+        const frame = window.requestAnimationFrame(() => setPhase('visible'));
+        return () => window.cancelAnimationFrame(frame);
+      }
+      return undefined;
+    }
+    if (phase === 'entering' || phase === 'visible') {
+      setPhase('exiting');
+      return undefined;
+    }
+    if (phase === 'exiting') {
+      const timer = window.setTimeout(() => {
+        setPhase('hidden');
+        const target = returnFocusRef.current;
+        if (target instanceof HTMLElement) target.focus({ preventScroll: true });
+      }, EXIT_MS);
+      return () => window.clearTimeout(timer);
+    }
+    return undefined;
+  }, [open, phase]);
+
+  // Escape belongs to the topmost open dialog only.
+  useEffect(() => {
+    if (!open) return undefined;
+    pushModal(dialogId);
+    return () => removeModal(dialogId);
+  }, [open, dialogId]);
+
+  useEffect(() => {
+    if (phase === 'entering' || phase === 'visible') {
+      const panel = panelRef.current;
+      if (panel !== null) focusableWithin(panel)[0]?.focus();
+    }
+  }, [phase]);
+
+  useEffect(() => {
+    if (!shown) return undefined;
+    const onKeyDown = (event: KeyboardEvent): void => {
+      if (event.key === 'Escape') {
+        if (isTopModal(dialogId)) onCloseRef.current();
+        return;
+      }
+      if (event.key !== 'Tab') return;
+      const panel = panelRef.current;
+      if (panel === null) return;
+      const items = focusableWithin(panel);
+      const first = items[0];
+      const last = items[items.length - 1];
+      if (first === undefined || last === undefined) return;
+      if (event.shiftKey && document.activeElement === first) {
+        event.preventDefault();
+        last.focus();
+      } else if (!event.shiftKey && document.activeElement === last) {
+        event.preventDefault();
+        first.focus();
+      }
+    };
+    document.addEventListener('keydown', onKeyDown);
+    return () => document.removeEventListener('keydown', onKeyDown);
+  }, [shown, dialogId]);
+
+  if (!shown) return null;
+  const exiting = phase === 'exiting';
+  const titleId = `${dialogId}-title`;
+  const descriptionId = `${dialogId}-desc`;
+  return (
+    <div
+      role="dialog"
+      aria-modal="true"
+      aria-labelledby={titleId}
+      aria-describedby={description !== undefined ? descriptionId : undefined}
+      className={`fixed inset-0 flex items-center justify-center px-4 py-6 transition-colors ${zIndexClassName} ${
+        exiting ? 'animate-fade-out' : 'animate-fade-in'
+      }`}
+      style={{ backgroundColor: exiting ? 'rgba(17,24,39,0)' : 'rgba(17,24,39,0.45)' }}
+      data-phase={phase}
+    >
+      <button
+        type="button"
+        tabIndex={-1}
+        aria-label="关闭背景"
+        className="absolute inset-0 h-full w-full cursor-default backdrop-blur-sm"
+        onClick={() => onCloseRef.current()}
+      />
+      <div
+        ref={panelRef}
+        className={`app-modal relative flex max-h-[88vh] w-full flex-col overflow-hidden rounded-[20px] border shadow-floating ${maxWidthClassName} ${
+          exiting ? 'animate-fade-out' : 'animate-scale-in'
+        }`}
+      >
+        <div className="app-modal-header flex shrink-0 items-start justify-between gap-4 border-b border-paper-200 bg-white/70 px-5 py-4 dark:border-[#1A2027] dark:bg-[#101419]">
+          <div className="min-w-0">
+            <h2 id={titleId} className="app-modal-title text-base font-semibold dark:text-[#F3F6F8]">
+              {title}
+            </h2>
+            {description !== undefined && (
+              <p id={descriptionId} className="app-modal-description mt-1 text-sm text-ink-500 dark:text-[#A7B0BA]">
+                {description}
+              </p>
+            )}
+          </div>
+          <button
+            type="button"
+            aria-label="关闭"
+            className="app-button-ghost h-9 w-9 shrink-0 !p-0"
+            onClick={() => onCloseRef.current()}
+          >
+            <X size={16} aria-hidden="true" />
+          </button>
+        </div>
+        <div className="min-h-0 flex-1 overflow-y-auto p-5 dark:text-[#F3F6F8]">{children}</div>
+        {footer !== undefined && <div className="app-modal-footer shrink-0 border-t border-paper-200 bg-white/75 px-5 py-4 dark:border-[#1A2027] dark:bg-[#0B0F13]/80">{footer}</div>}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,29 @@
+import { defineConfig } from 'vitest/config';
+import react from '@vitejs/plugin-react';
+
+export default defineConfig({
+  plugins: [react()],
+  base: '/',
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    // The native side embeds the folder as it is; one style sheet and one script keep the list
+    // of embedded files short and predictable.
+    cssCodeSplit: false,
+  },
+  server: {
+    port: 1420,
+    strictPort: true,
+    host: '127.0.0.1',
+  },
+  test: {
+    environment: 'jsdom',
+    globals: true,
+    include: ['src/**/*.test.{ts,tsx}'],
+    setupFiles: ['src/test/setup.ts'],
+    // A zone with daylight saving, so that date helpers are exercised across the switch.
+    env: { TZ: 'Europe/Berlin' },
+    css: false,
+    watch: false,
+  },
+});
