@@ -154,7 +154,7 @@ def wait_for_file(path, seconds):
     return None
 
 
-def run_checks(run, driver, out_dir, status_file):
+def run_checks(run, driver, out_dir, status_file, picked):
     # The page is up and its bridge is there.
     deadline = time.time() + 60
     ready = False
@@ -206,6 +206,17 @@ window.__QUILLORY__.listen("capability-changed", (event) => done(JSON.stringify(
               refused == {"ok": False, "error": "Command window:minimize not allowed by ACL"},
               json.dumps(refused))
 
+    chosen = driver.async_script("""
+const done = arguments[arguments.length - 1];
+window.__QUILLORY__.pickFolder({ title: "选择文件夹" }).then(done, (error) => done({ error }));
+""")
+    run.check("folder picker answers through the bridge", chosen == picked, json.dumps(chosen))
+
+    opened = driver.async_script(INVOKE, "opener:open_url", {"url": "file:///etc/passwd"})
+    run.check("opener refuses a file address",
+              opened == {"ok": False, "error": "Not allowed to open url file:///etc/passwd"},
+              json.dumps(opened))
+
     # A document of another origin: a sandboxed frame inside the page. It must have no
     # road to the native side.
     frame = driver.async_script("""
@@ -236,6 +247,12 @@ return out;
               and probe.get("parentBridge") == "blocked" and probe.get("parentDocument") == "blocked",
               json.dumps(probe))
 
+    # The picture: after the test frame is gone and the page has painted with its fonts.
+    driver.async_script("""
+const done = arguments[arguments.length - 1];
+document.querySelectorAll("iframe[sandbox]").forEach((f) => f.remove());
+document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));
+""", timeout=20)
     shot = driver.s("GET", "/screenshot")
     os.makedirs(out_dir, exist_ok=True)
     shot_path = os.path.join(out_dir, "main-window.png")
@@ -275,7 +292,15 @@ def main():
         path = os.path.join(root, sub)
         os.makedirs(path, mode=0o700, exist_ok=True)
         env[name] = path
+    # A system language other than Chinese: the page starts in English, so the title it
+    # gives the window is the product name as well.
+    for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+        env.pop(name, None)
+    env["LANG"] = "C.UTF-8"
     env["NO_AT_BRIDGE"] = "1"
+    picked = os.path.join(root, "picked folder")
+    os.makedirs(picked)
+    env["QUILLORY_E2E_PICK_FOLDER"] = picked
     env["GDK_BACKEND"] = "x11"
     status_file = os.path.join(root, "exit-status")
     wrapper = os.path.join(root, "quillory-under-test")
@@ -300,7 +325,7 @@ def main():
         driver = Driver(port)
         driver.wait_until_up(30)
         driver.start(wrapper, ["--automation"])
-        run_checks(run, driver, options.out, status_file)
+        run_checks(run, driver, options.out, status_file, picked)
     except (WebDriverError, RuntimeError, OSError, KeyError, TypeError) as error:
         run.check("harness", False, str(error))
     finally:

@@ -5,6 +5,7 @@
 // library is called and turned into an error there.
 
 #include <cassert>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -16,7 +17,10 @@ template <typename T, typename E = CommandError>
 class [[nodiscard]] Result {
  public:
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-  Result(E error) : v_(std::in_place_index<1>, std::move(error)) {}
+  // When value and error share one type, a bare value is the value; say failure(e).
+  template <typename U = E, std::enable_if_t<!std::is_same_v<T, U>, int> = 0>
+  Result(std::type_identity_t<U> error) : v_(std::in_place_index<1>, std::move(error)) {}
+  static Result failure(E error) { return Result(std::in_place_index<1>, std::move(error)); }
 
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -34,6 +38,7 @@ class [[nodiscard]] Result {
   E&& error() && { assert(!ok()); return std::get<1>(std::move(v_)); }
 
  private:
+  Result(std::in_place_index_t<1>, E error) : v_(std::in_place_index<1>, std::move(error)) {}
   std::variant<T, E> v_;
 };
 

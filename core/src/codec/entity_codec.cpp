@@ -21,15 +21,21 @@ constexpr std::string_view kClosing = "\n---\n";
 enum class FileFormat { Json, Markdown };
 
 // The part of the last path component after its last ".", when the component has one
-// that is not its first character.
+// that is not its first character. Neither extension holds a "." or "/", so a path ending
+// in ".json" or ".md" has it as that part, unless the dot starts the component; the path is
+// not searched from its end.
 std::optional<FileFormat> format_of(std::string_view path) {
-  size_t slash = path.rfind('/');
-  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
-  std::string_view extension = name.substr(dot + 1);
-  if (extension == "json") return FileFormat::Json;
-  if (extension == "md") return FileFormat::Markdown;
+  const auto dot_not_first = [&](std::string_view suffix) {
+    const size_t dot = path.size() - suffix.size();
+    return dot > 0 && path[dot - 1] != '/';
+  };
+  constexpr std::string_view kJson = ".json";
+  constexpr std::string_view kMarkdown = ".md";
+  if (path.ends_with(kJson)) {
+    if (dot_not_first(kJson)) return FileFormat::Json;
+  } else if (path.ends_with(kMarkdown)) {
+    if (dot_not_first(kMarkdown)) return FileFormat::Markdown;
+  }
   return std::nullopt;
 }
 
@@ -79,12 +85,47 @@ std::string fold_crlf(std::string_view text) {
   return out;
 }
 
+// Whether the key is one of kEnvelopeKeys, decided by its length first: every member of
+// every file is asked.
+constexpr bool is_envelope_key(std::string_view key) {
+  switch (key.size()) {
+    case 2: return key == "id";
+    case 4: return key == "type";
+    case 8: return key == "revision";
+    case 10: return key == "updated_at" || key == "updated_by";
+    case 14: return key == "schema_version";
+    default: return false;
+  }
+}
+static_assert(std::all_of(kEnvelopeKeys.begin(), kEnvelopeKeys.end(), is_envelope_key));
+
+// envelope_from_entity_map() for an object already sorted by key bytes, each key once.
+Result<EntityDocument> take_envelope(json::Object object, std::optional<std::string> body) {
+  // One pass moves the envelope members out, in key order, and closes the gaps.
+  json::Object envelope;
+  envelope.reserve(kEnvelopeKeys.size());
+  size_t kept = 0;
+  for (json::Member& member : object) {
+    if (is_envelope_key(member.key)) {
+      envelope.push_back(std::move(member));
+    } else {
+      if (&object[kept] != &member) object[kept] = std::move(member);
+      ++kept;
+    }
+  }
+  object.resize(kept);
+  auto read = envelope_from_json_value(json::Value(std::move(envelope)));
+  if (!read) return CommandError::corrupt("实体 Envelope 损坏：" + read.error());
+  return EntityDocument{std::move(read).value(), std::move(object), std::move(body)};
+}
+
 Result<EntityDocument> decode_json(std::string_view bytes) {
   auto parsed = json::parse(bytes);
   if (!parsed) return CommandError::corrupt("JSON 实体损坏：" + parsed.error().message());
   if (auto failure = check_format1_numbers(*parsed)) return CommandError::corrupt(std::move(*failure));
   if (!parsed->is_object()) return CommandError::corrupt("JSON 实体必须是对象。");
-  return envelope_from_entity_map(std::move(parsed->as_object()), std::nullopt);
+  // The reader has sorted it already.
+  return take_envelope(std::move(parsed->as_object()), std::nullopt);
 }
 
 Result<EntityDocument> decode_markdown(std::string_view bytes) {
@@ -121,22 +162,7 @@ Result<EntityDocument> decode_entity_file(std::string_view path, std::string_vie
 
 Result<EntityDocument> envelope_from_entity_map(json::Object object, std::optional<std::string> body) {
   json::sort_members(object);  // callers' objects are sorted already; this keeps it so
-  // One pass moves the envelope members out, in key order, and closes the gaps.
-  json::Object envelope;
-  envelope.reserve(kEnvelopeKeys.size());
-  size_t kept = 0;
-  for (json::Member& member : object) {
-    if (std::find(kEnvelopeKeys.begin(), kEnvelopeKeys.end(), member.key) != kEnvelopeKeys.end()) {
-      envelope.push_back(std::move(member));
-    } else {
-      if (&object[kept] != &member) object[kept] = std::move(member);
-      ++kept;
-    }
-  }
-  object.resize(kept);
-  auto read = envelope_from_json_value(json::Value(std::move(envelope)));
-  if (!read) return CommandError::corrupt("实体 Envelope 损坏：" + read.error());
-  return EntityDocument{std::move(read).value(), std::move(object), std::move(body)};
+  return take_envelope(std::move(object), std::move(body));
 }
 
 Result<std::string> encode_entity_file(std::string_view path, const EntityDocument& document) {

@@ -123,8 +123,7 @@ Result<Value, ParseError> Cursor::parse_value() {
 }
 
 Cursor::Step Cursor::skip_value() {
-  Value ignored;
-  if (!scanner_.parse_value(ignored)) return fail();
+  if (!scanner_.check_value()) return fail();
   return {};
 }
 

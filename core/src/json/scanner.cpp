@@ -1,9 +1,9 @@
 #include "json/scanner.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
-#include <vector>
+#include <utility>
 
 #include "json/swar.h"
 #include "json/utf8.h"
@@ -140,33 +140,76 @@ bool Scanner::parse_escape(std::string& out) {
   return true;
 }
 
-bool Scanner::parse_string_body(std::string& out) {
+void Scanner::skip_spaces() {
+  if constexpr (swar::kEnabled) {
+    while (end_ - p_ >= 8) {
+      uint64_t v;
+      std::memcpy(&v, p_, 8);
+      const uint64_t other = v ^ (swar::kOnes * ' ');
+      if (other != 0) {
+        p_ += std::countr_zero(other) >> 3;
+        return;
+      }
+      p_ += 8;
+    }
+  }
+}
+
+// Kept out of line, so that the quick path of record_string() stays light.
+template <bool kKeep>
+[[gnu::noinline]] bool Scanner::string_body(std::string* out, bool* escaped) {
   const char* run = p_;
   // Bad UTF-8 is reported only once the string has ended, so a later control character
   // or an early end of the text takes precedence.
   bool bad_utf8 = false;
-  const auto check_run = [&] {
-    if (require_utf8_ && !bad_utf8) {
-      bad_utf8 = !utf8::valid(reinterpret_cast<const unsigned char*>(run),
-                              reinterpret_cast<const unsigned char*>(p_));
-    }
-  };
   for (;;) {
-    p_ = swar::skip_plain(p_, end_, false);
+    // With UTF-8 to check, the scan also stops at every non-ASCII byte, so the text is
+    // read once for both.
+    p_ = swar::skip_plain(p_, end_, require_utf8_);
     if (p_ >= end_) return fail_consumed(kEofString);
     const unsigned char c = static_cast<unsigned char>(*p_);
+    if (c >= 0x80) {
+      if (!require_utf8_) {
+        ++p_;
+        continue;
+      }
+      // Non-ASCII characters tend to come in runs (CJK text): take the whole run here.
+      const auto* u = reinterpret_cast<const unsigned char*>(p_);
+      const auto* const u_end = reinterpret_cast<const unsigned char*>(end_);
+      do {
+#if defined(__SSE2__)
+        if (u_end - u >= 16 && utf8::five_three_byte_characters(u)) {
+          u += 15;
+          continue;
+        }
+#endif
+        size_t length = utf8::well_formed_length(u, u_end);
+        if (length == 0) {
+          // Only the lead byte is passed over: what follows may end the string.
+          bad_utf8 = true;
+          length = 1;
+        }
+        u += length;
+      } while (u < u_end && *u >= 0x80);
+      p_ = reinterpret_cast<const char*>(u);
+      continue;
+    }
     if (c == '"') {
-      check_run();
-      out.append(run, static_cast<size_t>(p_ - run));
+      if constexpr (kKeep) out->append(run, static_cast<size_t>(p_ - run));
       ++p_;
       if (bad_utf8) return fail_consumed(kInvalidUnicode);
       return true;
     }
     if (c == '\\') {
-      check_run();
-      out.append(run, static_cast<size_t>(p_ - run));
+      *escaped = true;
       ++p_;
-      if (!parse_escape(out)) return false;
+      if constexpr (kKeep) {
+        out->append(run, static_cast<size_t>(p_ - 1 - run));
+        if (!parse_escape(*out)) return false;
+      } else {
+        std::string decoded;  // checked, then dropped
+        if (!parse_escape(decoded)) return false;
+      }
       run = p_;
       continue;
     }
@@ -178,41 +221,101 @@ bool Scanner::parse_string_body(std::string& out) {
   }
 }
 
+inline bool Scanner::quick_string(size_t* size) {
+#if defined(__SSE2__)
+  if (end_ - p_ >= 16) {
+    const unsigned stops = swar::string_stops16(p_, true);
+    if (stops != 0) {
+      const int at = std::countr_zero(stops);
+      if (p_[at] == '"') {
+        *size = static_cast<size_t>(at);
+        p_ += at + 1;
+        return true;
+      }
+    }
+  }
+#else
+  (void)size;
+#endif
+  return false;
+}
+
+inline bool Scanner::record_string(const char* body, bool* escaped, size_t* size) {
+  if (quick_string(size)) return true;
+  if (!string_body<false>(nullptr, escaped)) return false;
+  *size = static_cast<size_t>(p_ - 1 - body);
+  return true;
+}
+
+bool Scanner::parse_string_body(std::string& out) {
+  bool escaped = false;
+  return string_body<true>(&out, &escaped);
+}
+
 namespace {
 
-// Elements and members of the containers being read, shared by every read on a thread so
-// that each container is allocated once at its final size.
-thread_local std::vector<Value> t_elements;
-thread_local std::vector<Member> t_members;
-
-// Drops what a container pushed, also when its read fails.
-template <typename T>
-struct StackFrame {
-  std::vector<T>& stack;
-  size_t base;
-  explicit StackFrame(std::vector<T>& s) : stack(s), base(s.size()) {}
-  ~StackFrame() { stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end()); }
-  std::vector<T> take() {
-    return std::vector<T>(std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(base)),
-                          std::make_move_iterator(stack.end()));
+// Whether key a sorts strictly before key b, byte order. Keys of one object mostly differ
+// in their first byte, which settles it without a call.
+inline bool key_before(const char* a, size_t a_size, const char* b, size_t b_size) {
+  if (a_size != 0 && b_size != 0 && a[0] != b[0]) {
+    return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
   }
+  return key_less(std::string_view(a, a_size), std::string_view(b, b_size));
+}
+
+// The tape of the values being read on this thread, lent to one read at a time so that
+// its room is reused.
+thread_local Tape t_tape;
+
+class TapeLoan {
+ public:
+  TapeLoan() : tape_(std::move(t_tape)) { tape_.clear(); }
+  ~TapeLoan() {
+    // A huge text's tape is not worth keeping for the small ones that follow.
+    if (tape_.capacity() > (size_t{1} << 16)) return;
+    t_tape = std::move(tape_);
+  }
+  TapeLoan(const TapeLoan&) = delete;
+  TapeLoan& operator=(const TapeLoan&) = delete;
+  Tape& tape() { return tape_; }
+
+ private:
+  Tape tape_;
 };
 
 }  // namespace
 
-bool Scanner::parse_array(Value& out) {
+bool Scanner::parse_value(Value& out) {
+  TapeLoan loan;
+  tape_ = &loan.tape();
+  const bool ok = record_value();
+  tape_ = nullptr;
+  if (!ok) return false;
+  out = build_from_tape(loan.tape(), sort_objects_);
+  return true;
+}
+
+bool Scanner::check_value() {
+  TapeLoan loan;
+  tape_ = &loan.tape();
+  const bool ok = record_value();
+  tape_ = nullptr;
+  return ok;
+}
+
+bool Scanner::record_array() {
   if (!enter()) return false;
-  StackFrame<Value> frame(t_elements);
+  const size_t at = tape_->size();
+  tape_->push_back({TapeNode::Array, false, nullptr, 0});
+  size_t count = 0;
   int c = skip_ws();
   if (c == ']') {
     ++p_;
   } else {
     if (c == -1) return fail_peek(kEofList);
     for (;;) {
-      // Read into a local: nested containers push onto the same stack and may move it.
-      Value element;
-      if (!parse_value(element)) return false;
-      frame.stack.push_back(std::move(element));
+      if (!record_value()) return false;
+      ++count;
       c = skip_ws();
       if (c == ',') {
         ++p_;
@@ -229,13 +332,19 @@ bool Scanner::parse_array(Value& out) {
     }
   }
   leave();
-  out = Value(frame.take());
+  (*tape_)[at].size = count;
   return true;
 }
 
-bool Scanner::parse_object(Value& out) {
+bool Scanner::record_object() {
   if (!enter()) return false;
-  StackFrame<Member> frame(t_members);
+  const size_t at = tape_->size();
+  tape_->push_back({TapeNode::Object, false, nullptr, 0});
+  size_t count = 0;
+  // Keys seen so far are plain and strictly increasing; the last of them.
+  bool in_order = true;
+  const char* last_key = nullptr;
+  size_t last_size = 0;
   int c = skip_ws();
   if (c == '}') {
     ++p_;
@@ -244,13 +353,21 @@ bool Scanner::parse_object(Value& out) {
     if (c != '"') return fail_peek(kExpectedQuote);
     for (;;) {
       ++p_;  // the key's opening quote
-      Member member;
-      if (!parse_string_body(member.key)) return false;
+      const char* key = p_;
+      bool escaped = false;
+      size_t key_size = 0;
+      if (!record_string(key, &escaped, &key_size)) return false;
+      tape_->push_back({TapeNode::String, escaped, key, key_size});
+      if (in_order) {
+        in_order = !escaped && (count == 0 || key_before(last_key, last_size, key, key_size));
+        last_key = key;
+        last_size = key_size;
+      }
       c = skip_ws();
       if (c != ':') return fail_peek(c == -1 ? kEofObject : kExpectedColon);
       ++p_;
-      if (!parse_value(member.value)) return false;
-      frame.stack.push_back(std::move(member));
+      if (!record_value()) return false;
+      ++count;
       c = skip_ws();
       if (c == ',') {
         ++p_;
@@ -267,13 +384,12 @@ bool Scanner::parse_object(Value& out) {
     }
   }
   leave();
-  Object members = frame.take();
-  if (sort_objects_) sort_members(members);
-  out = Value(std::move(members));
+  (*tape_)[at].size = count;
+  (*tape_)[at].flag = !in_order;
   return true;
 }
 
-bool Scanner::parse_value(Value& out) {
+bool Scanner::record_value() {
   const int c = skip_ws();
   switch (c) {
     case -1:
@@ -281,36 +397,38 @@ bool Scanner::parse_value(Value& out) {
     case 'n':
       ++p_;
       if (!parse_ident("ull")) return false;
-      out = Value();
+      tape_->push_back({TapeNode::Null, false, nullptr, 0});
       return true;
     case 't':
       ++p_;
       if (!parse_ident("rue")) return false;
-      out = Value(true);
+      tape_->push_back({TapeNode::True, false, nullptr, 0});
       return true;
     case 'f':
       ++p_;
       if (!parse_ident("alse")) return false;
-      out = Value(false);
+      tape_->push_back({TapeNode::False, false, nullptr, 0});
       return true;
     case '"': {
       ++p_;
-      std::string text;
-      if (!parse_string_body(text)) return false;
-      out = Value(std::move(text));
+      const char* body = p_;
+      bool escaped = false;
+      size_t size = 0;
+      if (!record_string(body, &escaped, &size)) return false;
+      tape_->push_back({TapeNode::String, escaped, body, size});
       return true;
     }
     case '[':
-      return parse_array(out);
+      return record_array();
     case '{':
-      return parse_object(out);
+      return record_object();
     default:
       break;
   }
   if (c == '-' || (c >= '0' && c <= '9')) {
     const char* start = nullptr;
     if (!scan_number(&start)) return false;
-    out = Value::number(std::string(start, static_cast<size_t>(p_ - start)));
+    tape_->push_back({TapeNode::Number, false, start, static_cast<size_t>(p_ - start)});
     return true;
   }
   return fail_peek(kExpectedValue);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "json/reader.h"
+#include "json/tape.h"
 #include "json/value.h"
 
 namespace quillory::json::detail {
@@ -49,8 +50,11 @@ class Scanner {
   int skip_ws() {
     while (p_ < end_) {
       const unsigned char c = static_cast<unsigned char>(*p_);
+      if (c > ' ') return c;
       if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return c;
       ++p_;
+      // Indentation of pretty text: a run of spaces, skipped eight at a time.
+      if (c == '\n') skip_spaces();
     }
     return -1;
   }
@@ -59,6 +63,8 @@ class Scanner {
 
   // A whole value after optional blanks, nesting counted from the current depth.
   bool parse_value(Value& out);
+  // parse_value() that keeps nothing: the same checks and faults.
+  bool check_value();
   // The body of a string whose opening quote was consumed; appends to out.
   bool parse_string_body(std::string& out);
   // A number starting at the current '-' or digit; its text is [*start, position).
@@ -81,8 +87,21 @@ class Scanner {
 
  private:
   bool fail_at(const char* at, const char* reason);
-  bool parse_array(Value& out);
-  bool parse_object(Value& out);
+  void skip_spaces();
+  // The first pass: checks a value and notes it on tape_.
+  bool record_value();
+  bool record_array();
+  bool record_object();
+  // A string body (opening quote consumed) up to and past its closing quote. With kKeep its
+  // text is appended to *out; *escaped tells whether it held an escape.
+  template <bool kKeep>
+  bool string_body(std::string* out, bool* escaped);
+  // string_body<false>() for a string whose closing quote comes within sixteen bytes with
+  // nothing to look at on the way (most keys and short values); its body's size, or false
+  // having read nothing.
+  bool quick_string(size_t* size);
+  // A string body on the tape.
+  bool record_string(const char* body, bool* escaped, size_t* size);
   bool parse_escape(std::string& out);
   bool parse_hex4(uint32_t* value);
 
@@ -92,6 +111,7 @@ class Scanner {
   bool sort_objects_;
   bool require_utf8_;
   int depth_ = 0;
+  Tape* tape_ = nullptr;  // while a value is recorded
   ParseError error_;
 };
 

@@ -1,10 +1,14 @@
 #pragma once
 
-// Eight-bytes-at-a-time tests for the string scans of the reader and the writer.
+// Several-bytes-at-a-time tests for the string scans of the reader and the writer.
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quillory::json::swar {
 
@@ -23,10 +27,31 @@ inline uint64_t string_stops(uint64_t v, bool with_high) {
          ((v - kOnes * 0x20) & ~v & kHighs) | (with_high ? v & kHighs : 0);
 }
 
-// Advances p over bytes that need no attention, eight at a time, stopping at the first
-// byte string_stops() flags or when fewer than eight bytes remain.
+#if defined(__SSE2__)
+// string_stops() for the sixteen bytes at p, one bit per byte. As signed bytes, control
+// characters and non-ASCII bytes are exactly those below 0x20.
+inline unsigned string_stops16(const void* p, bool with_high) {
+  const __m128i v = _mm_loadu_si128(static_cast<const __m128i*>(p));
+  const __m128i special = with_high ? _mm_cmplt_epi8(v, _mm_set1_epi8(0x20))
+                                    : _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
+  const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                                    special);
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
+// Advances p over bytes that need no attention, sixteen or eight at a time, stopping at the
+// first byte string_stops() flags or when fewer than eight bytes remain.
 template <typename Byte>
 inline const Byte* skip_plain(const Byte* p, const Byte* end, bool with_high) {
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    const unsigned stops = string_stops16(p, with_high);
+    if (stops != 0) return p + std::countr_zero(stops);
+    p += 16;
+  }
+#endif
   if constexpr (kEnabled) {
     while (end - p >= 8) {
       uint64_t v;

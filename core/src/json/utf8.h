@@ -8,6 +8,10 @@
 
 #include "json/swar.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillory::json::utf8 {
 
 // Looks at the sequence that starts with the non-ASCII byte at p. Answers its length when it
@@ -43,6 +47,45 @@ inline size_t sequence_length(const unsigned char* p, const unsigned char* end,
   if (bad_length != nullptr) *bad_length = got;
   return 0;
 }
+
+// sequence_length() without the fault detail, quicker for the three-byte characters that
+// make up most non-ASCII text (CJK among them).
+inline size_t well_formed_length(const unsigned char* p, const unsigned char* end) {
+  const unsigned lead = p[0];
+  if ((lead & 0xF0) == 0xE0 && end - p >= 3) {
+    const unsigned b1 = p[1];
+    const unsigned b2 = p[2];
+    if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
+      // The code point without its last six bits: at least 0x20 (not overlong) and outside
+      // 0x360..0x37F (not a surrogate).
+      const unsigned top = ((lead & 0x0F) << 6) | (b1 & 0x3F);
+      if (top >= 0x20 && top - 0x360 >= 0x20) return 3;
+    }
+    return 0;
+  }
+  return sequence_length(p, end);
+}
+
+#if defined(__SSE2__)
+// True when the fifteen bytes at p (sixteen may be read) are five well-formed three-byte
+// characters: a run of CJK text checked at once. False says nothing about the bytes.
+inline bool five_three_byte_characters(const unsigned char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const auto bits = [](__m128i flags) { return static_cast<unsigned>(_mm_movemask_epi8(flags)) & 0x7FFF; };
+  const unsigned leads =
+      bits(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))),
+                          _mm_set1_epi8(static_cast<char>(0xE0))));
+  const unsigned continuations =
+      bits(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))),
+                          _mm_set1_epi8(static_cast<char>(0x80))));
+  // E0 and ED narrow the second byte's range (overlongs, surrogates): left to the
+  // byte-wise check.
+  const unsigned narrowed = bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))),
+                                              _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xED)))));
+  constexpr unsigned kLeads = 0b001001001001001;  // bytes 0, 3, 6, 9, 12
+  return leads == kLeads && continuations == (~kLeads & 0x7FFF) && (narrowed & kLeads) == 0;
+}
+#endif
 
 // True when [p, end) is well-formed UTF-8.
 inline bool valid(const unsigned char* p, const unsigned char* end) {

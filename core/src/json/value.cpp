@@ -26,7 +26,14 @@ bool Value::operator==(const Value& other) const { return v_ == other.v_; }
 
 bool is_sorted_unique(const Object& object) {
   for (size_t i = 1; i < object.size(); ++i) {
-    if (!key_less(object[i - 1].key, object[i].key)) return false;
+    const std::string& before = object[i - 1].key;
+    const std::string& after = object[i].key;
+    // Neighbouring keys mostly differ in their first byte, which settles it without a call.
+    if (!before.empty() && !after.empty() && before[0] != after[0]) {
+      if (static_cast<unsigned char>(before[0]) > static_cast<unsigned char>(after[0])) return false;
+      continue;
+    }
+    if (!key_less(before, after)) return false;
   }
   return true;
 }

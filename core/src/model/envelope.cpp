@@ -124,6 +124,38 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
+// Value of each lowercase hex digit, 0xFF for every other byte: a table, because digits and
+// letters alternate unpredictably.
+constexpr std::array<uint8_t, 256> kLowerHex = [] {
+  std::array<uint8_t, 256> table{};
+  table.fill(0xFF);
+  for (int c = '0'; c <= '9'; ++c) table[static_cast<size_t>(c)] = static_cast<uint8_t>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c) table[static_cast<size_t>(c)] = static_cast<uint8_t>(c - 'a' + 10);
+  return table;
+}();
+
+// Canonical text (36 characters, lowercase, hyphens at 8, 13, 18, 23) read without the
+// general parser's detours; nothing for any other text. Every identifier of every file
+// passes here, so it matters.
+std::optional<Uuid> read_canonical_uuid(std::string_view text) {
+  if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' ||
+      text[23] != '-') {
+    return std::nullopt;
+  }
+  // Where each byte's two digits start.
+  static constexpr size_t kAt[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+  Uuid id;
+  unsigned bad = 0;
+  for (size_t i = 0; i < 16; ++i) {
+    const unsigned hi = kLowerHex[static_cast<unsigned char>(text[kAt[i]])];
+    const unsigned lo = kLowerHex[static_cast<unsigned char>(text[kAt[i] + 1])];
+    bad |= hi | lo;
+    id.bytes[i] = static_cast<uint8_t>(hi << 4 | lo);
+  }
+  if (bad & 0xF0) return std::nullopt;
+  return id;
+}
+
 }  // namespace
 
 json::Value envelope_to_json_object(const EntityEnvelope& envelope) {
@@ -187,6 +219,8 @@ Result<Timestamp, std::string> datetime_from_json_value(const json::Value& value
 
 Result<Uuid, std::string> canonical_uuid_from_value(const json::Value& value) {
   if (!value.is_string()) return invalid_type_message(value, "a string");
+  if (auto canonical = read_canonical_uuid(value.as_string())) return *canonical;
+  // Not in canonical form: the general parser words the fault.
   return Uuid::parse_canonical(value.as_string());
 }
 

@@ -83,7 +83,26 @@ std::optional<std::string> check_integer(std::string_view text) {
   return format1_beyond_64_message(text);
 }
 
+// Most texts settle without conversion: in JSON grammar and without an exponent, an integer
+// of at most 15 digits lies inside the safe range, and a decimal with at most 300 digits
+// before the point is a finite double. Anything else takes the full check.
+bool plainly_fits(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  if (p < end && *p == '-') ++p;
+  const char* const digits = p;
+  while (p < end && is_digit(*p)) ++p;
+  const size_t whole = static_cast<size_t>(p - digits);
+  if (whole == 0 || (whole > 1 && *digits == '0')) return false;
+  if (p == end) return whole <= 15;
+  if (*p != '.') return false;
+  const char* const fraction = ++p;
+  while (p < end && is_digit(*p)) ++p;
+  return p == end && p != fraction && whole <= 300;
+}
+
 std::optional<std::string> check_number(std::string_view text) {
+  if (plainly_fits(text)) return std::nullopt;
   if (json::is_float_text(text)) {
     if (float_is_finite(text)) return std::nullopt;
     return format1_not_finite_message(text);
@@ -119,6 +138,35 @@ std::optional<std::string> check_object(const json::Object& object) {
   return std::nullopt;
 }
 
+// Whether every number inside plainly fits: the walk that settles nearly every value, without
+// building an answer at each level. Only when it does not does the full walk look for the
+// first failure.
+bool all_plainly_fit(const json::Value& value) {
+  switch (value.type()) {
+    case json::Type::Number:
+      return plainly_fits(value.number_text());
+    case json::Type::Object:
+      for (const json::Member& member : value.as_object()) {
+        if (!member.value.is_string() && !all_plainly_fit(member.value)) return false;
+      }
+      return true;
+    case json::Type::Array:
+      for (const json::Value& element : value.as_array()) {
+        if (!element.is_string() && !all_plainly_fit(element)) return false;
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
+bool all_plainly_fit(const json::Object& object) {
+  for (const json::Member& member : object) {
+    if (!all_plainly_fit(member.value)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string format1_range_message(std::string_view number_text) {
@@ -141,6 +189,7 @@ std::string format1_not_finite_message(std::string_view number_text) {
 }
 
 std::optional<std::string> check_format1_numbers(const json::Value& value) {
+  if (all_plainly_fit(value)) return std::nullopt;
   return check_value(value);
 }
 
@@ -153,6 +202,7 @@ Status check_document_numbers(const EntityDocument& document) {
   if (document.envelope.revision > static_cast<uint64_t>(kMaxSafeInteger)) {
     return CommandError::validation(format1_range_message("revision"));
   }
+  if (all_plainly_fit(document.fields)) return {};
   if (auto failure = check_object(document.fields)) {
     return CommandError::validation(std::move(*failure));
   }

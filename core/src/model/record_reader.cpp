@@ -1,5 +1,6 @@
 #include "model/record_reader.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "model/envelope.h"
@@ -15,9 +16,30 @@ std::string in_backquotes(std::string_view prefix, std::string_view key) {
   return out;
 }
 
+// Which fields were met. Records have a handful, so a word of flags usually does and
+// reading a record allocates nothing for it.
+class SeenFields {
+ public:
+  explicit SeenFields(size_t count) {
+    if (count > 64) many_.resize(count, false);
+  }
+  bool operator[](size_t i) const { return many_.empty() ? ((few_ >> i) & 1) != 0 : many_[i]; }
+  void set(size_t i) {
+    if (many_.empty()) {
+      few_ |= uint64_t{1} << i;
+    } else {
+      many_[i] = true;
+    }
+  }
+
+ private:
+  uint64_t few_ = 0;
+  std::vector<bool> many_;
+};
+
 std::optional<std::string> read_object(const json::Object& object,
                                        std::span<const RecordField> fields) {
-  std::vector<bool> seen(fields.size(), false);
+  SeenFields seen(fields.size());
   for (const json::Member& member : object) {
     size_t index = fields.size();
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -28,7 +50,7 @@ std::optional<std::string> read_object(const json::Object& object,
     }
     if (index == fields.size()) continue;
     if (seen[index]) return in_backquotes("duplicate field ", member.key);
-    seen[index] = true;
+    seen.set(index);
     if (auto failure = fields[index].read(member.value)) return failure;
   }
   for (size_t i = 0; i < fields.size(); ++i) {

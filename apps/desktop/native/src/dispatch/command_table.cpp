@@ -4,8 +4,16 @@
 #include <string>
 #include <utility>
 
+#include "commands/workspace/folder_reveal.h"
+#include "commands/workspace/pending_operations.h"
+#include "commands/workspace/workspace_activation.h"
+#include "commands/workspace/workspace_creation.h"
+#include "commands/workspace/workspace_diagnostics.h"
+#include "commands/workspace/workspace_preview.h"
+#include "commands/workspace/workspace_status_command.h"
 #include "dispatch/record_type_names.h"
 #include "dispatch/unbuilt.h"
+#include "payloads/envelope_writers.h"
 #include "payloads/public_card.h"
 
 namespace quillory {
@@ -21,10 +29,6 @@ using OptionalRecord = std::optional<PendingRecord<Name>>;
 
 // Bodies still to be built, by feature.
 template <class... A>
-constexpr auto kShell = &Unbuilt<Feature::WorkspaceShell, A...>::run;
-template <class... A>
-constexpr auto kShellStateless = &UnbuiltStateless<Feature::WorkspaceShell, A...>::run;
-template <class... A>
 constexpr auto kPeople = &Unbuilt<Feature::PeopleAndOrganizations, A...>::run;
 template <class... A>
 constexpr auto kPeopleStateless = &UnbuiltStateless<Feature::PeopleAndOrganizations, A...>::run;
@@ -33,10 +37,11 @@ constexpr auto kActivity = &Unbuilt<Feature::ActivityRecords, A...>::run;
 template <class... A>
 constexpr auto kGraph = &Unbuilt<Feature::GraphAndInsights, A...>::run;
 
-// Shows a folder in the file manager; its failure is a plain text.
-Result<void, std::string> open_workspace_in_finder(std::string) {
-  return std::string(not_built_message(Feature::WorkspaceShell));
-}
+// The workspace bodies whose names are overloaded.
+constexpr auto kPreviewWorkspace =
+    static_cast<Result<WorkspacePreview> (*)(std::string)>(&preview_workspace);
+constexpr auto kRevealFolder =
+    static_cast<Result<void, std::string> (*)(std::string)>(&open_workspace_in_finder);
 
 // This platform cannot read the system address book; the page offers the vCard import.
 Result<NoData, std::string> read_macos_contacts() {
@@ -65,7 +70,7 @@ std::vector<CommandDefinition> rows() {
       command<kActivity<Record<"ProjectQuery">>>("list_projects", {"query"}),
       command<kActivity<Record<"ArchiveQuery">>>("list_archives", {"query"}),
       command<kActivity<Id>>("parse_archive", {"id"}),
-      in_background(command<kShell<Text>>("open_workspace", {"path"})),
+      in_background(command<&activate_workspace>("open_workspace", {"path"})),
       command<kActivity<Record<"ReminderQuery">>>("list_reminders", {"query"}),
       command<kGraph<>>("get_mood_stats"),
       command<kActivity<Record<"ProjectPayload">>>("create_project", {"payload"}),
@@ -79,11 +84,11 @@ std::vector<CommandDefinition> rows() {
       command<kActivity<Id>>("delete_reminder", {"id"}),
       command<kPeople<Id>>("get_tag_profile", {"id"}),
       command<kActivity<Id>>("preview_archive", {"id"}),
-      command<kShell<Text, Text>>("create_workspace", {"parentPath", "name"}),
-      command<kShell<>>("rescan_workspace"),
+      command<&create_workspace>("create_workspace", {"parentPath", "name"}),
+      command<&get_workspace_status>("rescan_workspace"),
       command<kGraph<>>("get_achievements"),
       command<kPeople<Id>>("get_organization", {"id"}),
-      command<kShellStateless<Text>>("preview_workspace", {"path"}),
+      command<kPreviewWorkspace>("preview_workspace", {"path"}),
       command<kActivity<Record<"InteractionQuery">>>("list_interactions", {"query"}),
       command<kActivity<Id>>("complete_reminder", {"id"}),
       command<kActivity<Id>>("get_project_graph", {"id"}),
@@ -108,14 +113,14 @@ std::vector<CommandDefinition> rows() {
       command<kPeople<Id>>("delete_relationship", {"id"}),
       command<kActivity<Record<"TextArchivePayload">>>("create_text_archive", {"payload"}),
       command<&read_macos_contacts>("read_macos_contacts"),
-      command<kShell<>>("get_workspace_status"),
-      command<kShell<Text>>("initialize_workspace", {"path"}),
+      command<&get_workspace_status>("get_workspace_status"),
+      command<&initialize_workspace>("initialize_workspace", {"path"}),
       command<kPeople<Record<"PersonBatchPayload">>>("batch_update_persons", {"payload"}),
       command<kActivity<>>("list_today_reminders"),
       command<kPeople<Record<"OwnerProfilePayload">>>("update_owner_profile", {"payload"}),
       command<kPeople<>>("preview_vcard_import"),
       command<kActivity<Record<"UploadArchivePayload">>>("create_upload_archive", {"payload"}),
-      command<kShell<>>("get_pending_operations"),
+      command<&get_pending_operations>("get_pending_operations"),
       command<kActivity<>>("list_overdue_reminders"),
       command<kActivity<Id>>("list_project_reminders", {"id"}),
       command<kPeople<Record<"RelationshipTypeQuery">>>("list_relationship_types", {"query"}),
@@ -128,9 +133,9 @@ std::vector<CommandDefinition> rows() {
       command<kPeople<Id, Record<"RelationshipTypePayload">>>("update_relationship_type",
                                                               {"id", "payload"}),
       command<kPeople<Id>>("delete_relationship_type", {"id"}),
-      command<kShell<>>("retry_pending_operations"),
-      command<&open_workspace_in_finder>("open_workspace_in_finder", {"path"}),
-      command<kShell<>>("get_workspace_diagnostics"),
+      command<&retry_pending_operations>("retry_pending_operations"),
+      command<kRevealFolder>("open_workspace_in_finder", {"path"}),
+      command<&get_workspace_diagnostics>("get_workspace_diagnostics"),
       command<kPeople<Id>>("list_person_relationships", {"personId"}),
   };
 }

@@ -45,8 +45,11 @@ void on_app_request(WebKitURISchemeRequest* request, gpointer) {
   WebKitURISchemeResponse* response =
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(bytes.size()));
   webkit_uri_scheme_response_set_status(response, 200, "OK");
-  webkit_uri_scheme_response_set_content_type(response, std::string(content_type_for_path(key)).c_str());
+  const std::string type(content_type_for_path(key));
+  webkit_uri_scheme_response_set_content_type(response, type.c_str());
+  // Explicit headers replace the response's own, so the type goes there as well.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", type.c_str());
   soup_message_headers_append(headers, "Content-Security-Policy",
                               std::string(kContentSecurityPolicy).c_str());
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");

@@ -3,13 +3,27 @@
 #include <glib.h>
 
 #include <cstdio>
+#include <memory>
 
+#include "commands/workspace/workspace_startup.h"
 #include "linux/app_identity.h"
 #include "linux/capability_flags.h"
 #include "linux/tray.h"
 
 namespace quillory {
 namespace {
+
+// The state's road to the page.
+class BridgeEvents final : public PageEvents {
+ public:
+  explicit BridgeEvents(WebBridge& bridge) : bridge_(bridge) {}
+  void emit(std::string_view event, const json::Value& payload) override {
+    bridge_.emit(std::string(event), payload);
+  }
+
+ private:
+  WebBridge& bridge_;
+};
 
 void print_failure(std::string_view prefix, const std::string& detail) {
   std::fprintf(stderr, "%.*s%s\n", static_cast<int>(prefix.size()), prefix.data(), detail.c_str());
@@ -36,9 +50,20 @@ void finish_setup(const SetupContext& context) {
   auto tray = setup_tray(context.app, context.window, icon_folder);
   if (!tray.ok()) print_failure(kTrayFailurePrefix, tray.error());
 
+  context.state.set_page_events(std::make_shared<BridgeEvents>(context.bridge));
   context.state.set_cache_db_path(context.folders.data / std::string(kCacheDbFileName));
 
-  context.bridge.emit(std::string(kCapabilityChangedEvent), capability_flags());
+  AppState* state = &context.state;
+  WebBridge* bridge = &context.bridge;
+  const std::filesystem::path config = context.folders.config;
+  const auto announce = [bridge] {
+    bridge->emit(std::string(kCapabilityChangedEvent), capability_flags());
+  };
+  const bool queued = context.runner.run_in_line([state, config, announce] {
+    restore_workspace_at_start(*state, config, stderr);
+    announce();
+  });
+  if (!queued) announce();
 }
 
 }  // namespace quillory

@@ -1,8 +1,9 @@
 #pragma once
 
 // The program's one-time start-up work inside the running shell: the two application
-// folders (a failure there stops the start), the tray, the cache database's location in
-// the application state, and the announcement of the platform's capabilities to the page.
+// folders (a failure there stops the start), the tray, the page's events and the cache
+// database's location in the application state, the re-opening of the remembered
+// workspace, and last the announcement of the platform's capabilities to the page.
 
 #include <gtk/gtk.h>
 
@@ -11,6 +12,7 @@
 
 #include "base/result.h"
 #include "linux/app_folders.h"
+#include "linux/command_runner.h"
 #include "linux/web_bridge.h"
 #include "state/app_state.h"
 
@@ -28,10 +30,13 @@ struct SetupContext {
   GtkWindow* window;
   AppState& state;
   WebBridge& bridge;
+  CommandRunner& runner;
   const AppFolders& folders;
 };
 
-// The steps after the folders: none of them can stop the start.
+// The steps after the folders: none of them can stop the start. The workspace is re-opened
+// on the command worker, ahead of any command of the page, so that a long scan does not
+// hold up the window; the capability announcement follows it.
 void finish_setup(const SetupContext& context);
 
 }  // namespace quillory

@@ -73,7 +73,8 @@ void on_activate(GtkApplication* app, gpointer data) {
                                              *shell.plugins);
   show_main_window(shell.main);
 
-  finish_setup(SetupContext{app, shell.main.window, *shell.state, *shell.bridge, shell.folders});
+  finish_setup(SetupContext{app, shell.main.window, *shell.state, *shell.bridge, *shell.runner,
+                            shell.folders});
 }
 
 }  // namespace

@@ -27,6 +27,11 @@ Uuid uuid(std::string_view text) { return Uuid::parse(text).value(); }
 int64_t number(std::string_view text) { return numeric_id(uuid(text)); }
 std::string n(std::string_view text) { return std::to_string(number(text)); }
 std::string s(std::string_view text) { return std::string(text); }
+std::string free_text(const json::Value& value) {
+  std::string out;
+  write_free_json(value, out);
+  return out;
+}
 
 class GraphRecordsTest : public ::testing::Test {
  protected:
@@ -79,7 +84,7 @@ TEST_F(GraphRecordsTest, PersonTagsOncePerTagButIdsAsListed) {
           R"(",")" + s(kBob) + R"(",)" + n(kWork) + R"(,"{)" + s(kWork) + R"(}"],"importance":1.0})");
   const GraphNode node = make_person_node(person, records);
   EXPECT_EQ(node.tags, (std::vector<std::string>{"工作", ""}));
-  EXPECT_EQ(to_json_text(node.metadata), R"({"importance":3,"is_starred":false,"tag_ids":[)" +
+  EXPECT_EQ(free_text(node.metadata), R"({"importance":3,"is_starred":false,"tag_ids":[)" +
                                              n(kFriends) + "," + n(kFriends) + "," + n(kWork) +
                                              "]}");
 }
@@ -140,7 +145,7 @@ TEST_F(GraphRecordsTest, MalformedRelationshipAndPersonEdgesTakeTheDefaults) {
   EXPECT_EQ(edge.label, std::nullopt);
   EXPECT_EQ(edge.strength, 3);
   EXPECT_EQ(edge.weight, 3);
-  EXPECT_EQ(to_json_text(edge.metadata),
+  EXPECT_EQ(free_text(edge.metadata),
             R"({"direction":"undirected","notes":null,"relationship_id":)" + n(kLink) + "}");
 
   const EntityDocument owner = stored_record("profile", kOwner, "{}");

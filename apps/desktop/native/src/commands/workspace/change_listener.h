@@ -1,0 +1,46 @@
+#pragma once
+
+// Forwarding of changes that other programs make in the connected workspace: one thread
+// per connection receives the watcher's batches and tells the page through
+// "workspace-changed" and "domain-invalidated". On the same beat it replays writes that
+// wait in the queue, so that a write queued while the folder was unreachable reaches it on
+// its own once the folder is back, and tells the page through "persistence-changed".
+// The thread ends when its channel closes, at most one watcher beat after its connection
+// was replaced.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "base/result.h"
+#include "state/app_state.h"
+#include "storage/folder_watcher.h"
+#include "workspace/write_results.h"
+
+namespace quillory {
+
+struct ChangeForwarding {
+  std::shared_ptr<PageEvents> events;
+  // How long to wait for a batch before replaying anyway.
+  std::chrono::milliseconds beat{kWorkspaceWatchInterval};
+  // Replays the queue; a report when some write reached the folder. May be empty.
+  std::function<Result<std::optional<RetryReport>>()> replay;
+};
+
+// The thread's body: returns when the channel is closed.
+void run_change_event_loop(ChangeReceiver receiver, const ChangeForwarding& forwarding);
+
+// Puts the receiver taken from a new connection into the state's slot, dropping the one it
+// held (which closes that channel). With the slot poisoned the receiver is dropped.
+void hand_over_change_receiver(AppState& state, std::optional<ChangeReceiver> receiver);
+
+// Takes the receiver out of the slot and starts a detached thread that forwards its
+// batches. Without a receiver nothing happens; without a way to the page the receiver is
+// dropped; when no thread can be started the workspace simply stays without events.
+void start_change_listener(AppState& state);
+
+// After a connect: hands the new connection's change receiver over and starts its listener.
+void connect_change_listener(AppState& state);
+
+}  // namespace quillory

@@ -1,0 +1,37 @@
+#pragma once
+
+// The events the workspace commands send to the page, and their payloads. Payloads are
+// built as generic JSON objects, so their keys go out in byte order.
+
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "json/value.h"
+#include "state/app_state.h"
+#include "storage/workspace_change.h"
+#include "workspace/write_results.h"
+
+namespace quillory {
+
+inline constexpr std::string_view kWorkspaceChangedEvent = "workspace-changed";
+inline constexpr std::string_view kDomainInvalidatedEvent = "domain-invalidated";
+inline constexpr std::string_view kPersistenceChangedEvent = "persistence-changed";
+
+// The change's path as text with "/" between its parts (invalid UTF-8 as U+FFFD); its first
+// part, the entity folder, joins `kinds`.
+std::string collect_changed_path(const WorkspaceChange& change, std::set<std::string>& kinds);
+
+// One batch's two payloads: {"entity_kinds", "origin": "external", "paths"} and
+// {"domains"}, with the folders once each in byte order and one path per change.
+struct ChangeEventPayloads {
+  json::Value workspace_changed;
+  json::Value domain_invalidated;
+};
+ChangeEventPayloads change_event_payloads(const WorkspaceChangeBatch& batch);
+
+// Tells the page, when it can be reached, that queued writes reached the workspace (or
+// did not): "persistence-changed" with the report. Answers whether it was sent.
+bool announce_persistence(AppState& state, const RetryReport& report);
+
+}  // namespace quillory

@@ -1,0 +1,239 @@
+#include "updater/updater.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "updater/sodium_base64.h"
+#include "updater/testing/loopback_https_server.h"
+
+namespace quillory {
+namespace {
+
+using testing::read_file;
+using testing::SigningKey;
+using testing::TempFolder;
+
+std::string package_bytes() {
+  std::string bytes = "#!/bin/sh\necho quillory 1.1.0\n";
+  for (int i = 0; i < 6000; ++i) bytes += "# padding line " + std::to_string(i) + "\n";
+  return bytes;
+}
+
+std::string feed(std::string_view version, std::string_view url, std::string_view signature) {
+  return R"({"name": "Quillory", "version": ")" + std::string(version) +
+         R"(", "notes": "修复", "pub_date": "2025-03-01T08:00:00Z", "platforms": {")" +
+         std::string(build_platform_key()) + R"(": {"url": ")" + std::string(url) +
+         R"(", "signature": ")" + std::string(signature) + R"("}}})";
+}
+
+// A loopback update host: "/latest.json" answers the feed the test sets, and every other
+// path answers the package bytes the test put there.
+class UpdaterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(testing::make_signing_key(folder_.path(), "release", key_))
+        << "the updater's tests need the minisign program";
+    ASSERT_TRUE(testing::make_signing_key(folder_.path(), "other", other_key_));
+    server_.emplace(folder_.path(), [this](const std::string& path) {
+      std::lock_guard lock(mutex_);
+      if (path == "/latest.json") return testing::http_answer(feed_);
+      auto found = files_.find(path);
+      if (found == files_.end()) return testing::http_answer("", "404 Not Found");
+      return path.find("chunked") != std::string::npos ? testing::chunked_answer(found->second, 4096)
+                                                        : testing::http_answer(found->second);
+    });
+    ASSERT_TRUE(server_->running()) << "the loopback server needs the openssl program";
+    std::filesystem::create_directory(folder_ / "bin");
+    testing::write_file(program(), "old program");
+    package_file_ = folder_ / "package";
+    testing::write_file(package_file_, package_bytes());
+  }
+
+  std::filesystem::path program() const { return folder_ / "bin" / "quillory"; }
+
+  Updater updater() const {
+    UpdaterSettings settings;
+    settings.endpoint = server_->url("/latest.json");
+    settings.public_key = key_.settings_form();
+    settings.ca_file = server_->certificate();
+    settings.platform = std::string(build_platform_key());
+    settings.running_version = "1.0.0";
+    settings.executable = program();
+    return Updater(settings);
+  }
+
+  void serve(const std::string& path, std::string bytes) {
+    std::lock_guard lock(mutex_);
+    files_[path] = std::move(bytes);
+  }
+
+  void set_feed(std::string_view version, std::string_view path, std::string_view signature_text) {
+    std::lock_guard lock(mutex_);
+    feed_ = feed(version, server_->url(path), encode_base64(signature_text));
+  }
+
+  std::string sign(const SigningKey& key, bool legacy, std::string_view comment = "quillory 1.1.0") {
+    std::string signature = testing::sign_file(key, package_file_, comment, legacy);
+    EXPECT_FALSE(signature.empty());
+    return signature;
+  }
+
+  OfferedUpdate offer() {
+    auto update = updater().check(10000);
+    EXPECT_TRUE(update.ok()) << (update.ok() ? "" : update.error());
+    return update.ok() && update->has_value() ? update->value() : OfferedUpdate{};
+  }
+
+  TempFolder folder_;
+  SigningKey key_;
+  SigningKey other_key_;
+  std::filesystem::path package_file_;
+  std::optional<testing::LoopbackHttpsServer> server_;
+  std::mutex mutex_;
+  std::string feed_;
+  std::map<std::string, std::string> files_;
+};
+
+TEST_F(UpdaterTest, OffersOnlyAVersionNewerThanTheRunningOne) {
+  const std::string signature = sign(key_, false);
+  const struct {
+    const char* version;
+    bool offered;
+  } cases[] = {{"1.1.0", true}, {"1.0.0", false}, {"0.9.5", false}};
+  for (const auto& c : cases) {
+    set_feed(c.version, "/package", signature);
+    auto update = updater().check(10000);
+    ASSERT_TRUE(update.ok()) << c.version << ": " << update.error();
+    ASSERT_EQ(update->has_value(), c.offered) << c.version;
+    if (c.offered) {
+      EXPECT_EQ(update->value().current_version, "1.0.0");
+      EXPECT_EQ(update->value().version, "1.1.0");
+      EXPECT_EQ(update->value().notes, "修复");
+      EXPECT_EQ(update->value().date, "2025-03-01T08:00:00Z");
+    }
+  }
+}
+
+TEST(Updater, ACheckOfAHostThatNeverAnswersEndsInTheTimeOut) {
+  testing::SilentListener silent;
+  ASSERT_NE(silent.port(), 0);
+  UpdaterSettings settings;
+  settings.endpoint = "https://127.0.0.1:" + std::to_string(silent.port()) + "/latest.json";
+  settings.running_version = "1.0.0";
+  auto update = Updater(settings).check(300);
+  ASSERT_FALSE(update.ok());
+  EXPECT_EQ(update.error(), "无法获取更新信息：请求超时（300 毫秒）");
+}
+
+TEST(Updater, AnUnconfiguredServiceRefusesTheCheck) {
+  auto update = Updater(UpdaterSettings{}).check(300);
+  ASSERT_FALSE(update.ok());
+  EXPECT_EQ(update.error(), "更新服务未配置。");
+}
+
+TEST_F(UpdaterTest, AcceptsSignaturesOfBothAlgorithmsAndInstalls) {
+  serve("/package", package_bytes());
+  serve("/package-chunked", package_bytes());
+  const struct {
+    const char* label;
+    bool legacy;
+    const char* path;
+    std::optional<uint64_t> announced;
+  } cases[] = {{"prehashed ED", false, "/package", package_bytes().size()},
+               {"legacy Ed", true, "/package", package_bytes().size()},
+               {"chunked, no size announced", false, "/package-chunked", std::nullopt}};
+  for (const auto& c : cases) {
+    testing::write_file(program(), "old program");
+    set_feed("1.1.0", c.path, sign(key_, c.legacy));
+    std::vector<DownloadEvent::Kind> kinds;
+    std::optional<uint64_t> announced = 0;
+    uint64_t received = 0;
+    auto package = updater().download(offer(), 10000, [&](const DownloadEvent& event) {
+      if (kinds.empty() || kinds.back() != event.kind) kinds.push_back(event.kind);
+      if (event.kind == DownloadEvent::Kind::Started) announced = event.content_length;
+      received += event.chunk_length;
+    });
+    ASSERT_TRUE(package.ok()) << c.label << ": " << package.error();
+    EXPECT_EQ(kinds, (std::vector<DownloadEvent::Kind>{DownloadEvent::Kind::Started,
+                                                       DownloadEvent::Kind::Progress,
+                                                       DownloadEvent::Kind::Finished}))
+        << c.label;
+    EXPECT_EQ(announced, c.announced) << c.label;
+    EXPECT_EQ(received, package_bytes().size()) << c.label;
+    EXPECT_EQ(read_file(program()), "old program") << c.label << ": nothing installed yet";
+
+    ASSERT_TRUE(updater().install(*package).ok()) << c.label;
+    EXPECT_EQ(read_file(program()), package_bytes()) << c.label;
+  }
+}
+
+TEST_F(UpdaterTest, RefusesAPackageWhoseSignatureDoesNotHoldAndInstallsNothing) {
+  std::string flipped = package_bytes();
+  flipped[flipped.size() / 2] ^= 0x01;
+  serve("/package", package_bytes());
+  serve("/flipped", flipped);
+
+  std::string edited_comment = sign(key_, false);
+  const size_t comment = edited_comment.find("trusted comment: quillory 1.1.0");
+  ASSERT_NE(comment, std::string::npos);
+  edited_comment.replace(comment, 31, "trusted comment: quillory 9.9.9");
+  const std::string good = sign(key_, false);
+
+  const struct {
+    const char* label;
+    const char* path;
+    std::string signature;
+    std::string reason;
+  } cases[] = {
+      {"a flipped package byte", "/flipped", good, "更新包签名验证失败：更新包的签名无效"},
+      {"a flipped byte, legacy Ed", "/flipped", sign(key_, true), "更新包签名验证失败：更新包的签名无效"},
+      {"an edited trusted comment", "/package", edited_comment,
+       "更新包签名验证失败：可信注释的签名无效"},
+      {"another key", "/package", sign(other_key_, false), "更新包签名验证失败：签名的密钥 ID "},
+      {"a truncated signature", "/package", good.substr(0, good.size() / 2),
+       "更新包签名验证失败：签名格式无效："},
+  };
+  for (const auto& c : cases) {
+    set_feed("1.1.0", c.path, c.signature);
+    auto package = updater().download(offer(), 10000, nullptr);
+    ASSERT_FALSE(package.ok()) << c.label;
+    EXPECT_EQ(package.error().rfind(c.reason, 0), 0u) << c.label << ": " << package.error();
+    EXPECT_EQ(read_file(program()), "old program") << c.label;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_ / "bin"),
+                            std::filesystem::directory_iterator()),
+              1)
+        << c.label;
+  }
+}
+
+TEST_F(UpdaterTest, AnInstallThatCannotWriteLeavesTheProgramAlone) {
+  serve("/package", package_bytes());
+  set_feed("1.1.0", "/package", sign(key_, false));
+  auto package = updater().download(offer(), 10000, nullptr);
+  ASSERT_TRUE(package.ok()) << package.error();
+
+  UpdaterSettings settings = updater().settings();
+  settings.executable = program() / "quillory";  // a folder that is a regular file
+  auto installed = Updater(settings).install(*package);
+  ASSERT_FALSE(installed.ok());
+  EXPECT_EQ(installed.error().rfind("无法安装更新：无法在程序所在的文件夹中创建新文件：", 0), 0u)
+      << installed.error();
+  EXPECT_EQ(read_file(program()), "old program");
+}
+
+TEST_F(UpdaterTest, APackageOverTheCapIsRefused) {
+  serve("/package", package_bytes());
+  set_feed("1.1.0", "/package", sign(key_, false));
+  UpdaterSettings settings = updater().settings();
+  settings.max_package_bytes = 1000;
+  auto package = Updater(settings).download(offer(), 10000, nullptr);
+  ASSERT_FALSE(package.ok());
+  EXPECT_EQ(package.error(), "无法下载更新包：内容超过上限 1000 字节");
+}
+
+}  // namespace
+}  // namespace quillory
