@@ -21,6 +21,7 @@ import tempfile
 import time
 import urllib.error
 import urllib.request
+import uuid
 
 EXPECTED_CAPABILITIES = '{"contacts":false,"desktop":true}'
 
@@ -154,6 +155,176 @@ def wait_for_file(path, seconds):
     return None
 
 
+def wait_for(driver, source, seconds, *args):
+    """Polls a sync script until it answers something truthy; the last answer either way."""
+    deadline = time.time() + seconds
+    value = None
+    while time.time() < deadline:
+        try:
+            value = driver.script(source, *args)
+        except WebDriverError:
+            value = None
+        if value:
+            return value
+        time.sleep(0.3)
+    return value
+
+
+def save_screenshot(driver, out_dir, name):
+    driver.async_script("""
+const done = arguments[arguments.length - 1];
+document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));
+""", timeout=20)
+    shot = driver.s("GET", "/screenshot")
+    os.makedirs(out_dir, exist_ok=True)
+    path = os.path.join(out_dir, name)
+    with open(path, "wb") as f:
+        f.write(base64.b64decode(shot))
+    print(f"     screenshot: {path}")
+
+
+def unwrap(answer):
+    """The status inside an invoke answer, whether or not it came in a mutation envelope."""
+    if not isinstance(answer, dict) or answer.get("ok") is not True:
+        return None
+    value = answer.get("value")
+    if isinstance(value, dict) and isinstance(value.get("data"), dict):
+        return value["data"]
+    return value if isinstance(value, dict) else None
+
+
+# Nav labels of the sidebar, in order, once the main view has drawn them.
+NAV_TEXTS = """
+const items = Array.from(document.querySelectorAll("nav button[data-route]"));
+return items.length ? items.map((b) => b.textContent.trim()) : null;
+"""
+
+PERSON_FILE = """---
+emails:
+- e2e.person@example.com
+favorite: false
+id: {id}
+name: 端到端 (End To End)
+revision: 1
+schema_version: 1
+tags:
+- e2e
+type: person
+updated_at: 2026-01-01T00:00:00.000Z
+updated_by: 7c9e6679-7425-40de-944b-e07fc1f90ae7
+---
+
+# 端到端
+
+Written by the end-to-end harness from outside the program.
+"""
+
+
+def click_button(driver, text, seconds):
+    """Clicks the first button whose text holds `text`, once there is one."""
+    return bool(wait_for(driver, """
+const button = Array.from(document.querySelectorAll("button"))
+  .find((b) => b.textContent.includes(arguments[0]) && !b.disabled);
+if (!button) return false;
+button.click();
+return true;
+""", seconds, text))
+
+
+def setup_checks(run, driver, out_dir, picked):
+    """First start: the setup screen; then a workspace is created and the main view opens.
+    Answers the workspace root, or None when there is none to go on with."""
+    setup = wait_for(driver, """
+return document.body && document.body.innerText.includes("Choose your Quillory vault");
+""", 20)
+    run.check("first start shows the setup screen", bool(setup),
+              "the text \"Choose your Quillory vault\" never appeared")
+    save_screenshot(driver, out_dir, "setup-screen.png")
+
+    # Through the setup screen as a user goes: create, pick the place, create and open.
+    clicked = [click_button(driver, "Create new vault", 10),
+               click_button(driver, "Choose a local or iCloud Drive folder", 10)]
+    chosen = wait_for(driver, """
+return Array.from(document.querySelectorAll("button")).some((b) => b.textContent.includes(arguments[0]));
+""", 10, picked)
+    clicked.append(bool(chosen) and click_button(driver, "Create and open", 10))
+    path = wait_for(driver, """
+return document.querySelector("nav button[data-route]") ? window.location.pathname : null;
+""", 30)
+    status = driver.async_script(INVOKE, "get_workspace_status", {})
+    value = status.get("value") if isinstance(status, dict) and status.get("ok") else None
+    root = value.get("path") if isinstance(value, dict) else None
+    run.check('creating a workspace leads to the main view on "/today"',
+              all(clicked) and bool(root) and os.path.isdir(root) and path == "/today",
+              f"clicked {clicked}, pathname {path!r}, status {json.dumps(status, ensure_ascii=False)}")
+    return root if root and path == "/today" else None
+
+
+def external_write_check(run, driver, root):
+    # Both listeners are in place before the file exists; the promise settles once both came.
+    driver.script("""
+window.__e2eEvents = { changed: null, invalidated: null };
+window.__QUILLORY__.listen("workspace-changed", (e) => { window.__e2eEvents.changed = e.payload; });
+window.__QUILLORY__.listen("domain-invalidated", (e) => { window.__e2eEvents.invalidated = e.payload; });
+return true;
+""")
+    time.sleep(0.5)
+    person_id = str(uuid.uuid4())
+    people = os.path.join(root, "people")
+    os.makedirs(people, exist_ok=True)
+    target = os.path.join(people, person_id + ".md")
+    # Written by another process, in one rename, as an editor or a sync tool would.
+    subprocess.run([sys.executable, "-c",
+                    "import os,sys; open(sys.argv[1]+'.tmp','w',encoding='utf-8').write(sys.argv[2]);"
+                    "os.rename(sys.argv[1]+'.tmp', sys.argv[1])",
+                    target, PERSON_FILE.format(id=person_id)], check=True, timeout=30)
+    events = wait_for(driver, """
+const e = window.__e2eEvents;
+return e && e.changed && e.invalidated ? e : null;
+""", 15)
+    run.check('a file written from outside reaches the page as "workspace-changed" and '
+              '"domain-invalidated"', bool(events),
+              json.dumps(driver.script("return window.__e2eEvents || null;"), ensure_ascii=False))
+    if events:
+        print("     events -> " + json.dumps(events, ensure_ascii=False))
+
+
+def language_check(run, driver):
+    # The page keeps the choice in local storage and reads it when it loads.
+    driver.script('window.localStorage.setItem("quillory-language", "zh-CN"); '
+                  'window.location.reload(); return true;')
+    time.sleep(0.5)
+    chinese = wait_for(driver, NAV_TEXTS, 30)
+    chinese_ok = wait_for(driver, """
+const items = Array.from(document.querySelectorAll("nav button[data-route]")).map((b) => b.textContent.trim());
+return items.includes("今日") && items.includes("相识") ? items : null;
+""", 15)
+    driver.script('window.localStorage.setItem("quillory-language", "en"); '
+                  'window.location.reload(); return true;')
+    time.sleep(0.5)
+    english = wait_for(driver, """
+const items = Array.from(document.querySelectorAll("nav button[data-route]")).map((b) => b.textContent.trim());
+return items.includes("Today") && items.includes("People") ? items : null;
+""", 30)
+    run.check("switching to English changes the navigation texts",
+              bool(chinese_ok) and bool(english) and chinese_ok != english,
+              f"Chinese {chinese!r}, English {english!r}")
+
+
+def restart_checks(run, driver, root, status_file):
+    ready = wait_for(driver, "return document.readyState === 'complete' && !!window.__QUILLORY__;", 60)
+    status = driver.async_script(INVOKE, "get_workspace_status", {}) if ready else None
+    value = status.get("value") if isinstance(status, dict) and status.get("ok") else None
+    run.check("a restart re-opens the selected workspace",
+              isinstance(value, dict) and value.get("configured") is True
+              and value.get("available") is True and value.get("path") == root,
+              f"root {root!r}, status {json.dumps(status, ensure_ascii=False)}")
+    if os.path.exists(status_file):
+        os.remove(status_file)
+    driver.s("DELETE", "/window")
+    wait_for_file(status_file, 30)
+
+
 def run_checks(run, driver, out_dir, status_file, picked):
     # The page is up and its bridge is there.
     deadline = time.time() + 60
@@ -168,7 +339,7 @@ def run_checks(run, driver, out_dir, status_file, picked):
             time.sleep(0.3)
     run.check("page loads with the bridge", ready, "window.__QUILLORY__ never appeared")
     if not ready:
-        return
+        return None
 
     title = driver.async_script(INVOKE, "window:title", {})
     run.check('window is titled "Quillory"', title == {"ok": True, "value": "Quillory"},
@@ -247,23 +418,21 @@ return out;
               and probe.get("parentBridge") == "blocked" and probe.get("parentDocument") == "blocked",
               json.dumps(probe))
 
-    # The picture: after the test frame is gone and the page has painted with its fonts.
-    driver.async_script("""
-const done = arguments[arguments.length - 1];
-document.querySelectorAll("iframe[sandbox]").forEach((f) => f.remove());
-document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));
-""", timeout=20)
-    shot = driver.s("GET", "/screenshot")
-    os.makedirs(out_dir, exist_ok=True)
-    shot_path = os.path.join(out_dir, "main-window.png")
-    with open(shot_path, "wb") as f:
-        f.write(base64.b64decode(shot))
-    print(f"     screenshot: {shot_path}")
+    driver.script('document.querySelectorAll("iframe[sandbox]").forEach((f) => f.remove()); return true;')
+
+    root = setup_checks(run, driver, out_dir, picked)
+    if root:
+        external_write_check(run, driver, root)
+        language_check(run, driver)
+
+    # The picture: the main view, painted with its fonts.
+    save_screenshot(driver, out_dir, "main-window.png")
 
     driver.s("DELETE", "/window")
     exit_status = wait_for_file(status_file, 30)
     run.check("closing the window ends the process with status 0", exit_status == "0",
               f"exit status {exit_status!r}")
+    return root
 
 
 def main():
@@ -325,8 +494,15 @@ def main():
         driver = Driver(port)
         driver.wait_until_up(30)
         driver.start(wrapper, ["--automation"])
-        run_checks(run, driver, options.out, status_file, picked)
-    except (WebDriverError, RuntimeError, OSError, KeyError, TypeError) as error:
+        workspace = run_checks(run, driver, options.out, status_file, picked)
+        if workspace:
+            # Same HOME and XDG folders, a new program: it must come back to the same workspace.
+            driver.request("DELETE", f"/session/{driver.session}", timeout=15)
+            driver.session = None
+            driver.start(wrapper, ["--automation"])
+            restart_checks(run, driver, workspace, status_file)
+    except (WebDriverError, RuntimeError, OSError, KeyError, TypeError,
+            subprocess.SubprocessError) as error:
         run.check("harness", False, str(error))
     finally:
         if driver is not None and driver.session is not None:

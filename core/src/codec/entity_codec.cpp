@@ -99,33 +99,12 @@ constexpr bool is_envelope_key(std::string_view key) {
 }
 static_assert(std::all_of(kEnvelopeKeys.begin(), kEnvelopeKeys.end(), is_envelope_key));
 
-// envelope_from_entity_map() for an object already sorted by key bytes, each key once.
-Result<EntityDocument> take_envelope(json::Object object, std::optional<std::string> body) {
-  // One pass moves the envelope members out, in key order, and closes the gaps.
-  json::Object envelope;
-  envelope.reserve(kEnvelopeKeys.size());
-  size_t kept = 0;
-  for (json::Member& member : object) {
-    if (is_envelope_key(member.key)) {
-      envelope.push_back(std::move(member));
-    } else {
-      if (&object[kept] != &member) object[kept] = std::move(member);
-      ++kept;
-    }
-  }
-  object.resize(kept);
-  auto read = envelope_from_json_value(json::Value(std::move(envelope)));
-  if (!read) return CommandError::corrupt("实体 Envelope 损坏：" + read.error());
-  return EntityDocument{std::move(read).value(), std::move(object), std::move(body)};
-}
-
 Result<EntityDocument> decode_json(std::string_view bytes) {
   auto parsed = json::parse(bytes);
   if (!parsed) return CommandError::corrupt("JSON 实体损坏：" + parsed.error().message());
   if (auto failure = check_format1_numbers(*parsed)) return CommandError::corrupt(std::move(*failure));
   if (!parsed->is_object()) return CommandError::corrupt("JSON 实体必须是对象。");
-  // The reader has sorted it already.
-  return take_envelope(std::move(parsed->as_object()), std::nullopt);
+  return envelope_from_entity_map(std::move(parsed->as_object()), std::nullopt);
 }
 
 Result<EntityDocument> decode_markdown(std::string_view bytes) {
@@ -162,7 +141,22 @@ Result<EntityDocument> decode_entity_file(std::string_view path, std::string_vie
 
 Result<EntityDocument> envelope_from_entity_map(json::Object object, std::optional<std::string> body) {
   json::sort_members(object);  // callers' objects are sorted already; this keeps it so
-  return take_envelope(std::move(object), std::move(body));
+  // One pass moves the envelope members out, in key order, and closes the gaps.
+  json::Object envelope;
+  envelope.reserve(kEnvelopeKeys.size());
+  size_t kept = 0;
+  for (json::Member& member : object) {
+    if (is_envelope_key(member.key)) {
+      envelope.push_back(std::move(member));
+    } else {
+      if (&object[kept] != &member) object[kept] = std::move(member);
+      ++kept;
+    }
+  }
+  object.resize(kept);
+  auto read = envelope_from_json_value(json::Value(std::move(envelope)));
+  if (!read) return CommandError::corrupt("实体 Envelope 损坏：" + read.error());
+  return EntityDocument{std::move(read).value(), std::move(object), std::move(body)};
 }
 
 Result<std::string> encode_entity_file(std::string_view path, const EntityDocument& document) {

@@ -162,5 +162,123 @@ TEST(JsonReader, LimitsNestingTo127Levels) {
             "error: recursion limit exceeded at line 1 column 128");
 }
 
+// Texts long enough for the reader's several-bytes-at-a-time paths: pretty indentation,
+// strings across sixteen-byte blocks, runs of CJK characters.
+Value long_value() {
+  const std::string cjk = "中文字符测试数据";
+  Array strings;
+  for (size_t length = 0; length <= 40; ++length) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i) text += i % 7 == 6 ? std::string("a") : cjk.substr((i % 8) * 3, 3);
+    strings.emplace_back(text);
+    strings.emplace_back(std::string(length, 'x') + "\n\"" + std::string(length, 'y'));
+  }
+  Object inner;
+  inner.push_back({"alpha", Value::number("-12.50")});
+  inner.push_back({"beta", Value(true)});
+  inner.push_back({"gamma", Value()});
+  inner.push_back({"long key of seventeen+", Value(Object{{"deep", Value(Array{Value::number("1e5")})}})});
+  Object root;
+  root.push_back({"a", Value(false)});
+  root.push_back({"inner", Value(inner)});
+  root.push_back({"strings", Value(std::move(strings))});
+  root.push_back({"\u00e9t\u00e9", Value("été")});
+  root.push_back({"中文", Value(Array{Value::number("0"), Value(Object{})})});
+  return Value(std::move(root));
+}
+
+TEST(JsonReader, ReadsLongPrettyAndCompactTextsAlike) {
+  const Value value = long_value();
+  auto pretty = parse(to_pretty(value));
+  ASSERT_TRUE(pretty.ok()) << pretty.error().message();
+  EXPECT_EQ(pretty.value(), value);
+  auto compact = parse(to_compact(value));
+  ASSERT_TRUE(compact.ok()) << compact.error().message();
+  EXPECT_EQ(compact.value(), value);
+  ReadOptions raw;
+  raw.require_utf8 = false;
+  auto unchecked = parse(to_pretty(value), raw);
+  ASSERT_TRUE(unchecked.ok());
+  EXPECT_EQ(unchecked.value(), value);
+}
+
+TEST(JsonReader, FindsFaultsInsideLongStrings) {
+  const std::string cjk = "中文字符测";  // fifteen bytes
+  const std::string bad[] = {"\xED\xA0\x80", "\xE0\x80\x80", "\xE4\xB8x", "\xFF", "\xC0\xAF", "\xF4\x90\x80\x80"};
+  for (size_t before = 0; before <= 20; ++before) {
+    for (const std::string& fault : bad) {
+      std::string body;
+      for (size_t i = 0; i < before; ++i) body += cjk.substr((i % 5) * 3, 3);
+      body += fault + cjk + cjk;
+      const std::string text = "\"" + body + "\"  ";
+      EXPECT_EQ(compact_or_error(text),
+                "error: invalid unicode code point at line 1 column " + std::to_string(body.size() + 2))
+          << before;
+      // A control character after the fault wins, wherever it is.
+      const std::string with_control = "\"" + body + "\x01" + cjk + "\"";
+      EXPECT_EQ(compact_or_error(with_control),
+                "error: control character (\\u0000-\\u001F) found while parsing a string at line 1 column " +
+                    std::to_string(body.size() + 2))
+          << before;
+    }
+  }
+  EXPECT_EQ(compact_or_error("\"" + std::string(40, 'a')),
+            "error: EOF while parsing a string at line 1 column 41");
+  EXPECT_EQ(compact_or_error("\"" + cjk + cjk + cjk),
+            "error: EOF while parsing a string at line 1 column 46");
+}
+
+TEST(JsonReader, ReadsStringsAroundTheSixteenByteBlock) {
+  for (size_t length = 10; length <= 20; ++length) {
+    const std::string plain(length, 'k');
+    auto parsed = parse("{\"" + plain + "\": \"" + plain + "\", \"z\": 1}");
+    ASSERT_TRUE(parsed.ok()) << length;
+    EXPECT_EQ(to_compact(parsed.value()), "{\"" + plain + "\":\"" + plain + "\",\"z\":1}");
+    // An escape or a control character just at the edge of the block.
+    const std::string escaped = plain + "\\t" + plain;
+    parsed = parse("[\"" + escaped + "\"]");
+    ASSERT_TRUE(parsed.ok()) << length;
+    EXPECT_EQ(parsed.value().as_array()[0].as_string(), plain + "\t" + plain);
+    EXPECT_EQ(compact_or_error("[\"" + plain + "\x1F" + plain + "\"]"),
+              "error: control character (\\u0000-\\u001F) found while parsing a string at line 1 column " +
+                  std::to_string(length + 3));
+  }
+}
+
+TEST(JsonReader, ReportsFaultsOfPrettyTextAtTheirPlace) {
+  const ErrorCase cases[] = {
+      {"{\n          \"a\": 1,\n          }", "trailing comma at line 3 column 11"},
+      {"{\n          \"a\": tru\n}", "expected ident at line 3 column 0"},
+      {"{\n          \"a\":   \n          }", "expected value at line 3 column 11"},
+      {"[\n                            1\n                            2]", "expected `,` or `]` at line 3 column 29"},
+      {"{\n  \"a\": 1\n}\n                    x", "trailing characters at line 4 column 21"},
+      {"{\n  \"a\":\t\r 1,\n  \"b\"  \n  :  2\n}\n\n", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string expected = c.message.empty() ? R"({"a":1,"b":2})" : "error: " + c.message;
+    EXPECT_EQ(compact_or_error(c.text), expected) << c.text;
+  }
+}
+
+TEST(JsonReader, SortsLongObjectsThatAreNotInOrder) {
+  const std::string pad(20, ' ');
+  const ReadCase cases[] = {
+      // In order throughout, keys sharing their first bytes.
+      {"{\"ab\": 1, \"abc\": 2, \"abd\": 3, \"b\": 4}", R"({"ab":1,"abc":2,"abd":3,"b":4})"},
+      // Out of order only in a later byte.
+      {"{\"abd\": 1," + pad + "\"abc\": 2}", R"({"abc":2,"abd":1})"},
+      // A repeated key, the last one kept.
+      {"{\"a\": 1," + pad + "\"b\": 2," + pad + "\"b\": 3}", R"({"a":1,"b":3})"},
+      // An escaped key, in order once decoded, and one that is not.
+      {"{\"\\u0061\": 1, \"b\": 2}", R"({"a":1,"b":2})"},
+      {"{\"b\": 1, \"\\u0061\": 2}", R"({"a":2,"b":1})"},
+      // Bytes above 0x7F sort after ASCII.
+      {"{\"é\": 1, \"z\": 2}", R"({"z":2,"é":1})"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(compact_or_error(c.text), c.compact) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace quillory::json

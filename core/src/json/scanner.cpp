@@ -8,6 +8,10 @@
 #include "json/swar.h"
 #include "json/utf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillory::json::detail {
 namespace {
 
@@ -140,19 +144,29 @@ bool Scanner::parse_escape(std::string& out) {
   return true;
 }
 
-void Scanner::skip_spaces() {
-  if constexpr (swar::kEnabled) {
-    while (end_ - p_ >= 8) {
-      uint64_t v;
-      std::memcpy(&v, p_, 8);
-      const uint64_t other = v ^ (swar::kOnes * ' ');
-      if (other != 0) {
-        p_ += std::countr_zero(other) >> 3;
-        return;
-      }
-      p_ += 8;
+int Scanner::skip_blanks() {
+#if defined(__SSE2__)
+  // Pretty text puts a line feed and a run of indentation between most tokens: sixteen
+  // bytes are looked at together.
+  while (end_ - p_ >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+    const __m128i blanks =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & 0xFFFF;
+    if (others != 0) {
+      p_ += std::countr_zero(others);
+      return static_cast<unsigned char>(*p_);
     }
+    p_ += 16;
   }
+#endif
+  while (p_ < end_) {
+    const unsigned char c = static_cast<unsigned char>(*p_);
+    if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return c;
+    ++p_;
+  }
+  return -1;
 }
 
 // Kept out of line, so that the quick path of record_string() stays light.
@@ -285,6 +299,54 @@ class TapeLoan {
 
 }  // namespace
 
+// Inlined into the container loops: most values are scalars, and a call for each would cost
+// more than reading it.
+[[gnu::always_inline]] inline bool Scanner::record_value_at(int c) {
+  switch (c) {
+    case -1:
+      return fail_peek(kEofValue);
+    case 'n':
+      ++p_;
+      if (!parse_ident("ull")) return false;
+      tape_->push_back({TapeNode::Null, false, nullptr, 0});
+      return true;
+    case 't':
+      ++p_;
+      if (!parse_ident("rue")) return false;
+      tape_->push_back({TapeNode::True, false, nullptr, 0});
+      return true;
+    case 'f':
+      ++p_;
+      if (!parse_ident("alse")) return false;
+      tape_->push_back({TapeNode::False, false, nullptr, 0});
+      return true;
+    case '"': {
+      ++p_;
+      const char* body = p_;
+      bool escaped = false;
+      size_t size = 0;
+      if (!record_string(body, &escaped, &size)) return false;
+      tape_->push_back({TapeNode::String, escaped, body, size});
+      return true;
+    }
+    case '[':
+      return record_array();
+    case '{':
+      return record_object();
+    default:
+      break;
+  }
+  if (c == '-' || (c >= '0' && c <= '9')) {
+    const char* start = nullptr;
+    if (!scan_number(&start)) return false;
+    tape_->push_back({TapeNode::Number, false, start, static_cast<size_t>(p_ - start)});
+    return true;
+  }
+  return fail_peek(kExpectedValue);
+}
+
+bool Scanner::record_value() { return record_value_at(skip_ws()); }
+
 bool Scanner::parse_value(Value& out) {
   TapeLoan loan;
   tape_ = &loan.tape();
@@ -314,7 +376,7 @@ bool Scanner::record_array() {
   } else {
     if (c == -1) return fail_peek(kEofList);
     for (;;) {
-      if (!record_value()) return false;
+      if (!record_value_at(c)) return false;
       ++count;
       c = skip_ws();
       if (c == ',') {
@@ -366,7 +428,7 @@ bool Scanner::record_object() {
       c = skip_ws();
       if (c != ':') return fail_peek(c == -1 ? kEofObject : kExpectedColon);
       ++p_;
-      if (!record_value()) return false;
+      if (!record_value_at(skip_ws())) return false;
       ++count;
       c = skip_ws();
       if (c == ',') {
@@ -387,51 +449,6 @@ bool Scanner::record_object() {
   (*tape_)[at].size = count;
   (*tape_)[at].flag = !in_order;
   return true;
-}
-
-bool Scanner::record_value() {
-  const int c = skip_ws();
-  switch (c) {
-    case -1:
-      return fail_peek(kEofValue);
-    case 'n':
-      ++p_;
-      if (!parse_ident("ull")) return false;
-      tape_->push_back({TapeNode::Null, false, nullptr, 0});
-      return true;
-    case 't':
-      ++p_;
-      if (!parse_ident("rue")) return false;
-      tape_->push_back({TapeNode::True, false, nullptr, 0});
-      return true;
-    case 'f':
-      ++p_;
-      if (!parse_ident("alse")) return false;
-      tape_->push_back({TapeNode::False, false, nullptr, 0});
-      return true;
-    case '"': {
-      ++p_;
-      const char* body = p_;
-      bool escaped = false;
-      size_t size = 0;
-      if (!record_string(body, &escaped, &size)) return false;
-      tape_->push_back({TapeNode::String, escaped, body, size});
-      return true;
-    }
-    case '[':
-      return record_array();
-    case '{':
-      return record_object();
-    default:
-      break;
-  }
-  if (c == '-' || (c >= '0' && c <= '9')) {
-    const char* start = nullptr;
-    if (!scan_number(&start)) return false;
-    tape_->push_back({TapeNode::Number, false, start, static_cast<size_t>(p_ - start)});
-    return true;
-  }
-  return fail_peek(kExpectedValue);
 }
 
 }  // namespace quillory::json::detail

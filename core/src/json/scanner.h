@@ -7,10 +7,14 @@
 // byte counted (peek position); a fault found at the end or after consuming is reported
 // with the bytes consumed so far.
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "json/reader.h"
+#include "json/swar.h"
 #include "json/tape.h"
 #include "json/value.h"
 
@@ -48,15 +52,35 @@ class Scanner {
 
   // Skips blanks; the next byte (not consumed), or -1 at the end.
   int skip_ws() {
-    while (p_ < end_) {
+    if (end_ - p_ > 8) {
       const unsigned char c = static_cast<unsigned char>(*p_);
       if (c > ' ') return c;
-      if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return c;
-      ++p_;
-      // Indentation of pretty text: a run of spaces, skipped eight at a time.
-      if (c == '\n') skip_spaces();
+      // What pretty text puts between tokens: one space after a colon, or a line feed and
+      // the indentation of the next line.
+      if (c == ' ') {
+        const unsigned char next = static_cast<unsigned char>(p_[1]);
+        if (next > ' ') {
+          ++p_;
+          return next;
+        }
+      } else if (c == '\n' && swar::kEnabled) {
+        uint64_t v;
+        std::memcpy(&v, p_ + 1, 8);
+        const uint64_t other = v ^ (swar::kOnes * ' ');
+        if (other != 0) {
+          const char* const at = p_ + 1 + (std::countr_zero(other) >> 3);
+          const unsigned char next = static_cast<unsigned char>(*at);
+          if (next > ' ') {
+            p_ = at;
+            return next;
+          }
+        }
+      }
+    } else if (p_ < end_) {
+      const unsigned char c = static_cast<unsigned char>(*p_);
+      if (c > ' ') return c;
     }
-    return -1;
+    return skip_blanks();
   }
   void bump() { ++p_; }
   bool at_end() const { return p_ >= end_; }
@@ -87,9 +111,12 @@ class Scanner {
 
  private:
   bool fail_at(const char* at, const char* reason);
-  void skip_spaces();
+  // skip_ws() once a blank may be next.
+  int skip_blanks();
   // The first pass: checks a value and notes it on tape_.
   bool record_value();
+  // record_value() once blanks are skipped and c, the next byte, is known.
+  bool record_value_at(int c);
   bool record_array();
   bool record_object();
   // A string body (opening quote consumed) up to and past its closing quote. With kKeep its

@@ -15,8 +15,9 @@ class Builder {
  public:
   Builder(const Tape& tape, bool sort_objects) : tape_(tape), sort_objects_(sort_objects) {}
 
-  // Makes the next value on the tape in `slot`, which holds null.
-  void fill(Value& slot) {
+  // Makes the next value on the tape in `slot`, which holds null. Scalars are made here
+  // and containers by their own calls, so that only containers cost a call.
+  [[gnu::always_inline]] void fill(Value& slot) {
     const TapeNode& node = tape_[next_++];
     switch (node.kind) {
       case TapeNode::Null: return;
@@ -50,14 +51,14 @@ class Builder {
     return text;
   }
 
-  Array array_of(const TapeNode& node) {
+  [[gnu::noinline]] Array array_of(const TapeNode& node) {
     Array elements;
     elements.reserve(node.size);
     for (size_t i = 0; i < node.size; ++i) fill(elements.emplace_back());
     return elements;
   }
 
-  Object object_of(const TapeNode& node) {
+  [[gnu::noinline]] Object object_of(const TapeNode& node) {
     Object members;
     members.reserve(node.size);
     for (size_t i = 0; i < node.size; ++i) {

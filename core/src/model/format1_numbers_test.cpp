@@ -46,6 +46,16 @@ TEST(Format1NumbersTest, NumbersAreJudgedByTheirText) {
       {"1e99999999999999999999999", kNotFinite + "1e99999999999999999999999"},
       {"1e-99999999999999999999999", ""},
       {"0e999999", ""},
+      // Settled by the text's length alone, and the texts just past that.
+      {"999999999999999", ""},
+      {"-999999999999999", ""},
+      {"1000000000000000", ""},
+      {"-0.000", ""},
+      {"007", ""},
+      {"1" + std::string(299, '0') + ".5", ""},
+      {"1" + std::string(308, '0') + ".5", ""},
+      {"1" + std::string(309, '0') + ".5", kNotFinite + "1" + std::string(309, '0') + ".5"},
+      {"-1" + std::string(309, '9') + ".0", kNotFinite + "-1" + std::string(309, '9') + ".0"},
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(c.text);

@@ -12,6 +12,7 @@
 #include "linux/command_access.h"
 #include "linux/folder_picker.h"
 #include "linux/opener_scope.h"
+#include "linux/updater_host.h"
 
 namespace quillory {
 namespace {
@@ -63,6 +64,9 @@ void on_launched(GObject*, GAsyncResult* result, gpointer data) {
 
 void PluginHost::run(const std::string& name, const json::Value& args,
                      std::function<void(InvokeAnswer)> respond) {
+  if (options_.updater != nullptr && UpdaterHost::handles(name)) {
+    return options_.updater->run(name, args, std::move(respond));
+  }
   if (name == "app:name") return respond(value_answer(json::Value(kProductName)));
   if (name == "app:version") return respond(value_answer(json::Value(kAppVersion)));
   if (name == "app:identifier") return respond(value_answer(json::Value(kAppIdentifier)));
@@ -151,7 +155,8 @@ void PluginHost::open_url(const json::Value& args, std::function<void(InvokeAnsw
 }
 
 InvokeAnswer PluginHost::restart() {
-  gchar* executable = g_file_read_link("/proc/self/exe", nullptr);
+  gchar* executable = options_.executable.empty() ? g_file_read_link("/proc/self/exe", nullptr)
+                                                  : g_strdup(options_.executable.c_str());
   if (executable == nullptr) return InvokeAnswer::rejected_text("无法确定程序路径");
   std::vector<gchar*> argv;
   argv.push_back(executable);

@@ -17,12 +17,19 @@
 
 namespace quillory {
 
+class UpdaterHost;
+
 struct PluginHostOptions {
   // The program's own command line, for restarting it.
   std::vector<std::string> arguments;
   // Set only when the program is driven by a test: the folder picker answers this path
   // without showing a dialog.
   std::string scripted_pick;
+  // The program file as it was at start; a restart runs it. An update renames a new file
+  // over it, after which /proc/self/exe names the deleted old image. Empty: read it then.
+  std::string executable;
+  // Takes the updater's operations and "resources:close"; without it they are not found.
+  UpdaterHost* updater = nullptr;
 };
 
 class PluginHost {

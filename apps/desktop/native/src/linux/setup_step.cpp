@@ -8,6 +8,7 @@
 #include "commands/workspace/workspace_startup.h"
 #include "linux/app_identity.h"
 #include "linux/capability_flags.h"
+#include "linux/folder_revealer.h"
 #include "linux/tray.h"
 
 namespace quillory {
@@ -51,6 +52,7 @@ void finish_setup(const SetupContext& context) {
   if (!tray.ok()) print_failure(kTrayFailurePrefix, tray.error());
 
   context.state.set_page_events(std::make_shared<BridgeEvents>(context.bridge));
+  install_folder_revealer(make_desktop_folder_revealer());
   context.state.set_cache_db_path(context.folders.data / std::string(kCacheDbFileName));
 
   AppState* state = &context.state;

@@ -15,8 +15,10 @@
 #include "linux/main_window.h"
 #include "linux/plugin_host.h"
 #include "linux/setup_step.h"
+#include "linux/updater_host.h"
 #include "linux/web_bridge.h"
 #include "state/app_state.h"
+#include "updater/running_executable.h"
 
 namespace quillory {
 namespace {
@@ -32,6 +34,8 @@ struct Shell {
   int exit_status = kExitOk;
   std::unique_ptr<AppState> state;
   std::unique_ptr<CommandRunner> runner;
+  std::filesystem::path executable;
+  std::unique_ptr<UpdaterHost> updater;
   std::unique_ptr<PluginHost> plugins;
   std::unique_ptr<WebBridge> bridge;
   AppFolders folders;
@@ -64,8 +68,14 @@ void on_activate(GtkApplication* app, gpointer data) {
   window_options.automation = shell.automation;
   shell.main = create_main_window(app, window_options);
 
+  // Progress events come from the update threads; the bridge exists before any page call.
+  shell.updater = make_updater_host(shell.executable, [&shell](std::string event, const json::Value& payload) {
+    if (shell.bridge) shell.bridge->emit(std::move(event), payload);
+  });
   PluginHostOptions plugin_options;
   plugin_options.arguments = shell.arguments;
+  plugin_options.executable = shell.executable.string();
+  plugin_options.updater = shell.updater.get();
   const char* scripted = g_getenv(kScriptedPickVariable);
   if (shell.automation && scripted != nullptr) plugin_options.scripted_pick = scripted;
   shell.plugins = std::make_unique<PluginHost>(app, shell.main.window, std::move(plugin_options));
@@ -87,6 +97,8 @@ void run_shell(int argc, char** argv) {
     shell.arguments.emplace_back(argv[i]);
     if (i > 0 && std::string_view(argv[i]) == "--automation") shell.automation = true;
   }
+  // Before anything could replace the program file.
+  if (auto executable = running_executable(); executable.ok()) shell.executable = *executable;
   shell.state = std::make_unique<AppState>();
   shell.runner =
       std::make_unique<CommandRunner>(dispatcher_handler(shell.state.get()), main_thread_poster());

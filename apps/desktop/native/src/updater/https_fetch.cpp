@@ -33,6 +33,8 @@ struct Transfer {
     if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
         length >= 0) {
       announced = static_cast<uint64_t>(length);
+      // curl refuses an announced size over the cap before any body arrives.
+      if (*announced <= request->max_bytes) body.reserve(static_cast<size_t>(*announced));
     }
     if (observer->started) observer->started(announced);
   }

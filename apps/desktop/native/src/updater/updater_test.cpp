@@ -2,100 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <mutex>
 #include <optional>
 #include <vector>
 
-#include "updater/sodium_base64.h"
-#include "updater/testing/loopback_https_server.h"
+#include "updater/testing/loopback_update_host.h"
 
 namespace quillory {
 namespace {
 
+using testing::package_bytes;
 using testing::read_file;
-using testing::SigningKey;
-using testing::TempFolder;
 
-std::string package_bytes() {
-  std::string bytes = "#!/bin/sh\necho quillory 1.1.0\n";
-  for (int i = 0; i < 6000; ++i) bytes += "# padding line " + std::to_string(i) + "\n";
-  return bytes;
-}
-
-std::string feed(std::string_view version, std::string_view url, std::string_view signature) {
-  return R"({"name": "Quillory", "version": ")" + std::string(version) +
-         R"(", "notes": "修复", "pub_date": "2025-03-01T08:00:00Z", "platforms": {")" +
-         std::string(build_platform_key()) + R"(": {"url": ")" + std::string(url) +
-         R"(", "signature": ")" + std::string(signature) + R"("}}})";
-}
-
-// A loopback update host: "/latest.json" answers the feed the test sets, and every other
-// path answers the package bytes the test put there.
-class UpdaterTest : public ::testing::Test {
+class UpdaterTest : public testing::LoopbackUpdateTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(testing::make_signing_key(folder_.path(), "release", key_))
-        << "the updater's tests need the minisign program";
-    ASSERT_TRUE(testing::make_signing_key(folder_.path(), "other", other_key_));
-    server_.emplace(folder_.path(), [this](const std::string& path) {
-      std::lock_guard lock(mutex_);
-      if (path == "/latest.json") return testing::http_answer(feed_);
-      auto found = files_.find(path);
-      if (found == files_.end()) return testing::http_answer("", "404 Not Found");
-      return path.find("chunked") != std::string::npos ? testing::chunked_answer(found->second, 4096)
-                                                        : testing::http_answer(found->second);
-    });
-    ASSERT_TRUE(server_->running()) << "the loopback server needs the openssl program";
-    std::filesystem::create_directory(folder_ / "bin");
-    testing::write_file(program(), "old program");
-    package_file_ = folder_ / "package";
-    testing::write_file(package_file_, package_bytes());
-  }
-
-  std::filesystem::path program() const { return folder_ / "bin" / "quillory"; }
-
-  Updater updater() const {
-    UpdaterSettings settings;
-    settings.endpoint = server_->url("/latest.json");
-    settings.public_key = key_.settings_form();
-    settings.ca_file = server_->certificate();
-    settings.platform = std::string(build_platform_key());
-    settings.running_version = "1.0.0";
-    settings.executable = program();
-    return Updater(settings);
-  }
-
-  void serve(const std::string& path, std::string bytes) {
-    std::lock_guard lock(mutex_);
-    files_[path] = std::move(bytes);
-  }
-
-  void set_feed(std::string_view version, std::string_view path, std::string_view signature_text) {
-    std::lock_guard lock(mutex_);
-    feed_ = feed(version, server_->url(path), encode_base64(signature_text));
-  }
-
-  std::string sign(const SigningKey& key, bool legacy, std::string_view comment = "quillory 1.1.0") {
-    std::string signature = testing::sign_file(key, package_file_, comment, legacy);
-    EXPECT_FALSE(signature.empty());
-    return signature;
-  }
+  Updater updater() const { return Updater(settings()); }
 
   OfferedUpdate offer() {
     auto update = updater().check(10000);
     EXPECT_TRUE(update.ok()) << (update.ok() ? "" : update.error());
     return update.ok() && update->has_value() ? update->value() : OfferedUpdate{};
   }
-
-  TempFolder folder_;
-  SigningKey key_;
-  SigningKey other_key_;
-  std::filesystem::path package_file_;
-  std::optional<testing::LoopbackHttpsServer> server_;
-  std::mutex mutex_;
-  std::string feed_;
-  std::map<std::string, std::string> files_;
 };
 
 TEST_F(UpdaterTest, OffersOnlyAVersionNewerThanTheRunningOne) {
@@ -203,10 +129,7 @@ TEST_F(UpdaterTest, RefusesAPackageWhoseSignatureDoesNotHoldAndInstallsNothing) 
     ASSERT_FALSE(package.ok()) << c.label;
     EXPECT_EQ(package.error().rfind(c.reason, 0), 0u) << c.label << ": " << package.error();
     EXPECT_EQ(read_file(program()), "old program") << c.label;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_ / "bin"),
-                            std::filesystem::directory_iterator()),
-              1)
-        << c.label;
+    EXPECT_EQ(files_beside_program(), 1u) << c.label;
   }
 }
 
@@ -216,7 +139,7 @@ TEST_F(UpdaterTest, AnInstallThatCannotWriteLeavesTheProgramAlone) {
   auto package = updater().download(offer(), 10000, nullptr);
   ASSERT_TRUE(package.ok()) << package.error();
 
-  UpdaterSettings settings = updater().settings();
+  UpdaterSettings settings = this->settings();
   settings.executable = program() / "quillory";  // a folder that is a regular file
   auto installed = Updater(settings).install(*package);
   ASSERT_FALSE(installed.ok());
@@ -228,7 +151,7 @@ TEST_F(UpdaterTest, AnInstallThatCannotWriteLeavesTheProgramAlone) {
 TEST_F(UpdaterTest, APackageOverTheCapIsRefused) {
   serve("/package", package_bytes());
   set_feed("1.1.0", "/package", sign(key_, false));
-  UpdaterSettings settings = updater().settings();
+  UpdaterSettings settings = this->settings();
   settings.max_package_bytes = 1000;
   auto package = Updater(settings).download(offer(), 10000, nullptr);
   ASSERT_FALSE(package.ok());

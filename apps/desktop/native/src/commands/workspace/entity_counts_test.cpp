@@ -34,7 +34,7 @@ TEST(EntityCountsTest, CountsEntriesByNameAlone) {
       // any kind and extension do, sub-folders included.
       {{"people/a.md", "people/abcde", "people/.hidden-file.md", "people/.a.md.tmp-1"}, {}, "{}"},
       {{"people/abcdef", "people/x.json", "people/0f8fad5b.md"}, {"people/folder"},
-       R"({"person":3})"},
+       R"({"person":4})"},
       // "我.md" is 6 bytes as UTF-8; "我" alone is 3.
       {{"tags/我.md", "tags/我"}, {}, R"({"tag":1})"},
       // Every kind in its fixed order; the profile is not counted.

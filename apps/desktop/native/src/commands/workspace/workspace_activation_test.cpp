@@ -51,8 +51,9 @@ TEST_F(ActivationTest, OpensCountsRemembersAndForwards) {
   EXPECT_FALSE(state.last_error());
   // The receiver went to the listener, which forwards changes made by others.
   EXPECT_FALSE(state.change_receiver_slot().take());
-  scratch.write("ws/tags/a1b2c3d4-0000-4000-8000-000000000001.json", "{}");
-  EXPECT_TRUE(page->wait_for(R"(domain-invalidated {"domains":["tags"]})"));
+  EXPECT_TRUE(page->change_until_heard(
+      [&](int round) { scratch.write("ws/tags/a1b2c3d4-0000-4000-8000-000000000001.json", std::to_string(round)); },
+      R"(domain-invalidated {"domains":["tags"]})"));
 }
 
 TEST_F(ActivationTest, AFolderThatIsNoWorkspaceLeavesThePreviousOneOpen) {
@@ -68,8 +69,9 @@ TEST_F(ActivationTest, AFolderThatIsNoWorkspaceLeavesThePreviousOneOpen) {
   EXPECT_EQ(connected_root(), ws);
   EXPECT_EQ(scratch.read("config/workspace-selection.json"), selection_file_text(ws));
   // Its changes are still forwarded.
-  scratch.write("ws/people/0f8fad5b-d9cb-469f-a165-70867728950e.md", "x");
-  EXPECT_TRUE(page->wait_for(R"(domain-invalidated {"domains":["people"]})"));
+  EXPECT_TRUE(page->change_until_heard(
+      [&](int round) { scratch.write("ws/people/0f8fad5b-d9cb-469f-a165-70867728950e.md", std::to_string(round)); },
+      R"(domain-invalidated {"domains":["people"]})"));
 }
 
 TEST_F(ActivationTest, NoCachePathNoConnection) {
@@ -93,8 +95,9 @@ TEST_F(ActivationTest, AFailedSaveLeavesTheWorkspaceOpenAndForwarded) {
   EXPECT_EQ(connected_root(), ws);
   EXPECT_EQ(state.selected_workspace_path()->string(), ws);
   EXPECT_FALSE(state.change_receiver_slot().take());
-  scratch.write("ws/people/0f8fad5b-d9cb-469f-a165-70867728950e.md", "x");
-  EXPECT_TRUE(page->wait_for(R"(domain-invalidated {"domains":["people"]})"));
+  EXPECT_TRUE(page->change_until_heard(
+      [&](int round) { scratch.write("ws/people/0f8fad5b-d9cb-469f-a165-70867728950e.md", std::to_string(round)); },
+      R"(domain-invalidated {"domains":["people"]})"));
 }
 
 TEST_F(ActivationTest, RestoreOpensTheSelectionOrKeepsWhyNot) {

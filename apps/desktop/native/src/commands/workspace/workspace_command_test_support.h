@@ -46,20 +46,34 @@ class RecordingEvents final : public PageEvents {
     events_.clear();
   }
 
-  // Waits until the events satisfy `done`; false when they never did within a minute,
-  // which only a broken listener gives.
-  bool wait_until(const std::function<bool(const std::vector<std::string>&)>& done) {
+  // Waits until the events satisfy `done`; false when they never did within `patience`
+  // (a minute by default, which only a broken listener exceeds).
+  bool wait_until(const std::function<bool(const std::vector<std::string>&)>& done,
+                  std::chrono::milliseconds patience = std::chrono::minutes(1)) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::minutes(1), [&] { return done(events_); });
+    return changed_.wait_for(lock, patience, [&] { return done(events_); });
   }
   // Waits for an event that starts with `prefix`.
-  bool wait_for(std::string_view prefix) {
-    return wait_until([&](const std::vector<std::string>& events) {
-      for (const std::string& event : events) {
-        if (event.rfind(prefix, 0) == 0) return true;
-      }
-      return false;
-    });
+  bool wait_for(std::string_view prefix,
+                std::chrono::milliseconds patience = std::chrono::minutes(1)) {
+    return wait_until(
+        [&](const std::vector<std::string>& events) {
+          for (const std::string& event : events) {
+            if (event.rfind(prefix, 0) == 0) return true;
+          }
+          return false;
+        },
+        patience);
+  }
+  // A watcher takes its first look on its own thread, so a change made right after a
+  // connect may already be part of that look: changes the file again until the page hears
+  // of it.
+  bool change_until_heard(const std::function<void(int round)>& change, std::string_view prefix) {
+    for (int round = 0; round < 600; ++round) {
+      change(round);
+      if (wait_for(prefix, std::chrono::milliseconds(100))) return true;
+    }
+    return false;
   }
 
  private:

@@ -35,7 +35,7 @@ TEST(ChangeEventPayloadsTest, KindsOnceAndPathsOnePerChange) {
       // ASCII pass unchanged, bytes that are not UTF-8 become U+FFFD.
       {{"people/x.md", "people/x.md", "loose", "people/我.md", "tags/\xff.json"},
        R"({"entity_kinds":["loose","people","tags"],"origin":"external",)"
-       R"("paths":["people/x.md","people/x.md","loose","people/我.md","tags/\xEF\xBF\xBD.json"]})",
+       R"("paths":["people/x.md","people/x.md","loose","people/我.md","tags/)" "\xEF\xBF\xBD" R"(.json"]})",
        R"({"domains":["loose","people","tags"]})"},
   };
   for (const Case& c : cases) {
