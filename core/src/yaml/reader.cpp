@@ -200,7 +200,7 @@ Builder::Status Builder::on_end() {
   if (frame.mapping) {
     Mapping entries;
     entries.reserve((nodes_.size() - frame.first) / 2);
-    for (auto it = first; it != nodes_.end(); it += 2) entries.emplace_back(std::move(it[0]), std::move(it[1]));
+    for (auto it = first; it != nodes_.end(); it += 2) entries.push_back(Entry{std::move(it[0]), std::move(it[1])});
     value = Value(std::move(entries));
   } else {
     value = Value(Sequence(std::make_move_iterator(first), std::make_move_iterator(nodes_.end())));
