@@ -102,7 +102,9 @@ TEST_F(HttpsFetchTest, RefusesWhatItMustNotTake) {
     Seen seen;
     auto body = https_get(c.request, seen.observer());
     ASSERT_FALSE(body.ok()) << c.label;
-    if (!c.reason.empty()) EXPECT_EQ(body.error(), c.reason) << c.label;
+    if (!c.reason.empty()) {
+      EXPECT_EQ(body.error(), c.reason) << c.label;
+    }
     EXPECT_LE(seen.received, 1000u) << c.label;
   }
 }
