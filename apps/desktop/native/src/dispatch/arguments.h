@@ -69,9 +69,9 @@ struct IsOptional<std::optional<T>> : std::true_type {
 template <class T>
 constexpr ArgSpec argument_spec(std::string_view key) {
   if constexpr (detail::IsOptional<T>::value) {
-    ArgSpec spec = argument_spec<typename detail::IsOptional<T>::inner>(key);
-    spec.optional = true;
-    return spec;
+    ArgSpec arg_spec = argument_spec<typename detail::IsOptional<T>::inner>(key);
+    arg_spec.optional = true;
+    return arg_spec;
   } else if constexpr (std::is_same_v<T, int64_t>) {
     return ArgSpec{key, ArgKind::Integer, false, {}};
   } else if constexpr (std::is_same_v<T, std::string>) {

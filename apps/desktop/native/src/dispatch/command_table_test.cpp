@@ -111,15 +111,15 @@ const std::vector<Row>& expected_rows() {
   return rows;
 }
 
-std::string describe(const ArgSpec& spec) {
-  std::string text(spec.key);
+std::string describe(const ArgSpec& arg_spec) {
+  std::string text(arg_spec.key);
   text += ':';
-  switch (spec.kind) {
+  switch (arg_spec.kind) {
     case ArgKind::Integer: text += 'i'; break;
     case ArgKind::Text: text += 't'; break;
-    case ArgKind::Record: text += spec.record_type; break;
+    case ArgKind::Record: text += arg_spec.record_type; break;
   }
-  if (spec.optional) text += '?';
+  if (arg_spec.optional) text += '?';
   return text;
 }
 
@@ -136,7 +136,7 @@ TEST(CommandTableTest, MatchesTheCommandList) {
     EXPECT_EQ(definition.name, row.name);
     EXPECT_EQ(definition.name.size(), row.bytes);
     std::vector<std::string> arguments;
-    for (const ArgSpec& spec : definition.arguments) arguments.push_back(describe(spec));
+    for (const ArgSpec& arg_spec : definition.arguments) arguments.push_back(describe(arg_spec));
     EXPECT_EQ(arguments, row.arguments);
     const std::string state = row.state;
     EXPECT_EQ(definition.uses_state, state != "no");
@@ -161,10 +161,10 @@ TEST(CommandTableTest, KeyUsageCounts) {
   size_t with_payload = 0;
   size_t with_query = 0;
   for (const CommandDefinition& definition : command_table().definitions()) {
-    for (const ArgSpec& spec : definition.arguments) {
-      with_id += spec.key == "id";
-      with_payload += spec.key == "payload";
-      with_query += spec.key == "query";
+    for (const ArgSpec& arg_spec : definition.arguments) {
+      with_id += arg_spec.key == "id";
+      with_payload += arg_spec.key == "payload";
+      with_query += arg_spec.key == "query";
     }
   }
   EXPECT_EQ(with_id, 33u);
