@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Writes src/shell/i18n/englishEntries.ts from the extracted key list and the English values.
 //
-//   node scripts/build-dictionary.mjs
+//   npm run dictionary                            (writes the file)
+//   node scripts/build-dictionary.mjs --stdout    (prints it instead; the page's tests compare)
 //
 // english-values.tsv holds one line per key: its position (1-based), the key itself and the
 // English text, separated by tabs. The key is repeated so that a shifted or mistyped line is
@@ -82,5 +83,9 @@ export const listedEnglishEntries: ReadonlyArray<readonly [string, string]> = [
 ${body}
 ];
 `;
-writeFileSync(join(here, '..', 'src', 'shell', 'i18n', 'englishEntries.ts'), out);
-process.stderr.write(`${entries.length} entries written\n`);
+if (process.argv.includes('--stdout')) {
+  process.stdout.write(out);
+} else {
+  writeFileSync(join(here, '..', 'src', 'shell', 'i18n', 'englishEntries.ts'), out);
+  process.stderr.write(`${entries.length} entries written\n`);
+}

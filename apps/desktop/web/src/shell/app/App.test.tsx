@@ -3,14 +3,15 @@ import i18next from 'i18next';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { AVAILABLE_STATUS, installFakeBridge } from '../../test/fakeBridge';
 import { DESKTOP_UNAVAILABLE_SENTENCE, unwrapMutationResult } from '../bridge';
-import { ONBOARDING_STORAGE_KEY, SHORTCUT_HINT_STORAGE_KEY } from '../onboarding/onboardingSteps';
+import { ONBOARDING_STORAGE_KEY, SHORTCUT_HINT_STORAGE_KEY } from '../../features/onboarding';
 import { App } from './App';
 import { AppProviders } from './AppProviders';
-import { useNavigationStore } from './navigationStore';
+import { useNavigationStore } from '../navigation/navigationStore';
 import { createQueryClient } from './queryClient';
 
 const failingTags = vi.hoisted(() => ({ fail: false }));
-vi.mock('../../people/pages/TagsPage', () => ({
+vi.mock('../../features/people', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('../../features/people')>()),
   TagsPage: () => {
     if (failingTags.fail) throw new Error('标签详情加载失败。');
     return <h1>标签管理</h1>;

@@ -1,14 +1,8 @@
 import type { ReactNode } from 'react';
-import { ArchivesPage } from '../../activity/pages/ArchivesPage';
-import { InteractionsPage } from '../../activity/pages/InteractionsPage';
-import { ProjectsPage } from '../../activity/pages/ProjectsPage';
-import { RemindersPage } from '../../activity/pages/RemindersPage';
-import { TodayPage } from '../../activity/pages/TodayPage';
-import { GraphPage } from '../../graph/pages/GraphPage';
-import { ProfilePage } from '../../graph/pages/ProfilePage';
-import { PersonsPage } from '../../people/pages/PersonsPage';
-import { TagsPage } from '../../people/pages/TagsPage';
-import type { RouteKey } from './routes';
+import { ArchivesPage, InteractionsPage, ProjectsPage, RemindersPage, TodayPage } from '../../features/activity';
+import { GraphPage, ProfilePage } from '../../features/graph';
+import { PersonsPage, TagsPage } from '../../features/people';
+import type { RouteKey } from '../navigation/routeKeys';
 
 /** Route key → the page the root mounts for it. */
 export const ROUTE_PAGES: Readonly<Record<RouteKey, () => ReactNode>> = {

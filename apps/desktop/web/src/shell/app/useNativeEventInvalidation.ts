@@ -1,7 +1,7 @@
 import { useEffect } from 'react';
 import type { QueryClient } from '@tanstack/react-query';
 import { isDesktopShell, listenNative } from '../bridge';
-import { PENDING_OPERATIONS_QUERY_KEY, queryKeysForDomains } from './routes';
+import { PENDING_OPERATIONS_QUERY_KEY, queryKeysForDomains } from '../navigation/queryKeys';
 
 /**
  * Refreshes the queries that native changes make stale, for as long as the caller is mounted.

@@ -1,3 +1,4 @@
+import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import ts from 'typescript';
@@ -104,6 +105,13 @@ describe('englishDictionary', () => {
     expect(englishDictionary.has(' 设置')).toBe(false);
     expect(englishDictionary.has('设置 ')).toBe(false);
   });
+
+  it('is the committed output of the dictionary build, not a stale or hand-edited copy', () => {
+    const script = join(__dirname, '..', '..', '..', 'scripts', 'build-dictionary.mjs');
+    const built = execFileSync(process.execPath, [script, '--stdout'], { encoding: 'utf8' });
+    const committed = readFileSync(join(__dirname, 'englishEntries.ts'), 'utf8');
+    expect(committed === built, 'src/shell/i18n/englishEntries.ts is stale: run `npm run dictionary`').toBe(true);
+  }, 60_000);
 
   it('keeps every placeholder of a key in its value', () => {
     const names = (text: string): string => [...text.matchAll(/\{\{(\w+)\}\}/g)].map((match) => match[1]).sort().join();

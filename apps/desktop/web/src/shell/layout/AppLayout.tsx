@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import type { RouteKey } from '../app/routes';
+import type { RouteKey } from '../navigation/routeKeys';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
 

@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import type { RouteKey } from '../app/routes';
+import type { RouteKey } from '../navigation/routeKeys';
 
 export interface RouteOutletProps {
   activeRoute: RouteKey;

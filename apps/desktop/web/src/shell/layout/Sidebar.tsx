@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { PanelLeft, PanelLeftClose, Settings } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
-import type { RouteKey } from '../app/routes';
+import type { RouteKey } from '../navigation/routeKeys';
 import { languageCodeOf, productName } from '../i18n/language';
 import { NAV_ITEMS } from './navItems';
 

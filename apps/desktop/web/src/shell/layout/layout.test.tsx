@@ -1,7 +1,7 @@
 import { fireEvent, render, screen } from '@testing-library/react';
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
-import type { RouteKey } from '../app/routes';
+import type { RouteKey } from '../navigation/routeKeys';
 import { AppLayout } from './AppLayout';
 import { ContextMenu, contextMenuPosition } from './ContextMenu';
 import { SearchField } from './SearchField';

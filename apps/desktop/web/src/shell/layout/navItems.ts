@@ -1,5 +1,5 @@
 import { GitBranch, House, MessageSquareText, User, Users, type LucideIcon } from 'lucide-react';
-import type { RouteKey } from '../app/routes';
+import type { RouteKey } from '../navigation/routeKeys';
 
 export interface NavItem {
   route: RouteKey;

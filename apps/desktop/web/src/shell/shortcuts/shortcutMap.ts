@@ -1,4 +1,4 @@
-import type { RouteKey } from '../app/routes';
+import type { RouteKey } from '../navigation/routeKeys';
 
 export type ShortcutAction = () => void;
 export type ShortcutMap = ReadonlyMap<string, ShortcutAction>;

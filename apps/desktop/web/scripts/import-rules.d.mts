@@ -1,0 +1,1 @@
+export function importViolation(importer: string, target: string): string | null;

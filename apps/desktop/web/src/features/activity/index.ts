@@ -1,0 +1,10 @@
+// The activity records' public face: the pages the routes mount and the two editors the root
+// borrows for its quick-record and new-reminder dialogs.
+export { ArchivesPage } from './pages/ArchivesPage';
+export { InteractionsPage } from './pages/InteractionsPage';
+export { ProjectsPage } from './pages/ProjectsPage';
+export { RemindersPage } from './pages/RemindersPage';
+export { TodayPage } from './pages/TodayPage';
+export { InteractionEditorDialog } from './components/InteractionEditorDialog';
+export { ReminderEditorDialog } from './components/ReminderEditorDialog';
+export type { EditorDialogProps } from './components/editorDialogProps';

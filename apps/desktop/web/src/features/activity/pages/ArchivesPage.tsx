@@ -1,0 +1,5 @@
+import { RoutePageFrame } from '../../../shell/ui/RoutePageFrame';
+
+export function ArchivesPage(): JSX.Element {
+  return <RoutePageFrame title="资料" />;
+}

@@ -1,0 +1,5 @@
+import { RoutePageFrame } from '../../../shell/ui/RoutePageFrame';
+
+export function InteractionsPage(): JSX.Element {
+  return <RoutePageFrame title="往来" />;
+}

@@ -1,0 +1,5 @@
+import { RoutePageFrame } from '../../../shell/ui/RoutePageFrame';
+
+export function ProjectsPage(): JSX.Element {
+  return <RoutePageFrame title="要事" />;
+}

@@ -1,0 +1,2 @@
+export { GraphPage } from './pages/GraphPage';
+export { ProfilePage } from './pages/ProfilePage';

@@ -1,0 +1,2 @@
+export { PersonsPage } from './pages/PersonsPage';
+export { TagsPage } from './pages/TagsPage';

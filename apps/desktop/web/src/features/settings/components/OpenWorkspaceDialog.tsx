@@ -1,0 +1,72 @@
+import { CircleAlert, FolderOpen, LoaderCircle } from 'lucide-react';
+import { Modal } from '../../../shell/ui/Modal';
+import type { SettingsWorkspace } from '../hooks/useSettingsWorkspace';
+
+const PREVIEW_COUNTS: ReadonlyArray<readonly [string, string]> = [
+  ['人物：', 'person'],
+  ['组织：', 'organization'],
+  ['关系：', 'relationship'],
+  ['往来：', 'interaction'],
+  ['项目：', 'project'],
+  ['档案：', 'archive'],
+];
+
+export function OpenWorkspaceDialog({ workspace }: { workspace: SettingsWorkspace }): JSX.Element {
+  const { preview, busy, formError } = workspace;
+  const close = (): void => {
+    if (!busy) workspace.dropPreview();
+  };
+  return (
+    <Modal
+      open={preview !== null}
+      title="打开数据仓库"
+      description="本地缓存将按所选仓库重新建立。"
+      onClose={close}
+      maxWidthClassName="max-w-xl"
+      zIndexClassName="z-[90]"
+      footer={
+        <div className="flex justify-end gap-2">
+          <button type="button" className="app-button-secondary" disabled={busy} onClick={workspace.dropPreview}>
+            取消
+          </button>
+          <button type="button" className="app-button-primary" disabled={busy} onClick={() => void workspace.confirmOpen()}>
+            {busy ? (
+              <>
+                <LoaderCircle size={16} className="animate-spin" aria-hidden="true" />
+                <span>正在建立索引</span>
+              </>
+            ) : (
+              <>
+                <FolderOpen size={16} aria-hidden="true" />
+                <span>打开仓库</span>
+              </>
+            )}
+          </button>
+        </div>
+      }
+    >
+      {preview !== null && (
+        <div className="flex flex-col gap-4">
+          <p className="break-all text-sm font-medium text-ink-800">{preview.path}</p>
+          <div className="grid gap-2 text-sm text-ink-600 sm:grid-cols-2">
+            {PREVIEW_COUNTS.map(([label, kind]) => (
+              <span key={kind} data-count={kind}>
+                <span>{label}</span>
+                <span>{preview.counts?.[kind] ?? 0}</span>
+              </span>
+            ))}
+          </div>
+          <p className="flex items-start gap-2 rounded-xl border border-amber-200 bg-amber-50 px-3 py-2 text-sm text-amber-800">
+            <CircleAlert size={16} className="mt-0.5 shrink-0" aria-hidden="true" />
+            <span>当前本地数据会被所选仓库替换。未写入当前仓库的本地内容不会自动合并。</span>
+          </p>
+          {formError !== null && (
+            <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
+              {formError}
+            </p>
+          )}
+        </div>
+      )}
+    </Modal>
+  );
+}

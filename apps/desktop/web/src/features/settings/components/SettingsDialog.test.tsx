@@ -1,0 +1,220 @@
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import i18next from 'i18next';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { AVAILABLE_STATUS, installFakeBridge } from '../../../test/fakeBridge';
+import { AppProviders } from '../../../shell/app/AppProviders';
+import { createQueryClient } from '../../../shell/app/queryClient';
+import { THEME_STORAGE_KEY } from '../../../shell/theme/theme';
+import { pageReload } from '../../../shell/ui/pageReload';
+import { SettingsDialog } from './SettingsDialog';
+import { errorText, formatLastSync } from './settingsText';
+
+const updatePanel = vi.hoisted(() => ({ busy: false }));
+vi.mock('../../update', async () => {
+  const { useEffect } = await import('react');
+  return {
+    UpdatePanel: ({ onBusyChange }: { onBusyChange?: (busy: boolean) => void }) => {
+      useEffect(() => onBusyChange?.(updatePanel.busy), [onBusyChange]);
+      return null;
+    },
+  };
+});
+
+function renderSettings(onClose = vi.fn()): { onClose: ReturnType<typeof vi.fn>; rerender: (open: boolean) => void } {
+  const client = createQueryClient();
+  const view = (open: boolean): JSX.Element => (
+    <AppProviders client={client}>
+      <SettingsDialog open={open} onClose={onClose} />
+    </AppProviders>
+  );
+  const { rerender } = render(view(true));
+  return { onClose, rerender: (open) => rerender(view(open)) };
+}
+
+const pending = (id: string): Record<string, unknown> => ({
+  created_at: '2024-01-01T00:00:00Z',
+  entity_id: id,
+  entity_type: 'person',
+  expected_revision: null,
+  operation_id: `op-${id}`,
+});
+
+let reload: ReturnType<typeof vi.spyOn>;
+beforeEach(() => {
+  updatePanel.busy = false;
+  reload = vi.spyOn(pageReload, 'reload').mockImplementation(() => undefined);
+});
+afterEach(() => {
+  vi.restoreAllMocks();
+  vi.useRealTimers();
+});
+
+describe('settings texts', () => {
+  it.each([
+    [null, '尚未同步'],
+    ['', '尚未同步'],
+    ['yesterday', 'yesterday'],
+  ])('formatLastSync(%j) → %s', (value, text) => {
+    expect(formatLastSync(value)).toBe(text);
+  });
+
+  it('formats a real time in the page locale', () => {
+    expect(formatLastSync('2024-01-15T08:30:00Z')).toBe(new Date('2024-01-15T08:30:00Z').toLocaleString('zh-CN'));
+  });
+
+  it.each([
+    ['the page\'s own error', new Error('当前功能需要在羽笺桌面应用中运行。'), '当前功能需要在羽笺桌面应用中运行。'],
+    ['a native error object', { code: 'conflict', message: '待提交操作与当前 Workspace 版本冲突。', retryable: false }, '待提交操作与当前 Workspace 版本冲突。'],
+    ['a plain text', '仓库路径不是文件夹。', '操作失败，请稍后重试。'],
+    ['nothing useful', 42, '操作失败，请稍后重试。'],
+  ])('errorText of %s', (_label, failure, text) => {
+    expect(errorText(failure)).toBe(text);
+  });
+});
+
+describe('SettingsDialog', () => {
+  it('shows the defaults without a status and refuses the folder actions', async () => {
+    renderSettings();
+    expect(await screen.findByText('当前功能需要在羽笺桌面应用中运行。')).toBeTruthy();
+    expect(screen.getByTestId('workspace-path').textContent).toBe('尚未设置');
+    expect(screen.getByText('未连接')).toBeTruthy();
+    expect(screen.getByTestId('pending-count').textContent).toBe('待写入：0');
+    expect(screen.getByTestId('last-sync').textContent).toBe('最近同步：尚未同步');
+    expect((screen.getByTitle('重新扫描仓库') as HTMLButtonElement).disabled).toBe(true);
+    expect((screen.getByText('在 Finder 中显示').closest('button') as HTMLButtonElement).disabled).toBe(true);
+  });
+
+  it('shows the real number of queued writes', async () => {
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS, get_pending_operations: [pending('a'), pending('b')] });
+    renderSettings();
+    await waitFor(() => expect(screen.getByTestId('pending-count').textContent).toBe('待写入：2'));
+    expect(screen.getByText('已连接')).toBeTruthy();
+    expect(screen.getByTestId('workspace-path').getAttribute('title')).toBe(AVAILABLE_STATUS.path);
+  });
+
+  it('rescans and reports it', async () => {
+    const bridge = installFakeBridge({
+      get_workspace_status: AVAILABLE_STATUS,
+      rescan_workspace: { ...AVAILABLE_STATUS, path: '/rescanned' },
+      get_pending_operations: [],
+    });
+    renderSettings();
+    await screen.findByText('已连接');
+    fireEvent.click(screen.getByTitle('重新扫描仓库'));
+    expect(await screen.findByText('仓库重新扫描完成。')).toBeTruthy();
+    expect(screen.getByTestId('workspace-path').textContent).toBe('/rescanned');
+    expect(bridge.calls.filter((call) => call.name === 'rescan_workspace')).toHaveLength(1);
+  });
+
+  it('shows a native failure by its message', async () => {
+    installFakeBridge({
+      get_workspace_status: AVAILABLE_STATUS,
+      get_pending_operations: [],
+      open_workspace_in_finder: () => {
+        throw { code: 'workspace_unavailable', message: 'Workspace 未连接。', retryable: true };
+      },
+    });
+    renderSettings();
+    await screen.findByText('已连接');
+    fireEvent.click(screen.getByText('在 Finder 中显示'));
+    expect(await screen.findByText('Workspace 未连接。')).toBeTruthy();
+  });
+
+  it('creates a workspace with a trimmed name and reloads the page afterwards', async () => {
+    const bridge = installFakeBridge({
+      get_workspace_status: AVAILABLE_STATUS,
+      get_pending_operations: [],
+      create_workspace: (args: Record<string, unknown>) => ({
+        data: { ...AVAILABLE_STATUS, path: `${String(args['parentPath'])}/${String(args['name'])}` },
+        persistence: 'committed',
+        warnings: [],
+      }),
+    });
+    vi.mocked(bridge.pickFolder).mockResolvedValue('C:\\Users\\me\\');
+    renderSettings();
+    await screen.findByText('已连接');
+    fireEvent.click(screen.getByText('切换仓库'));
+    fireEvent.click(await screen.findByText('选择名称与保存位置'));
+    const dialog = await screen.findByRole('dialog', { name: '创建新仓库' });
+    const create = within(dialog).getByText('创建并切换').closest('button') as HTMLButtonElement;
+    const nameField = within(dialog).getByRole('textbox') as HTMLInputElement;
+    expect(nameField.value).toBe('羽笺');
+    fireEvent.change(nameField, { target: { value: '   ' } });
+    fireEvent.click(within(dialog).getByText('选择本机或 iCloud Drive 文件夹'));
+    expect(await within(dialog).findByText('C:\\Users\\me\\')).toBeTruthy();
+    expect(create.disabled).toBe(true);
+    fireEvent.change(nameField, { target: { value: '  新仓库 ' } });
+    expect(within(dialog).getByText('C:\\Users\\me/新仓库')).toBeTruthy();
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    fireEvent.click(create);
+    expect(await screen.findByText('数据仓库已创建：C:\\Users\\me\\/新仓库')).toBeTruthy();
+    expect(bridge.calls.find((call) => call.name === 'create_workspace')?.args).toEqual({
+      parentPath: 'C:\\Users\\me\\',
+      name: '新仓库',
+    });
+    expect(reload).not.toHaveBeenCalled();
+    await act(async () => {
+      vi.advanceTimersByTime(900);
+    });
+    expect(reload).toHaveBeenCalledTimes(1);
+  });
+
+  it('opens a previewed workspace and reloads 900 ms later', async () => {
+    const bridge = installFakeBridge({
+      get_workspace_status: AVAILABLE_STATUS,
+      get_pending_operations: [],
+      preview_workspace: { path: '/other', workspace_id: 'w', format_version: 1, created_at: null, counts: { person: 4, archive: 1 } },
+      open_workspace: { data: { ...AVAILABLE_STATUS, path: '/other' }, persistence: 'committed', warnings: [] },
+    });
+    vi.mocked(bridge.pickFolder).mockResolvedValue('/other');
+    renderSettings();
+    await screen.findByText('已连接');
+    fireEvent.click(screen.getByText('切换仓库'));
+    fireEvent.click(await screen.findByText('选择羽笺文件夹'));
+    const dialog = await screen.findByRole('dialog', { name: '打开数据仓库' });
+    expect(within(dialog).getByText('人物：').parentElement?.textContent).toBe('人物：4');
+    expect(within(dialog).getByText('组织：').parentElement?.textContent).toBe('组织：0');
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    fireEvent.click(within(dialog).getByText('打开仓库'));
+    expect(await screen.findByText('仓库已打开，应用正在重新加载本地索引。')).toBeTruthy();
+    await act(async () => {
+      vi.advanceTimersByTime(900);
+    });
+    expect(reload).toHaveBeenCalledTimes(1);
+  });
+
+  it('refuses to close while an update step runs', async () => {
+    updatePanel.busy = true;
+    const { onClose } = renderSettings();
+    await screen.findByRole('heading', { name: '设置' });
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    fireEvent.click(screen.getByLabelText('关闭'));
+    fireEvent.click(screen.getByLabelText('关闭背景'));
+    expect(onClose).not.toHaveBeenCalled();
+  });
+
+  it('applies and stores the theme, and switches the language', async () => {
+    renderSettings();
+    await screen.findByRole('heading', { name: '设置' });
+    expect(window.localStorage.getItem(THEME_STORAGE_KEY)).toBe('light');
+    fireEvent.click(screen.getByText('深色'));
+    expect(document.documentElement.classList.contains('dark')).toBe(true);
+    expect(document.documentElement.getAttribute('data-theme')).toBe('dark');
+    expect(window.localStorage.getItem(THEME_STORAGE_KEY)).toBe('dark');
+    fireEvent.click(screen.getByText('English'));
+    await waitFor(() => expect(i18next.language).toBe('en'));
+    expect(window.localStorage.getItem('quillory-language')).toBe('en');
+  });
+
+  it('keeps its success text across closing and reopening', async () => {
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS, get_pending_operations: [], rescan_workspace: AVAILABLE_STATUS });
+    const { rerender } = renderSettings();
+    await screen.findByText('已连接');
+    fireEvent.click(screen.getByTitle('重新扫描仓库'));
+    await screen.findByText('仓库重新扫描完成。');
+    rerender(false);
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    rerender(true);
+    expect(await screen.findByText('仓库重新扫描完成。')).toBeTruthy();
+  });
+});

@@ -1,0 +1,1 @@
+export { UpdatePanel, type UpdatePanelProps } from './components/UpdatePanel';
