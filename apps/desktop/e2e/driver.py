@@ -1,0 +1,320 @@
+"""The shared end-to-end driver: a W3C WebDriver client over urllib, and a harness that starts
+the real program under its own Xvfb display and session bus, with its own temporary HOME and
+XDG folders, through WebKitWebDriver. Python standard library only.
+
+A feature's checks live in a script of their own beside this file (`<feature>_e2e.py`) with a
+function `run(h)` that receives a started `Harness`; `run_e2e.py` runs every such script, each
+against a fresh program and fresh folders.
+"""
+
+import base64
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+
+class WebDriverError(Exception):
+    pass
+
+
+class Driver:
+    """A W3C WebDriver session over urllib."""
+
+    def __init__(self, port):
+        self.base = f"http://127.0.0.1:{port}"
+        self.session = None
+
+    def request(self, method, path, body=None, timeout=60):
+        data = None if body is None else json.dumps(body).encode("utf-8")
+        req = urllib.request.Request(self.base + path, data=data, method=method)
+        req.add_header("Content-Type", "application/json; charset=utf-8")
+        try:
+            with urllib.request.urlopen(req, timeout=timeout) as resp:
+                payload = json.loads(resp.read().decode("utf-8") or "null")
+        except urllib.error.HTTPError as error:
+            text = error.read().decode("utf-8", "replace")
+            raise WebDriverError(f"{method} {path}: HTTP {error.code}: {text}") from None
+        return payload.get("value") if isinstance(payload, dict) else payload
+
+    def wait_until_up(self, seconds):
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            try:
+                self.request("GET", "/status", timeout=2)
+                return
+            except (OSError, WebDriverError):
+                time.sleep(0.2)
+        raise WebDriverError("WebKitWebDriver did not come up")
+
+    def start(self, binary, args):
+        value = self.request("POST", "/session", {
+            "capabilities": {"alwaysMatch": {
+                "webkitgtk:browserOptions": {"binary": binary, "args": args},
+            }},
+        }, timeout=120)
+        self.session = value["sessionId"]
+
+    def s(self, method, path, body=None, timeout=60):
+        return self.request(method, f"/session/{self.session}{path}", body, timeout)
+
+    def script(self, source, *args):
+        return self.s("POST", "/execute/sync", {"script": source, "args": list(args)})
+
+    def async_script(self, source, *args, timeout=30):
+        return self.s("POST", "/execute/async", {"script": source, "args": list(args)},
+                      timeout=timeout + 10)
+
+
+# Awaits a call through the page's bridge; answers {"ok":…, "value"|"error": …} so that
+# the harness sees exactly what the page's promise settled with.
+INVOKE = """
+const done = arguments[arguments.length - 1];
+window.__QUILLORY__.invoke(arguments[0], arguments[1]).then(
+  (value) => done({ ok: true, value }),
+  (error) => done({ ok: false, error: error instanceof Error ? "Error: " + error.message : error }));
+"""
+
+
+class Run:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, name, ok, detail=""):
+        if ok:
+            self.passed += 1
+            print(f"PASS {name}")
+        else:
+            self.failed += 1
+            print(f"FAIL {name}: {detail}")
+        sys.stdout.flush()
+
+
+def free_port():
+    with socket.socket() as sock:
+        sock.bind(("127.0.0.1", 0))
+        return sock.getsockname()[1]
+
+
+def start_xvfb(env):
+    read_end, write_end = os.pipe()
+    proc = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        start_new_session=True)
+    os.close(write_end)
+    number = b""
+    deadline = time.time() + 30
+    while not number.endswith(b"\n") and time.time() < deadline:
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip():
+        proc.kill()
+        raise RuntimeError("Xvfb did not start")
+    return proc, ":" + number.decode().strip()
+
+
+def stop(proc):
+    if proc is None or proc.poll() is not None:
+        return
+    try:
+        os.killpg(proc.pid, signal.SIGTERM)
+        proc.wait(timeout=10)
+    except (ProcessLookupError, subprocess.TimeoutExpired):
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+
+def wait_for_file(path, seconds):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                text = f.read().strip()
+            if text:
+                return text
+        time.sleep(0.2)
+    return None
+
+
+def wait_for(driver, source, seconds, *args):
+    """Polls a sync script until it answers something truthy; the last answer either way."""
+    deadline = time.time() + seconds
+    value = None
+    while time.time() < deadline:
+        try:
+            value = driver.script(source, *args)
+        except WebDriverError:
+            value = None
+        if value:
+            return value
+        time.sleep(0.3)
+    return value
+
+
+def save_screenshot(driver, out_dir, name):
+    driver.async_script("""
+const done = arguments[arguments.length - 1];
+document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));
+""", timeout=20)
+    shot = driver.s("GET", "/screenshot")
+    os.makedirs(out_dir, exist_ok=True)
+    path = os.path.join(out_dir, name)
+    with open(path, "wb") as f:
+        f.write(base64.b64decode(shot))
+    print(f"     screenshot: {path}")
+
+
+def unwrap(answer):
+    """The status inside an invoke answer, whether or not it came in a mutation envelope."""
+    if not isinstance(answer, dict) or answer.get("ok") is not True:
+        return None
+    value = answer.get("value")
+    if isinstance(value, dict) and isinstance(value.get("data"), dict):
+        return value["data"]
+    return value if isinstance(value, dict) else None
+
+
+def click_button(driver, text, seconds):
+    """Clicks the first button whose text holds `text`, once there is one."""
+    return bool(wait_for(driver, """
+const button = Array.from(document.querySelectorAll("button"))
+  .find((b) => b.textContent.includes(arguments[0]) && !b.disabled);
+if (!button) return false;
+button.click();
+return true;
+""", seconds, text))
+
+
+
+
+class Harness:
+    """One started program: its driver session, temporary folders and the check counter."""
+
+    def __init__(self, binary, out_dir, run, keep=False):
+        self.binary = binary
+        self.out_dir = out_dir
+        self.run = run
+        self.keep = keep
+        self.driver = None
+        self._driver_proc = None
+        self._xvfb = None
+        self._failed_before = run.failed
+
+    # ---- life cycle ------------------------------------------------------------------------
+    def __enter__(self):
+        self.root = tempfile.mkdtemp(prefix="quillory-e2e-")
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("XDG_", "DBUS_", "WAYLAND", "DISPLAY"))}
+        for name, sub in (("HOME", "home"), ("XDG_DATA_HOME", "data"),
+                          ("XDG_CONFIG_HOME", "config"), ("XDG_CACHE_HOME", "cache"),
+                          ("XDG_RUNTIME_DIR", "runtime")):
+            path = os.path.join(self.root, sub)
+            os.makedirs(path, mode=0o700, exist_ok=True)
+            env[name] = path
+        # A system language other than Chinese: the page starts in English, so the title it
+        # gives the window is the product name as well.
+        for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+            env.pop(name, None)
+        env["LANG"] = "C.UTF-8"
+        env["NO_AT_BRIDGE"] = "1"
+        self.picked = os.path.join(self.root, "picked folder")
+        os.makedirs(self.picked)
+        env["QUILLORY_E2E_PICK_FOLDER"] = self.picked
+        env["GDK_BACKEND"] = "x11"
+        self.status_file = os.path.join(self.root, "exit-status")
+        self.wrapper = os.path.join(self.root, "quillory-under-test")
+        with open(self.wrapper, "w", encoding="utf-8") as f:
+            f.write('#!/bin/sh\n"$QUILLORY_E2E_BINARY" "$@"\necho $? > "$QUILLORY_E2E_STATUS"\n')
+        os.chmod(self.wrapper, 0o755)
+        env["QUILLORY_E2E_BINARY"] = self.binary
+        env["QUILLORY_E2E_STATUS"] = self.status_file
+        self.env = env
+        self.log_path = os.path.join(self.root, "driver.log")
+
+        self._xvfb, display = start_xvfb(env)
+        env["DISPLAY"] = display
+        port = free_port()
+        with open(self.log_path, "wb") as log:
+            self._driver_proc = subprocess.Popen(
+                ["dbus-run-session", "--", "WebKitWebDriver", f"--port={port}"],
+                env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        self.driver = Driver(port)
+        self.driver.wait_until_up(30)
+        self.driver.start(self.wrapper, ["--automation"])
+        return self
+
+    def __exit__(self, kind, error, trace):
+        if self.driver is not None and self.driver.session is not None:
+            try:
+                self.driver.request("DELETE", f"/session/{self.driver.session}", timeout=15)
+            except (WebDriverError, OSError):
+                pass
+        stop(self._driver_proc)
+        stop(self._xvfb)
+        failed = self.run.failed > self._failed_before or kind is not None
+        if failed and os.path.exists(self.log_path):
+            with open(self.log_path, encoding="utf-8", errors="replace") as f:
+                tail = f.read()[-4000:]
+            print("---- driver and program output (tail) ----")
+            print(tail)
+        if self.keep or failed:
+            print(f"     kept {self.root}")
+        else:
+            shutil.rmtree(self.root, ignore_errors=True)
+        return False
+
+    def restart(self):
+        """The same HOME and XDG folders, a new program."""
+        self.driver.request("DELETE", f"/session/{self.driver.session}", timeout=15)
+        self.driver.session = None
+        self.driver.start(self.wrapper, ["--automation"])
+
+    # ---- checks and calls ------------------------------------------------------------------
+    def check(self, name, ok, detail=""):
+        self.run.check(name, ok, detail)
+        return ok
+
+    def wait_ready(self, seconds=60):
+        return bool(wait_for(self.driver,
+                             "return document.readyState === 'complete' && !!window.__QUILLORY__;",
+                             seconds))
+
+    def invoke(self, name, args=None, timeout=30):
+        """Calls a command through the page's bridge: {"ok": true, "value": …} or
+        {"ok": false, "error": …}, exactly as the page's promise settled."""
+        return self.driver.async_script(INVOKE, name, args or {}, timeout=timeout)
+
+    def value(self, name, args=None, timeout=30):
+        """The resolved value of a command; a failed check (and None) when it was refused."""
+        answer = self.invoke(name, args, timeout)
+        if not (isinstance(answer, dict) and answer.get("ok") is True):
+            self.check(f"{name} answers", False, json.dumps(answer, ensure_ascii=False))
+            return None
+        return answer.get("value")
+
+    def create_workspace(self, name="e2e workspace"):
+        """A new workspace under the picked folder, opened through the command the setup
+        screen uses; its root, or None."""
+        answer = self.invoke("create_workspace", {"parentPath": self.picked, "name": name})
+        status = unwrap(answer)
+        root = status.get("path") if isinstance(status, dict) else None
+        self.check("a workspace is created for the checks", bool(root) and os.path.isdir(root),
+                   json.dumps(answer, ensure_ascii=False))
+        return root
+
+    def screenshot(self, name):
+        save_screenshot(self.driver, self.out_dir, name)
