@@ -1,6 +1,6 @@
 #include "dispatch/arguments.h"
 
-#include "payloads/field_kinds.h"
+#include "shapes/field_kinds.h"
 
 namespace quillory {
 
@@ -14,11 +14,11 @@ ArgumentSlot look_up_argument(const InvokeArguments& arguments, std::string_view
 }
 
 std::optional<std::string> read_argument(const json::Value& value, int64_t& out) {
-  return payloads::kind::Int64::read(value, out);
+  return shapes::kind::Int64::read(value, out);
 }
 
 std::optional<std::string> read_argument(const json::Value& value, std::string& out) {
-  return payloads::kind::Text::read(value, out);
+  return shapes::kind::Text::read(value, out);
 }
 
 }  // namespace quillory

@@ -36,7 +36,7 @@ struct ArgSpec {
 };
 
 // The name by which a record argument's type is listed; each record type of a command
-// argument specialises it (see dispatch/record_type_names.h).
+// argument specialises it (next to the rows of the command that takes it).
 template <class T>
 struct RecordTypeName;
 

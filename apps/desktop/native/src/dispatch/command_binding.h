@@ -32,7 +32,7 @@
 #include "dispatch/arguments.h"
 #include "dispatch/invocation.h"
 #include "json/value.h"
-#include "payloads/codec.h"
+#include "shapes/codec.h"
 #include "state/app_state.h"
 
 namespace quillory {

@@ -1,143 +1,101 @@
 #include "dispatch/command_table.h"
 
-#include <optional>
-#include <string>
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
 #include <utility>
+#include <vector>
 
-#include "commands/workspace/folder_reveal.h"
-#include "commands/workspace/pending_operations.h"
-#include "commands/workspace/workspace_activation.h"
-#include "commands/workspace/workspace_creation.h"
-#include "commands/workspace/workspace_diagnostics.h"
-#include "commands/workspace/workspace_preview.h"
-#include "commands/workspace/workspace_status_command.h"
-#include "dispatch/record_type_names.h"
-#include "dispatch/unbuilt.h"
-#include "payloads/envelope_writers.h"
-#include "payloads/public_card.h"
+#include "features/archives/archives_rows.h"
+#include "features/card/card_rows.h"
+#include "features/graph/graph_rows.h"
+#include "features/import/import_rows.h"
+#include "features/insights/insights_rows.h"
+#include "features/interactions/interactions_rows.h"
+#include "features/organizations/organizations_rows.h"
+#include "features/owner_profile/owner_profile_rows.h"
+#include "features/people/people_rows.h"
+#include "features/projects/projects_rows.h"
+#include "features/relationship_types/relationship_types_rows.h"
+#include "features/relationships/relationships_rows.h"
+#include "features/reminders/reminders_rows.h"
+#include "features/tags/tags_rows.h"
+#include "features/today/today_rows.h"
+#include "features/workspace/workspace_rows.h"
 
 namespace quillory {
 namespace {
 
-using Id = int64_t;
-using OptionalInt = std::optional<int64_t>;
-using Text = std::string;
-template <TypeName Name>
-using Record = PendingRecord<Name>;
-template <TypeName Name>
-using OptionalRecord = std::optional<PendingRecord<Name>>;
+// The fixed order of the table: by length, and within one length in this order. Each
+// feature lists its own rows; this list only places them.
+constexpr std::array<std::string_view, kCommandCount> kCommandOrder = {
+    "get_graph", "list_tags", "get_person", "get_streak", "create_tag", "update_tag", "delete_tag",
+    "tick_streak", "get_heatmap", "get_project", "get_archive", "list_persons", "get_insights",
+    "create_person", "update_person", "delete_person", "get_ego_graph", "list_projects",
+    "list_archives", "parse_archive", "open_workspace", "list_reminders", "get_mood_stats",
+    "create_project", "update_project", "delete_project", "delete_archive", "create_reminder",
+    "update_reminder", "ignore_reminder", "snooze_reminder", "delete_reminder", "get_tag_profile",
+    "preview_archive", "create_workspace", "rescan_workspace", "get_achievements",
+    "get_organization", "preview_workspace", "list_interactions", "complete_reminder",
+    "get_project_graph", "get_owner_profile", "get_network_stats", "get_bridge_people",
+    "get_person_profile", "create_interaction", "update_interaction", "delete_interaction",
+    "get_today_overview", "check_achievements", "list_organizations", "list_relationships",
+    "apply_vcard_import", "create_organization", "update_organization", "delete_organization",
+    "get_project_profile", "create_relationship", "update_relationship", "delete_relationship",
+    "create_text_archive", "read_macos_contacts", "get_workspace_status", "initialize_workspace",
+    "batch_update_persons", "list_today_reminders", "update_owner_profile", "preview_vcard_import",
+    "create_upload_archive", "get_pending_operations", "list_overdue_reminders",
+    "list_project_reminders", "list_relationship_types", "apply_archive_to_person",
+    "preview_contacts_import", "generate_public_card_qr", "get_organization_profile",
+    "create_relationship_type", "update_relationship_type", "delete_relationship_type",
+    "retry_pending_operations", "open_workspace_in_finder", "get_workspace_diagnostics",
+    "list_person_relationships",
+};
 
-// Bodies still to be built, by feature.
-template <class... A>
-constexpr auto kPeople = &Unbuilt<Feature::PeopleAndOrganizations, A...>::run;
-template <class... A>
-constexpr auto kPeopleStateless = &UnbuiltStateless<Feature::PeopleAndOrganizations, A...>::run;
-template <class... A>
-constexpr auto kActivity = &Unbuilt<Feature::ActivityRecords, A...>::run;
-template <class... A>
-constexpr auto kGraph = &Unbuilt<Feature::GraphAndInsights, A...>::run;
-
-// The workspace bodies whose names are overloaded.
-constexpr auto kPreviewWorkspace =
-    static_cast<Result<WorkspacePreview> (*)(std::string)>(&preview_workspace);
-constexpr auto kRevealFolder =
-    static_cast<Result<void, std::string> (*)(std::string)>(&open_workspace_in_finder);
-
-// This platform cannot read the system address book; the page offers the vCard import.
-Result<NoData, std::string> read_macos_contacts() {
-  return std::string(kContactsUnsupportedText);
+std::vector<std::vector<CommandDefinition>> slices() {
+  return {
+      people_rows(),
+      organizations_rows(),
+      tags_rows(),
+      relationship_types_rows(),
+      relationships_rows(),
+      owner_profile_rows(),
+      import_rows(),
+      card_rows(),
+      interactions_rows(),
+      reminders_rows(),
+      today_rows(),
+      projects_rows(),
+      archives_rows(),
+      graph_rows(),
+      insights_rows(),
+      workspace_rows(),
+  };
 }
 
+// Where a name stands in the fixed order; a name the order does not know goes last (the
+// table's tests name it).
+size_t position(std::string_view name) {
+  for (size_t i = 0; i < kCommandOrder.size(); ++i) {
+    if (kCommandOrder[i] == name) return i;
+  }
+  return kCommandOrder.size();
+}
+
+// The slices' rows in the fixed order.
 std::vector<CommandDefinition> rows() {
-  return {
-      command<kGraph<>>("get_graph"),
-      command<kPeople<Record<"TagQuery">>>("list_tags", {"query"}),
-      command<kPeople<Id>>("get_person", {"id"}),
-      command<kGraph<>>("get_streak"),
-      command<kPeople<Record<"TagPayload">>>("create_tag", {"payload"}),
-      command<kPeople<Id, Record<"TagPayload">>>("update_tag", {"id", "payload"}),
-      command<kPeople<Id>>("delete_tag", {"id"}),
-      command<kGraph<>>("tick_streak"),
-      command<kGraph<OptionalInt, OptionalInt>>("get_heatmap", {"days", "personId"}),
-      command<kActivity<Id>>("get_project", {"id"}),
-      command<kActivity<Id>>("get_archive", {"id"}),
-      command<kPeople<OptionalRecord<"PersonQuery">>>("list_persons", {"query"}),
-      command<kGraph<>>("get_insights"),
-      command<kPeople<Record<"PersonPayload">>>("create_person", {"payload"}),
-      command<kPeople<Id, Record<"PersonPayload">>>("update_person", {"id", "payload"}),
-      command<kPeople<Id>>("delete_person", {"id"}),
-      command<kGraph<Text, Id>>("get_ego_graph", {"nodeId", "depth"}),
-      command<kActivity<Record<"ProjectQuery">>>("list_projects", {"query"}),
-      command<kActivity<Record<"ArchiveQuery">>>("list_archives", {"query"}),
-      command<kActivity<Id>>("parse_archive", {"id"}),
-      in_background(command<&activate_workspace>("open_workspace", {"path"})),
-      command<kActivity<Record<"ReminderQuery">>>("list_reminders", {"query"}),
-      command<kGraph<>>("get_mood_stats"),
-      command<kActivity<Record<"ProjectPayload">>>("create_project", {"payload"}),
-      command<kActivity<Id, Record<"ProjectPayload">>>("update_project", {"id", "payload"}),
-      command<kActivity<Id>>("delete_project", {"id"}),
-      command<kActivity<Id>>("delete_archive", {"id"}),
-      command<kActivity<Record<"ReminderPayload">>>("create_reminder", {"payload"}),
-      command<kActivity<Id, Record<"ReminderPayload">>>("update_reminder", {"id", "payload"}),
-      command<kActivity<Id>>("ignore_reminder", {"id"}),
-      command<kActivity<Id, Record<"SnoozePayload">>>("snooze_reminder", {"id", "payload"}),
-      command<kActivity<Id>>("delete_reminder", {"id"}),
-      command<kPeople<Id>>("get_tag_profile", {"id"}),
-      command<kActivity<Id>>("preview_archive", {"id"}),
-      command<&create_workspace>("create_workspace", {"parentPath", "name"}),
-      command<&get_workspace_status>("rescan_workspace"),
-      command<kGraph<>>("get_achievements"),
-      command<kPeople<Id>>("get_organization", {"id"}),
-      command<kPreviewWorkspace>("preview_workspace", {"path"}),
-      command<kActivity<Record<"InteractionQuery">>>("list_interactions", {"query"}),
-      command<kActivity<Id>>("complete_reminder", {"id"}),
-      command<kActivity<Id>>("get_project_graph", {"id"}),
-      command<kPeople<>>("get_owner_profile"),
-      command<kGraph<>>("get_network_stats"),
-      command<kGraph<>>("get_bridge_people"),
-      command<kPeople<Id>>("get_person_profile", {"id"}),
-      command<kActivity<Record<"InteractionPayload">>>("create_interaction", {"payload"}),
-      command<kActivity<Id, Record<"InteractionPayload">>>("update_interaction", {"id", "payload"}),
-      command<kActivity<Id>>("delete_interaction", {"id"}),
-      command<kActivity<>>("get_today_overview"),
-      command<kGraph<>>("check_achievements"),
-      command<kPeople<OptionalRecord<"OrganizationQuery">>>("list_organizations", {"query"}),
-      command<kPeople<OptionalInt>>("list_relationships", {"personId"}),
-      command<kPeople<Record<"ApplyImportPayload">>>("apply_vcard_import", {"payload"}),
-      command<kPeople<Record<"OrganizationCreate">>>("create_organization", {"payload"}),
-      command<kPeople<Id, Record<"OrganizationCreate">>>("update_organization", {"id", "payload"}),
-      command<kPeople<Id>>("delete_organization", {"id"}),
-      command<kActivity<Id>>("get_project_profile", {"id"}),
-      command<kPeople<Record<"RelationshipPayload">>>("create_relationship", {"payload"}),
-      command<kPeople<Id, Record<"RelationshipPayload">>>("update_relationship", {"id", "payload"}),
-      command<kPeople<Id>>("delete_relationship", {"id"}),
-      command<kActivity<Record<"TextArchivePayload">>>("create_text_archive", {"payload"}),
-      command<&read_macos_contacts>("read_macos_contacts"),
-      command<&get_workspace_status>("get_workspace_status"),
-      command<&initialize_workspace>("initialize_workspace", {"path"}),
-      command<kPeople<Record<"PersonBatchPayload">>>("batch_update_persons", {"payload"}),
-      command<kActivity<>>("list_today_reminders"),
-      command<kPeople<Record<"OwnerProfilePayload">>>("update_owner_profile", {"payload"}),
-      command<kPeople<>>("preview_vcard_import"),
-      command<kActivity<Record<"UploadArchivePayload">>>("create_upload_archive", {"payload"}),
-      command<&get_pending_operations>("get_pending_operations"),
-      command<kActivity<>>("list_overdue_reminders"),
-      command<kActivity<Id>>("list_project_reminders", {"id"}),
-      command<kPeople<Record<"RelationshipTypeQuery">>>("list_relationship_types", {"query"}),
-      command<kActivity<Id, OptionalRecord<"ArchiveApplyPayload">>>("apply_archive_to_person",
-                                                                     {"id", "payload"}),
-      command<kPeople<Record<"ContactsPreviewPayload">>>("preview_contacts_import", {"payload"}),
-      command<kPeopleStateless<PublicCardV1>>("generate_public_card_qr", {"card"}),
-      command<kPeople<Id>>("get_organization_profile", {"id"}),
-      command<kPeople<Record<"RelationshipTypePayload">>>("create_relationship_type", {"payload"}),
-      command<kPeople<Id, Record<"RelationshipTypePayload">>>("update_relationship_type",
-                                                              {"id", "payload"}),
-      command<kPeople<Id>>("delete_relationship_type", {"id"}),
-      command<&retry_pending_operations>("retry_pending_operations"),
-      command<kRevealFolder>("open_workspace_in_finder", {"path"}),
-      command<&get_workspace_diagnostics>("get_workspace_diagnostics"),
-      command<kPeople<Id>>("list_person_relationships", {"personId"}),
-  };
+  std::vector<std::pair<size_t, CommandDefinition>> placed;
+  placed.reserve(kCommandCount);
+  for (std::vector<CommandDefinition>& slice : slices()) {
+    for (CommandDefinition& row : slice) placed.emplace_back(position(row.name), std::move(row));
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<CommandDefinition> ordered;
+  ordered.reserve(placed.size());
+  for (auto& [at, row] : placed) ordered.push_back(std::move(row));
+  return ordered;
 }
 
 }  // namespace

@@ -34,8 +34,4 @@ class CommandTable {
 // The program's commands.
 const CommandTable& command_table();
 
-// The answer of `read_macos_contacts`, whatever the call carries.
-inline constexpr std::string_view kContactsUnsupportedText =
-    "当前系统暂不支持直接读取通讯录，请使用 vCard 文件导入。";
-
 }  // namespace quillory

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@
 #include "base/result.h"
 #include "dispatch/arguments.h"
 #include "json/value.h"
-#include "payloads/mutation_result.h"
+#include "shapes/mutation_result.h"
 #include "state/app_state.h"
 
 namespace quillory {
@@ -68,5 +69,29 @@ template <Feature F, class... A>
 struct UnbuiltStateless {
   static Result<NoData> run(A...) { return not_built_error(F); }
 };
+
+// What a slice writes for a row whose body is still to come:
+//   command<unbuilt::kPeople<unbuilt::Id, unbuilt::Record<"TagPayload">>>("update_tag", {"id", "payload"})
+// decodes the call as the finished command will and answers the feature's "not built" error.
+namespace unbuilt {
+
+using Id = int64_t;
+using OptionalInt = std::optional<int64_t>;
+using Text = std::string;
+template <TypeName Name>
+using Record = PendingRecord<Name>;
+template <TypeName Name>
+using OptionalRecord = std::optional<PendingRecord<Name>>;
+
+template <class... A>
+inline constexpr auto kPeople = &Unbuilt<Feature::PeopleAndOrganizations, A...>::run;
+template <class... A>
+inline constexpr auto kPeopleStateless = &UnbuiltStateless<Feature::PeopleAndOrganizations, A...>::run;
+template <class... A>
+inline constexpr auto kActivity = &Unbuilt<Feature::ActivityRecords, A...>::run;
+template <class... A>
+inline constexpr auto kGraph = &Unbuilt<Feature::GraphAndInsights, A...>::run;
+
+}  // namespace unbuilt
 
 }  // namespace quillory

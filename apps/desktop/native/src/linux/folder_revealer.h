@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "commands/workspace/folder_reveal.h"
+#include "features/workspace/folder_reveal.h"
 
 namespace quillory {
 

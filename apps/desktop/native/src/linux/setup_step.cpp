@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "commands/workspace/workspace_startup.h"
+#include "features/workspace/workspace_startup.h"
 #include "linux/app_identity.h"
 #include "linux/capability_flags.h"
 #include "linux/folder_revealer.h"

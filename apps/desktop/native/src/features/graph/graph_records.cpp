@@ -1,0 +1,167 @@
+#include "features/graph/graph_records.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "model/entity_type.h"
+#include "records/record_readers.h"
+
+namespace quillory {
+namespace {
+
+constexpr int64_t kDefaultImportance = 3;
+constexpr int64_t kDefaultStrength = 3;
+constexpr std::string_view kDefaultDirection = "undirected";
+
+// Graph links are read from arrays only: a text of comma-separated ids, which other views
+// accept, is no list here.
+std::vector<Uuid> array_references(const EntityDocument& record, std::string_view field) {
+  std::vector<Uuid> ids;
+  const json::Value* list = record_field(record, field);
+  if (list == nullptr || !list->is_array()) return ids;
+  for (const json::Value& element : list->as_array()) {
+    if (auto id = reference_value(&element)) ids.push_back(*id);
+  }
+  return ids;
+}
+
+std::string joined_id(std::string_view prefix, const Uuid& first, const Uuid& second) {
+  std::string id(prefix);
+  id += first.to_string();
+  id += '-';
+  id += second.to_string();
+  return id;
+}
+
+GraphEdge typed_edge(std::string id, const Uuid& source, const Uuid& target,
+                     std::string_view edge_type, std::string_view source_type,
+                     std::string_view target_type) {
+  GraphEdge edge = make_graph_edge(std::move(id), source, target, edge_type);
+  edge.source_type = std::string(source_type);
+  edge.target_type = std::string(target_type);
+  return edge;
+}
+
+// Both counts of a weighted edge hold the same number.
+void set_strength(GraphEdge& edge, int64_t strength) {
+  edge.strength = strength;
+  edge.weight = strength;
+}
+
+}  // namespace
+
+GraphNode make_graph_node(const EntityDocument& record, std::string_view node_type) {
+  GraphNode node;
+  node.id = record_entity_id(record);
+  node.type = std::string(node_type);
+  node.label = record_text(record, "name");
+  node.ref_id = record_id(record);
+  node.title = record_optional_text(record, "title");
+  node.avatar = record_optional_text(record, "avatar");
+  node.color = record_optional_text(record, "color");
+  node.degree = 0;
+  return node;
+}
+
+GraphNode make_person_node(const EntityDocument& person, const IndexedSnapshot& records) {
+  GraphNode node = make_graph_node(person, kPersonNode);
+  const WorkspaceSnapshot& snapshot = records.snapshot();
+  std::vector<size_t> positions;
+  for (const Uuid& id : array_references(person, "tag_ids")) {
+    if (records.find(EntityType::Tag, id) == nullptr) continue;
+    if (auto position = snapshot.by_id.position(id)) positions.push_back(*position);
+  }
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  std::vector<std::string> names;
+  names.reserve(positions.size());
+  for (size_t position : positions) names.push_back(record_text(*snapshot.documents[position], "name"));
+  node.tags = std::move(names);
+  node.metadata = person_node_metadata(person, records);
+  return node;
+}
+
+json::Value person_node_metadata(const EntityDocument& person, const IndexedSnapshot& records) {
+  json::Array tag_ids;
+  for (const Uuid& id : array_references(person, "tag_ids")) {
+    if (const EntityDocument* tag = records.find(EntityType::Tag, id)) {
+      tag_ids.push_back(json::Value::integer(record_id(*tag)));
+    }
+  }
+  json::Object metadata;
+  metadata.push_back(
+      {"importance", json::Value::integer(record_integer_or(person, "importance", kDefaultImportance))});
+  metadata.push_back({"is_starred", json::Value(record_true(person, "is_starred"))});
+  metadata.push_back({"tag_ids", json::Value(std::move(tag_ids))});
+  return json::Value(std::move(metadata));
+}
+
+json::Value relationship_edge_metadata(const EntityDocument& relationship) {
+  const std::optional<std::string> notes = record_optional_text(relationship, "notes");
+  json::Object metadata;
+  metadata.push_back({"direction", json::Value(record_optional_text(relationship, "direction")
+                                                   .value_or(std::string(kDefaultDirection)))});
+  metadata.push_back({"notes", notes ? json::Value(*notes) : json::Value()});
+  metadata.push_back({"relationship_id", json::Value::integer(record_id(relationship))});
+  return json::Value(std::move(metadata));
+}
+
+GraphEdge make_graph_edge(std::string id, const Uuid& source, const Uuid& target,
+                          std::string_view edge_type) {
+  GraphEdge edge;
+  edge.id = std::move(id);
+  edge.source = source.to_string();
+  edge.target = target.to_string();
+  edge.type = std::string(edge_type);
+  edge.edge_type = std::string(edge_type);
+  return edge;
+}
+
+GraphEdge self_person_edge(const EntityDocument& profile, const EntityDocument& person) {
+  GraphEdge edge = typed_edge("self-person-" + record_entity_id(person), profile.envelope.id,
+                              person.envelope.id, kSelfPersonEdge, kSelfNode, kPersonNode);
+  edge.relation_type = record_optional_text(person, "relationship_type");
+  edge.label = edge.relation_type;
+  set_strength(edge, record_integer_or(person, "closeness", kDefaultStrength));
+  return edge;
+}
+
+GraphEdge relationship_edge(const EntityDocument& relationship, const Uuid& source,
+                            const Uuid& target) {
+  GraphEdge edge = typed_edge("relationship-" + record_entity_id(relationship), source, target,
+                              kRelationshipEdge, kPersonNode, kPersonNode);
+  edge.relation_type = record_optional_text(relationship, "relation_type");
+  edge.label = edge.relation_type;
+  set_strength(edge, record_integer_or(relationship, "strength", kDefaultStrength));
+  edge.metadata = relationship_edge_metadata(relationship);
+  return edge;
+}
+
+GraphEdge person_organization_edge(const EntityDocument& person, const Uuid& organization) {
+  GraphEdge edge =
+      typed_edge("person-organization-" + record_entity_id(person), person.envelope.id,
+                 organization, kPersonOrganizationEdge, kPersonNode, kOrganizationNode);
+  edge.label = record_optional_text(person, "title");
+  return edge;
+}
+
+GraphEdge person_tag_edge(const Uuid& person, const Uuid& tag) {
+  return typed_edge(joined_id("person-tag-", person, tag), person, tag, kPersonTagEdge,
+                    kPersonNode, kTagNode);
+}
+
+GraphEdge project_person_edge(const Uuid& project, const Uuid& person) {
+  return make_graph_edge(joined_id("project-person-", project, person), project, person,
+                         kProjectPersonEdge);
+}
+
+GraphEdge project_organization_edge(const Uuid& project, const Uuid& organization) {
+  return make_graph_edge(joined_id("project-organization-", project, organization), project,
+                         organization, kProjectOrganizationEdge);
+}
+
+GraphEdge project_tag_edge(const Uuid& project, const Uuid& tag) {
+  return make_graph_edge(joined_id("project-tag-", project, tag), project, tag, kProjectTagEdge);
+}
+
+}  // namespace quillory

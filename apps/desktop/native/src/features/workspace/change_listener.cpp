@@ -1,0 +1,74 @@
+#include "features/workspace/change_listener.h"
+
+#include <exception>
+#include <thread>
+#include <utility>
+
+#include "features/workspace/workspace_events.h"
+
+namespace quillory {
+
+namespace {
+
+void replay_queue(const ChangeForwarding& forwarding) {
+  if (!forwarding.replay) return;
+  Result<std::optional<RetryReport>> replayed = forwarding.replay();
+  // A replay that stops on an error is tried again on the next beat; the page hears of
+  // it when it asks for the queue.
+  if (!replayed.ok() || !*replayed) return;
+  forwarding.events->emit(kPersistenceChangedEvent, retry_report_to_json(**replayed));
+}
+
+}  // namespace
+
+void run_change_event_loop(ChangeReceiver receiver, const ChangeForwarding& forwarding) {
+  for (;;) {
+    Result<WorkspaceChangeBatch, ChannelError> batch = receiver.receive_for(forwarding.beat);
+    if (!batch.ok() && batch.error() == ChannelError::Closed) return;
+    if (batch.ok()) {
+      ChangeEventPayloads payloads = change_event_payloads(*batch);
+      forwarding.events->emit(kWorkspaceChangedEvent, payloads.workspace_changed);
+      forwarding.events->emit(kDomainInvalidatedEvent, payloads.domain_invalidated);
+    }
+    replay_queue(forwarding);
+  }
+}
+
+void hand_over_change_receiver(AppState& state, std::optional<ChangeReceiver> receiver) {
+  std::optional<ChangeReceiver> dropped;
+  state.change_receiver_slot().with([&](std::optional<ChangeReceiver>& slot) {
+    dropped = std::move(slot);
+    slot = std::move(receiver);
+  });
+  // Whatever was not stored closes here, outside the lock.
+}
+
+void start_change_listener(AppState& state) {
+  std::optional<ChangeReceiver> receiver = state.change_receiver_slot().take();
+  if (!receiver) return;
+  std::optional<std::shared_ptr<PageEvents>> events = state.page_events_slot().copy();
+  if (!events || !*events) return;
+
+  ChangeForwarding forwarding;
+  forwarding.events = std::move(*events);
+  forwarding.beat = state.watch_interval();
+  // The listener must not keep the service alive: the service owns the watcher whose
+  // channel ends the listener.
+  forwarding.replay = [service = state.session_handle()]() -> Result<std::optional<RetryReport>> {
+    std::shared_ptr<WorkspaceService> alive = service.lock();
+    if (!alive) return std::optional<RetryReport>();
+    return alive->retry_if_pending();
+  };
+  try {
+    std::thread(run_change_event_loop, std::move(*receiver), std::move(forwarding)).detach();
+  } catch (const std::exception&) {
+    // No thread: the workspace stays open without change events.
+  }
+}
+
+void connect_change_listener(AppState& state) {
+  hand_over_change_receiver(state, state.session().take_change_receiver());
+  start_change_listener(state);
+}
+
+}  // namespace quillory

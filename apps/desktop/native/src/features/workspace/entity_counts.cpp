@@ -1,0 +1,47 @@
+#include "features/workspace/entity_counts.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "storage/path_components.h"
+#include "storage/utf8_text.h"
+
+namespace quillory {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kCountedFolders = {{
+    {"person", "people"},
+    {"organization", "organizations"},
+    {"tag", "tags"},
+    {"relationship_type", "relationship-types"},
+    {"interaction", "interactions"},
+    {"project", "projects"},
+    {"relationship", "relationships"},
+    {"reminder", "reminders"},
+    {"archive", "archives"},
+}};
+
+bool counts_as_record(std::string_view name) {
+  const std::string text = utf8_lossy(name);
+  return text.size() >= 6 && text.front() != '.';
+}
+
+}  // namespace
+
+EntityCounts count_workspace_entities(FileSystem& fs, std::string_view root) {
+  EntityCounts counts;
+  for (const auto& [kind, folder] : kCountedFolders) {
+    FsResult<std::vector<std::string>> names = fs.list_dir(join_path(root, folder));
+    if (!names.ok()) continue;
+    int64_t count = 0;
+    for (const std::string& name : *names) {
+      if (counts_as_record(name)) ++count;
+    }
+    if (count > 0) counts.entries.emplace_back(std::string(kind), count);
+  }
+  return counts;
+}
+
+}  // namespace quillory

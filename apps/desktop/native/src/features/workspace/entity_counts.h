@@ -1,0 +1,21 @@
+#pragma once
+
+// How many records of each kind a workspace folder holds, judged by the entries of the
+// kinds' folders alone: no record is read, so a large or damaged workspace is counted as
+// quickly as a small one.
+
+#include <string_view>
+
+#include "features/workspace/workspace_status.h"
+#include "storage/file_system.h"
+
+namespace quillory {
+
+// Kinds in a fixed order (person, organization, tag, relationship_type, interaction,
+// project, relationship, reminder, archive; the owner profile is not counted). An entry
+// counts when its name, as text, is at least 6 bytes long and does not begin with "." (the
+// store's temporary files do). A folder that cannot be listed, or holds no counted entry,
+// leaves its kind out. Never fails.
+EntityCounts count_workspace_entities(FileSystem& fs, std::string_view root);
+
+}  // namespace quillory

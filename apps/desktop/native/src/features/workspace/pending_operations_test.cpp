@@ -1,0 +1,121 @@
+#include "features/workspace/pending_operations.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "features/workspace/workspace_command_test_support.h"
+#include "json/writer.h"
+#include "workspace/entity_files.h"
+
+namespace quillory {
+namespace {
+
+using workspace_command_test::ShellTest;
+
+class PendingTest : public ShellTest {
+ protected:
+  void connect() {
+    ws = make_workspace("ws");
+    ASSERT_TRUE(state.session().connect_workspace(ws, scratch.at("data/workspace-cache.sqlite3")).ok());
+  }
+  // Queues the write: the folder refuses new files meanwhile.
+  std::string queue(QueuedWorkspaceOperation operation) {
+    fs->fail_always(FsOp::WriteNewFile, ENOSPC, path_contains("/people/"));
+    Result<WorkspaceWriteResult> queued = state.session().apply_workspace_mutation(std::move(operation));
+    fs->clear_faults();
+    EXPECT_TRUE(queued.ok() && queued->is_queued());
+    return queued.ok() && queued->is_queued() ? std::get<WorkspaceWriteResult::Queued>(queued->value).operation_id
+                                              : std::string();
+  }
+  std::string pending() { return json::to_compact(get_pending_operations(state).value()); }
+
+  std::string ws;
+};
+
+TEST_F(PendingTest, NotConnected) {
+  const CommandError not_connected = CommandError::unavailable("Workspace 未连接。");
+  EXPECT_EQ(get_pending_operations(state).error(), not_connected);
+  EXPECT_EQ(retry_pending_operations(state).error(), not_connected);
+  EXPECT_TRUE(page->events().empty());
+}
+
+TEST_F(PendingTest, AnEmptyQueue) {
+  connect();
+  EXPECT_EQ(pending(), "[]");
+  Result<json::Value> retried = retry_pending_operations(state);
+  ASSERT_TRUE(retried.ok());
+  EXPECT_EQ(json::to_compact(*retried), R"({"committed":[],"still_pending":[]})");
+  EXPECT_EQ(page->events(), std::vector<std::string>{R"(persistence-changed {"committed":[],"still_pending":[]})"});
+}
+
+TEST_F(PendingTest, ListsAndReplaysTheQueue) {
+  connect();
+  const std::string create = queue(service_test::create_person(service_test::kAda, "Ada"));
+  Result<StoredEntity> bob_file = [&] {
+    EXPECT_TRUE(state.session().apply_workspace_mutation(service_test::create_person(service_test::kBob, "Bob")).ok());
+    return read_entity_file(ws, service_test::record_path(EntityType::Person, service_test::kBob));
+  }();
+  ASSERT_TRUE(bob_file.ok());
+  const std::string update = queue(service_test::update_person(service_test::kBob, "Bobby", bob_file->version));
+
+  // One object per row, in queue order; the stored operation is not shown.
+  Result<std::vector<PendingOperationRow>> rows = state.session().list_pending_operations();
+  ASSERT_TRUE(rows.ok());
+  ASSERT_EQ(rows->size(), 2u);
+  EXPECT_EQ(pending(), "[" +
+                           json::to_compact(json::Value(json::Object{
+                               {"created_at", json::Value((*rows)[0].created_at)},
+                               {"entity_id", json::Value(std::string(service_test::kAda))},
+                               {"entity_type", json::Value("person")},
+                               {"expected_revision", json::Value()},
+                               {"operation_id", json::Value(create)}})) +
+                           "," +
+                           json::to_compact(json::Value(json::Object{
+                               {"created_at", json::Value((*rows)[1].created_at)},
+                               {"entity_id", json::Value(std::string(service_test::kBob))},
+                               {"entity_type", json::Value("person")},
+                               {"expected_revision", json::Value::integer(1)},
+                               {"operation_id", json::Value(update)}})) +
+                           "]");
+
+  // Still unreachable: both stay, and the page is told so.
+  fs->fail_always(FsOp::WriteNewFile, ENOSPC, path_contains("/people/"));
+  Result<json::Value> blocked = retry_pending_operations(state);
+  ASSERT_TRUE(blocked.ok());
+  const std::string still = R"({"committed":[],"still_pending":[")" + create + R"(",")" + update + R"("]})";
+  EXPECT_EQ(json::to_compact(*blocked), still);
+  fs->clear_faults();
+
+  Result<json::Value> retried = retry_pending_operations(state);
+  ASSERT_TRUE(retried.ok());
+  const std::string done = R"({"committed":[")" + create + R"(",")" + update + R"("],"still_pending":[]})";
+  EXPECT_EQ(json::to_compact(*retried), done);
+  EXPECT_EQ(page->events(), (std::vector<std::string>{"persistence-changed " + still, "persistence-changed " + done}));
+  EXPECT_EQ(pending(), "[]");
+}
+
+TEST_F(PendingTest, AConflictStopsTheReplayWithoutAnEvent) {
+  connect();
+  const std::string first = queue(service_test::create_person(service_test::kAda, "Ada"));
+  // Bob's file changes under the queued update.
+  ASSERT_TRUE(state.session().apply_workspace_mutation(service_test::create_person(service_test::kBob, "Bob")).ok());
+  Result<StoredEntity> bob = read_entity_file(ws, service_test::record_path(EntityType::Person, service_test::kBob));
+  ASSERT_TRUE(bob.ok());
+  queue(service_test::update_person(service_test::kBob, "Bobby", bob->version));
+  // Another program changes the file meanwhile.
+  auto other = std::get<WriteEntityOperation>(service_test::update_person(service_test::kBob, "Robert", bob->version));
+  ASSERT_TRUE(write_entity_file(ws, EntityType::Person, other.mutation, other.precondition).ok());
+
+  Result<json::Value> retried = retry_pending_operations(state);
+  ASSERT_FALSE(retried.ok());
+  EXPECT_EQ(retried.error(), CommandError::conflict("待提交操作与当前 Workspace 版本冲突。"));
+  EXPECT_TRUE(page->events().empty());
+  // The row applied before the conflict is gone.
+  EXPECT_EQ(pending().find(first), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillory

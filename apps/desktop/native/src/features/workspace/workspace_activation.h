@@ -1,0 +1,30 @@
+#pragma once
+
+// Making an existing workspace folder the open one: connect it, count its records,
+// remember it as the selected workspace and forward its outside changes to the page.
+// Used by the command `open_workspace`, by the restore at start and by
+// `initialize_workspace` for a folder that already holds a workspace.
+
+#include <string>
+
+#include "base/result.h"
+#include "features/workspace/workspace_status.h"
+#include "shapes/mutation_result.h"
+#include "state/app_state.h"
+
+namespace quillory {
+
+// The body of `open_workspace`. The status names `path` exactly as given. When the
+// selection cannot be saved the workspace stays open, with its changes forwarded, and the
+// save's failure is the answer.
+Result<MutationResult<WorkspaceStatus>> activate_workspace(std::string path, AppState& state);
+
+// Re-opens the remembered workspace at start, if there is one; a failure becomes the last
+// error that the status reports.
+void restore_selected_workspace(AppState& state);
+
+// The status of a workspace just connected at `path`, inside a committed result.
+MutationResult<WorkspaceStatus> connected_status(const AppState& state, std::string path,
+                                                 std::string workspace_id, EntityCounts counts);
+
+}  // namespace quillory

@@ -1,0 +1,121 @@
+#include "features/workspace/workspace_creation.h"
+
+#include <utility>
+#include <vector>
+
+#include "features/workspace/change_listener.h"
+#include "features/workspace/manifest_check.h"
+#include "features/workspace/new_workspace.h"
+#include "features/workspace/shell_files.h"
+#include "features/workspace/workspace_activation.h"
+#include "features/workspace/workspace_events.h"
+#include "features/workspace/workspace_selection.h"
+#include "model/manifest.h"
+#include "storage/path_components.h"
+#include "storage/utf8_text.h"
+#include "workspace/entity_files.h"
+
+namespace quillory {
+
+namespace {
+
+bool is_one_folder_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+CommandError existing_manifest_error() {
+  return CommandError::validation(std::string(kExistingManifestMessage));
+}
+
+// Where the workspace goes: the parent joined with the name, then the folders.
+Result<void> make_folders(FileSystem& fs, const std::string& root) {
+  FsStatus made = make_folder_all(fs, root);
+  if (!made.ok()) return CommandError::internal("无法创建仓库目录：" + made.error().text());
+  for (std::string_view folder : kWorkspaceFolders) {
+    FsStatus sub = make_folder_all(fs, join_path(root, folder));
+    if (!sub.ok()) {
+      return CommandError::internal("无法创建目录 " + std::string(folder) + "：" + sub.error().text());
+    }
+  }
+  return {};
+}
+
+// Writes the manifest unless one appeared meanwhile.
+Result<void> write_manifest(FileSystem& fs, const std::string& root, const Uuid& workspace_id,
+                            const Uuid& creator) {
+  const std::string text = new_manifest_text(workspace_id, creator, Timestamp::now());
+  Result<bool, OsError> written =
+      write_whole_file(fs, join_path(root, kManifestFileName), text, WholeFileMode::CreateOnly);
+  if (!written.ok()) return CommandError::internal("无法写入清单：" + written.error().text());
+  if (!*written) return existing_manifest_error();
+  return {};
+}
+
+}  // namespace
+
+Result<MutationResult<WorkspaceStatus>> create_workspace(std::string parent_path, std::string name,
+                                                         AppState& state) {
+  if (!is_one_folder_name(name)) return CommandError::validation(std::string(kBadWorkspaceNameMessage));
+  FileSystem& fs = state.file_system();
+  const std::string root = join_path(parent_path, name);
+  if (fs.lstat(join_path(root, kManifestFileName)).ok()) return existing_manifest_error();
+
+  if (Result<void> made = make_folders(fs, root); !made.ok()) return std::move(made).error();
+  const Uuid workspace_id = Uuid::random_v4();
+  Result<Uuid, std::string> device = Uuid::parse(state.device_id());
+  const Uuid creator = device.ok() ? *device : Uuid::random_v4();
+  if (Result<void> written = write_manifest(fs, root, workspace_id, creator); !written.ok()) {
+    return std::move(written).error();
+  }
+  Result<std::string> canonical = load_workspace_manifest(fs, root);
+  if (!canonical.ok()) return std::move(canonical).error();
+
+  // A profile that is already there stays as it is; the write then meets a conflict,
+  // which is no failure here.
+  Result<MutationOutcome> profile = write_entity_file(fs, *canonical, EntityType::Profile,
+                                                      default_profile_draft(creator),
+                                                      WritePrecondition::absent());
+  if (!profile.ok()) return std::move(profile).error();
+
+  Result<std::filesystem::path, std::string> cache = state.cache_db_path();
+  if (!cache.ok()) return CommandError::internal(cache.error());
+
+  std::unique_lock activation = state.activation_lock();
+  Result<ConnectedWorkspace> connected = state.session().connect_workspace(root, *cache);
+  if (!connected.ok()) return std::move(connected).error();
+  Result<void, std::string> saved = save_workspace_selection(state, root);
+  connect_change_listener(state);
+  activation.unlock();
+
+  if (connected->replayed) announce_persistence(state, *connected->replayed);
+  if (!saved.ok()) return CommandError::internal(saved.error());
+  return connected_status(state, utf8_lossy(root), workspace_id.to_string(), EntityCounts{});
+}
+
+Result<MutationResult<WorkspaceStatus>> initialize_workspace(std::string path, AppState& state) {
+  std::vector<PathComponent> parts = path_components(path);
+  if (parts.empty()) return CommandError::validation(std::string(kEmptyLocationMessage));
+  if (parts.size() == 1 && parts[0].kind == PathComponent::Kind::Root) {
+    return CommandError::validation(std::string(kRootLocationMessage));
+  }
+
+  FsResult<FileStat> manifest = state.file_system().stat(join_path(path, kManifestFileName));
+  if (manifest.ok()) return activate_workspace(std::move(path), state);
+  if (!manifest.error().is_not_found()) {
+    return CommandError::unavailable("无法读取工作区清单：" + manifest.error().text());
+  }
+
+  const PathComponent& last = parts.back();
+  std::string name = last.kind == PathComponent::Kind::Normal && is_valid_utf8(last.text)
+                         ? std::string(last.text)
+                         : std::string(kFallbackWorkspaceName);
+  std::string parent;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    if (i > 0 && parts[i - 1].kind != PathComponent::Kind::Root) parent += '/';
+    parent += parts[i].text;
+  }
+  return create_workspace(utf8_lossy(parent), std::move(name), state);
+}
+
+}  // namespace quillory

@@ -1,0 +1,26 @@
+#pragma once
+
+// The whole of a delete command: the one record of the kind with the page's number gets
+// its tombstone, which must not exist yet, under the record's revision as the snapshot
+// shows it and the device as writer.
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/result.h"
+#include "model/entity_type.h"
+#include "records/record_index.h"
+#include "shapes/mutation_result.h"
+#include "state/app_state.h"
+
+namespace quillory {
+
+// With a snapshot the body already holds.
+Result<MutationResult<NoData>> delete_record(AppState& state, const IndexedSnapshot& records,
+                                             EntityType kind, int64_t numeric_id,
+                                             std::string_view not_found_message);
+// Takes a snapshot of its own.
+Result<MutationResult<NoData>> delete_record(AppState& state, EntityType kind, int64_t numeric_id,
+                                             std::string_view not_found_message);
+
+}  // namespace quillory

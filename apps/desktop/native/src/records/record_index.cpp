@@ -1,0 +1,115 @@
+#include "records/record_index.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "records/numeric_id.h"
+
+namespace quillory {
+namespace {
+
+// Kinds number 0 to 9 and ids stay below 2^53, so both fit one 64-bit key.
+uint64_t slot_key(EntityType kind, int64_t numeric_id) {
+  return (static_cast<uint64_t>(kind) << 56) | static_cast<uint64_t>(numeric_id);
+}
+
+}  // namespace
+
+std::string numeric_id_collision_message(const NumericIdCollision& collision) {
+  std::string message(kNumericIdCollisionPrefix);
+  for (size_t i = 0; i < collision.ids.size(); ++i) {
+    if (i > 0) message += "、";
+    message += collision.ids[i].to_string();
+  }
+  return message;
+}
+
+std::string record_file_path(EntityType kind, const Uuid& id) {
+  std::string path(entity_type_folder(kind));
+  if (kind == EntityType::Profile) return path + "/profile.md";
+  path += '/';
+  path += id.to_string();
+  path += '.';
+  path += entity_type_extension(kind);
+  return path;
+}
+
+IndexedSnapshot::IndexedSnapshot(WorkspaceSnapshot snapshot) : snapshot_(std::move(snapshot)) {
+  const std::vector<DocumentRef>& documents = snapshot_.documents;
+  by_number_.reserve(documents.size());
+  std::vector<uint64_t> shared;
+  for (size_t i = 0; i < documents.size(); ++i) {
+    const EntityEnvelope& envelope = documents[i]->envelope;
+    // A record whose type text is none of the kinds can never be asked for by kind.
+    std::optional<EntityType> kind = entity_type_from_name(envelope.type);
+    if (!kind) continue;
+    const uint64_t key = slot_key(*kind, numeric_id(envelope.id));
+    auto [entry, added] = by_number_.try_emplace(key, Slot{i, {}});
+    if (added) continue;
+    if (entry->second.others.empty()) shared.push_back(key);
+    entry->second.others.push_back(i);
+  }
+  std::sort(shared.begin(), shared.end());
+  for (uint64_t key : shared) {
+    const Slot& entry = by_number_.at(key);
+    NumericIdCollision collision;
+    collision.kind = static_cast<EntityType>(key >> 56);
+    collision.numeric_id = static_cast<int64_t>(key & ((uint64_t{1} << 56) - 1));
+    collision.ids.push_back(documents[entry.first]->envelope.id);
+    for (size_t other : entry.others) collision.ids.push_back(documents[other]->envelope.id);
+    collisions_.push_back(std::move(collision));
+  }
+}
+
+Result<IndexedSnapshot> IndexedSnapshot::load(WorkspaceService& service) {
+  Result<WorkspaceSnapshot> snapshot = service.load_workspace_snapshot();
+  if (!snapshot.ok()) return std::move(snapshot).error();
+  return IndexedSnapshot(std::move(snapshot).value());
+}
+
+const IndexedSnapshot::Slot* IndexedSnapshot::slot(EntityType kind, int64_t numeric_id) const {
+  // Out of range numbers name nothing, and must not alias the kind bits of the key.
+  if (numeric_id < 1 || numeric_id > kMaxNumericId) return nullptr;
+  auto found = by_number_.find(slot_key(kind, numeric_id));
+  return found == by_number_.end() ? nullptr : &found->second;
+}
+
+const EntityDocument* IndexedSnapshot::find(EntityType kind, int64_t numeric_id) const {
+  const Slot* entry = slot(kind, numeric_id);
+  return entry == nullptr ? nullptr : snapshot_.documents[entry->first].get();
+}
+
+const EntityDocument* IndexedSnapshot::find(EntityType kind, const Uuid& id) const {
+  const EntityDocument* document = snapshot_.find(id);
+  if (document == nullptr || document->envelope.type != entity_type_name(kind)) return nullptr;
+  return document;
+}
+
+Result<const EntityDocument*> IndexedSnapshot::find_for_write(
+    EntityType kind, int64_t numeric_id, std::string_view not_found_message) const {
+  const Slot* entry = slot(kind, numeric_id);
+  if (entry == nullptr) return CommandError::internal(std::string(not_found_message));
+  if (!entry->others.empty()) {
+    for (const NumericIdCollision& collision : collisions_) {
+      if (collision.kind == kind && collision.numeric_id == numeric_id) {
+        return CommandError::internal(numeric_id_collision_message(collision));
+      }
+    }
+  }
+  return snapshot_.documents[entry->first].get();
+}
+
+std::vector<ScanIssue> IndexedSnapshot::collision_issues() const {
+  std::vector<ScanIssue> issues;
+  for (const NumericIdCollision& collision : collisions_) {
+    const std::string message = numeric_id_collision_message(collision);
+    for (const Uuid& id : collision.ids) {
+      issues.push_back(ScanIssue{record_file_path(collision.kind, id), message, ErrorCode::Internal});
+    }
+  }
+  sort_scan_issues(issues);
+  return issues;
+}
+
+}  // namespace quillory

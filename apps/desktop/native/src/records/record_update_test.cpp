@@ -1,0 +1,169 @@
+#include "records/record_update.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "records/numeric_id.h"
+#include "records/write_test_support.h"
+#include "workspace/pending_replay.h"
+
+namespace quillory {
+namespace {
+
+using service_test::kAda;
+using service_test::record;
+using workspace_test::HookFileSystem;
+
+EntityMutation rename(std::string name) {
+  EntityMutation changes;
+  changes.set_field("name", FieldMutation::set(json::Value(std::move(name))));
+  return changes;
+}
+
+std::string field(const EntityDocument& document, std::string_view key) {
+  const json::Value* value = json::sorted_find(document.fields, key);
+  return value && value->is_string() ? value->as_string() : "";
+}
+
+class RecordUpdateTest : public records_test::WriteTest {
+ protected:
+  void put_ada(uint64_t revision = 3) {
+    EntityDocument ada = record(EntityType::Person, kAda, "Ada", revision);
+    json::sorted_insert(ada.fields, "phone", json::Value("123"));
+    ws.put(ada);
+  }
+  const Uuid ada_id = Uuid::parse(kAda).value();
+};
+
+TEST_F(RecordUpdateTest, WritesUnderTheSeenVersionWithTheNextRevision) {
+  put_ada(3);
+  const EntityVersion before = stored(EntityType::Person, kAda).version;
+  IndexedSnapshot snapshot = records();
+  const EntityDocument* seen = snapshot.find(EntityType::Person, ada_id);
+  ASSERT_NE(seen, nullptr);
+
+  Result<UpdateBase> base = resolve_update_base(state, EntityType::Person, *seen);
+  ASSERT_TRUE(base.ok()) << base.error().message;
+  EXPECT_EQ(base->precondition, WritePrecondition::matches(before));
+  EXPECT_EQ(base->revision, 4u);
+
+  Result<MutationResult<std::string>> result =
+      finish_update<std::string>(state, EntityType::Person, *seen, rename("Ada L."), "view");
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_EQ(result->persistence, Persistence::Committed);
+  const StoredEntity after = stored(EntityType::Person, kAda);
+  EXPECT_EQ(after.version.revision, 4u);
+  EXPECT_EQ(field(after.document, "name"), "Ada L.");
+  EXPECT_EQ(field(after.document, "phone"), "123");
+  EXPECT_EQ(after.document.envelope.updated_by.to_string(), records_test::kDevice);
+}
+
+TEST_F(RecordUpdateTest, AChangeMadeAfterTheSnapshotIsAConflictNotOverwritten) {
+  put_ada();
+  IndexedSnapshot snapshot = records();
+  const EntityDocument* seen = snapshot.find(EntityType::Person, ada_id);
+  ASSERT_NE(seen, nullptr);
+
+  // Another program edits the record, keeping its revision.
+  ws.put(record(EntityType::Person, kAda, "Ada (synced)", 3));
+  Result<WorkspaceWriteResult> written =
+      write_record_update(state, EntityType::Person, *seen, rename("Ada L."));
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error(), CommandError::conflict(std::string(kQueuedConflictMessage)));
+  EXPECT_EQ(field(stored(EntityType::Person, kAda).document, "name"), "Ada (synced)");
+
+  // Removed by the other program: also a conflict, and nothing is made again.
+  std::filesystem::remove(ws.at(service_test::record_path(EntityType::Person, kAda)));
+  Result<WorkspaceWriteResult> gone =
+      write_record_update(state, EntityType::Person, *seen, rename("Ada L."));
+  ASSERT_FALSE(gone.ok());
+  EXPECT_EQ(gone.error().code, ErrorCode::Conflict);
+  EXPECT_FALSE(ws.exists(service_test::record_path(EntityType::Person, kAda)));
+}
+
+TEST_F(RecordUpdateTest, AChangeRightBeforeTheWriteIsStillCaught) {
+  put_ada();
+  // The file is read once to find the version and once more by the write itself; the
+  // other program acts between the two.
+  auto hooked = std::make_shared<HookFileSystem>(real);
+  AppState racing(std::string(records_test::kDevice), hooked, WorkspaceServiceOptions{false});
+  ASSERT_TRUE(racing.session().connect_workspace(ws.path()).ok());
+  Result<IndexedSnapshot> snapshot = IndexedSnapshot::load(racing.session());
+  ASSERT_TRUE(snapshot.ok());
+  const EntityDocument* seen = snapshot->find(EntityType::Person, ada_id);
+  ASSERT_NE(seen, nullptr);
+  hooked->on(HookFileSystem::When::After, FsOp::ReadFile,
+             path_ends_with(std::string(kAda) + ".md"), 1,
+             [&] { ws.put(record(EntityType::Person, kAda, "Ada (synced)", 3)); });
+
+  Result<WorkspaceWriteResult> written =
+      write_record_update(racing, EntityType::Person, *seen, rename("Ada L."));
+  EXPECT_EQ(hooked->pending(), 0u);
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().code, ErrorCode::Conflict);
+  EXPECT_EQ(field(stored(EntityType::Person, kAda).document, "name"), "Ada (synced)");
+}
+
+TEST_F(RecordUpdateTest, AnUpdateOfAQueuedCreateReplacesItAndKeepsItsFields) {
+  refuse_writes();
+  EntityMutation create = workspace_test::setting(
+      workspace_test::envelope("person", kAda, 1),
+      {{"name", json::Value("Ada")}, {"phone", json::Value("123")}});
+  ASSERT_TRUE(state.session()
+                  .apply_workspace_mutation(
+                      WriteEntityOperation{EntityType::Person, create, WritePrecondition::absent()})
+                  .value()
+                  .is_queued());
+
+  IndexedSnapshot snapshot = records();
+  const EntityDocument* seen = snapshot.find(EntityType::Person, ada_id);
+  ASSERT_NE(seen, nullptr);
+  Result<WriteMeta> meta = finish_batch_update(state, EntityType::Person, *seen, rename("Ada L."));
+  ASSERT_TRUE(meta.ok()) << meta.error().message;
+  EXPECT_EQ(meta->persistence, Persistence::PendingWorkspace);
+
+  const std::vector<PendingOperationRow> rows = pending_rows();
+  ASSERT_EQ(rows.size(), 1u);
+  const auto write = std::get<WriteEntityOperation>(decoded(rows[0]));
+  EXPECT_EQ(write.precondition, WritePrecondition::absent());
+  EXPECT_EQ(write.mutation.envelope.revision, 1u);
+
+  accept_writes();
+  ASSERT_TRUE(state.session().retry_queued_writes().ok());
+  const StoredEntity after = stored(EntityType::Person, kAda);
+  EXPECT_EQ(field(after.document, "name"), "Ada L.");
+  EXPECT_EQ(field(after.document, "phone"), "123");
+}
+
+TEST_F(RecordUpdateTest, AnUpdateOfAQueuedUpdateKeepsItsPrecondition) {
+  put_ada(3);
+  const EntityVersion v3 = stored(EntityType::Person, kAda).version;
+  refuse_writes();
+  EntityMutation phone;
+  phone.envelope = workspace_test::envelope("person", kAda, 4);
+  phone.set_field("phone", FieldMutation::set(json::Value("999")));
+  ASSERT_TRUE(state.session()
+                  .apply_workspace_mutation(
+                      WriteEntityOperation{EntityType::Person, phone, WritePrecondition::matches(v3)})
+                  .value()
+                  .is_queued());
+  accept_writes();  // the folder is back, but the queue has not been replayed yet
+
+  IndexedSnapshot snapshot = records();
+  const EntityDocument* seen = snapshot.find(EntityType::Person, ada_id);
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(field(*seen, "phone"), "999");
+  Result<WriteMeta> meta = finish_batch_update(state, EntityType::Person, *seen, rename("Ada L."));
+  ASSERT_TRUE(meta.ok()) << meta.error().message;
+  EXPECT_EQ(meta->persistence, Persistence::Committed);
+  EXPECT_TRUE(pending_rows().empty());
+  const StoredEntity after = stored(EntityType::Person, kAda);
+  EXPECT_EQ(after.version.revision, 4u);
+  EXPECT_EQ(field(after.document, "name"), "Ada L.");
+  EXPECT_EQ(field(after.document, "phone"), "999");
+}
+
+}  // namespace
+}  // namespace quillory
