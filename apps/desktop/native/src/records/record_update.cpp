@@ -90,10 +90,23 @@ Result<WorkspaceWriteResult> write_record_update(AppState& state, EntityType kin
   envelope.type = std::string(entity_type_name(kind));
   envelope.id = seen.envelope.id;
   envelope.revision = base->revision;
-  envelope.updated_at = Timestamp::now();
+  // A body that stamped its write keeps one reading of the clock for the envelope and the
+  // time fields it wrote.
+  if (envelope.updated_at == Timestamp{}) envelope.updated_at = Timestamp::now();
   envelope.updated_by = write_actor(state);
   return state.session().apply_workspace_mutation(
       WriteEntityOperation{kind, std::move(changes), std::move(base->precondition)});
+}
+
+EntityDocument updated_record(const EntityDocument& seen, const EntityMutation& changes) {
+  EntityMutation merged = document_to_mutation(seen);
+  for (const FieldChange& change : changes.fields) {
+    if (change.change.action != FieldMutation::Action::Preserve) merged.set_field(change.key, change.change);
+  }
+  if (changes.body.action != BodyMutation::Action::Preserve) merged.body = changes.body;
+  merged.envelope.revision = seen.envelope.revision + 1;
+  if (changes.envelope.updated_at != Timestamp{}) merged.envelope.updated_at = changes.envelope.updated_at;
+  return materialize_mutation(merged);
 }
 
 Result<WriteMeta> finish_batch_update(AppState& state, EntityType kind, const EntityDocument& seen,

@@ -41,10 +41,15 @@ struct UpdateBase {
 Result<UpdateBase> resolve_update_base(AppState& state, EntityType kind, const EntityDocument& seen);
 
 // Writes `changes` (field and body changes; the envelope is filled here: the record's id
-// and type, the next revision, now, the device as writer) as an update of `seen`.
+// and type, the next revision, the device as writer, and the time: the one the body
+// stamped into `changes.envelope.updated_at`, else now) as an update of `seen`.
 Result<WorkspaceWriteResult> write_record_update(AppState& state, EntityType kind,
                                                  const EntityDocument& seen,
                                                  EntityMutation changes);
+
+// What an update of `seen` by `changes` stores, for the view a command answers before the
+// write: the fields with the changes laid over them, stamped with the changes' time.
+EntityDocument updated_record(const EntityDocument& seen, const EntityMutation& changes);
 
 // write_record_update answered as a write meta, for commands that write several records.
 Result<WriteMeta> finish_batch_update(AppState& state, EntityType kind, const EntityDocument& seen,

@@ -60,6 +60,27 @@ TEST_F(RecordUpdateTest, WritesUnderTheSeenVersionWithTheNextRevision) {
   EXPECT_EQ(after.document.envelope.updated_by.to_string(), records_test::kDevice);
 }
 
+TEST_F(RecordUpdateTest, AStampedUpdateKeepsItsTimeAndShowsWhatItStores) {
+  put_ada(3);
+  IndexedSnapshot snapshot = records();
+  const EntityDocument* seen = snapshot.find(EntityType::Person, ada_id);
+  ASSERT_NE(seen, nullptr);
+  EntityMutation changes = rename("Ada L.");
+  changes.set_field("phone", FieldMutation::remove());
+  changes.envelope.updated_at = Timestamp::parse_rfc3339("2026-12-14T00:30:00.5Z").value();
+
+  const EntityDocument shown = updated_record(*seen, changes);
+  EXPECT_EQ(field(shown, "name"), "Ada L.");
+  EXPECT_EQ(json::sorted_find(shown.fields, "phone"), nullptr);
+  EXPECT_EQ(shown.envelope.revision, 4u);
+  EXPECT_EQ(shown.envelope.updated_at, changes.envelope.updated_at);
+
+  ASSERT_TRUE(write_record_update(state, EntityType::Person, *seen, changes).ok());
+  const StoredEntity after = stored(EntityType::Person, kAda);
+  EXPECT_EQ(after.document.envelope.updated_at, changes.envelope.updated_at);
+  EXPECT_EQ(after.document.fields, shown.fields);
+}
+
 TEST_F(RecordUpdateTest, AChangeMadeAfterTheSnapshotIsAConflictNotOverwritten) {
   put_ada();
   IndexedSnapshot snapshot = records();
