@@ -21,7 +21,7 @@ const EntityDocument* linked(EntityType kind, const std::optional<Uuid>& id,
 }  // namespace
 
 ReminderView build_reminder_view(const EntityDocument& reminder, const IndexedSnapshot& records,
-                                 const Timestamp& now) {
+                                 const LocalTime& local) {
   const std::optional<Uuid> person = record_reference(reminder, "person_id");
   const std::optional<Uuid> organization = record_reference(reminder, "organization_id");
   const std::optional<Uuid> project = record_reference(reminder, "project_id");
@@ -36,7 +36,7 @@ ReminderView build_reminder_view(const EntityDocument& reminder, const IndexedSn
   view.interaction_id = number_of(record_reference(reminder, "interaction_id"));
   view.project_id = number_of(project);
   view.status = record_text(reminder, "status");
-  view.effective_status = effective_reminder_status(view.status, view.due_at, now);
+  view.effective_status = effective_reminder_status(view.status, view.due_at, local);
   view.notes = record_optional_text(reminder, "notes");
   view.created_at = record_text(reminder, "created_at");
   view.updated_at = record_updated_at(reminder);

@@ -29,7 +29,7 @@ class ReminderViewsTest : public ::testing::Test {
       stored_record("organization", kAcme, R"({"name":"Acme"})"),
       stored_record("project", kPlan, R"({"name":"Plan"})"),
   });
-  const Timestamp now = at("2024-05-01T12:00:00Z");
+  const LocalTime now{at("2024-05-01T12:00:00Z"), LocalZone::utc()};
 };
 
 TEST_F(ReminderViewsTest, LinksByAnyUuidForm) {
