@@ -1,23 +1,26 @@
 #include "features/interactions/interactions_rows.h"
 
 #include "dispatch/command_binding.h"
-#include "dispatch/unbuilt.h"
+#include "shapes/envelope_writers.h"
+#include "features/interactions/interaction_commands.h"
 
 namespace quillory {
-namespace {
 
-using unbuilt::Id;
-using unbuilt::Record;
-using unbuilt::kActivity;
-
-}  // namespace
+template <>
+struct RecordTypeName<InteractionQuery> {
+  static constexpr std::string_view value = "InteractionQuery";
+};
+template <>
+struct RecordTypeName<InteractionPayload> {
+  static constexpr std::string_view value = "InteractionPayload";
+};
 
 std::vector<CommandDefinition> interactions_rows() {
   return {
-      command<kActivity<Record<"InteractionQuery">>>("list_interactions", {"query"}),
-      command<kActivity<Record<"InteractionPayload">>>("create_interaction", {"payload"}),
-      command<kActivity<Id, Record<"InteractionPayload">>>("update_interaction", {"id", "payload"}),
-      command<kActivity<Id>>("delete_interaction", {"id"}),
+      command<&list_interactions>("list_interactions", {"query"}),
+      command<&create_interaction>("create_interaction", {"payload"}),
+      command<&update_interaction>("update_interaction", {"id", "payload"}),
+      command<&delete_interaction>("delete_interaction", {"id"}),
   };
 }
 
