@@ -8,6 +8,7 @@
 #include "features/workspace/workspace_startup.h"
 #include "linux/app_identity.h"
 #include "linux/capability_flags.h"
+#include "linux/desktop_notifier.h"
 #include "linux/folder_revealer.h"
 #include "linux/tray.h"
 
@@ -53,6 +54,7 @@ void finish_setup(const SetupContext& context) {
 
   context.state.set_page_events(std::make_shared<BridgeEvents>(context.bridge));
   install_folder_revealer(make_desktop_folder_revealer());
+  install_reminder_notifier(make_desktop_notifier(G_APPLICATION(context.app)));
   context.state.set_cache_db_path(context.folders.data / std::string(kCacheDbFileName));
 
   AppState* state = &context.state;
