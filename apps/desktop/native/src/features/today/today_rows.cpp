@@ -1,18 +1,14 @@
 #include "features/today/today_rows.h"
 
 #include "dispatch/command_binding.h"
-#include "dispatch/unbuilt.h"
+#include "shapes/envelope_writers.h"
+#include "features/today/today_overview_command.h"
 
 namespace quillory {
-namespace {
-
-using unbuilt::kActivity;
-
-}  // namespace
 
 std::vector<CommandDefinition> today_rows() {
   return {
-      command<kActivity<>>("get_today_overview"),
+      command<&get_today_overview>("get_today_overview"),
   };
 }
 

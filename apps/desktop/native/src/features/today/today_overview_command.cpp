@@ -1,0 +1,96 @@
+#include "features/today/today_overview_command.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "features/interactions/interaction_views.h"
+#include "features/reminders/reminder_due.h"
+#include "features/reminders/reminder_views.h"
+#include "records/local_time.h"
+#include "records/record_index.h"
+#include "records/record_readers.h"
+
+namespace quillory {
+namespace {
+
+bool is_kind(const EntityDocument& record, EntityType kind) {
+  return record.envelope.type == entity_type_name(kind);
+}
+
+// Indexes of `keys` in the order of their keys; descending when `newest_first`; equal keys
+// keep their order.
+std::vector<size_t> order_by(const std::vector<std::string>& keys, bool newest_first) {
+  std::vector<size_t> order(keys.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return newest_first ? keys[a] > keys[b] : keys[a] < keys[b];
+  });
+  return order;
+}
+
+// Earliest due first, by instant.
+void sort_by_due(std::vector<ReminderView>& views, const LocalTime& local) {
+  std::vector<std::string> keys;
+  keys.reserve(views.size());
+  for (const ReminderView& view : views) keys.push_back(local.order_key(view.due_at));
+  std::vector<ReminderView> sorted;
+  sorted.reserve(views.size());
+  for (size_t index : order_by(keys, false)) sorted.push_back(std::move(views[index]));
+  views = std::move(sorted);
+}
+
+}  // namespace
+
+Result<TodayOverview> get_today_overview(AppState& state) {
+  const LocalTime local = LocalTime::current();
+  Result<IndexedSnapshot> loaded = IndexedSnapshot::load(state.session());
+  if (!loaded.ok()) return std::move(loaded).error();
+  const IndexedSnapshot& records = *loaded;
+
+  TodayOverview overview;
+  std::vector<const EntityDocument*> interactions;
+  for (const DocumentRef& ref : records.snapshot().documents) {
+    const EntityDocument& record = *ref;
+    if (is_kind(record, EntityType::Person)) {
+      ++overview.person_count;
+    } else if (is_kind(record, EntityType::Organization)) {
+      ++overview.organization_count;
+    } else if (is_kind(record, EntityType::Tag)) {
+      ++overview.tag_count;
+    } else if (is_kind(record, EntityType::Relationship)) {
+      ++overview.relationship_count;
+    } else if (is_kind(record, EntityType::Interaction)) {
+      ++overview.interaction_count;
+      interactions.push_back(&record);
+    } else if (is_kind(record, EntityType::Reminder)) {
+      if (is_open_reminder(record)) ++overview.pending_reminder_count;
+      const bool due_today = is_open_reminder(record) && is_due_today(record_text(record, "due_at"), local);
+      const bool overdue = is_overdue_pending_reminder(record, local);
+      if (!due_today && !overdue) continue;
+      ReminderView view = build_reminder_view(record, records, local);
+      if (due_today) overview.today_reminders.push_back(view);
+      if (overdue) overview.overdue_reminders.push_back(std::move(view));
+    }
+  }
+
+  // The newest contacts by the instant they name; only the ones shown get a view.
+  std::vector<std::string> occurred;
+  occurred.reserve(interactions.size());
+  for (const EntityDocument* interaction : interactions) {
+    occurred.push_back(local.order_key(record_text(*interaction, "occurred_at")));
+  }
+  for (size_t index : order_by(occurred, true)) {
+    if (overview.recent_interactions.size() == kRecentInteractionCount) break;
+    overview.recent_interactions.push_back(build_interaction_view(*interactions[index], records));
+  }
+
+  sort_by_due(overview.today_reminders, local);
+  sort_by_due(overview.overdue_reminders, local);
+  overview.today_reminder_count = static_cast<int64_t>(overview.today_reminders.size());
+  overview.overdue_reminder_count = static_cast<int64_t>(overview.overdue_reminders.size());
+  return overview;
+}
+
+}  // namespace quillory
