@@ -1,8 +1,7 @@
 #pragma once
 
-// The application's artwork, drawn in code: three connected person nodes in a triangle
-// around a green centre, on an off-white ground. The window uses it as its icon; the tray
-// needs it as a file on disk.
+// The application's artwork (linux/app_icon_art.h) as the window and the tray need it: an
+// image for the window, a file on disk for the tray.
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 

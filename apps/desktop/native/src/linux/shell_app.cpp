@@ -17,6 +17,7 @@
 #include "linux/setup_step.h"
 #include "linux/updater_host.h"
 #include "linux/web_bridge.h"
+#include "linux/window_identity.h"
 #include "state/app_state.h"
 #include "updater/running_executable.h"
 
@@ -103,6 +104,7 @@ void run_shell(int argc, char** argv) {
   shell.runner =
       std::make_unique<CommandRunner>(dispatcher_handler(shell.state.get()), main_thread_poster());
 
+  set_window_identity();
   shell.app = gtk_application_new(std::string(kAppIdentifier).c_str(), G_APPLICATION_NON_UNIQUE);
   g_signal_connect(shell.app, "activate", G_CALLBACK(on_activate), &shell);
   // The program's own flags are not GApplication's business.

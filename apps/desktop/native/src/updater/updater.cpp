@@ -68,6 +68,7 @@ Result<VerifiedPackage, std::string> Updater::download(const OfferedUpdate& upda
 
 Result<void, std::string> Updater::install(const VerifiedPackage& package) const {
   std::lock_guard lock(install_mutex_);
+  if (settings_.package_managed) return std::string(kPackageManagedInstallText);
   if (settings_.executable.empty()) return kInstallFailed + "无法确定程序路径";
   auto replaced = replace_executable(settings_.executable, package.bytes());
   if (!replaced.ok()) return kInstallFailed + replaced.error();

@@ -148,6 +148,21 @@ TEST_F(UpdaterTest, AnInstallThatCannotWriteLeavesTheProgramAlone) {
   EXPECT_EQ(read_file(program()), "old program");
 }
 
+TEST_F(UpdaterTest, AProgramInstalledByThePackageManagerIsNotReplaced) {
+  serve("/package", package_bytes());
+  set_feed("1.1.0", "/package", sign(key_, false));
+  auto package = updater().download(offer(), 10000, nullptr);
+  ASSERT_TRUE(package.ok()) << package.error();
+
+  UpdaterSettings settings = this->settings();
+  settings.package_managed = true;
+  auto installed = Updater(settings).install(*package);
+  ASSERT_FALSE(installed.ok());
+  EXPECT_EQ(installed.error(), kPackageManagedInstallText);
+  EXPECT_EQ(read_file(program()), "old program");
+  EXPECT_EQ(files_beside_program(), 1u);
+}
+
 TEST_F(UpdaterTest, APackageOverTheCapIsRefused) {
   serve("/package", package_bytes());
   set_feed("1.1.0", "/package", sign(key_, false));
