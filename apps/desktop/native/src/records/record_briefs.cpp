@@ -15,7 +15,7 @@ PersonTitleBrief person_title_brief_of(const EntityDocument& person) {
 
 OrganizationBrief organization_brief_of(const EntityDocument& organization) {
   return {record_id(organization), record_text(organization, "name"),
-          record_optional_text(organization, "type"), record_optional_text(organization, "industry"),
+          record_optional_text(organization, kOrganizationTypeField), record_optional_text(organization, "industry"),
           record_optional_text(organization, "region")};
 }
 

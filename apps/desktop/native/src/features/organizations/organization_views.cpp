@@ -1,5 +1,6 @@
 #include "features/organizations/organization_views.h"
 
+#include "records/record_briefs.h"
 #include "records/record_readers.h"
 #include "shapes/shape.h"
 
@@ -56,7 +57,7 @@ OrganizationView build_organization_view(const EntityDocument& organization) {
   const EntityDocument& o = organization;
   return {record_id(o),
           record_text(o, "name"),
-          record_optional_text(o, "type"),
+          record_optional_text(o, kOrganizationTypeField),
           record_optional_text(o, "industry"),
           record_optional_text(o, "region"),
           record_optional_text(o, "address"),
@@ -82,7 +83,7 @@ OrganizationSummary build_organization_summary(const EntityDocument& organizatio
   const EntityDocument& o = organization;
   return {record_id(o),
           record_text(o, "name"),
-          record_optional_text(o, "type"),
+          record_optional_text(o, kOrganizationTypeField),
           record_optional_text(o, "industry"),
           record_optional_text(o, "region"),
           people_count,

@@ -14,10 +14,10 @@ constexpr std::string_view kOrg = "7c9e6679-7425-40de-944b-e07fc1f90ae7";  // 85
 constexpr std::string_view kProject = "3d813cbb-47fb-42ba-91df-831e1593ac29";  // 348250040910522
 
 const EntityDocument kFull = stored_record("organization", kOrg, R"({
-  "name":"羽笺科技","type":"公司","industry":"软件","region":"上海","address":"路 1 号",
+  "name":"羽笺科技","organization_type":"公司","industry":"软件","region":"上海","address":"路 1 号",
   "website":"https://example.org/a","notes":"n","created_at":"2024-01-01T00:00:00+00:00"})");
 const EntityDocument kBroken = stored_record(
-    "organization", kOrg, R"({"type":"","industry":5,"region":null,"website":[],"created_at":7})");
+    "organization", kOrg, R"({"organization_type":"","industry":5,"region":null,"website":[],"created_at":7})");
 
 TEST(OrganizationViewsTest, ViewKeyOrderGoldens) {
   EXPECT_EQ(to_json_text(build_organization_view(kFull)),
