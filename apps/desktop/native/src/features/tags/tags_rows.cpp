@@ -1,24 +1,31 @@
 #include "features/tags/tags_rows.h"
 
+#include <string_view>
+
 #include "dispatch/command_binding.h"
-#include "dispatch/unbuilt.h"
+#include "features/tags/tag_commands.h"
+#include "features/tags/tag_profile.h"
+#include "features/tags/tag_shapes.h"
+#include "shapes/envelope_writers.h"
 
 namespace quillory {
-namespace {
 
-using unbuilt::Id;
-using unbuilt::Record;
-using unbuilt::kPeople;
-
-}  // namespace
+template <>
+struct RecordTypeName<TagQuery> {
+  static constexpr std::string_view value = "TagQuery";
+};
+template <>
+struct RecordTypeName<TagPayload> {
+  static constexpr std::string_view value = "TagPayload";
+};
 
 std::vector<CommandDefinition> tags_rows() {
   return {
-      command<kPeople<Record<"TagQuery">>>("list_tags", {"query"}),
-      command<kPeople<Record<"TagPayload">>>("create_tag", {"payload"}),
-      command<kPeople<Id, Record<"TagPayload">>>("update_tag", {"id", "payload"}),
-      command<kPeople<Id>>("delete_tag", {"id"}),
-      command<kPeople<Id>>("get_tag_profile", {"id"}),
+      command<&list_tags>("list_tags", {"query"}),
+      command<&create_tag>("create_tag", {"payload"}),
+      command<&update_tag>("update_tag", {"id", "payload"}),
+      command<&delete_tag>("delete_tag", {"id"}),
+      command<&get_tag_profile>("get_tag_profile", {"id"}),
   };
 }
 
