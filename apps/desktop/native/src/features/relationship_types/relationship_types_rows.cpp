@@ -1,24 +1,29 @@
 #include "features/relationship_types/relationship_types_rows.h"
 
+#include <string_view>
+
 #include "dispatch/command_binding.h"
-#include "dispatch/unbuilt.h"
+#include "features/relationship_types/relationship_type_commands.h"
+#include "features/relationship_types/relationship_type_shapes.h"
+#include "shapes/envelope_writers.h"
 
 namespace quillory {
-namespace {
 
-using unbuilt::Id;
-using unbuilt::Record;
-using unbuilt::kPeople;
-
-}  // namespace
+template <>
+struct RecordTypeName<RelationshipTypeQuery> {
+  static constexpr std::string_view value = "RelationshipTypeQuery";
+};
+template <>
+struct RecordTypeName<RelationshipTypePayload> {
+  static constexpr std::string_view value = "RelationshipTypePayload";
+};
 
 std::vector<CommandDefinition> relationship_types_rows() {
   return {
-      command<kPeople<Record<"RelationshipTypeQuery">>>("list_relationship_types", {"query"}),
-      command<kPeople<Record<"RelationshipTypePayload">>>("create_relationship_type", {"payload"}),
-      command<kPeople<Id, Record<"RelationshipTypePayload">>>("update_relationship_type",
-                                                              {"id", "payload"}),
-      command<kPeople<Id>>("delete_relationship_type", {"id"}),
+      command<&list_relationship_types>("list_relationship_types", {"query"}),
+      command<&create_relationship_type>("create_relationship_type", {"payload"}),
+      command<&update_relationship_type>("update_relationship_type", {"id", "payload"}),
+      command<&delete_relationship_type>("delete_relationship_type", {"id"}),
   };
 }
 
