@@ -1,25 +1,26 @@
 #include "features/relationships/relationships_rows.h"
 
+#include <string_view>
+
 #include "dispatch/command_binding.h"
-#include "dispatch/unbuilt.h"
+#include "features/relationships/relationship_commands.h"
+#include "features/relationships/relationship_shapes.h"
+#include "shapes/envelope_writers.h"
 
 namespace quillory {
-namespace {
 
-using unbuilt::Id;
-using unbuilt::OptionalInt;
-using unbuilt::Record;
-using unbuilt::kPeople;
-
-}  // namespace
+template <>
+struct RecordTypeName<RelationshipPayload> {
+  static constexpr std::string_view value = "RelationshipPayload";
+};
 
 std::vector<CommandDefinition> relationships_rows() {
   return {
-      command<kPeople<OptionalInt>>("list_relationships", {"personId"}),
-      command<kPeople<Record<"RelationshipPayload">>>("create_relationship", {"payload"}),
-      command<kPeople<Id, Record<"RelationshipPayload">>>("update_relationship", {"id", "payload"}),
-      command<kPeople<Id>>("delete_relationship", {"id"}),
-      command<kPeople<Id>>("list_person_relationships", {"personId"}),
+      command<&list_relationships>("list_relationships", {"personId"}),
+      command<&create_relationship>("create_relationship", {"payload"}),
+      command<&update_relationship>("update_relationship", {"id", "payload"}),
+      command<&delete_relationship>("delete_relationship", {"id"}),
+      command<&list_person_relationships>("list_person_relationships", {"personId"}),
   };
 }
 
