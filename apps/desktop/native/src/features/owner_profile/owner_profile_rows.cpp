@@ -1,20 +1,23 @@
 #include "features/owner_profile/owner_profile_rows.h"
 
+#include <string_view>
+
 #include "dispatch/command_binding.h"
-#include "dispatch/unbuilt.h"
+#include "features/owner_profile/owner_profile.h"
+#include "features/owner_profile/owner_profile_commands.h"
+#include "shapes/envelope_writers.h"
 
 namespace quillory {
-namespace {
 
-using unbuilt::Record;
-using unbuilt::kPeople;
-
-}  // namespace
+template <>
+struct RecordTypeName<OwnerProfilePayload> {
+  static constexpr std::string_view value = "OwnerProfilePayload";
+};
 
 std::vector<CommandDefinition> owner_profile_rows() {
   return {
-      command<kPeople<>>("get_owner_profile"),
-      command<kPeople<Record<"OwnerProfilePayload">>>("update_owner_profile", {"payload"}),
+      command<&get_owner_profile>("get_owner_profile"),
+      command<&update_owner_profile>("update_owner_profile", {"payload"}),
   };
 }
 
