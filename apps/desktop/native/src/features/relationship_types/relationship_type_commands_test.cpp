@@ -64,6 +64,8 @@ TEST_F(RelationshipTypeCommandsTest, ListFiltersAndPagesInSnapshotOrder) {
       {"limit 0", query(std::nullopt, 0), {}, 3, 0, 0},
       {"window", query(std::nullopt, 1, 1), {"同学"}, 3, 1, 1},
       {"offset equal to total", query(std::nullopt, std::nullopt, 3), {}, 3, 50, 3},
+      // Negative values never reach before the first type nor mean "all of them".
+      {"negative limit and offset", query(std::nullopt, -1, -5), {"同事", "同学", "abc"}, 3, 50, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -193,6 +193,26 @@ TEST_F(RelationshipCommandsTest, ListsAreUnpagedAndReadLeniently) {
   EXPECT_EQ(to_json_text(list_person_relationships(number(kGone) + 1, state).value()), "[]");
 }
 
+TEST_F(RelationshipCommandsTest, PersonsShowTheirOrganization) {
+  constexpr std::string_view kAcme = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
+  put(EntityType::Organization, kAcme, R"({"name":"Acme","organization_type":"company"})");
+  put(EntityType::Person, kAda, R"({"name":"Ada","title":"CEO","organization_id":")" + std::string(kAcme) + R"("})");
+  put(EntityType::Relationship, kR1, "{" + ends(kAda, kBob) + "}");
+  const OrganizationBrief acme{number(kAcme), "Acme", "company", std::nullopt, std::nullopt};
+
+  Result<Page<RelationshipView>> all = list_relationships(std::nullopt, state);
+  ASSERT_TRUE(all.ok());
+  ASSERT_TRUE(all->items.at(0).source_person.has_value());
+  EXPECT_EQ(all->items[0].source_person->organization, acme);
+  EXPECT_EQ(all->items[0].target_person->organization, std::nullopt);
+  Result<std::vector<PersonRelationshipView>> rows = list_person_relationships(number(kBob), state);
+  ASSERT_EQ(rows->size(), 1u);
+  EXPECT_EQ((*rows)[0].other_person.organization, acme);
+  Result<MutationResult<RelationshipView>> created = create_relationship(link(), state);
+  ASSERT_TRUE(created.ok());
+  EXPECT_EQ(created->data->source_person->organization, acme);
+}
+
 TEST_F(RelationshipCommandsTest, DeleteWritesATombstone) {
   put(EntityType::Relationship, kR1, "{" + ends(kAda, kBob) + "}");
   Result<MutationResult<NoData>> deleted = delete_relationship(number(kR1), state);

@@ -1,5 +1,6 @@
 #include "features/relationships/relationship_views.h"
 
+#include "features/organizations/organization_members.h"
 #include "records/numeric_id.h"
 #include "records/record_briefs.h"
 #include "records/record_readers.h"
@@ -38,7 +39,12 @@ std::optional<PersonTitleBrief> person_at(const std::optional<Uuid>& id,
   if (!id) return std::nullopt;
   const EntityDocument* person = records.find(EntityType::Person, *id);
   if (person == nullptr) return std::nullopt;
-  return person_title_brief_of(*person);
+  // The person's organization as the person views show it, not left empty.
+  PersonTitleBrief brief = person_title_brief_of(*person);
+  if (const EntityDocument* organization = person_organization(records, *person)) {
+    brief.organization = organization_brief_of(*organization);
+  }
+  return brief;
 }
 
 }  // namespace
