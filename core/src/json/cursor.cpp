@@ -13,7 +13,10 @@ using detail::kExpectedValue;
 using detail::kTrailingCharacters;
 using detail::kTrailingComma;
 
-Cursor::Cursor(std::string_view text, const ReadOptions& options) : scanner_(text, options) {}
+Cursor::Cursor(std::string_view text, const ReadOptions& options)
+    : begin_(text.data()), scanner_(text, options) {}
+
+size_t Cursor::offset() const { return static_cast<size_t>(scanner_.position() - begin_); }
 
 int Cursor::peek() { return scanner_.skip_ws(); }
 
@@ -125,6 +128,46 @@ Result<Value, ParseError> Cursor::parse_value() {
 Cursor::Step Cursor::skip_value() {
   if (!scanner_.check_value()) return fail();
   return {};
+}
+
+Cursor::Step Cursor::pass_value() {
+  Result<int, ParseError> next = peek_value();
+  if (!next.ok()) return std::move(next).error();
+  const int c = next.value();
+  if (c == '{') {
+    if (Step opened = begin_object(); !opened.ok()) return opened;
+    std::string key;
+    for (;;) {
+      Result<bool, ParseError> more = next_key(key);
+      if (!more.ok()) return std::move(more).error();
+      if (!more.value()) break;
+      if (Step colon = member_colon(); !colon.ok()) return colon;
+      if (Step value = pass_value(); !value.ok()) return value;
+    }
+    return end_object();
+  }
+  if (c == '[') {
+    if (Step opened = begin_array(); !opened.ok()) return opened;
+    for (;;) {
+      Result<bool, ParseError> more = next_element();
+      if (!more.ok()) return std::move(more).error();
+      if (!more.value()) break;
+      if (Step value = pass_value(); !value.ok()) return value;
+    }
+    return end_array();
+  }
+  if (c == '"') {
+    Result<std::string, ParseError> text = parse_string();
+    if (!text.ok()) return std::move(text).error();
+    return {};
+  }
+  if (c == '-' || (c >= '0' && c <= '9')) {
+    Result<std::string, ParseError> number = parse_number_text();
+    if (!number.ok()) return std::move(number).error();
+    return {};
+  }
+  // A word, or the fault of what stands there: one scalar at most on the tape.
+  return skip_value();
 }
 
 Result<std::string, ParseError> Cursor::parse_string() {

@@ -48,6 +48,9 @@ class Cursor {
   Result<Value, ParseError> parse_value();
   // Skips one whole value, checking it as parse_value() does.
   Step skip_value();
+  // The same in memory that does not grow with the value: nothing is noted per element, so
+  // a value of millions of elements (an upload's byte array) costs no more than a short one.
+  Step pass_value();
   // A string value (the next byte must be '"').
   Result<std::string, ParseError> parse_string();
   // A number's text (the next byte must be '-' or a digit).
@@ -60,6 +63,10 @@ class Cursor {
   // Only blanks may remain.
   Step finish();
 
+  // The count of bytes taken so far: with peek(), where the next value begins; after a
+  // value, where it ended.
+  size_t offset() const;
+
   // A fault at the current position: after what has been taken, or counting the next byte.
   ParseError error_here(std::string reason) const;
   ParseError error_at_next(std::string reason);
@@ -67,6 +74,7 @@ class Cursor {
  private:
   ParseError fail() { return scanner_.take_error(); }
 
+  const char* begin_;
   detail::Scanner scanner_;
   // Per open container: no member or element has been met yet.
   std::vector<bool> first_;

@@ -129,5 +129,40 @@ TEST(JsonCursor, CountsNestingOverTheWholeText) {
   EXPECT_EQ(deep.parse_value().error().message(), "recursion limit exceeded at line 1 column 132");
 }
 
+// pass_value() accepts and refuses exactly what skip_value() does, and leaves the cursor at
+// the same place.
+TEST(JsonCursor, PassingAValueAgreesWithSkippingIt) {
+  const std::string deep = std::string(130, '[') + std::string(130, ']');
+  for (std::string_view text : std::initializer_list<std::string_view>{
+           R"( {"a":[1,-2.5e3,"x\u00e9",true,false,null,{"b":{}}],"c":[]} )", "[1,2,255]", "\"s\"",
+           "-0", "null", "[1,]", "[1 2]", "{\"a\" 1}", "{\"a\":1,}", "[\"\u0001\"]", "[01]",
+           "[tru]", "{", "[", "", "]", std::string_view(deep)}) {
+    Cursor skipping(text);
+    Cursor passing(text);
+    auto skipped = skipping.skip_value();
+    auto passed = passing.pass_value();
+    ASSERT_EQ(passed.ok(), skipped.ok()) << text;
+    if (skipped.ok()) {
+      EXPECT_EQ(passing.offset(), skipping.offset()) << text;
+      EXPECT_TRUE(passing.finish().ok()) << text;
+    } else {
+      EXPECT_EQ(passed.error().message(), skipped.error().message()) << text;
+    }
+  }
+}
+
+TEST(JsonCursor, OffsetMarksWhereAValueBeginsAndEnds) {
+  const std::string_view text = R"({"args" : [1, 2] , "b":3})";
+  Cursor cursor(text);
+  ASSERT_TRUE(cursor.begin_object().ok());
+  std::string key;
+  ASSERT_TRUE(cursor.next_key(key).value());
+  ASSERT_TRUE(cursor.member_colon().ok());
+  cursor.peek();
+  const size_t start = cursor.offset();
+  ASSERT_TRUE(cursor.pass_value().ok());
+  EXPECT_EQ(text.substr(start, cursor.offset() - start), "[1, 2]");
+}
+
 }  // namespace
 }  // namespace quillory::json
