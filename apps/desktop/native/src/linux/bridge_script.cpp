@@ -136,7 +136,14 @@ std::string_view isolated_bridge_script() {
   const handler = handlers && handlers.quillory;
   if (!handler) return;
   const origin = location.protocol + "//" + location.host;
-  const post = (message) => handler.postMessage(JSON.stringify(message));
+  // The native side takes messages of up to 128 MiB of UTF-8; a longer text (its length in
+  // UTF-16 units is never more than its UTF-8 bytes) is refused here, before it is copied.
+  const LIMIT = 128 * 1024 * 1024;
+  const post = (message) => {
+    const text = JSON.stringify(message);
+    if (text.length > LIMIT) return Promise.reject(new Error("bridge message too large: the limit is 128 MiB"));
+    return handler.postMessage(text);
+  };
   const reply = (id, envelope) => {
     document.dispatchEvent(new CustomEvent("quillory-bridge:reply", {
       detail: JSON.stringify({ id, envelope }),

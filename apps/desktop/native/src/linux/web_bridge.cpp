@@ -127,9 +127,9 @@ void WebBridge::handle(const std::string& text, WebKitScriptMessageReply* reply,
     case CommandRoute::Refused:
       return pending->answer(refusal_envelope(access.refusal));
     case CommandRoute::Shell:
-      return plugins_.run(message->name, message->args, answer_with(pending));
+      return plugins_.run(message->name, message->args_value(), answer_with(pending));
     case CommandRoute::Dispatcher:
-      return runner_.submit(message->name, std::move(message->args), answer_with(pending));
+      return runner_.submit(message->name, message->args_value(), answer_with(pending));
   }
 }
 

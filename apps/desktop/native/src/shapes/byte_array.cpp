@@ -1,5 +1,6 @@
 #include "shapes/byte_array.h"
 
+#include "json/cursor.h"
 #include "json/reader.h"
 #include "model/envelope.h"
 #include "shapes/decode_messages.h"
@@ -92,9 +93,55 @@ std::optional<std::string> read_byte_array(const json::Value& value, std::vector
 
 std::optional<std::string> read_byte_array_text(std::string_view text, std::vector<uint8_t>& out) {
   if (read_plain_array(text, out)) return std::nullopt;
-  auto parsed = json::parse_json_value(text);
-  if (!parsed.ok()) return std::move(parsed).error();
-  return read_byte_array(parsed.value(), out);
+  // Element by element, never a value per element: an upload that is not plain may still
+  // be 25 MiB long. A fault of the JSON text anywhere wins over a refused element, as it
+  // does when the whole text is parsed first.
+  out.clear();
+  json::Cursor cursor(text);
+  std::optional<std::string> refused;
+  auto fault = [](const json::ParseError& error) { return std::optional<std::string>(error.message()); };
+  Result<int, json::ParseError> first = cursor.peek_value();
+  if (!first.ok()) return fault(first.error());
+  if (first.value() != '[') {
+    Result<json::Value, json::ParseError> described = cursor.value_for_description();
+    if (!described.ok()) return fault(described.error());
+    if (first.value() == '{') {
+      if (auto passed = cursor.pass_value(); !passed.ok()) return fault(passed.error());
+    }
+    if (auto end = cursor.finish(); !end.ok()) return fault(end.error());
+    return invalid_type_message(described.value(), "a sequence");
+  }
+  if (auto opened = cursor.begin_array(); !opened.ok()) return fault(opened.error());
+  for (;;) {
+    Result<bool, json::ParseError> more = cursor.next_element();
+    if (!more.ok()) return fault(more.error());
+    if (!more.value()) break;
+    const int c = cursor.peek();
+    if (refused) {
+      if (auto passed = cursor.pass_value(); !passed.ok()) return fault(passed.error());
+      continue;
+    }
+    if (c == '-' || is_digit(static_cast<char>(c))) {
+      Result<std::string, json::ParseError> number = cursor.parse_number_text();
+      if (!number.ok()) return fault(number.error());
+      const std::optional<uint8_t> byte = byte_from_text(number.value());
+      if (byte) {
+        out.push_back(*byte);
+      } else {
+        refused = std::string(kInvalidNumber);
+      }
+      continue;
+    }
+    Result<json::Value, json::ParseError> described = cursor.value_for_description();
+    if (!described.ok()) return fault(described.error());
+    if (c == '[' || c == '{') {
+      if (auto passed = cursor.pass_value(); !passed.ok()) return fault(passed.error());
+    }
+    refused = invalid_type_message(described.value(), "u8");
+  }
+  if (auto closed = cursor.end_array(); !closed.ok()) return fault(closed.error());
+  if (auto end = cursor.finish(); !end.ok()) return fault(end.error());
+  return refused;
 }
 
 void write_byte_array(const std::vector<uint8_t>& bytes, std::string& out) {

@@ -20,9 +20,9 @@ namespace quillory::shapes {
 // digits only: "invalid number". On failure `out` holds no meaningful content.
 std::optional<std::string> read_byte_array(const json::Value& value, std::vector<uint8_t>& out);
 
-// The same over the JSON text of the value. Anything but a plain array of byte literals is
-// handed to the full reader, so every failure (a fault of the JSON text included) reads
-// exactly as parse_json_value() followed by read_byte_array() would report it.
+// The same over the JSON text of the value, never building a value per element, whatever
+// the text holds. Every failure (a fault of the JSON text included) reads exactly as
+// parse_json_value() followed by read_byte_array() would report it.
 std::optional<std::string> read_byte_array_text(std::string_view text, std::vector<uint8_t>& out);
 
 // "[1,2,255]", "[]" when empty.

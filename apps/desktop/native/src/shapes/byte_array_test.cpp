@@ -51,6 +51,14 @@ TEST(ByteArrayTest, BothReadersAgreeOnEveryCase) {
       {"[1 2]", json::parse_json_value("[1 2]").error()},
       {"[1,2", json::parse_json_value("[1,2").error()},
       {"[1] x", json::parse_json_value("[1] x").error()},
+      // A refused element does not hide a fault of the text after it.
+      {"[256,1,]", json::parse_json_value("[256,1,]").error()},
+      {"[\"x\",[1,}]", json::parse_json_value("[\"x\",[1,}]").error()},
+      {"{\"a\":[1,}", json::parse_json_value("{\"a\":[1,}").error()},
+      {"[1,{\"a\":[1]},256]", "invalid type: map, expected u8"},
+      {"[1, 2.5, \"x\"]", "invalid number"},
+      {"{\"a\":[1]} ", "invalid type: map, expected a sequence"},
+      {"[true]", "invalid type: boolean `true`, expected u8"},
       {"", json::parse_json_value("").error()},
   };
   for (const auto& [text, expected] : cases) {
