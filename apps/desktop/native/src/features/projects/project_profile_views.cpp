@@ -1,5 +1,6 @@
 #include "features/projects/project_profile_views.h"
 
+#include <algorithm>
 #include <string>
 
 #include "features/interactions/interaction_views.h"
@@ -56,21 +57,18 @@ bool is_kind(const EntityDocument& record, EntityType kind) {
   return record.envelope.type == entity_type_name(kind);
 }
 
-bool lists_text(const json::Array& elements, std::string_view text) {
-  for (const json::Value& element : elements) {
-    if (element.is_string() && element.as_string() == text) return true;
-  }
-  return false;
+bool names(const std::vector<Uuid>& references, const Uuid& id) {
+  return std::find(references.begin(), references.end(), id) != references.end();
 }
 
-ProjectReminderItem reminder_item(const EntityDocument& reminder, const Timestamp& now) {
+ProjectReminderItem reminder_item(const EntityDocument& reminder, const LocalTime& local) {
   ProjectReminderItem item;
   item.id = record_id(reminder);
   item.title = record_text(reminder, "title");
   item.reminder_type = record_text(reminder, "reminder_type");
   item.due_at = record_text(reminder, "due_at");
   item.status = record_text(reminder, "status");
-  item.effective_status = effective_reminder_status(item.status, item.due_at, now);
+  item.effective_status = effective_reminder_status(item.status, item.due_at, local);
   item.notes = record_optional_text(reminder, "notes");
   item.created_at = record_text(reminder, "created_at");
   item.updated_at = record_updated_at(reminder);
@@ -84,24 +82,23 @@ ProjectGraphNode node_of(std::string id, std::string_view type, const EntityDocu
 }  // namespace
 
 std::vector<ProjectReminderItem> project_reminder_items(const IndexedSnapshot& records,
-                                                        std::string_view project_uuid,
-                                                        const Timestamp& now) {
+                                                        const Uuid& project,
+                                                        const LocalTime& local) {
   std::vector<ProjectReminderItem> items;
   for (const DocumentRef& record : records.snapshot().documents) {
     if (!is_kind(*record, EntityType::Reminder)) continue;
-    if (record_text(*record, "project_id") != project_uuid) continue;
-    items.push_back(reminder_item(*record, now));
+    if (record_reference(*record, "project_id") != project) continue;
+    items.push_back(reminder_item(*record, local));
   }
   return items;
 }
 
 std::vector<ProjectInteractionItem> project_interaction_items(const IndexedSnapshot& records,
-                                                              std::string_view project_uuid) {
+                                                              const Uuid& project) {
   std::vector<ProjectInteractionItem> items;
   for (const DocumentRef& record : records.snapshot().documents) {
     if (!is_kind(*record, EntityType::Interaction)) continue;
-    const json::Array* projects = stored_array(*record, "project_ids");
-    if (projects == nullptr || !lists_text(*projects, project_uuid)) continue;
+    if (!names(record_reference_list(*record, "project_ids"), project)) continue;
     ProjectInteractionItem item;
     fill_interaction_texts(*record, item);
     item.persons = interaction_persons(*record, records);
@@ -111,7 +108,7 @@ std::vector<ProjectInteractionItem> project_interaction_items(const IndexedSnaps
 }
 
 ProjectProfile build_project_profile(const EntityDocument& project, const IndexedSnapshot& records,
-                                     const Timestamp& now) {
+                                     const LocalTime& local) {
   ProjectProfile profile;
   profile.project = build_project_view(project, records);
   profile.tags = profile.project.tags;
@@ -130,9 +127,17 @@ ProjectProfile build_project_profile(const EntityDocument& project, const Indexe
          entry_text(*member.entry, "role").value_or(std::string(kDefaultOrganizationRole)),
          entry_text(*member.entry, "notes")});
   }
-  const std::string project_uuid = record_entity_id(project);
-  profile.recent_interactions = project_interaction_items(records, project_uuid);
-  profile.pending_reminders = project_reminder_items(records, project_uuid, now);
+  profile.recent_interactions = project_interaction_items(records, project.envelope.id);
+  std::stable_sort(profile.recent_interactions.begin(), profile.recent_interactions.end(),
+                   [&](const ProjectInteractionItem& a, const ProjectInteractionItem& b) {
+                     return local.compare(a.occurred_at, b.occurred_at) > 0;
+                   });
+  for (ProjectReminderItem& item : project_reminder_items(records, project.envelope.id, local)) {
+    // Done and ignored reminders are no longer waiting on anyone.
+    if (item.effective_status == "pending" || item.effective_status == "overdue") {
+      profile.pending_reminders.push_back(std::move(item));
+    }
+  }
   profile.stats = {static_cast<int64_t>(profile.people.size()),
                    static_cast<int64_t>(profile.organizations.size()),
                    static_cast<int64_t>(profile.recent_interactions.size()),

@@ -24,9 +24,11 @@ constexpr std::string_view kChat = "b8098c1a-f86e-41da-bd1a-00112444be1e";
 constexpr std::string_view kCall = "c8098c1a-f86e-41da-bd1a-00112444be1e";
 constexpr std::string_view kDone = "d8098c1a-f86e-41da-bd1a-00112444be1e";
 constexpr std::string_view kOther = "e8098c1a-f86e-41da-bd1a-00112444be1e";
+constexpr std::string_view kBare = "5a8b7c6d-1e2f-4a3b-8c4d-5e6f7a8b9c0d";
 
 int64_t number(std::string_view uuid) { return numeric_id(Uuid::parse(uuid).value()); }
 std::string s(std::string_view text) { return std::string(text); }
+Uuid id(std::string_view uuid) { return Uuid::parse(uuid).value(); }
 
 // A project with members in several shapes, two interactions and three reminders that
 // name it (one by another spelling of its id), and records that do not.
@@ -47,12 +49,15 @@ class ProjectProfileViewsTest : public ::testing::Test {
       stored_record("organization", kAcme, R"({"name":"Acme","region":"上海"})"),
       stored_record("tag", kTag, R"({"name":"VIP","color":"#fc0"})"),
       project,
+      // 02:00 UTC, written in UTC+8: its text sorts after the later 03:00Z.
       stored_record("interaction", kMeet,
-                    R"({"title":"m","project_ids":[")" + s(kPlan) + R"("],"people":[{"person_id":")" +
-                        s(kAda) + R"("}]})"),
+                    R"({"title":"m","occurred_at":"2024-04-01T10:00:00+08:00","project_ids":[")" +
+                        s(kPlan) + R"("],"people":[{"person_id":")" + s(kAda) + R"("}]})"),
       stored_record("interaction", kChat,
-                    R"({"title":"c","project_ids":")" + s(kPlan) + R"(, )" + s(kOther) + R"("})"),
-      stored_record("interaction", kOther, R"({"title":"o","project_ids":[5,")" + s(kPlan) + R"("]})"),
+                    R"({"title":"c","occurred_at":"2024-04-01T03:00:00Z","project_ids":")" + s(kPlan) +
+                        R"(, )" + s(kOther) + R"("})"),
+      stored_record("interaction", kOther,
+                    R"({"title":"o","occurred_at":"2024-03-01","project_ids":[5,"{886313E1-3B8A-5372-9B90-0C9AEE199E5D}"]})"),
       stored_record("reminder", kCall,
                     R"({"title":"call","status":"pending","due_at":"2024-05-01T11:00:00Z","project_id":")" +
                         s(kPlan) + R"("})"),
@@ -62,7 +67,7 @@ class ProjectProfileViewsTest : public ::testing::Test {
       stored_record("reminder", "f8098c1a-f86e-41da-bd1a-00112444be1e",
                     R"({"title":"upper","status":"pending","project_id":"886313E1-3B8A-5372-9B90-0C9AEE199E5D"})"),
   });
-  const Timestamp now = Timestamp::parse_rfc3339("2024-05-01T12:00:00Z").value();
+  const LocalTime now{Timestamp::parse_rfc3339("2024-05-01T12:00:00Z").value(), LocalZone::fixed(8 * 3600)};
 };
 
 TEST_F(ProjectProfileViewsTest, ProfileResolvesMembersAndCollectsWhatNamesTheProject) {
@@ -78,20 +83,26 @@ TEST_F(ProjectProfileViewsTest, ProfileResolvesMembersAndCollectsWhatNamesThePro
   EXPECT_EQ(profile.organizations,
             (std::vector<ProjectMemberOrganization>{
                 {{number(kAcme), "Acme", std::nullopt, std::nullopt, s("上海")}, "partner", std::nullopt}}));
-  // The comma-separated form of project_ids is not found.
-  ASSERT_EQ(profile.recent_interactions.size(), 2u);
-  EXPECT_EQ(profile.recent_interactions[0].id, number(kMeet));
-  EXPECT_EQ(profile.recent_interactions[0].persons,
+  // Found by UUID in whatever form the interaction names it, as the interaction views read
+  // it; newest first by the instant named, not by the text.
+  ASSERT_EQ(profile.recent_interactions.size(), 3u);
+  EXPECT_EQ(profile.recent_interactions[0].id, number(kChat));
+  EXPECT_EQ(profile.recent_interactions[1].id, number(kMeet));
+  EXPECT_EQ(profile.recent_interactions[1].persons,
             (std::vector<PersonBrief>{{number(kAda), "Ada", s("a")}}));
-  EXPECT_EQ(profile.recent_interactions[1].id, number(kOther));
-  // Every status; the upper-case reference is not the project's text.
+  EXPECT_EQ(profile.recent_interactions[2].id, number(kOther));
+  // Only the open reminders, the one naming the project in upper case included.
   ASSERT_EQ(profile.pending_reminders.size(), 2u);
   EXPECT_EQ(profile.pending_reminders[0].title, "call");
   EXPECT_EQ(profile.pending_reminders[0].effective_status, "overdue");
-  EXPECT_EQ(profile.pending_reminders[1].status, "completed");
-  EXPECT_EQ(profile.pending_reminders[1].effective_status, "completed");
-  EXPECT_EQ(profile.stats, (ProjectStats{3, 1, 2, 2}));
-  EXPECT_EQ(project_reminder_items(records, kPlan, now), profile.pending_reminders);
+  EXPECT_EQ(profile.pending_reminders[1].title, "upper");
+  EXPECT_EQ(profile.pending_reminders[1].effective_status, "pending");
+  EXPECT_EQ(profile.stats, (ProjectStats{3, 1, 3, 2}));
+  // The project's reminder list keeps every status.
+  const auto all = project_reminder_items(records, id(kPlan), now);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[1].status, "completed");
+  EXPECT_EQ(all[1].effective_status, "completed");
 }
 
 TEST_F(ProjectProfileViewsTest, GraphKeepsStoredReferenceTexts) {
@@ -116,7 +127,7 @@ TEST_F(ProjectProfileViewsTest, GraphKeepsStoredReferenceTexts) {
 }
 
 TEST_F(ProjectProfileViewsTest, BareProjectHasEmptyListsAndALoneNode) {
-  const EntityDocument bare = stored_record("project", kOther, R"({"people":"x","tag_ids":{}})");
+  const EntityDocument bare = stored_record("project", kBare, R"({"people":"x","tag_ids":{}})");
   const ProjectProfile profile = build_project_profile(bare, records, now);
   EXPECT_TRUE(profile.people.empty());
   EXPECT_TRUE(profile.organizations.empty());
@@ -125,9 +136,9 @@ TEST_F(ProjectProfileViewsTest, BareProjectHasEmptyListsAndALoneNode) {
   EXPECT_TRUE(profile.pending_reminders.empty());
   EXPECT_EQ(profile.stats, (ProjectStats{0, 0, 0, 0}));
   const ProjectGraph graph = build_project_graph(bare, records);
-  EXPECT_EQ(graph.nodes, (std::vector<ProjectGraphNode>{{"project-" + s(kOther), "project", "", number(kOther)}}));
+  EXPECT_EQ(graph.nodes, (std::vector<ProjectGraphNode>{{"project-" + s(kBare), "project", "", number(kBare)}}));
   EXPECT_TRUE(graph.edges.empty());
-  EXPECT_EQ(to_json_text(project_reminder_items(records, kOther, now)), "[]");
+  EXPECT_EQ(to_json_text(project_reminder_items(records, id(kBare), now)), "[]");
 }
 
 TEST_F(ProjectProfileViewsTest, MalformedRowsTakeTheDefaults) {
@@ -136,14 +147,14 @@ TEST_F(ProjectProfileViewsTest, MalformedRowsTakeTheDefaults) {
                     R"({"title":5,"summary":"","project_ids":[")" + s(kPlan) + R"("],"people":"x"})"),
       stored_record("reminder", kCall, R"({"status":7,"due_at":[],"notes":"","project_id":")" + s(kPlan) + R"("})"),
   });
-  const auto interactions = project_interaction_items(broken, kPlan);
+  const auto interactions = project_interaction_items(broken, id(kPlan));
   ASSERT_EQ(interactions.size(), 1u);
   ProjectInteractionItem expected_interaction;
   expected_interaction.id = number(kMeet);
   expected_interaction.updated_at = interactions[0].updated_at;
   EXPECT_EQ(interactions[0], expected_interaction);
 
-  const auto reminders = project_reminder_items(broken, kPlan, now);
+  const auto reminders = project_reminder_items(broken, id(kPlan), now);
   ASSERT_EQ(reminders.size(), 1u);
   EXPECT_EQ(reminders[0], (ProjectReminderItem{number(kCall), "", "", "", "", "", std::nullopt, "",
                                                reminders[0].updated_at}));
