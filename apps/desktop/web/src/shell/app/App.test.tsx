@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import i18next from 'i18next';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { AVAILABLE_STATUS, installFakeBridge } from '../../test/fakeBridge';
@@ -17,6 +17,20 @@ vi.mock('../../features/people', async (importOriginal) => ({
     return <h1>标签管理</h1>;
   },
 }));
+
+// The graph page brings its own search field, as the real one does.
+vi.mock('../../features/graph', async (importOriginal) => {
+  const original = await importOriginal<typeof import('../../features/graph')>();
+  return {
+    ...original,
+    GraphPage: () => (
+      <>
+        <original.GraphPage />
+        <input aria-label="graph search" data-graph-search="" />
+      </>
+    ),
+  };
+});
 
 function renderApp(): ReturnType<typeof createQueryClient> {
   const client = createQueryClient();
@@ -240,6 +254,70 @@ describe('in the main view', () => {
     await screen.findByRole('heading', { name: '今日' });
     fireEvent.keyDown(window, { key: 'k', ctrlKey: true });
     expect(document.activeElement?.hasAttribute('data-global-search')).toBe(true);
+  });
+
+  it("Ctrl+K focuses the page's own search field where the top bar has none, and nothing under a dialog", async () => {
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS, get_pending_operations: [] });
+    renderApp();
+    await screen.findByRole('heading', { name: '今日' });
+    fireEvent.keyDown(window, { key: '3' });
+    await screen.findByRole('heading', { name: '脉络' });
+    expect(document.querySelector('[data-global-search]')).toBeNull();
+    fireEvent.keyDown(window, { key: 'k', ctrlKey: true });
+    expect(document.activeElement).toBe(screen.getByLabelText('graph search'));
+    (document.activeElement as HTMLElement).blur();
+    window.dispatchEvent(new Event('quillory:open-settings'));
+    await screen.findByRole('dialog', { name: '设置' });
+    fireEvent.keyDown(document.body, { key: 'k', ctrlKey: true });
+    expect(document.activeElement).not.toBe(screen.getByLabelText('graph search'));
+  });
+});
+
+describe('a workspace that goes away', () => {
+  beforeEach(() => {
+    quietAids();
+  });
+
+  it('shows as disconnected over the pages, offers retry and the switch, and clears when it is back', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    try {
+      const gone = { ...AVAILABLE_STATUS, available: false, workspace_id: null, last_error: '工作区不可访问：No such file or directory (os error 2)' };
+      const bridge = installFakeBridge({
+        get_workspace_status: AVAILABLE_STATUS,
+        get_pending_operations: [],
+        open_workspace: () => {
+          throw { code: 'workspace_unavailable', message: '工作区不可访问：still gone', retryable: true };
+        },
+      });
+      renderApp();
+      await screen.findByRole('heading', { name: '今日' });
+      await act(async () => undefined);
+      expect(screen.queryByTestId('workspace-disconnected')).toBeNull();
+
+      bridge.answers.set('get_workspace_status', () => gone);
+      await act(async () => {
+        vi.advanceTimersByTime(3_100);
+      });
+      const notice = await screen.findByTestId('workspace-disconnected');
+      expect(within(notice).getByText(gone.last_error)).toBeTruthy();
+      // still the main view, not the setup screen
+      expect(screen.getByRole('heading', { name: '今日' })).toBeTruthy();
+
+      fireEvent.click(within(notice).getByText('重新连接'));
+      expect((await within(notice).findByRole('alert')).textContent).toBe('工作区不可访问：still gone');
+
+      fireEvent.click(within(notice).getByText('切换仓库'));
+      expect(await screen.findByRole('dialog', { name: '切换仓库' })).toBeTruthy();
+      expect(screen.getAllByText('未连接').length).toBeGreaterThan(0);
+
+      bridge.answers.set('get_workspace_status', () => AVAILABLE_STATUS);
+      await act(async () => {
+        vi.advanceTimersByTime(3_100);
+      });
+      await waitFor(() => expect(screen.queryByTestId('workspace-disconnected')).toBeNull());
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });
 

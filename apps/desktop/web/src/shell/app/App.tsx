@@ -3,7 +3,14 @@ import { useQueryClient } from '@tanstack/react-query';
 import { ReminderEditorDialog, InteractionEditorDialog } from '../../features/activity';
 import { OnboardingDialog, ShortcutHint, useOnboarding } from '../../features/onboarding';
 import { SettingsDialog } from '../../features/settings';
-import { ConnectingScreen, getWorkspaceStatus, WorkspaceSetupScreen, type WorkspaceStatus } from '../../features/workspace';
+import {
+  ConnectingScreen,
+  DisconnectedNotice,
+  getWorkspaceStatus,
+  useWorkspaceWatch,
+  WorkspaceSetupScreen,
+  type WorkspaceStatus,
+} from '../../features/workspace';
 import { isNativeErrorObject, OPEN_SETTINGS_EVENT } from '../bridge';
 import { AppLayout } from '../layout/AppLayout';
 import { ContextMenu, type ContextMenuItem } from '../layout/ContextMenu';
@@ -37,9 +44,16 @@ function statusFailureText(failure: unknown): string {
   return '无法读取数据仓库状态。';
 }
 
+/**
+ * The top bar's search field; on a page without one, the page's own (the graph's, or any search
+ * box the page shows). Nothing while a dialog is open: the field would sit behind it.
+ */
 function focusSearchField(): void {
+  if (hasOpenModal()) return;
   const target =
-    document.querySelector<HTMLElement>('[data-global-search]') ?? document.querySelector<HTMLElement>('[data-graph-search]');
+    document.querySelector<HTMLElement>('[data-global-search]') ??
+    document.querySelector<HTMLElement>('[data-graph-search]') ??
+    document.querySelector<HTMLElement>('main input[type="search"]');
   target?.focus();
 }
 
@@ -52,7 +66,11 @@ export function App(): JSX.Element {
   const setRuntimeStatus = useRuntimeStatusStore((state) => state.setRuntimeStatus);
   const [status, setStatus] = useState<WorkspaceStatus | null>(null);
   const [statusError, setStatusError] = useState<string | null>(null);
+  // Once the main view has been shown it stays: a workspace that goes away later shows as
+  // disconnected over the pages instead of throwing the person back to the setup screen.
+  const [entered, setEntered] = useState(false);
   const [settingsOpen, setSettingsOpen] = useState(false);
+  const [switchRequest, setSwitchRequest] = useState(0);
   const [quickRecordOpen, setQuickRecordOpen] = useState(false);
   const [reminderOpen, setReminderOpen] = useState(false);
   const [contextMenu, setContextMenu] = useState<ContextMenuSlot | null>(null);
@@ -71,6 +89,28 @@ export function App(): JSX.Element {
     setRuntimeStatus('connected');
     readStatus();
   }, [readStatus, setRuntimeStatus]);
+
+  useEffect(() => {
+    if (status?.available === true) setEntered(true);
+  }, [status]);
+
+  const takeStatus = useCallback(
+    (next: WorkspaceStatus) => {
+      setStatus((before) => {
+        // Back after an absence: what the pages read meanwhile may be stale.
+        if (before !== null && !before.available && next.available) void client.invalidateQueries();
+        return next;
+      });
+      setRuntimeStatus(next.available ? 'connected' : 'disconnected');
+    },
+    [client, setRuntimeStatus],
+  );
+  useWorkspaceWatch(entered, status, takeStatus);
+
+  const openSwitch = useCallback(() => {
+    setSettingsOpen(true);
+    setSwitchRequest((count) => count + 1);
+  }, []);
 
   useRouteSync();
   useWindowTitle();
@@ -141,7 +181,7 @@ export function App(): JSX.Element {
   }, [returnToday]);
 
   if (status === null && statusError === null) return <ConnectingScreen />;
-  if (status === null || !status.available) {
+  if (status === null || (!status.available && !entered)) {
     return (
       <WorkspaceSetupScreen
         unavailablePath={status !== null && status.configured ? status.path : null}
@@ -160,6 +200,7 @@ export function App(): JSX.Element {
       onSearchChange={setSearchQuery}
       onOpenSettings={() => setSettingsOpen(true)}
       onQuickRecord={() => setQuickRecordOpen(true)}
+      notice={status.available ? null : <DisconnectedNotice status={status} onStatus={takeStatus} onSwitch={openSwitch} />}
     >
       <Toast toast={toast} onClose={clearToast} />
       <ShortcutHint />
@@ -171,7 +212,12 @@ export function App(): JSX.Element {
         onClose={() => setContextMenu(null)}
       />
       <RouteOutlet activeRoute={activeRoute} pages={pages} />
-      <SettingsDialog open={settingsOpen} onClose={() => setSettingsOpen(false)} />
+      <SettingsDialog
+        open={settingsOpen}
+        onClose={() => setSettingsOpen(false)}
+        liveStatus={status}
+        switchRequest={switchRequest}
+      />
       <InteractionEditorDialog
         open={quickRecordOpen}
         onClose={() => setQuickRecordOpen(false)}

@@ -11,13 +11,13 @@ import {
   LOCAL_SERVICE_HINT,
 } from '../bridge/guard';
 import { englishDictionary } from './englishDictionary';
-import { listedEnglishEntries } from './englishEntries';
+import { listedEnglishEntries, ownEnglishEntries } from './englishEntries';
 import { translateText } from './language';
 
 describe('englishDictionary', () => {
-  it('holds 1,070 entries with distinct keys, none of them with surrounding blanks', () => {
+  it("holds the 1,070 listed entries and the page's own, with distinct keys, none of them with surrounding blanks", () => {
     expect(listedEnglishEntries).toHaveLength(1066);
-    expect(englishDictionary.size).toBe(1070);
+    expect(englishDictionary.size).toBe(1070 + ownEnglishEntries.length);
     for (const key of englishDictionary.keys()) expect(key).toBe(key.trim());
   });
 
@@ -40,7 +40,7 @@ describe('englishDictionary', () => {
     ['相识', 'People'],
     ['脉络', 'Connections'],
     ['往来', 'Interactions'],
-    ['我', 'me'],
+    ['我', 'Me'],
     ['备忘', 'Reminders'],
     ['要事', 'Projects'],
     ['资料', 'Archives'],
@@ -124,7 +124,7 @@ describe('englishDictionary', () => {
 const SOURCE_ROOT = join(__dirname, '..', '..');
 const HAN = /\p{Script=Han}/u;
 /** Files that hold Chinese as data rather than as texts the page shows. */
-const NOT_PAGE_TEXT = new Set(['shell/i18n/englishEntries.ts', 'shell/i18n/patternRules.ts']);
+const NOT_PAGE_TEXT = new Set(['shell/i18n/englishEntries.ts', 'shell/i18n/patternRules.ts', 'shell/i18n/nativeTexts.ts']);
 
 function sourceFiles(folder: string): string[] {
   return readdirSync(folder).flatMap((name) => {

@@ -5,7 +5,7 @@ import {
   DESKTOP_UNAVAILABLE_SENTENCE,
   LOCAL_SERVICE_HINT,
 } from '../bridge/guard';
-import { listedEnglishEntries } from './englishEntries';
+import { listedEnglishEntries, ownEnglishEntries } from './englishEntries';
 
 const GUARD_ENGLISH = 'This feature needs to run in the Quillory desktop app.';
 
@@ -18,7 +18,7 @@ const raisedTextEntries: ReadonlyArray<readonly [string, string]> = [
 ];
 
 /** Exact Chinese text → English. */
-export const englishDictionary: ReadonlyMap<string, string> = new Map([...listedEnglishEntries, ...raisedTextEntries]);
+export const englishDictionary: ReadonlyMap<string, string> = new Map([...listedEnglishEntries, ...ownEnglishEntries, ...raisedTextEntries]);
 
 /** The same table as a plain object, for the translation library's resources. */
 export function englishResources(): Record<string, string> {

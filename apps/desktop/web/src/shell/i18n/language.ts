@@ -1,5 +1,6 @@
 import i18next from 'i18next';
 import { lookupEnglish } from './englishDictionary';
+import { translateNativeText } from './nativeTexts';
 import { translateByPattern } from './patternRules';
 
 export type LanguageCode = 'zh-CN' | 'en';
@@ -44,12 +45,13 @@ export function productName(language: LanguageCode = currentLanguage()): string 
 }
 
 /**
- * English for a whole text in English mode: the dictionary first, then the pattern rules; the
- * text itself when neither knows it, and always in Chinese mode. The match is exact.
+ * English for a whole text in English mode: the dictionary first, then the native side's texts
+ * (by prefix), then the pattern rules; the text itself when none knows it, and always in
+ * Chinese mode.
  */
 export function translateText(text: string): string {
   if (currentLanguage() !== 'en' || text === '') return text;
-  return lookupEnglish(text) ?? translateByPattern(text) ?? text;
+  return lookupEnglish(text) ?? translateNativeText(text) ?? translateByPattern(text) ?? text;
 }
 
 /** Switches the language and remembers it; a refused switch is still remembered. */

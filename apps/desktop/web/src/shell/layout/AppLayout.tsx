@@ -10,16 +10,22 @@ export interface AppLayoutProps {
   onSearchChange: (text: string) => void;
   onOpenSettings: () => void;
   onQuickRecord: () => void;
+  /** A notice over the pages, such as a disconnected workspace. */
+  notice?: ReactNode;
   children?: ReactNode;
 }
 
-/** Routes with search fields of their own have no top bar. */
-const ROUTES_WITHOUT_TOP_BAR: ReadonlySet<RouteKey> = new Set<RouteKey>(['graph', 'persons']);
+/**
+ * Routes with search fields of their own. Their top bar keeps its place and its quick-record
+ * button but shows no search field, so that every page's heading stands at the same height.
+ */
+const ROUTES_WITH_OWN_SEARCH: ReadonlySet<RouteKey> = new Set<RouteKey>(['graph', 'persons']);
 
+/** One frame for every page: the same inset, so that headings stand at the same place. */
 function contentClassFor(route: RouteKey): string {
-  if (route === 'graph') return 'h-full';
-  if (route === 'today') return 'w-full px-[18px] py-4 xl:px-6 2xl:px-8';
-  return 'mx-auto w-full max-w-[1320px] px-8 py-7';
+  if (route === 'graph') return 'flex h-full w-full flex-col px-8 py-7';
+  if (route === 'today') return 'w-full px-8 py-7';
+  return 'w-full max-w-[1320px] px-8 py-7';
 }
 
 export function AppLayout({
@@ -29,15 +35,20 @@ export function AppLayout({
   onSearchChange,
   onOpenSettings,
   onQuickRecord,
+  notice,
   children,
 }: AppLayoutProps): JSX.Element {
   return (
     <div className="app-shell flex h-screen w-full overflow-hidden">
       <Sidebar activeRoute={activeRoute} onNavigate={onNavigate} onOpenSettings={onOpenSettings} />
       <div className="flex min-w-0 flex-1 flex-col">
-        {!ROUTES_WITHOUT_TOP_BAR.has(activeRoute) && (
-          <TopBar searchQuery={searchQuery} onSearchChange={onSearchChange} onQuickRecord={onQuickRecord} />
-        )}
+        <TopBar
+          searchQuery={searchQuery}
+          onSearchChange={onSearchChange}
+          onQuickRecord={onQuickRecord}
+          showSearch={!ROUTES_WITH_OWN_SEARCH.has(activeRoute)}
+        />
+        {notice}
         <main className={`app-main min-h-0 flex-1 overflow-y-auto ${activeRoute === 'graph' ? 'bg-paper-100' : 'bg-transparent'}`}>
           <div className={contentClassFor(activeRoute)} data-testid="app-content">
             {children}

@@ -27,11 +27,44 @@ describe('AppLayout', () => {
     ['persons', false, 'max-w-[1320px]', 'bg-transparent'],
     ['today', true, 'w-full', 'bg-transparent'],
     ['interactions', true, 'max-w-[1320px]', 'bg-transparent'],
-  ] as const)('on %s: top bar %s, content %s, background %s', (route, topBar, contentClass, background) => {
+  ] as const)('on %s: top bar search %s, content %s, background %s', (route, search, contentClass, background) => {
     layout(route);
-    expect(screen.queryByText('快速记录') !== null).toBe(topBar);
+    // The top bar keeps its place on every page; pages with a search of their own hide its field.
+    expect(screen.getByText('快速记录')).toBeTruthy();
+    expect(document.querySelector('[data-global-search]') !== null).toBe(search);
     expect(screen.getByTestId('app-content').classList.contains(contentClass)).toBe(true);
     expect(screen.getByRole('main').classList.contains(background)).toBe(true);
+  });
+
+  it('insets every page alike, so that headings stand at the same place', () => {
+    const insets = (['today', 'persons', 'graph', 'interactions', 'profile'] as const).map((route) => {
+      const view = render(
+        <AppLayout activeRoute={route} onNavigate={vi.fn()} searchQuery="" onSearchChange={vi.fn()} onOpenSettings={vi.fn()} onQuickRecord={vi.fn()} />,
+      );
+      const classes = view.getByTestId('app-content').className.split(' ').filter((name) => /^(p[xytblr]?|m[xytblr]?)-/.test(name));
+      view.unmount();
+      return classes.sort().join(' ');
+    });
+    expect(new Set(insets).size).toBe(1);
+  });
+
+  it('shows a notice between the top bar and the page', () => {
+    render(
+      <AppLayout
+        activeRoute="today"
+        onNavigate={vi.fn()}
+        searchQuery=""
+        onSearchChange={vi.fn()}
+        onOpenSettings={vi.fn()}
+        onQuickRecord={vi.fn()}
+        notice={<p>notice</p>}
+      >
+        <p>page</p>
+      </AppLayout>,
+    );
+    const notice = screen.getByText('notice');
+    expect(notice.compareDocumentPosition(screen.getByText('page')) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
+    expect(screen.getByRole('main').contains(notice)).toBe(false);
   });
 
   it('collapses to icons that still navigate, and expands again', () => {

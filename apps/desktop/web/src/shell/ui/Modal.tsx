@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { X } from 'lucide-react';
 import { focusableWithin } from './focusable';
+import { openingControl, returnFocus } from './focusReturn';
 import { isTopModal, pushModal, removeModal } from './modalStack';
 
 export type ModalPhase = 'hidden' | 'entering' | 'visible' | 'exiting';
@@ -37,7 +38,7 @@ export function Modal({
   const [phase, setPhase] = useState<ModalPhase>('hidden');
   const [dialogId] = useState(newDialogId);
   const panelRef = useRef<HTMLDivElement>(null);
-  const returnFocusRef = useRef<Element | null>(null);
+  const returnFocusRef = useRef<HTMLElement | null>(null);
   const onCloseRef = useRef(onClose);
   onCloseRef.current = onClose;
   const shown = phase !== 'hidden';
@@ -45,7 +46,7 @@ export function Modal({
   useEffect(() => {
     if (open) {
       if (phase === 'hidden' || phase === 'exiting') {
-        if (phase === 'hidden') returnFocusRef.current = document.activeElement;
+        if (phase === 'hidden') returnFocusRef.current = openingControl();
         setPhase('entering');
         return undefined;
       }
@@ -62,8 +63,7 @@ export function Modal({
     if (phase === 'exiting') {
       const timer = window.setTimeout(() => {
         setPhase('hidden');
-        const target = returnFocusRef.current;
-        if (target instanceof HTMLElement) target.focus({ preventScroll: true });
+        returnFocus(returnFocusRef.current);
       }, EXIT_MS);
       return () => window.clearTimeout(timer);
     }

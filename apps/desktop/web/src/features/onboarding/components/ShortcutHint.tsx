@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useState } from 'react';
-import { Command, X } from 'lucide-react';
+import { Keyboard, X } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { SHORTCUT_HINT_STORAGE_KEY, shortcutHintItems } from '../api/onboardingSteps';
 import { setStoredFlag, storedFlagIsSet } from '../api/storage';
@@ -23,9 +23,10 @@ export function ShortcutHint(): JSX.Element | null {
     setShown(false);
   };
   return (
-    <div className="pointer-events-none fixed inset-x-0 bottom-6 z-[70] flex justify-center px-4">
+    // Below the dialogs' level: under an open dialog the hint is dimmed with the page.
+    <div className="pointer-events-none fixed inset-x-0 bottom-6 z-40 flex justify-center px-4" data-testid="shortcut-hint">
       <div className="pointer-events-auto flex items-center gap-3 rounded-2xl border border-paper-200 bg-white px-4 py-3 shadow-soft animate-slide-up">
-        <Command size={16} className="shrink-0 text-moss-600" aria-hidden="true" />
+        <Keyboard size={16} className="shrink-0 text-moss-600" aria-hidden="true" />
         <div className="min-w-0">
           <p className="text-xs font-bold text-ink-800">{t('快捷键')}</p>
           <div className="mt-1 flex flex-wrap gap-x-3 gap-y-1">

@@ -1,3 +1,4 @@
+import { useState } from 'react';
 import { act, fireEvent, render, renderHook, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { OnboardingDialog } from './OnboardingDialog';
@@ -67,6 +68,61 @@ describe('OnboardingDialog', () => {
   });
 });
 
+describe('OnboardingDialog as a modal dialog', () => {
+  function Opener(): JSX.Element {
+    const [open, setOpen] = useState(false);
+    return (
+      <>
+        <button type="button" onClick={() => setOpen(true)}>
+          tour
+        </button>
+        <OnboardingDialog
+          open={open}
+          steps={ONBOARDING_STEPS}
+          currentStep={0}
+          onNext={vi.fn()}
+          onDismiss={() => setOpen(false)}
+          onNavigate={vi.fn()}
+        />
+      </>
+    );
+  }
+
+  it('is announced as a modal dialog with its title and description', () => {
+    render(<OnboardingDialog open steps={ONBOARDING_STEPS} currentStep={0} onNext={vi.fn()} onDismiss={vi.fn()} onNavigate={vi.fn()} />);
+    const dialog = screen.getByRole('dialog', { name: '欢迎来到羽笺' });
+    expect(dialog.getAttribute('aria-modal')).toBe('true');
+    expect(dialog.getAttribute('aria-describedby')).toBe('onboarding-description');
+  });
+
+  it('takes the focus, keeps Tab inside, closes on Escape and gives the focus back', () => {
+    render(<Opener />);
+    const opener = screen.getByText('tour');
+    opener.focus();
+    fireEvent.click(opener);
+    const dialog = screen.getByRole('dialog');
+    expect(document.activeElement).toBe(screen.getByText('开始探索').closest('button'));
+    // Tab from the last control wraps to the first; the page behind is never reached
+    fireEvent.keyDown(document.activeElement as Element, { key: 'Tab' });
+    expect(dialog.contains(document.activeElement)).toBe(true);
+    fireEvent.keyDown(document.activeElement as Element, { key: 'Tab', shiftKey: true });
+    expect(dialog.contains(document.activeElement)).toBe(true);
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(document.activeElement).toBe(opener);
+  });
+
+  it('returns the focus to the control that was pressed even when the press gave it no focus', () => {
+    render(<Opener />);
+    const opener = screen.getByText('tour');
+    (document.activeElement as HTMLElement | null)?.blur();
+    fireEvent.pointerDown(opener);
+    fireEvent.click(opener);
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    expect(document.activeElement).toBe(opener);
+  });
+});
+
 describe('shortcut hint', () => {
   it.each([
     ['Linux x86_64', 'Ctrl+K'],
@@ -98,6 +154,9 @@ describe('shortcut hint', () => {
       vi.advanceTimersByTime(1);
     });
     expect(screen.getByText('快捷键')).toBeTruthy();
+    // below the dialogs' level (50 and up), so that an open dialog dims it with the page
+    expect(screen.getByTestId('shortcut-hint').classList.contains('z-40')).toBe(true);
+    expect(screen.getByTestId('shortcut-hint').textContent).not.toContain('⌘');
     expect(window.localStorage.getItem(SHORTCUT_HINT_STORAGE_KEY)).toBeNull();
     fireEvent.click(screen.getByLabelText('关闭'));
     expect(screen.queryByText('快捷键')).toBeNull();

@@ -1,5 +1,7 @@
 import { CircleAlert, FolderOpen, LoaderCircle } from 'lucide-react';
 import { Modal } from '../../../shell/ui/Modal';
+import { LabelValue } from '../../../shell/ui/LabelValue';
+import { StepError } from '../../workspace';
 import type { SettingsWorkspace } from '../hooks/useSettingsWorkspace';
 
 const PREVIEW_COUNTS: ReadonlyArray<readonly [string, string]> = [
@@ -50,10 +52,7 @@ export function OpenWorkspaceDialog({ workspace }: { workspace: SettingsWorkspac
           <p className="break-all text-sm font-medium text-ink-800">{preview.path}</p>
           <div className="grid gap-2 text-sm text-ink-600 sm:grid-cols-2">
             {PREVIEW_COUNTS.map(([label, kind]) => (
-              <span key={kind} data-count={kind}>
-                <span>{label}</span>
-                <span>{preview.counts?.[kind] ?? 0}</span>
-              </span>
+              <LabelValue key={kind} label={label} value={preview.counts?.[kind] ?? 0} />
             ))}
           </div>
           <p className="flex items-start gap-2 rounded-xl border border-amber-200 bg-amber-50 px-3 py-2 text-sm text-amber-800">
@@ -61,9 +60,19 @@ export function OpenWorkspaceDialog({ workspace }: { workspace: SettingsWorkspac
             <span>当前本地数据会被所选仓库替换。未写入当前仓库的本地内容不会自动合并。</span>
           </p>
           {formError !== null && (
-            <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
-              {formError}
-            </p>
+            <StepError
+              message={formError}
+              disabled={busy}
+              action={{
+                label: '选择其他文件夹',
+                run: () => {
+                  // Back to the switch dialog, where a failed choice is shown, and pick anew.
+                  workspace.dropPreview();
+                  workspace.openSwitch();
+                  void workspace.startOpen();
+                },
+              }}
+            />
           )}
         </div>
       )}

@@ -6,6 +6,7 @@ import { AppProviders } from '../../../shell/app/AppProviders';
 import { createQueryClient } from '../../../shell/app/queryClient';
 import { THEME_STORAGE_KEY } from '../../../shell/theme/theme';
 import { pageReload } from '../../../shell/ui/pageReload';
+import { normalizeWorkspaceStatus } from '../../workspace';
 import { SettingsDialog } from './SettingsDialog';
 import { errorText, formatLastSync } from './settingsText';
 
@@ -81,7 +82,7 @@ describe('SettingsDialog', () => {
     expect(screen.getByTestId('pending-count').textContent).toBe('待写入：0');
     expect(screen.getByTestId('last-sync').textContent).toBe('最近同步：尚未同步');
     expect((screen.getByTitle('重新扫描仓库') as HTMLButtonElement).disabled).toBe(true);
-    expect((screen.getByText('在 Finder 中显示').closest('button') as HTMLButtonElement).disabled).toBe(true);
+    expect((screen.getByText('在文件管理器中显示').closest('button') as HTMLButtonElement).disabled).toBe(true);
   });
 
   it('shows the real number of queued writes', async () => {
@@ -116,7 +117,7 @@ describe('SettingsDialog', () => {
     });
     renderSettings();
     await screen.findByText('已连接');
-    fireEvent.click(screen.getByText('在 Finder 中显示'));
+    fireEvent.click(screen.getByText('在文件管理器中显示'));
     expect(await screen.findByText('Workspace 未连接。')).toBeTruthy();
   });
 
@@ -140,7 +141,7 @@ describe('SettingsDialog', () => {
     const nameField = within(dialog).getByRole('textbox') as HTMLInputElement;
     expect(nameField.value).toBe('羽笺');
     fireEvent.change(nameField, { target: { value: '   ' } });
-    fireEvent.click(within(dialog).getByText('选择本机或 iCloud Drive 文件夹'));
+    fireEvent.click(within(dialog).getByText('选择一个文件夹（也可以是同步文件夹）'));
     expect(await within(dialog).findByText('C:\\Users\\me\\')).toBeTruthy();
     expect(create.disabled).toBe(true);
     fireEvent.change(nameField, { target: { value: '  新仓库 ' } });
@@ -206,7 +207,7 @@ describe('SettingsDialog', () => {
     expect(window.localStorage.getItem('quillory-language')).toBe('en');
   });
 
-  it('keeps its success text across closing and reopening', async () => {
+  it('clears its messages when it closes', async () => {
     installFakeBridge({ get_workspace_status: AVAILABLE_STATUS, get_pending_operations: [], rescan_workspace: AVAILABLE_STATUS });
     const { rerender } = renderSettings();
     await screen.findByText('已连接');
@@ -215,6 +216,127 @@ describe('SettingsDialog', () => {
     rerender(false);
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
     rerender(true);
-    expect(await screen.findByText('仓库重新扫描完成。')).toBeTruthy();
+    await screen.findByText('已连接');
+    expect(screen.queryByText('仓库重新扫描完成。')).toBeNull();
+  });
+
+  it('keeps the time of a successful rescan as the last sync', async () => {
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS, get_pending_operations: [], rescan_workspace: AVAILABLE_STATUS });
+    renderSettings();
+    await screen.findByText('已连接');
+    expect(screen.getByTestId('last-sync').textContent).toBe('最近同步：尚未同步');
+    fireEvent.click(screen.getByTitle('重新扫描仓库'));
+    await screen.findByText('仓库重新扫描完成。');
+    expect(screen.getByTestId('last-sync').textContent).not.toContain('尚未同步');
+    expect(screen.getByTestId('last-sync').textContent).toMatch(/^最近同步：\d{4}/);
+  });
+
+  it('reports a rescan of a vanished workspace as the failure it is', async () => {
+    const gone = { ...AVAILABLE_STATUS, available: false, workspace_id: null, last_error: '工作区不可访问：No such file or directory (os error 2)' };
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS, get_pending_operations: [], rescan_workspace: gone });
+    renderSettings();
+    await screen.findByText('已连接');
+    fireEvent.click(screen.getByTitle('重新扫描仓库'));
+    expect((await screen.findAllByText(gone.last_error)).length).toBeGreaterThan(0);
+    expect(screen.queryByText('仓库重新扫描完成。')).toBeNull();
+    expect(screen.getByText('未连接')).toBeTruthy();
+    expect(screen.getByTestId('last-sync').textContent).toBe('最近同步：尚未同步');
+  });
+
+  it('counts the queued writes also while the workspace cannot be reached', async () => {
+    const gone = { ...AVAILABLE_STATUS, available: false, last_error: '工作区不可访问：x' };
+    installFakeBridge({ get_workspace_status: gone, get_pending_operations: [pending('a'), pending('b'), pending('c')] });
+    renderSettings();
+    await waitFor(() => expect(screen.getByTestId('pending-count').textContent).toBe('待写入：3'));
+    expect(screen.getByText('未连接')).toBeTruthy();
+  });
+
+  it('follows the status the main view watches', async () => {
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS, get_pending_operations: [] });
+    const client = createQueryClient();
+    const view = (live: Record<string, unknown>): JSX.Element => (
+      <AppProviders client={client}>
+        <SettingsDialog open onClose={vi.fn()} liveStatus={normalizeWorkspaceStatus(live)} />
+      </AppProviders>
+    );
+    const { rerender } = render(view(AVAILABLE_STATUS));
+    await screen.findByText('已连接');
+    rerender(view({ ...AVAILABLE_STATUS, available: false, last_error: '工作区不可访问：gone' }));
+    expect(await screen.findByText('未连接')).toBeTruthy();
+    expect(screen.getByText('工作区不可访问：gone')).toBeTruthy();
+  });
+
+  it('shows a failed choice inside the switch dialog, with the next step', async () => {
+    const bridge = installFakeBridge({
+      get_workspace_status: AVAILABLE_STATUS,
+      get_pending_operations: [],
+      preview_workspace: () => {
+        throw { code: 'internal', message: '无法读取工作区清单，确认路径是否包含有效的羽笺仓库。', retryable: false };
+      },
+    });
+    vi.mocked(bridge.pickFolder).mockResolvedValue('/not-a-vault');
+    renderSettings();
+    await screen.findByText('已连接');
+    fireEvent.click(screen.getByText('切换仓库'));
+    fireEvent.click(await screen.findByText('选择羽笺文件夹'));
+    const dialog = await screen.findByRole('dialog', { name: '切换仓库' });
+    expect((await within(dialog).findByRole('alert')).textContent).toBe('无法读取工作区清单，确认路径是否包含有效的羽笺仓库。');
+    fireEvent.click(within(dialog).getByText('选择其他文件夹'));
+    await waitFor(() => expect(vi.mocked(bridge.pickFolder)).toHaveBeenCalledTimes(2));
+  });
+
+  it('offers to open a folder that already holds a workspace instead of creating one', async () => {
+    const bridge = installFakeBridge({
+      get_workspace_status: AVAILABLE_STATUS,
+      get_pending_operations: [],
+      create_workspace: () => {
+        throw { code: 'validation', message: '该文件夹已经是羽笺仓库，请直接打开它。', retryable: false };
+      },
+      preview_workspace: (args: Record<string, unknown>) => ({ path: args['path'], workspace_id: 'w', format_version: 1, created_at: null, counts: {} }),
+    });
+    vi.mocked(bridge.pickFolder).mockResolvedValue('/home/u');
+    renderSettings();
+    await screen.findByText('已连接');
+    fireEvent.click(screen.getByText('切换仓库'));
+    fireEvent.click(await screen.findByText('选择名称与保存位置'));
+    const dialog = await screen.findByRole('dialog', { name: '创建新仓库' });
+    fireEvent.click(within(dialog).getByText('选择一个文件夹（也可以是同步文件夹）'));
+    await within(dialog).findByText('/home/u');
+    fireEvent.click(within(dialog).getByText('创建并切换'));
+    expect((await within(dialog).findByRole('alert')).textContent).toBe('该文件夹已经是羽笺仓库，请直接打开它。');
+    fireEvent.click(within(dialog).getByText('改为打开它'));
+    const open = await screen.findByRole('dialog', { name: '打开数据仓库' });
+    expect(within(open).getByText('/home/u/羽笺')).toBeTruthy();
+    expect(bridge.calls.find((call) => call.name === 'preview_workspace')?.args).toEqual({ path: '/home/u/羽笺' });
+  });
+
+  it('outside the desktop shell refuses a save location inside the switch dialog', async () => {
+    renderSettings();
+    await screen.findByRole('heading', { name: '设置' });
+    fireEvent.click(screen.getByText('切换仓库'));
+    fireEvent.click(await screen.findByText('选择名称与保存位置'));
+    const dialog = await screen.findByRole('dialog', { name: '创建新仓库' });
+    fireEvent.click(within(dialog).getByText('选择一个文件夹（也可以是同步文件夹）'));
+    expect((await within(dialog).findByRole('alert')).textContent).toBe('请在羽笺桌面应用中选择保存位置。');
+  });
+
+  it('in English starts a new workspace as "Quillory", marks the chosen language and spaces its labels', async () => {
+    await i18next.changeLanguage('en');
+    try {
+      installFakeBridge({ get_workspace_status: AVAILABLE_STATUS, get_pending_operations: [] });
+      renderSettings();
+      await screen.findByText('已连接');
+      expect(screen.getByTestId('pending-count').textContent).toBe('待写入： 0');
+      expect(screen.getByText('English').closest('button')?.classList.contains('is-active')).toBe(true);
+      expect(screen.getByText('简体中文').closest('button')?.classList.contains('is-active')).toBe(false);
+      fireEvent.click(screen.getByText('切换仓库'));
+      fireEvent.click(await screen.findByText('选择名称与保存位置'));
+      const dialog = await screen.findByRole('dialog', { name: '创建新仓库' });
+      expect((within(dialog).getByRole('textbox') as HTMLInputElement).value).toBe('Quillory');
+      fireEvent.click(screen.getByText('简体中文'));
+      await waitFor(() => expect((within(dialog).getByRole('textbox') as HTMLInputElement).value).toBe('羽笺'));
+    } finally {
+      await i18next.changeLanguage('zh-CN');
+    }
   });
 });

@@ -5,6 +5,7 @@ import { languageCodeOf, switchLanguage, type LanguageCode } from '../../../shel
 import { applyTheme, readInitialTheme, type Theme } from '../../../shell/theme/theme';
 import { Modal } from '../../../shell/ui/Modal';
 import { UpdatePanel } from '../../update';
+import type { WorkspaceStatus } from '../../workspace';
 import { OpenWorkspaceDialog } from './OpenWorkspaceDialog';
 import { SwitchWorkspaceDialog } from './SwitchWorkspaceDialog';
 import { useSettingsWorkspace } from '../hooks/useSettingsWorkspace';
@@ -13,17 +14,26 @@ import { WorkspacePanel } from './WorkspacePanel';
 export interface SettingsDialogProps {
   open: boolean;
   onClose: () => void;
+  /** The status the main view keeps watching, so that a vanished workspace shows here too. */
+  liveStatus?: WorkspaceStatus | null;
+  /** Raised by one each time something outside asks for the switch dialog. */
+  switchRequest?: number;
 }
 
 /** Stays mounted while closed: its theme, status and messages live as long as the main view. */
-export function SettingsDialog({ open, onClose }: SettingsDialogProps): JSX.Element {
+export function SettingsDialog({ open, onClose, liveStatus = null, switchRequest = 0 }: SettingsDialogProps): JSX.Element {
   const { i18n } = useTranslation();
   const language = languageCodeOf(i18n.language);
   const [theme, setTheme] = useState<Theme>(readInitialTheme);
   const [updateBusy, setUpdateBusy] = useState(false);
-  const workspace = useSettingsWorkspace(open);
+  const workspace = useSettingsWorkspace({ open, language, liveStatus });
+  const { openSwitch } = workspace;
 
   useEffect(() => applyTheme(theme), [theme]);
+
+  useEffect(() => {
+    if (switchRequest > 0) openSwitch();
+  }, [switchRequest, openSwitch]);
 
   // While an update step runs, the dialog refuses every way of closing it.
   const requestClose = useCallback(() => {
@@ -48,9 +58,7 @@ export function SettingsDialog({ open, onClose }: SettingsDialogProps): JSX.Elem
     <button
       type="button"
       aria-pressed={language === code}
-      className={`flex-1 rounded-xl border px-3 py-2 text-sm font-medium ${
-        language === code ? 'border-ink-950 text-ink-950' : 'border-paper-200 text-ink-500'
-      }`}
+      className={`theme-choice flex-1 rounded-xl border px-3 py-2 text-sm font-medium ${language === code ? 'is-active' : ''}`}
       onClick={() => switchLanguage(code)}
     >
       {label}

@@ -1,12 +1,22 @@
 import { ArrowLeft, Database, FolderOpen, LoaderCircle } from 'lucide-react';
-import { joinWorkspacePath } from '../../workspace';
+import { joinWorkspacePath, StepError, type StepAction } from '../../workspace';
+import { LabelValue } from '../../../shell/ui/LabelValue';
 import { Modal } from '../../../shell/ui/Modal';
 import type { SettingsWorkspace } from '../hooks/useSettingsWorkspace';
 
 export function SwitchWorkspaceDialog({ workspace }: { workspace: SettingsWorkspace }): JSX.Element {
-  const { switchDialog, busy, newName, saveLocation, formError } = workspace;
+  const { switchDialog, busy, newName, saveLocation, formError, nextStep } = workspace;
   const creating = switchDialog === 'create';
   const name = newName.trim();
+  const nextAction: StepAction | null =
+    nextStep === 'choose-location'
+      ? { label: '选择其他文件夹', run: () => void workspace.chooseSaveLocation() }
+      : nextStep === 'choose-existing'
+        ? { label: '选择其他文件夹', run: () => void workspace.startOpen() }
+        : nextStep === 'open-instead'
+          ? { label: '改为打开它', run: () => void workspace.openInstead() }
+          : null;
+  const failure = formError !== null && <StepError message={formError} action={nextAction} disabled={busy} />;
   const close = (): void => {
     if (!busy) workspace.closeSwitch();
   };
@@ -50,22 +60,18 @@ export function SwitchWorkspaceDialog({ workspace }: { workspace: SettingsWorksp
             <span className="mb-1.5 block text-sm font-medium text-ink-700">保存位置</span>
             <button type="button" className="app-button-secondary w-full !justify-start" onClick={() => void workspace.chooseSaveLocation()}>
               <FolderOpen size={16} aria-hidden="true" />
-              <span className="truncate">{saveLocation ?? '选择本机或 iCloud Drive 文件夹'}</span>
+              <span className="truncate">{saveLocation ?? '选择一个文件夹（也可以是同步文件夹）'}</span>
             </button>
           </div>
           {saveLocation !== null && name !== '' && (
             <p className="break-all text-sm text-ink-500">
-              <span>将创建：</span>
-              <span>{joinWorkspacePath(saveLocation, name)}</span>
+              <LabelValue label="将创建：" value={joinWorkspacePath(saveLocation, name)} />
             </p>
           )}
-          {formError !== null && (
-            <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
-              {formError}
-            </p>
-          )}
+          {failure}
         </div>
       ) : (
+        <div className="flex flex-col gap-4">
         <div className="grid gap-3 sm:grid-cols-2">
           <button type="button" className="app-panel flex flex-col items-start gap-1.5 p-4 text-left" onClick={workspace.enterCreate}>
             <FolderOpen size={20} className="text-moss-600" aria-hidden="true" />
@@ -77,6 +83,8 @@ export function SwitchWorkspaceDialog({ workspace }: { workspace: SettingsWorksp
             <span className="font-semibold">打开已有仓库</span>
             <span className="text-sm text-ink-500">选择羽笺文件夹</span>
           </button>
+        </div>
+        {failure}
         </div>
       )}
     </Modal>

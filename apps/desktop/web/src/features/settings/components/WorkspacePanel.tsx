@@ -1,9 +1,10 @@
 import { Database, ExternalLink, RefreshCw } from 'lucide-react';
+import { LabelValue } from '../../../shell/ui/LabelValue';
 import { formatLastSync } from './settingsText';
 import type { SettingsWorkspace } from '../hooks/useSettingsWorkspace';
 
 export function WorkspacePanel({ workspace }: { workspace: SettingsWorkspace }): JSX.Element {
-  const { status, busy, pendingCount, success, error } = workspace;
+  const { status, busy, pendingCount, lastSyncAt, success, error } = workspace;
   const available = status?.available === true;
   const path = status?.path ?? null;
   return (
@@ -13,7 +14,7 @@ export function WorkspacePanel({ workspace }: { workspace: SettingsWorkspace }):
         <span>数据仓库</span>
       </h3>
       <p className="mt-2 text-sm text-ink-500">
-        人物、关系和附件以通用文件保存在所选文件夹中。可选择 iCloud Drive，同一仓库供后续移动端直接使用。
+        人物、关系和附件以通用文件保存在所选文件夹中。可以是任何文件夹，也可以是同步客户端保管的文件夹。
       </p>
       <div className="mt-3 rounded-xl border border-paper-200 bg-paper-50 p-3">
         <div className="flex items-start justify-between gap-3">
@@ -30,14 +31,8 @@ export function WorkspacePanel({ workspace }: { workspace: SettingsWorkspace }):
           )}
         </div>
         <div className="mt-2 flex flex-wrap items-center gap-x-4 gap-y-1 text-xs text-ink-500">
-          <span data-testid="pending-count">
-            <span>待写入：</span>
-            <span>{pendingCount}</span>
-          </span>
-          <span data-testid="last-sync">
-            <span>最近同步：</span>
-            <span>{formatLastSync(status?.last_sync_at)}</span>
-          </span>
+          <LabelValue testId="pending-count" label="待写入：" value={pendingCount} />
+          <LabelValue testId="last-sync" label="最近同步：" value={formatLastSync(lastSyncAt)} />
           <button
             type="button"
             title="重新扫描仓库"
@@ -60,7 +55,7 @@ export function WorkspacePanel({ workspace }: { workspace: SettingsWorkspace }):
           onClick={workspace.reveal}
         >
           <ExternalLink size={16} aria-hidden="true" />
-          <span>在 Finder 中显示</span>
+          <span>在文件管理器中显示</span>
         </button>
         <button type="button" className="app-button-secondary flex-1" disabled={busy} onClick={workspace.openSwitch}>
           <Database size={16} aria-hidden="true" />
@@ -68,10 +63,14 @@ export function WorkspacePanel({ workspace }: { workspace: SettingsWorkspace }):
         </button>
       </div>
       {success !== null && (
-        <p className="mt-3 rounded-xl border border-emerald-200 bg-emerald-50 px-3 py-2 text-sm text-emerald-800">{success}</p>
+        <p role="status" className="notice-success mt-3 rounded-xl border px-3 py-2 text-sm">
+          {success}
+        </p>
       )}
       {error !== null && (
-        <p className="mt-3 rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">{error}</p>
+        <p role="alert" className="mt-3 rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
+          {error}
+        </p>
       )}
     </section>
   );

@@ -167,7 +167,11 @@ describe('UpdatePanel', () => {
     });
     render(<UpdatePanel />);
     fireEvent.click(button('检查更新'));
-    expect((await screen.findByRole('alert')).textContent).toBe('更新服务暂未启用或暂时不可用。');
+    // a service that is not there is a neutral notice, not a red error
+    const notice = await screen.findByRole('status');
+    expect(notice.textContent).toBe('更新服务暂未启用或暂时不可用。');
+    expect(notice.classList.contains('notice-neutral')).toBe(true);
+    expect(screen.queryByRole('alert')).toBeNull();
     expect(screen.queryByTestId('update-offer')).toBeNull();
     expect(consoleError).toHaveBeenCalledWith('Quillory updater check failed', '无法获取更新信息：请求超时（15000 毫秒）');
   });
@@ -175,7 +179,7 @@ describe('UpdatePanel', () => {
   it('keeps "—" and fails every check outside the desktop shell', async () => {
     render(<UpdatePanel />);
     fireEvent.click(button('检查更新'));
-    expect((await screen.findByRole('alert')).textContent).toBe('更新服务暂未启用或暂时不可用。');
+    expect((await screen.findByRole('status')).textContent).toBe('更新服务暂未启用或暂时不可用。');
     expect(screen.getByTestId('update-version').textContent).toBe('—');
     expect(consoleError).toHaveBeenCalledWith('Quillory version lookup failed', expect.any(Error));
   });

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { CircleAlert, CircleCheck, Download, LoaderCircle, RefreshCw } from 'lucide-react';
+import { CircleAlert, CircleCheck, Download, Info, LoaderCircle, RefreshCw } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { languageCodeOf } from '../../../shell/i18n/language';
 import { formatBytes } from '../api/formatBytes';
@@ -356,7 +356,13 @@ export function UpdatePanel({ onBusyChange }: UpdatePanelProps): JSX.Element {
       )}
 
       {status === 'error' && errorKind !== null && (
-        <UpdateNotice tone="error" icon={CircleAlert} text={t(ERROR_TEXTS[errorKind])} />
+        // An update service that is not there (not offered yet, or unreachable) is news, not a
+        // fault to fix; the steps that did fail stay red.
+        <UpdateNotice
+          tone={errorKind === 'check' ? 'neutral' : 'error'}
+          icon={errorKind === 'check' ? Info : CircleAlert}
+          text={t(ERROR_TEXTS[errorKind])}
+        />
       )}
     </div>
   );

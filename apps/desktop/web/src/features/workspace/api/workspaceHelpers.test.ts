@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { CommandError } from '../../../shell/bridge';
+import { defaultWorkspaceName, isDefaultWorkspaceName } from './defaultWorkspaceName';
 import { describeError } from './describeError';
 import { joinWorkspacePath } from './joinWorkspacePath';
 import { normalizeWorkspaceStatus } from './workspaceStatus';
@@ -80,5 +81,24 @@ describe('joinWorkspacePath', () => {
     ['/home/me//', 'x', '/home/me//x'],
   ])('%s + %s', (parent, name, joined) => {
     expect(joinWorkspacePath(parent, name)).toBe(joined);
+  });
+});
+
+describe('defaultWorkspaceName', () => {
+  it.each([
+    ['zh-CN', '羽笺'],
+    ['en', 'Quillory'],
+  ] as const)('in %s is %s', (language, name) => {
+    expect(defaultWorkspaceName(language)).toBe(name);
+  });
+
+  it.each([
+    ['羽笺', true],
+    ['Quillory', true],
+    ['quillory', false],
+    [' 羽笺', false],
+    ['家人', false],
+  ])('%j counts as a default: %s', (name, isDefault) => {
+    expect(isDefaultWorkspaceName(name)).toBe(isDefault);
   });
 });

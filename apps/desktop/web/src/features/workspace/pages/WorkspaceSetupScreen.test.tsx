@@ -1,5 +1,6 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import i18next from 'i18next';
+import { act } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import { WorkspaceSetupScreen } from './WorkspaceSetupScreen';
@@ -34,7 +35,7 @@ describe('WorkspaceSetupScreen', () => {
   it('refuses to choose folders outside the desktop shell', async () => {
     renderSetup();
     fireEvent.click(screen.getByText('创建新仓库'));
-    fireEvent.click(screen.getByText('选择本机或 iCloud Drive 文件夹'));
+    fireEvent.click(screen.getByText('选择一个文件夹（也可以是同步文件夹）'));
     expect((await screen.findByRole('alert')).textContent).toBe('请在羽笺桌面应用中选择保存位置。');
     fireEvent.click(screen.getByTitle('返回'));
     fireEvent.click(screen.getByText('打开已有仓库'));
@@ -52,7 +53,7 @@ describe('WorkspaceSetupScreen', () => {
     fireEvent.click(screen.getByText('创建新仓库'));
     const create = screen.getByText('创建并进入').closest('button') as HTMLButtonElement;
     expect(create.disabled).toBe(true);
-    fireEvent.click(screen.getByText('选择本机或 iCloud Drive 文件夹'));
+    fireEvent.click(screen.getByText('选择一个文件夹（也可以是同步文件夹）'));
     expect(await screen.findByText('D:\\data/羽笺')).toBeTruthy();
     expect(vi.mocked(bridge.pickFolder)).toHaveBeenCalledWith({ title: '选择羽笺仓库的保存位置' });
     fireEvent.click(create);
@@ -87,9 +88,90 @@ describe('WorkspaceSetupScreen', () => {
   });
 
   it('shows the notices and retries', () => {
-    const props = renderSetup({ unavailablePath: '/old', connectionError: '无法读取数据仓库状态。' });
-    expect(screen.getByText('/old')).toBeTruthy();
+    const props = renderSetup({ connectionError: '无法读取数据仓库状态。' });
     fireEvent.click(screen.getByText('重新连接'));
     expect(props.onRetry).toHaveBeenCalledTimes(1);
+  });
+
+  it('in English starts with the English default name', async () => {
+    await i18next.changeLanguage('en');
+    try {
+      renderSetup();
+      fireEvent.click(screen.getByText('Create new vault'));
+      expect(nameField().value).toBe('Quillory');
+      expect(screen.getByText('English').closest('button')?.classList.contains('is-active')).toBe(true);
+    } finally {
+      await i18next.changeLanguage('zh-CN');
+    }
+  });
+
+  it('offers to choose another folder after a failed create, and to open a folder that is already a workspace', async () => {
+    let answer: unknown = { code: 'internal', message: '无法创建仓库目录：Permission denied (os error 13)', retryable: false };
+    const bridge = installFakeBridge({
+      create_workspace: () => {
+        throw answer;
+      },
+      preview_workspace: (args: Record<string, unknown>) => ({ path: args['path'], workspace_id: 'w', format_version: 1, created_at: null, counts: {} }),
+    });
+    vi.mocked(bridge.pickFolder).mockResolvedValue('/srv');
+    renderSetup();
+    fireEvent.click(screen.getByText('创建新仓库'));
+    fireEvent.click(screen.getByText('选择一个文件夹（也可以是同步文件夹）'));
+    await screen.findByText('/srv');
+    fireEvent.click(screen.getByText('创建并进入'));
+    expect((await screen.findByRole('alert')).textContent).toBe('无法创建仓库目录：Permission denied (os error 13)');
+    fireEvent.click(screen.getByText('选择其他文件夹'));
+    await waitFor(() => expect(vi.mocked(bridge.pickFolder)).toHaveBeenCalledTimes(2));
+
+    answer = { code: 'validation', message: '该文件夹已经是羽笺仓库，请直接打开它。', retryable: false };
+    fireEvent.click(screen.getByText('创建并进入'));
+    fireEvent.click(await screen.findByText('改为打开它'));
+    expect(await screen.findByText('/srv/羽笺')).toBeTruthy();
+    expect(screen.getByRole('heading', { name: '打开已有仓库' })).toBeTruthy();
+    expect(screen.getByText('打开仓库')).toBeTruthy();
+  });
+
+  it('offers another folder when the chosen one is no workspace', async () => {
+    const bridge = installFakeBridge({
+      preview_workspace: () => {
+        throw { code: 'internal', message: '无法读取工作区清单，确认路径是否包含有效的羽笺仓库。', retryable: false };
+      },
+    });
+    vi.mocked(bridge.pickFolder).mockResolvedValue('/tmp/x');
+    renderSetup();
+    fireEvent.click(screen.getByText('打开已有仓库'));
+    expect((await screen.findByRole('alert')).textContent).toBe('无法读取工作区清单，确认路径是否包含有效的羽笺仓库。');
+    fireEvent.click(screen.getByText('选择其他文件夹'));
+    await waitFor(() => expect(vi.mocked(bridge.pickFolder)).toHaveBeenCalledTimes(2));
+  });
+
+  it('reconnects a remembered workspace that is back, by retry or by itself', async () => {
+    const gone = { configured: true, available: false, path: '/old', last_error: '工作区不可访问：gone' };
+    const back = { configured: true, available: true, path: '/old' };
+    const bridge = installFakeBridge({
+      get_workspace_status: gone,
+      open_workspace: () => {
+        throw { code: 'workspace_unavailable', message: '工作区不可访问：No such file or directory (os error 2)', retryable: true };
+      },
+    });
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    const props = renderSetup({ unavailablePath: '/old' });
+    expect(screen.getByText('/old')).toBeTruthy();
+    // retry now: the folder is still gone, and the screen says why
+    fireEvent.click(screen.getByText('重新连接'));
+    expect((await screen.findByRole('alert')).textContent).toBe('工作区不可访问：No such file or directory (os error 2)');
+    expect(bridge.calls.find((call) => call.name === 'open_workspace')?.args).toEqual({ path: '/old' });
+    expect(props.onComplete).not.toHaveBeenCalled();
+    // then the folder comes back, and the screen notices by itself
+    try {
+      bridge.answers.set('get_workspace_status', () => back);
+      await act(async () => {
+        vi.advanceTimersByTime(3_100);
+      });
+      await waitFor(() => expect(props.onComplete).toHaveBeenCalledTimes(1));
+      expect(props.onComplete.mock.calls[0]?.[0]).toMatchObject({ available: true, path: '/old' });
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

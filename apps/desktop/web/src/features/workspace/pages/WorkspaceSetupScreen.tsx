@@ -1,13 +1,19 @@
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { Database, Folder, LoaderCircle } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import type { WorkspacePreview } from '../../../shell/bridge';
 import { languageCodeOf, productName, switchLanguage, type LanguageCode } from '../../../shell/i18n/language';
+import { LabelValue } from '../../../shell/ui/LabelValue';
+import { defaultWorkspaceName, isDefaultWorkspaceName } from '../api/defaultWorkspaceName';
 import { describeError } from '../api/describeError';
+import { reconnectWorkspace } from '../api/reconnectWorkspace';
+import { isExistingWorkspaceFailure } from '../api/stepFailures';
 import { joinWorkspacePath } from '../api/joinWorkspacePath';
 import { SetupStepHeader } from '../components/SetupStepHeader';
-import { createWorkspace, isDesktopShell, openWorkspace, pickFolder, previewWorkspace } from '../api/workspaceApi';
+import { StepError } from '../components/StepError';
+import { createWorkspace, getWorkspaceStatus, isDesktopShell, openWorkspace, pickFolder, previewWorkspace } from '../api/workspaceApi';
 import type { WorkspaceStatus } from '../api/workspaceStatus';
+import { WORKSPACE_WATCH_INTERVAL_MS } from '../hooks/useWorkspaceWatch';
 
 export interface WorkspaceSetupScreenProps {
   unavailablePath: string | null;
@@ -18,7 +24,8 @@ export interface WorkspaceSetupScreenProps {
 
 type SetupMode = 'home' | 'create' | 'open';
 
-const DEFAULT_NAMES: ReadonlySet<string> = new Set(['羽笺', 'Quillory']);
+/** What a failed step offers next. */
+type NextStep = 'choose-location' | 'choose-existing' | 'open-instead' | null;
 
 /** Counts shown for a previewed workspace: label and record kind. */
 const PREVIEW_COUNTS: ReadonlyArray<readonly [string, string]> = [
@@ -32,22 +39,67 @@ export function WorkspaceSetupScreen({ unavailablePath, connectionError, onCompl
   const { t, i18n } = useTranslation();
   const language = languageCodeOf(i18n.language);
   const [mode, setMode] = useState<SetupMode>('home');
-  const [name, setName] = useState('羽笺');
+  const [name, setName] = useState(() => defaultWorkspaceName(language));
   const [location, setLocation] = useState<string | null>(null);
   const [preview, setPreview] = useState<WorkspacePreview | null>(null);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  const [nextStep, setNextStep] = useState<NextStep>(null);
+  const [reconnecting, setReconnecting] = useState(false);
   const trimmedName = name.trim();
 
+  const fail = (failure: unknown, next: NextStep): void => {
+    setError(describeError(failure));
+    setNextStep(next);
+  };
+  const clearError = (): void => {
+    setError(null);
+    setNextStep(null);
+  };
+
   const chooseLanguage = (next: LanguageCode): void => {
-    const hadDefaultName = DEFAULT_NAMES.has(name);
+    const hadDefaultName = isDefaultWorkspaceName(name);
     switchLanguage(next);
-    if (hadDefaultName) setName(productName(next));
+    if (hadDefaultName) setName(defaultWorkspaceName(next));
+  };
+
+  // The remembered workspace may come back (a drive mounted again, a sync finished): look for
+  // it now and then, and go on by ourselves once it is there.
+  useEffect(() => {
+    if (unavailablePath === null) return undefined;
+    let stopped = false;
+    const timer = window.setInterval(() => {
+      getWorkspaceStatus().then(
+        (status) => {
+          if (!stopped && status.available) onComplete(status);
+        },
+        () => undefined,
+      );
+    }, WORKSPACE_WATCH_INTERVAL_MS);
+    return () => {
+      stopped = true;
+      window.clearInterval(timer);
+    };
+  }, [unavailablePath, onComplete]);
+
+  const reconnect = async (): Promise<void> => {
+    setReconnecting(true);
+    clearError();
+    try {
+      const status = await reconnectWorkspace();
+      if (status.available) onComplete(status);
+      else setError(status.last_error ?? '仓库当前不可用。');
+    } catch (failure: unknown) {
+      fail(failure, null);
+    } finally {
+      setReconnecting(false);
+    }
   };
 
   const chooseLocation = async (): Promise<void> => {
     if (!isDesktopShell()) {
       setError('请在羽笺桌面应用中选择保存位置。');
+      setNextStep(null);
       return;
     }
     let chosen: string | null;
@@ -66,11 +118,11 @@ export function WorkspaceSetupScreen({ unavailablePath, connectionError, onCompl
       return;
     }
     setBusy(true);
-    setError(null);
+    clearError();
     try {
       onComplete(await createWorkspace(location, trimmedName));
     } catch (failure: unknown) {
-      setError(describeError(failure));
+      fail(failure, isExistingWorkspaceFailure(failure) ? 'open-instead' : 'choose-location');
     } finally {
       setBusy(false);
     }
@@ -79,15 +131,32 @@ export function WorkspaceSetupScreen({ unavailablePath, connectionError, onCompl
   const chooseExisting = async (): Promise<void> => {
     if (!isDesktopShell()) {
       setError('请在羽笺桌面应用中选择仓库。');
+      setNextStep(null);
       return;
     }
     setBusy(true);
-    setError(null);
+    clearError();
     try {
       const folder = await pickFolder('选择已有羽笺仓库');
       if (folder !== null) setPreview(await previewWorkspace(folder));
     } catch (failure: unknown) {
-      setError(describeError(failure));
+      fail(failure, 'choose-existing');
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  /** Creating met a workspace in that very folder: preview it for opening instead. */
+  const openInstead = async (): Promise<void> => {
+    if (location === null) return;
+    setMode('open');
+    setPreview(null);
+    setBusy(true);
+    clearError();
+    try {
+      setPreview(await previewWorkspace(joinWorkspacePath(location, trimmedName)));
+    } catch (failure: unknown) {
+      fail(failure, 'choose-existing');
     } finally {
       setBusy(false);
     }
@@ -96,23 +165,30 @@ export function WorkspaceSetupScreen({ unavailablePath, connectionError, onCompl
   const openPreviewed = async (): Promise<void> => {
     if (preview === null) return;
     setBusy(true);
-    setError(null);
+    clearError();
     try {
       onComplete(await openWorkspace(preview.path));
     } catch (failure: unknown) {
-      setError(describeError(failure));
+      fail(failure, 'choose-existing');
     } finally {
       setBusy(false);
     }
   };
 
+  const nextAction =
+    nextStep === 'choose-location'
+      ? { label: t('选择其他文件夹'), run: () => void chooseLocation() }
+      : nextStep === 'choose-existing'
+        ? { label: t('选择其他文件夹'), run: () => void chooseExisting() }
+        : nextStep === 'open-instead'
+          ? { label: t('改为打开它'), run: () => void openInstead() }
+          : null;
+
   const languageButton = (code: LanguageCode, label: string): JSX.Element => (
     <button
       type="button"
       aria-pressed={language === code}
-      className={`rounded-lg border px-3 py-1.5 text-xs font-medium ${
-        language === code ? 'border-ink-950 text-ink-950' : 'border-paper-200 text-ink-500'
-      }`}
+      className={`theme-choice rounded-lg border px-3 py-1.5 text-xs font-medium ${language === code ? 'is-active' : ''}`}
       onClick={() => chooseLanguage(code)}
     >
       {label}
@@ -133,7 +209,7 @@ export function WorkspaceSetupScreen({ unavailablePath, connectionError, onCompl
           <h1 className="mt-2 text-lg font-semibold text-ink-800">{t('选择你的羽笺仓库')}</h1>
           <p className="mt-1 text-sm text-ink-500">{t('人物、关系和附件都保存在你选择的文件夹中。')}</p>
           <div className="mt-4 rounded-xl border border-paper-200 px-3 py-2">
-            <p className="text-[11px] text-ink-400">{t('语言 / Language')}</p>
+            <p className="text-xs text-ink-500">{t('语言 / Language')}</p>
             <div className="mt-1.5 flex gap-2">
               {languageButton('zh-CN', t('简体中文'))}
               {languageButton('en', 'English')}
@@ -143,9 +219,12 @@ export function WorkspaceSetupScreen({ unavailablePath, connectionError, onCompl
 
         <div className="app-panel mt-8 p-6">
           {unavailablePath !== null && (
-            <div className="mb-4 rounded-xl border border-amber-200 bg-amber-50 px-4 py-3 text-sm text-amber-800">
-              <span>{t('原仓库暂时不可用：')}</span>
-              <span className="break-all">{unavailablePath}</span>
+            <div className="mb-4 rounded-xl border border-amber-200 bg-amber-50 px-4 py-3 text-sm text-amber-800" data-testid="unavailable-notice">
+              <LabelValue label={t('原仓库暂时不可用：')} value={<span className="break-all">{unavailablePath}</span>} />
+              <p className="mt-1 text-xs">{t('文件夹恢复后，羽笺会自动重新连接。')}</p>
+              <button type="button" className="mt-2 underline" disabled={reconnecting} onClick={() => void reconnect()}>
+                {reconnecting ? t('正在重新连接…') : t('重新连接')}
+              </button>
             </div>
           )}
           {connectionError !== null && (
@@ -189,13 +268,12 @@ export function WorkspaceSetupScreen({ unavailablePath, connectionError, onCompl
               <div>
                 <span className="mb-1.5 block text-sm font-medium text-ink-700">{t('保存位置')}</span>
                 <button type="button" className="app-button-secondary w-full !justify-start" onClick={() => void chooseLocation()}>
-                  <span className="truncate">{location ?? t('选择本机或 iCloud Drive 文件夹')}</span>
+                  <span className="truncate">{location ?? t('选择一个文件夹（也可以是同步文件夹）')}</span>
                 </button>
               </div>
               {location !== null && trimmedName !== '' && (
                 <p className="break-all text-sm text-ink-500">
-                  <span>{t('将创建：')}</span>
-                  <span>{joinWorkspacePath(location, trimmedName)}</span>
+                  <LabelValue label={t('将创建：')} value={joinWorkspacePath(location, trimmedName)} />
                 </p>
               )}
               <button
@@ -264,9 +342,7 @@ export function WorkspaceSetupScreen({ unavailablePath, connectionError, onCompl
           )}
 
           {error !== null && (
-            <div role="alert" className="mt-4 rounded-xl border border-rose-200 bg-rose-50 px-4 py-3 text-sm text-rose-800">
-              {error}
-            </div>
+            <StepError className="mt-4" message={error} action={nextAction} disabled={busy} />
           )}
         </div>
       </div>

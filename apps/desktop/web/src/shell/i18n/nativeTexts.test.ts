@@ -1,0 +1,87 @@
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import i18next from 'i18next';
+import { translateText } from './language';
+import { NATIVE_TEXT_ENGLISH, translateNativeText } from './nativeTexts';
+
+const SCRIPTS = join(__dirname, '..', '..', '..', 'scripts');
+const HAN = /\p{Script=Han}/u;
+const listed: string[] = JSON.parse(readFileSync(join(SCRIPTS, 'native-texts.json'), 'utf8'));
+
+describe('the native texts list', () => {
+  it('is what the native sources hold now', () => {
+    const fresh = execFileSync(process.execPath, [join(SCRIPTS, 'extract-native-texts.mjs'), '--stdout'], { encoding: 'utf8' });
+    expect(JSON.parse(fresh), 'scripts/native-texts.json is stale: run `npm run native-texts`').toEqual(listed);
+  }, 60_000);
+
+  it('holds the texts the workspace screens meet', () => {
+    for (const text of ['工作区不可访问：', '无法解析工作区清单：', '无法读取工作区清单，确认路径是否包含有效的羽笺仓库。', '该文件夹已经是羽笺仓库，请直接打开它。', '我']) {
+      expect(listed).toContain(text);
+    }
+  });
+});
+
+describe('NATIVE_TEXT_ENGLISH', () => {
+  const table = new Map(NATIVE_TEXT_ENGLISH);
+
+  it('has one row for every native text and none for a text that is gone', () => {
+    expect(NATIVE_TEXT_ENGLISH.map(([key]) => key)).toEqual(listed);
+    expect(table.size).toBe(NATIVE_TEXT_ENGLISH.length);
+  });
+
+  it('gives every native text an English value without Chinese, shaped like its key', () => {
+    for (const [key, value] of NATIVE_TEXT_ENGLISH) {
+      expect(value.trim(), key).not.toBe('');
+      expect(HAN.test(value), `${key} → ${value}`).toBe(false);
+      // A label before a value keeps a blank after its colon.
+      if (key.endsWith('：')) expect(value, key).toMatch(/: $/);
+      if (key.endsWith(' ')) expect(value, key).toMatch(/ $/);
+    }
+  });
+});
+
+describe('translateNativeText', () => {
+  it.each([
+    ['工作区不可访问：No such file or directory (os error 2)', 'The vault cannot be reached: No such file or directory (os error 2)'],
+    ['无法解析工作区清单：No such file or directory (os error 2)', 'Could not parse the vault manifest: No such file or directory (os error 2)'],
+    ['该文件夹已经是羽笺仓库，请直接打开它。', 'This folder is already a Quillory vault. Open it instead.'],
+    ['无法读取工作区清单，确认路径是否包含有效的羽笺仓库。', 'Could not read the vault manifest. Check that the folder holds a valid Quillory vault.'],
+    // a message whose cause is another native message
+    ['旧版仓库选择迁移失败：无法解析旧版仓库配置：file is not a database', 'Could not carry over the legacy vault selection: Could not read the legacy vault settings: file is not a database'],
+    // a known text that continues without a joint inside a message
+    ['更新公钥无效：公钥行不是有效的 Base64 文本', 'Invalid update public key: The public key line is not valid Base64 text'],
+    // fragments around variable parts
+    ['已在本机保存 3 项操作，将在 Workspace 恢复可写后自动重试。', 'Saved 3 operations on this device; they will be retried automatically once the vault can be written again.'],
+    ['无法创建目录 /srv/q：Permission denied (os error 13)', 'Could not create the folder /srv/q: Permission denied (os error 13)'],
+    ['请求超时（15000 毫秒）', 'The request timed out (15000 ms)'],
+  ])('%s', (native, english) => {
+    expect(translateNativeText(native)).toBe(english);
+  });
+
+  it('leaves alone a text that only begins like a native text without a joint', () => {
+    expect(translateNativeText('未知先生')).toBeUndefined();
+    expect(translateNativeText('我的仓库')).toBeUndefined();
+    expect(translateNativeText('朋友')).toBeUndefined();
+  });
+});
+
+describe('translateText with native texts', () => {
+  beforeEach(async () => {
+    await i18next.changeLanguage('en');
+  });
+  afterEach(async () => {
+    await i18next.changeLanguage('zh-CN');
+  });
+
+  it('reads a native message in English mode and leaves it in Chinese mode', async () => {
+    expect(translateText('工作区不可访问：Permission denied (os error 13)')).toBe('The vault cannot be reached: Permission denied (os error 13)');
+    await i18next.changeLanguage('zh-CN');
+    expect(translateText('工作区不可访问：Permission denied (os error 13)')).toBe('工作区不可访问：Permission denied (os error 13)');
+  });
+
+  it('reads the owner default name "我" as "Me"', () => {
+    expect(translateText('我')).toBe('Me');
+  });
+});

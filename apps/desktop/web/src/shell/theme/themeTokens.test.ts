@@ -1,0 +1,98 @@
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { describe, expect, it } from 'vitest';
+
+// The theme tokens as the style sheet declares them, and the WCAG 2 contrast of the pairs that
+// carry text. Computed from the values, so that a token changed later is checked again.
+
+const css = readFileSync(join(__dirname, '..', '..', 'styles', 'index.css'), 'utf8');
+
+function block(selector: string): string {
+  const start = css.indexOf(`${selector} {`);
+  if (start < 0) throw new Error(`no rule ${selector}`);
+  return css.slice(start, css.indexOf('}', start));
+}
+
+function tokensOf(body: string): Map<string, string> {
+  return new Map([...body.matchAll(/(--[\w-]+):\s*([^;]+);/g)].map((match) => [match[1] ?? '', (match[2] ?? '').trim()]));
+}
+
+const light = tokensOf(block(':root'));
+const dark = new Map([...light, ...tokensOf(block(":root.dark,\n:root[data-theme='dark']"))]);
+
+type Rgba = [number, number, number, number];
+
+function parseColour(text: string): Rgba {
+  const hex = /^#([0-9a-f]{6})$/i.exec(text);
+  if (hex !== null) {
+    const value = parseInt(hex[1] ?? '', 16);
+    return [(value >> 16) & 255, (value >> 8) & 255, value & 255, 1];
+  }
+  const rgba = /^rgba?\(([^)]+)\)$/.exec(text);
+  if (rgba !== null) {
+    const [r = 0, g = 0, b = 0, a = 1] = (rgba[1] ?? '').split(',').map((part) => Number(part.trim()));
+    return [r, g, b, a];
+  }
+  throw new Error(`not a colour: ${text}`);
+}
+
+/** A colour laid over an opaque one. */
+function over([r, g, b, a]: Rgba, [br, bg, bb]: Rgba): Rgba {
+  return [r * a + br * (1 - a), g * a + bg * (1 - a), b * a + bb * (1 - a), 1];
+}
+
+function luminance([r, g, b]: Rgba): number {
+  const channel = (value: number): number => {
+    const c = value / 255;
+    return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+  };
+  return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
+}
+
+function contrast(foreground: Rgba, background: Rgba): number {
+  const [high, low] = [luminance(foreground), luminance(background)].sort((x, y) => y - x) as [number, number];
+  return (high + 0.05) / (low + 0.05);
+}
+
+function token(theme: Map<string, string>, name: string): string {
+  const value = theme.get(name);
+  if (value === undefined) throw new Error(`no token ${name}`);
+  return value;
+}
+
+/** Text token, background token, and what the background sits on when it is translucent. */
+const TEXT_PAIRS: ReadonlyArray<readonly [string, string, string]> = [
+  ['--color-success-text', '--color-success-surface', '--color-surface'],
+  ['--color-neutral-text', '--color-neutral-surface', '--color-surface'],
+  ['--color-text-primary', '--color-background', '--color-background'],
+  ['--color-text-primary', '--color-surface', '--color-surface'],
+  ['--color-text-secondary', '--color-surface', '--color-surface'],
+];
+
+describe('contrast', () => {
+  it('of the WCAG formula matches known values', () => {
+    expect(contrast([0, 0, 0, 1], [255, 255, 255, 1])).toBeCloseTo(21, 5);
+    expect(contrast([255, 255, 255, 1], [255, 255, 255, 1])).toBeCloseTo(1, 5);
+    expect(contrast(parseColour('#767676'), parseColour('#ffffff'))).toBeCloseTo(4.54, 2);
+  });
+});
+
+describe.each([
+  ['light', light],
+  ['dark', dark],
+] as const)('the %s theme tokens', (_name, theme) => {
+  it.each(TEXT_PAIRS)('%s on %s reaches AA (4.5:1)', (text, background, base) => {
+    const under = parseColour(token(theme, base));
+    const ground = over(parseColour(token(theme, background)), under);
+    const ink = over(parseColour(token(theme, text)), ground);
+    expect(contrast(ink, ground)).toBeGreaterThanOrEqual(4.5);
+  });
+});
+
+describe('the dark theme', () => {
+  it('is a theme of its own for every notice token', () => {
+    for (const name of ['--color-success-surface', '--color-success-text', '--color-neutral-surface', '--color-neutral-text']) {
+      expect(dark.get(name), name).not.toBe(light.get(name));
+    }
+  });
+});
