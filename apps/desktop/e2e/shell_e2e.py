@@ -53,7 +53,7 @@ return document.body && document.body.innerText.includes("Choose your Quillory v
 
     # Through the setup screen as a user goes: create, pick the place, create and open.
     clicked = [click_button(driver, "Create new vault", 10),
-               click_button(driver, "Choose a local or iCloud Drive folder", 10)]
+               click_button(driver, "Choose a folder (a synced one works too)", 10)]
     chosen = wait_for(driver, """
 return Array.from(document.querySelectorAll("button")).some((b) => b.textContent.includes(arguments[0]));
 """, 10, picked)

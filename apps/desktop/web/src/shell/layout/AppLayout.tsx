@@ -21,9 +21,12 @@ export interface AppLayoutProps {
  */
 const ROUTES_WITH_OWN_SEARCH: ReadonlySet<RouteKey> = new Set<RouteKey>(['graph', 'persons']);
 
-/** One frame for every page: the same inset, so that headings stand at the same place. */
+/**
+ * One inset for every page, so that headings stand at the same place. The graph's canvas runs
+ * to the edges; its page keeps the same inset for its own heading.
+ */
 function contentClassFor(route: RouteKey): string {
-  if (route === 'graph') return 'flex h-full w-full flex-col px-8 py-7';
+  if (route === 'graph') return 'h-full';
   if (route === 'today') return 'w-full px-8 py-7';
   return 'w-full max-w-[1320px] px-8 py-7';
 }

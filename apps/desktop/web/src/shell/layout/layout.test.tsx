@@ -37,7 +37,8 @@ describe('AppLayout', () => {
   });
 
   it('insets every page alike, so that headings stand at the same place', () => {
-    const insets = (['today', 'persons', 'graph', 'interactions', 'profile'] as const).map((route) => {
+    // the graph's canvas runs to the edges and its page insets its heading alike
+    const insets = (['today', 'persons', 'interactions', 'profile', 'reminders'] as const).map((route) => {
       const view = render(
         <AppLayout activeRoute={route} onNavigate={vi.fn()} searchQuery="" onSearchChange={vi.fn()} onOpenSettings={vi.fn()} onQuickRecord={vi.fn()} />,
       );
