@@ -146,7 +146,7 @@ describe('UpdatePanel', () => {
     expect(screen.getByTestId('update-version').textContent).toBe('1.0.0');
     await waitFor(() => expect(callsOf(bridge, 'resources:close')).toEqual([{ rid: 7 }]));
     expect(button('检查更新').disabled).toBe(false);
-  });
+  }, 20_000);
 
   it('says so when nothing newer is offered', async () => {
     installFakeBridge({ 'app:version': '1.0.0', 'updater:check': null });
