@@ -38,9 +38,11 @@ export const NATIVE_TEXT_ENGLISH: ReadonlyArray<readonly [string, string]> = [
   ["YAML 无法编码：", "Cannot encode YAML: "],
   ["YAML 无法转换：", "Cannot convert YAML: "],
   ["”应为文本", "” should be text"],
+  ["」已标记为完成", "” has been marked as done"],
   ["不是 Ed25519 公钥", "is not an Ed25519 public key"],
   ["不是有效的 Base64 文本", "is not valid Base64 text"],
   ["不能把文件系统根目录用作仓库。", "The root of the file system cannot be used as a vault."],
+  ["互动记录不存在或已被删除。", "The interaction does not exist or has been deleted."],
   ["人物与组织功能尚未实现。", "People and organizations are not available yet."],
   ["仅允许写入 schema_version 1 的 Workspace 实体。", "Only vault records with schema_version 1 can be written."],
   ["仅支持 Quillory Workspace Format 1。", "Only Quillory Workspace Format 1 is supported."],
@@ -53,7 +55,9 @@ export const NATIVE_TEXT_ENGLISH: ReadonlyArray<readonly [string, string]> = [
   ["全局签名行长度不对", "The global signature line has the wrong length"],
   ["公钥行", "The public key line "],
   ["公钥长度不对", "The public key has the wrong length"],
+  ["关系不存在或已被删除。", "The relationship does not exist or has been deleted."],
   ["关系图谱与洞察功能尚未实现。", "The relationship graph and insights are not available yet."],
+  ["关系类型不存在或已被删除。", "The relationship type does not exist or has been deleted."],
   ["内存不足", "Out of memory"],
   ["内容超过上限 ", "The content exceeds the limit of "],
   ["写入完成但缺少 MutationOutcome。", "The write finished without a MutationOutcome."],
@@ -118,6 +122,8 @@ export const NATIVE_TEXT_ENGLISH: ReadonlyArray<readonly [string, string]> = [
   ["扫描目录不能是符号链接。", "A scanned folder cannot be a symbolic link."],
   ["扫描目录越过工作区边界。", "A scanned folder leads outside the vault."],
   ["扫描路径不是目录。", "A scanned path is not a folder."],
+  ["提醒不存在或已被删除。", "The reminder does not exist or has been deleted."],
+  ["提醒已完成", "Reminder completed"],
   ["无效的版本号：", "Invalid version number: "],
   ["无法下载更新包：", "Could not download the update package: "],
   ["无法保存仓库选择配置：", "Could not save the vault selection: "],
@@ -141,6 +147,7 @@ export const NATIVE_TEXT_ENGLISH: ReadonlyArray<readonly [string, string]> = [
   ["无法在程序所在的文件夹中创建新文件", "Could not create a new file in the program's folder"],
   ["无法处理收到的内容", "Could not process the received content"],
   ["无法安装更新：", "Could not install the update: "],
+  ["无法安装更新：此版本由系统的软件包管理器安装，请通过软件包管理器更新。", "Could not install the update: this copy was installed by the system's package manager; update it through the package manager."],
   ["无法打开仓库目录：", "Could not open the vault folder: "],
   ["无法打开内存缓存：", "Could not open the in-memory cache: "],
   ["无法打开缓存数据库：", "Could not open the cache database: "],
@@ -196,11 +203,14 @@ export const NATIVE_TEXT_ENGLISH: ReadonlyArray<readonly [string, string]> = [
   ["未知的签名算法", "Unknown signature algorithm"],
   ["条件墓碑更新必须使用当前 revision 的 checked next value。", "A conditional tombstone update must use the checked next value of the current revision."],
   ["条件更新必须使用当前 revision 的 checked next value。", "A conditional update must use the checked next value of the current revision."],
+  ["标签不存在。", "The tag does not exist."],
   ["活动记录功能尚未实现。", "Activity records are not available yet."],
   ["清单解析失败：", "Could not parse the manifest: "],
+  ["源人物不存在。", "The source person does not exist."],
   ["现有墓碑目标不是可读取的普通文件。", "The existing tombstone is not a readable regular file."],
   ["现有实体目标不是可读取的普通文件。", "The existing record is not a readable regular file."],
   ["监听路径不是文件夹。", "The watched path is not a folder."],
+  ["目标人物不存在。", "The target person does not exist."],
   ["程序路径不是普通文件：", "The program path is not a regular file: "],
   ["程序路径无效：", "Invalid program path: "],
   ["签名格式无效：", "Invalid signature format: "],
@@ -208,6 +218,8 @@ export const NATIVE_TEXT_ENGLISH: ReadonlyArray<readonly [string, string]> = [
   ["签名行", "The signature line "],
   ["签名行长度不对", "The signature line has the wrong length"],
   ["系统托盘初始化失败：", "Could not set up the system tray: "],
+  ["系统通知（未实现平台）：", "System notification (platform not supported): "],
+  ["组织不存在。", "The organization does not exist."],
   ["缓存数据库操作失败：", "A cache database operation failed: "],
   ["缺少“", "Missing “"],
   ["缺少“platforms”", "Missing “platforms”"],
@@ -237,7 +249,7 @@ const JOINTS = new Set(['：', ' ', '（', '“', '"', '，']);
 const byLength = [...english.keys()].sort((a, b) => b.length - a.length);
 
 /** Fragments that sit between two variable parts, such as " 与更新公钥 ". */
-const innerFragments = byLength.filter((key) => JOINTS.has(key.charAt(0)) || key.charAt(0) === '”');
+const innerFragments = byLength.filter((key) => JOINTS.has(key.charAt(0)) || key.charAt(0) === '”' || key.charAt(0) === '」');
 
 function translateTail(tail: string): string {
   const known = english.get(tail);
