@@ -237,6 +237,8 @@ export const NATIVE_TEXT_ENGLISH: ReadonlyArray<readonly [string, string]> = [
   ["选择", "Select"],
   ["选择文件", "Choose file"],
   ["选择文件夹", "Choose folder"],
+  ["项目不存在。", "The project does not exist."],
+  ["项目不存在或已被删除。", "The project does not exist or has been deleted."],
   ["：路径 \"", ": path \""],
 ];
 
