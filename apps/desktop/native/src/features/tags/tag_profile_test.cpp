@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "features/tags/tag_commands.h"
+#include "records/local_time.h"
 #include "records/command_test_support.h"
 #include "shapes/codec.h"
 
@@ -121,6 +122,30 @@ TEST_F(TagProfileTest, ProjectsOrganizationsAndRelationshipsMatchByNumber) {
   EXPECT_EQ(profile->stats.project_count, 1);
   EXPECT_EQ(profile->stats.organization_count, 1);
   EXPECT_EQ(profile->stats.relationship_count, 1);
+}
+
+TEST_F(TagProfileTest, PersonsShowTheirDerivedLastContact) {
+  const ScopedLocalTime clock(Timestamp::parse_rfc3339("2024-05-10T12:00:00Z").value(),
+                              LocalZone::fixed(0));
+  put(EntityType::Tag, kTag, R"({"name":"vip"})");
+  const std::string tagged = R"("tag_ids":[")" + std::string(kTag) + R"("])";
+  put(EntityType::Person, kP1, R"({"name":"Ada","last_contact_at":"2024-01-01T00:00:00+00:00",)" + tagged + "}");
+  put(EntityType::Person, kP2, "{\"name\":\"Bob\"," + tagged + "}");
+  put(EntityType::Person, kP3, R"({"name":"Cid","last_contact_at":"2024-04-01T00:00:00+00:00",)" + tagged + "}");
+  // Ada and Bob were met after their stored value; the meeting to come does not count yet.
+  put(EntityType::Interaction, kJ1,
+      R"({"title":"coffee","occurred_at":"2024-05-02T09:00:00+00:00","people":[{"person_id":")" +
+          std::string(kP1) + R"("},{"person_id":")" + std::string(kP2) + R"("}]})");
+  put(EntityType::Interaction, kJ2,
+      R"({"title":"later","occurred_at":"2024-06-01T09:00:00+00:00","people":[{"person_id":")" +
+          std::string(kP3) + R"("}]})");
+
+  Result<TagProfile> profile = get_tag_profile(number(kTag), state);
+  ASSERT_TRUE(profile.ok()) << profile.error().message;
+  ASSERT_EQ(profile->people.size(), 3u);
+  EXPECT_EQ(profile->people[0].last_contact_at, "2024-05-02T09:00:00+00:00");
+  EXPECT_EQ(profile->people[1].last_contact_at, "2024-05-02T09:00:00+00:00");
+  EXPECT_EQ(profile->people[2].last_contact_at, "2024-04-01T00:00:00+00:00");
 }
 
 TEST_F(TagProfileTest, AMissingOrDeletedTagIsNotFound) {
