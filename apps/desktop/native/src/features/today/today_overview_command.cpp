@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "features/interactions/interaction_views.h"
+#include "features/people/person_summary.h"
 #include "features/reminders/reminder_due.h"
 #include "features/reminders/reminder_views.h"
+#include "records/last_contact.h"
 #include "records/local_time.h"
 #include "records/record_index.h"
 #include "records/record_readers.h"
+#include "records/stale_person.h"
 
 namespace quillory {
 namespace {
@@ -41,6 +44,36 @@ void sort_by_due(std::vector<ReminderView>& views, const LocalTime& local) {
   views = std::move(sorted);
 }
 
+// People not contacted for sixty days, by the derived last contact: starred first, then
+// the more important, then the longest out of touch (nobody's contact at all first), then
+// by name.
+std::vector<PersonSummary> stale_person_summaries(const std::vector<const EntityDocument*>& persons,
+                                                  const IndexedSnapshot& records, const LocalTime& local) {
+  const LastContactIndex contacts(records, local);
+  struct Row {
+    PersonSummary summary;
+    std::optional<std::string> contact_key;
+  };
+  std::vector<Row> rows;
+  for (const EntityDocument* person : persons) {
+    if (!is_stale_person(*person, contacts)) continue;
+    Row row{build_person_summary(*person), std::nullopt};
+    row.summary.last_contact_at = contacts.text_of(*person);
+    if (row.summary.last_contact_at) row.contact_key = local.order_key(*row.summary.last_contact_at);
+    rows.push_back(std::move(row));
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    if (a.summary.is_starred != b.summary.is_starred) return a.summary.is_starred;
+    if (a.summary.importance != b.summary.importance) return a.summary.importance > b.summary.importance;
+    if (a.contact_key != b.contact_key) return a.contact_key < b.contact_key;  // none first
+    return a.summary.name < b.summary.name;
+  });
+  std::vector<PersonSummary> summaries;
+  summaries.reserve(rows.size());
+  for (Row& row : rows) summaries.push_back(std::move(row.summary));
+  return summaries;
+}
+
 }  // namespace
 
 Result<TodayOverview> get_today_overview(AppState& state) {
@@ -51,10 +84,12 @@ Result<TodayOverview> get_today_overview(AppState& state) {
 
   TodayOverview overview;
   std::vector<const EntityDocument*> interactions;
+  std::vector<const EntityDocument*> persons;
   for (const DocumentRef& ref : records.snapshot().documents) {
     const EntityDocument& record = *ref;
     if (is_kind(record, EntityType::Person)) {
       ++overview.person_count;
+      persons.push_back(&record);
     } else if (is_kind(record, EntityType::Organization)) {
       ++overview.organization_count;
     } else if (is_kind(record, EntityType::Tag)) {
@@ -90,6 +125,7 @@ Result<TodayOverview> get_today_overview(AppState& state) {
   sort_by_due(overview.overdue_reminders, local);
   overview.today_reminder_count = static_cast<int64_t>(overview.today_reminders.size());
   overview.overdue_reminder_count = static_cast<int64_t>(overview.overdue_reminders.size());
+  overview.stale_persons = stale_person_summaries(persons, records, local);
   return overview;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,81 @@ TEST_F(TodayOverviewCommandTest, TodayAndOverdueRemindersOnTheLocalDay) {
   const TodayOverview west = overview();
   EXPECT_EQ(titles(west.today_reminders), (std::vector<std::string>{"earlier today"}));
   EXPECT_EQ(titles(west.overdue_reminders), (std::vector<std::string>{"yesterday", "earlier today"}));
+}
+
+std::vector<std::string> names(const std::vector<PersonSummary>& persons) {
+  std::vector<std::string> out;
+  for (const PersonSummary& person : persons) out.push_back(person.name);
+  return out;
+}
+
+// A person with an id of their own (the n-th) and the given fields.
+std::string person_id(int n) {
+  char id[37];
+  std::snprintf(id, sizeof id, "0000%02x00-0000-4000-8000-0000000000%02x", n, n);
+  return id;
+}
+
+// Now is 2026-12-14T00:30:00Z; sixty days earlier is 2026-10-15T00:30:00Z.
+TEST_F(TodayOverviewCommandTest, StaleBoundaryTable) {
+  struct Case {
+    std::string_view last_contact;  // JSON value of the field; "" for none
+    bool stale;
+  };
+  const Case cases[] = {
+      {R"("2026-10-15T00:30:00Z")", false},           // exactly sixty days
+      {R"("2026-10-15T00:29:59Z")", true},            // one second past
+      {R"("2026-10-15T00:29:59.999Z")", true},
+      {R"("2026-10-15T08:30:00+08:00")", false},      // the same instant written in UTC+8
+      {R"("2026-10-15T08:29:59+08:00")", true},
+      {R"("2026-10-15T01:29:59+08:00")", true},       // byte order would call this recent
+      {R"("2026-10-15T23:30:00Z")", false},           // 59 days and 1 hour
+      {R"("2026-10-15")", true},                      // local midnight, UTC+8: 16:00Z the day before
+      {R"("")", true},
+      {R"("someday")", true},
+      {"5", true},
+      {"", true},
+  };
+  int n = 1;
+  for (const Case& c : cases) {
+    const std::string fields = c.last_contact.empty()
+                                   ? R"({"name":")" + std::to_string(n) + "\"}"
+                                   : R"({"name":")" + std::to_string(n) + R"(","last_contact_at":)" +
+                                         std::string(c.last_contact) + "}";
+    put("person", person_id(n), fields);
+    ++n;
+  }
+  const std::vector<std::string> stale = names(overview().stale_persons);
+  n = 1;
+  for (const Case& c : cases) {
+    const bool listed = std::find(stale.begin(), stale.end(), std::to_string(n)) != stale.end();
+    EXPECT_EQ(listed, c.stale) << c.last_contact;
+    ++n;
+  }
+}
+
+TEST_F(TodayOverviewCommandTest, AContactLoggedSinceMakesAPersonCurrent) {
+  put("person", person_id(1), R"({"name":"logged","last_contact_at":"2026-01-01T00:00:00Z"})");
+  put("person", person_id(2), R"({"name":"silent","last_contact_at":"2026-01-01T00:00:00Z"})");
+  put("interaction", kFirst,
+      R"({"title":"t","interaction_type":"t","occurred_at":"2026-12-14T07:00:00+08:00","people":[{"person_id":")" +
+          person_id(1) + R"("}]})");
+  const TodayOverview today = overview();
+  EXPECT_EQ(names(today.stale_persons), (std::vector<std::string>{"silent"}));
+}
+
+TEST_F(TodayOverviewCommandTest, StalePersonsOrder) {
+  put("person", person_id(1), R"({"name":"b old","importance":5,"last_contact_at":"2026-01-01T00:00:00Z"})");
+  put("person", person_id(2), R"({"name":"starred","is_starred":true,"importance":1})");
+  put("person", person_id(3), R"({"name":"a never","importance":5})");
+  put("person", person_id(4), R"({"name":"c older","importance":5,"last_contact_at":"2026-01-01T07:00:00+08:00"})");
+  put("person", person_id(5), R"({"name":"a never too","importance":5})");
+  put("person", person_id(6), R"({"name":"low","importance":2})");
+  const TodayOverview today = overview();
+  EXPECT_EQ(names(today.stale_persons),
+            (std::vector<std::string>{"starred", "a never", "a never too", "c older", "b old", "low"}));
+  ASSERT_EQ(today.stale_persons.size(), 6u);
+  EXPECT_EQ(today.stale_persons[3].last_contact_at, "2026-01-01T07:00:00+08:00");
 }
 
 }  // namespace
