@@ -162,8 +162,11 @@ TEST(DispatcherTest, TheRealRowsGiveTheSameArgumentErrors) {
     ASSERT_TRUE(answer.has_value());
     EXPECT_FALSE(answer->is_resolved());
     if (c.error.empty()) {
-      // The body ran: a feature still to be built answers with an error object.
-      EXPECT_EQ(answer->json.substr(0, 24), R"({"code":"unsupported","m)");
+      // The body ran: a feature still to be built answers "unsupported", a built one the
+      // missing workspace.
+      EXPECT_TRUE(answer->json.starts_with(R"({"code":"unsupported","m)") ||
+                  answer->json.starts_with(R"({"code":"workspace_unavailable","m)"))
+          << answer->json;
     } else {
       EXPECT_EQ(*answer, InvokeAnswer::rejected(json::Value(c.error)));
     }

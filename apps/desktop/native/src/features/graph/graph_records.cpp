@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/entity_type.h"
+#include "features/owner_profile/owner_profile.h"
 #include "records/record_readers.h"
 
 namespace quillory {
@@ -13,16 +14,25 @@ constexpr int64_t kDefaultImportance = 3;
 constexpr int64_t kDefaultStrength = 3;
 constexpr std::string_view kDefaultDirection = "undirected";
 
-// Graph links are read from arrays only: a text of comma-separated ids, which other views
-// accept, is no list here.
-std::vector<Uuid> array_references(const EntityDocument& record, std::string_view field) {
-  std::vector<Uuid> ids;
-  const json::Value* list = record_field(record, field);
-  if (list == nullptr || !list->is_array()) return ids;
-  for (const json::Value& element : list->as_array()) {
-    if (auto id = reference_value(&element)) ids.push_back(*id);
+json::Value optional_json(const std::optional<std::string>& text) {
+  return text ? json::Value(*text) : json::Value();
+}
+
+// The person's existing tags, each once, in snapshot order.
+std::vector<const EntityDocument*> person_tags(const EntityDocument& person,
+                                               const IndexedSnapshot& records) {
+  const WorkspaceSnapshot& snapshot = records.snapshot();
+  std::vector<size_t> positions;
+  for (const Uuid& id : graph_link_array(person, "tag_ids")) {
+    if (records.find(EntityType::Tag, id) == nullptr) continue;
+    if (auto position = snapshot.by_id.position(id)) positions.push_back(*position);
   }
-  return ids;
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  std::vector<const EntityDocument*> tags;
+  tags.reserve(positions.size());
+  for (size_t position : positions) tags.push_back(snapshot.documents[position].get());
+  return tags;
 }
 
 std::string joined_id(std::string_view prefix, const Uuid& first, const Uuid& second) {
@@ -50,6 +60,18 @@ void set_strength(GraphEdge& edge, int64_t strength) {
 
 }  // namespace
 
+// Graph links are read from arrays only: a text of comma-separated ids, which other views
+// accept, is no list here.
+std::vector<Uuid> graph_link_array(const EntityDocument& record, std::string_view field) {
+  std::vector<Uuid> ids;
+  const json::Value* list = record_field(record, field);
+  if (list == nullptr || !list->is_array()) return ids;
+  for (const json::Value& element : list->as_array()) {
+    if (auto id = reference_value(&element)) ids.push_back(*id);
+  }
+  return ids;
+}
+
 GraphNode make_graph_node(const EntityDocument& record, std::string_view node_type) {
   GraphNode node;
   node.id = record_entity_id(record);
@@ -63,35 +85,57 @@ GraphNode make_graph_node(const EntityDocument& record, std::string_view node_ty
   return node;
 }
 
-GraphNode make_person_node(const EntityDocument& person, const IndexedSnapshot& records) {
-  GraphNode node = make_graph_node(person, kPersonNode);
-  const WorkspaceSnapshot& snapshot = records.snapshot();
-  std::vector<size_t> positions;
-  for (const Uuid& id : array_references(person, "tag_ids")) {
-    if (records.find(EntityType::Tag, id) == nullptr) continue;
-    if (auto position = snapshot.by_id.position(id)) positions.push_back(*position);
-  }
-  std::sort(positions.begin(), positions.end());
-  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-  std::vector<std::string> names;
-  names.reserve(positions.size());
-  for (size_t position : positions) names.push_back(record_text(*snapshot.documents[position], "name"));
-  node.tags = std::move(names);
-  node.metadata = person_node_metadata(person, records);
+GraphNode make_self_node(const EntityDocument& profile) {
+  GraphNode node = make_graph_node(profile, kSelfNode);
+  const OwnerProfile owner = build_owner_profile(profile);
+  json::Object metadata;
+  metadata.push_back({"bio", optional_json(owner.bio)});
+  metadata.push_back({"city", optional_json(owner.city)});
+  metadata.push_back({"email", optional_json(owner.email)});
+  node.metadata = json::Value(std::move(metadata));
   return node;
 }
 
-json::Value person_node_metadata(const EntityDocument& person, const IndexedSnapshot& records) {
+GraphNode make_person_node(const EntityDocument& person, const IndexedSnapshot& records,
+                           bool stale_90d) {
+  GraphNode node = make_graph_node(person, kPersonNode);
+  std::vector<std::string> names;
+  for (const EntityDocument* tag : person_tags(person, records)) {
+    names.push_back(record_text(*tag, "name"));
+  }
+  node.tags = std::move(names);
+  node.metadata = person_node_metadata(person, records, stale_90d);
+  return node;
+}
+
+json::Value person_node_metadata(const EntityDocument& person, const IndexedSnapshot& records,
+                                 bool stale_90d) {
   json::Array tag_ids;
-  for (const Uuid& id : array_references(person, "tag_ids")) {
+  for (const Uuid& id : graph_link_array(person, "tag_ids")) {
     if (const EntityDocument* tag = records.find(EntityType::Tag, id)) {
       tag_ids.push_back(json::Value::integer(record_id(*tag)));
     }
   }
+  json::Array tag_colors;
+  for (const EntityDocument* tag : person_tags(person, records)) {
+    if (auto color = record_optional_text(*tag, "color")) tag_colors.push_back(json::Value(*color));
+  }
+  json::Value tag_color = tag_colors.empty() ? json::Value() : tag_colors.front();
+  std::optional<std::string> organization_name;
+  if (auto organization = record_reference(person, "organization_id")) {
+    if (const EntityDocument* found = records.find(EntityType::Organization, *organization)) {
+      organization_name = record_optional_text(*found, "name");
+    }
+  }
   json::Object metadata;
+  metadata.push_back({"bio", optional_json(record_optional_text(person, "notes"))});
   metadata.push_back(
       {"importance", json::Value::integer(record_integer_or(person, "importance", kDefaultImportance))});
+  metadata.push_back({"is_stale_90d", json::Value(stale_90d)});
   metadata.push_back({"is_starred", json::Value(record_true(person, "is_starred"))});
+  metadata.push_back({"organization_name", optional_json(organization_name)});
+  metadata.push_back({"tag_color", std::move(tag_color)});
+  metadata.push_back({"tag_colors", json::Value(std::move(tag_colors))});
   metadata.push_back({"tag_ids", json::Value(std::move(tag_ids))});
   return json::Value(std::move(metadata));
 }
@@ -103,6 +147,9 @@ json::Value relationship_edge_metadata(const EntityDocument& relationship) {
                                                    .value_or(std::string(kDefaultDirection)))});
   metadata.push_back({"notes", notes ? json::Value(*notes) : json::Value()});
   metadata.push_back({"relationship_id", json::Value::integer(record_id(relationship))});
+  // The page's last fallback for an edge's strength.
+  metadata.push_back(
+      {"strength", json::Value::integer(record_integer_or(relationship, "strength", kDefaultStrength))});
   return json::Value(std::move(metadata));
 }
 

@@ -58,10 +58,12 @@ TEST_F(GraphRecordsTest, NodeKeyOrderGoldens) {
       "person", kAda,
       R"({"name":"Ada","importance":5,"is_starred":true,)"
       R"("tag_ids":["16FD2706-8BAF-433B-82EB-8C7FADA847DA",")" + s(kWork) + R"("]})");
-  EXPECT_EQ(to_json_text(make_person_node(ada, records)),
+  EXPECT_EQ(to_json_text(make_person_node(ada, records, false)),
             R"({"id":")" + s(kAda) + R"(","type":"person","label":"Ada","ref_id":)" + n(kAda) +
                 R"(,"title":null,"avatar":null,"tags":["工作",""],"size":null,"color":null,)"
-                R"("degree":0,"metadata":{"importance":5,"is_starred":true,"tag_ids":[)" +
+                R"("degree":0,"metadata":{"bio":null,"importance":5,"is_stale_90d":false,)"
+                R"("is_starred":true,"organization_name":null,"tag_color":"#f00",)"
+                R"("tag_colors":["#f00"],"tag_ids":[)" +
                 n(kFriends) + "," + n(kWork) + "]}}");
 
   EXPECT_EQ(to_json_text(GraphData{}), R"({"nodes":[],"edges":[]})");
@@ -72,10 +74,11 @@ TEST_F(GraphRecordsTest, MalformedPersonGivesTheDefaults) {
       "person", kAda,
       R"({"name":7,"title":"","avatar":5,"color":null,"importance":"4","is_starred":"true",)"
       R"("tag_ids":")" + s(kWork) + R"("})");
-  EXPECT_EQ(to_json_text(make_person_node(person, records)),
+  EXPECT_EQ(to_json_text(make_person_node(person, records, true)),
             R"({"id":")" + s(kAda) + R"(","type":"person","label":"","ref_id":)" + n(kAda) +
                 R"(,"title":null,"avatar":null,"tags":[],"size":null,"color":null,"degree":0,)"
-                R"("metadata":{"importance":3,"is_starred":false,"tag_ids":[]}})");
+                R"("metadata":{"bio":null,"importance":3,"is_stale_90d":true,"is_starred":false,)"
+                R"("organization_name":null,"tag_color":null,"tag_colors":[],"tag_ids":[]}})");
 }
 
 TEST_F(GraphRecordsTest, PersonTagsOncePerTagButIdsAsListed) {
@@ -83,11 +86,36 @@ TEST_F(GraphRecordsTest, PersonTagsOncePerTagButIdsAsListed) {
       "person", kAda,
       R"({"tag_ids":[")" + s(kFriends) + R"(",")" + s(kGone) + R"(",")" + s(kFriends) +
           R"(",")" + s(kBob) + R"(",)" + n(kWork) + R"(,"{)" + s(kWork) + R"(}"],"importance":1.0})");
-  const GraphNode node = make_person_node(person, records);
+  const GraphNode node = make_person_node(person, records, true);
   EXPECT_EQ(node.tags, (std::vector<std::string>{"工作", ""}));
-  EXPECT_EQ(free_text(node.metadata), R"({"importance":3,"is_starred":false,"tag_ids":[)" +
-                                             n(kFriends) + "," + n(kFriends) + "," + n(kWork) +
-                                             "]}");
+  EXPECT_EQ(free_text(node.metadata),
+            R"({"bio":null,"importance":3,"is_stale_90d":true,"is_starred":false,)"
+            R"("organization_name":null,"tag_color":"#f00","tag_colors":["#f00"],"tag_ids":[)" +
+                n(kFriends) + "," + n(kFriends) + "," + n(kWork) + "]}");
+}
+
+TEST_F(GraphRecordsTest, PersonMetadataForTheGraphScreen) {
+  const EntityDocument ada = stored_record(
+      "person", kAda,
+      R"({"notes":"爱喝咖啡","organization_id":"3D813CBB-47FB-42BA-91DF-831E1593AC29",)"
+      R"("tag_ids":[")" + s(kFriends) + R"(",")" + s(kWork) + R"("]})");
+  EXPECT_EQ(free_text(person_node_metadata(ada, records, true)),
+            R"({"bio":"爱喝咖啡","importance":3,"is_stale_90d":true,"is_starred":false,)"
+            R"("organization_name":"Acme","tag_color":"#f00","tag_colors":["#f00"],"tag_ids":[)" +
+                n(kFriends) + "," + n(kWork) + "]}");
+  // An organization that is gone, or a reference to another kind, names nothing.
+  const EntityDocument bob =
+      stored_record("person", kBob, R"({"organization_id":")" + s(kWork) + R"("})");
+  EXPECT_EQ(person_node_metadata(bob, records, false).find("organization_name")->is_null(), true);
+}
+
+TEST_F(GraphRecordsTest, SelfNodeCarriesTheOwnerCard) {
+  const EntityDocument owner = stored_record(
+      "profile", kOwner, R"({"name":"我","title":"工程师","bio":"写代码","city":"杭州","email":""})");
+  EXPECT_EQ(to_json_text(make_self_node(owner)),
+            R"({"id":")" + s(kOwner) + R"(","type":"self","label":"我","ref_id":)" + n(kOwner) +
+                R"(,"title":"工程师","avatar":null,"tags":null,"size":null,"color":null,)"
+                R"("degree":0,"metadata":{"bio":"写代码","city":"杭州","email":null}})");
 }
 
 TEST_F(GraphRecordsTest, EdgeKeyOrderGoldens) {
@@ -135,7 +163,7 @@ TEST_F(GraphRecordsTest, RelationshipEdgeWithItsMetadata) {
                 R"(","type":"relationship","edge_type":"relationship","source_type":"person",)"
                 R"("target_type":"person","relation_type":"同事","strength":4,"label":"同事",)"
                 R"("weight":4,"metadata":{"direction":"source_to_target","notes":"n",)"
-                R"("relationship_id":)" + n(kLink) + "}}");
+                R"("relationship_id":)" + n(kLink) + R"(,"strength":4}})");
 }
 
 TEST_F(GraphRecordsTest, MalformedRelationshipAndPersonEdgesTakeTheDefaults) {
@@ -147,7 +175,8 @@ TEST_F(GraphRecordsTest, MalformedRelationshipAndPersonEdgesTakeTheDefaults) {
   EXPECT_EQ(edge.strength, 3);
   EXPECT_EQ(edge.weight, 3);
   EXPECT_EQ(free_text(edge.metadata),
-            R"({"direction":"undirected","notes":null,"relationship_id":)" + n(kLink) + "}");
+            R"({"direction":"undirected","notes":null,"relationship_id":)" + n(kLink) +
+                R"(,"strength":3})");
 
   const EntityDocument owner = stored_record("profile", kOwner, "{}");
   const EntityDocument ada =

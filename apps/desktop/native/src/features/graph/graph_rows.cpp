@@ -2,6 +2,7 @@
 
 #include "dispatch/command_binding.h"
 #include "dispatch/unbuilt.h"
+#include "features/graph/network_commands.h"
 
 namespace quillory {
 namespace {
@@ -16,8 +17,8 @@ std::vector<CommandDefinition> graph_rows() {
   return {
       command<kGraph<>>("get_graph"),
       command<kGraph<Text, Id>>("get_ego_graph", {"nodeId", "depth"}),
-      command<kGraph<>>("get_network_stats"),
-      command<kGraph<>>("get_bridge_people"),
+      command<&get_network_stats>("get_network_stats"),
+      command<&get_bridge_people>("get_bridge_people"),
   };
 }
 

@@ -2,24 +2,24 @@
 
 #include "dispatch/command_binding.h"
 #include "dispatch/unbuilt.h"
+#include "features/insights/contact_log_commands.h"
 
 namespace quillory {
 namespace {
 
-using unbuilt::OptionalInt;
 using unbuilt::kGraph;
 
 }  // namespace
 
 std::vector<CommandDefinition> insights_rows() {
   return {
-      command<kGraph<>>("get_streak"),
-      command<kGraph<>>("tick_streak"),
-      command<kGraph<OptionalInt, OptionalInt>>("get_heatmap", {"days", "personId"}),
+      command<&get_streak>("get_streak"),
+      command<&tick_streak>("tick_streak"),
+      command<&get_heatmap>("get_heatmap", {"days", "personId"}),
       command<kGraph<>>("get_insights"),
-      command<kGraph<>>("get_mood_stats"),
-      command<kGraph<>>("get_achievements"),
-      command<kGraph<>>("check_achievements"),
+      command<&get_mood_stats>("get_mood_stats"),
+      command<&get_achievements>("get_achievements"),
+      command<&check_achievements>("check_achievements"),
   };
 }
 
