@@ -20,6 +20,7 @@
 #include "base/result.h"
 #include "dispatch/argument_errors.h"
 #include "dispatch/invocation.h"
+#include "json/reader.h"
 #include "json/value.h"
 
 namespace quillory {
@@ -42,9 +43,10 @@ struct RecordTypeName;
 
 // Where a key stands in a call's arguments.
 struct ArgumentSlot {
-  enum class State : uint8_t { Absent, Bytes, Present };
+  enum class State : uint8_t { Absent, Bytes, Present, Text };
   State state = State::Absent;
   const json::Value* value = nullptr;  // Present only
+  std::string_view text;               // Text only: the value's JSON text
 };
 ArgumentSlot look_up_argument(const InvokeArguments& arguments, std::string_view key);
 
@@ -54,6 +56,20 @@ std::optional<std::string> read_argument(const json::Value& value, std::string& 
 template <class T>
 std::optional<std::string> read_argument(const json::Value& value, T& out) {
   return read_json(value, out);
+}
+
+// The same over the value's JSON text: a type with a reader of its own text
+// (read_json_text, found by argument-dependent lookup) reads it directly, any other
+// through the parsed value.
+template <class T>
+std::optional<std::string> read_argument_text(std::string_view text, T& out) {
+  if constexpr (requires { read_json_text(text, out); }) {
+    return read_json_text(text, out);
+  } else {
+    Result<json::Value, std::string> value = json::parse_json_value(text);
+    if (!value.ok()) return std::move(value).error();
+    return read_argument(value.value(), out);
+  }
 }
 
 namespace detail {
@@ -95,7 +111,8 @@ Result<T, ArgumentError> decode_argument(const InvokeArguments& arguments, std::
     return ArgumentError{argument_error_text(key, command, raw_bytes_detail(command, key))};
   }
   if constexpr (detail::IsOptional<T>::value) {
-    if (slot.state == ArgumentSlot::State::Absent || slot.value->is_null()) return T{};
+    if (slot.state == ArgumentSlot::State::Absent) return T{};
+    if (slot.state == ArgumentSlot::State::Text ? slot.text == "null" : slot.value->is_null()) return T{};
     Result<typename detail::IsOptional<T>::inner, ArgumentError> inner =
         decode_argument<typename detail::IsOptional<T>::inner>(arguments, command, key);
     if (!inner.ok()) return std::move(inner).error();
@@ -105,7 +122,9 @@ Result<T, ArgumentError> decode_argument(const InvokeArguments& arguments, std::
       return ArgumentError{argument_error_text(key, command, missing_key_detail(command, key))};
     }
     T out{};
-    if (std::optional<std::string> failure = read_argument(*slot.value, out)) {
+    if (std::optional<std::string> failure = slot.state == ArgumentSlot::State::Text
+                                                  ? read_argument_text(slot.text, out)
+                                                  : read_argument(*slot.value, out)) {
       return ArgumentError{argument_error_text(key, command, *failure)};
     }
     return out;

@@ -16,8 +16,14 @@ struct RawBytes {
   std::string bytes;
 };
 
+// The arguments as the JSON text the page sent, already checked: each command reads the
+// keys it takes from the text, so an upload's byte array never becomes a value per byte.
+struct ArgumentsText {
+  std::string json;
+};
+
 // Normally a JSON object whose keys are argument keys.
-using InvokeArguments = std::variant<json::Value, RawBytes>;
+using InvokeArguments = std::variant<json::Value, RawBytes, ArgumentsText>;
 
 struct InvokeAnswer {
   enum class Kind : uint8_t { Resolved, Rejected };

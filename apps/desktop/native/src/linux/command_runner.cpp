@@ -14,7 +14,7 @@ InvokeHandler dispatcher_handler(AppState* state) {
   };
 }
 
-void CommandRunner::submit(std::string name, json::Value args,
+void CommandRunner::submit(std::string name, InvokeArguments args,
                            std::function<void(InvokeAnswer)> respond) {
   auto shared_respond = std::make_shared<std::function<void(InvokeAnswer)>>(std::move(respond));
   std::function<void(InvokeAnswer)> answer_on_main = [post = post_to_main_,
@@ -27,7 +27,7 @@ void CommandRunner::submit(std::string name, json::Value args,
     if (!activations_.post(std::move(task))) throw std::runtime_error("cannot start a worker thread");
   };
   auto task = [this, name, args = std::move(args), answer_on_main, background]() mutable {
-    Invocation call{name, InvokeArguments(std::move(args)), answer_on_main};
+    Invocation call{name, std::move(args), answer_on_main};
     if (!handler_(std::move(call), background)) answer_on_main(command_not_found(name));
   };
   if (!commands_.post(std::move(task))) {

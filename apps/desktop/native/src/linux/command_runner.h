@@ -30,7 +30,7 @@ class CommandRunner {
 
   // `respond` is called once, on the window's thread, with the answer; a name that is no
   // command is answered "Command <name> not found".
-  void submit(std::string name, json::Value args, std::function<void(InvokeAnswer)> respond);
+  void submit(std::string name, InvokeArguments args, std::function<void(InvokeAnswer)> respond);
   // Runs other work in the same line as the commands: the re-opening of the remembered
   // workspace at start, so that the page's first status read waits for it. False when the
   // worker cannot be started.

@@ -129,7 +129,8 @@ void WebBridge::handle(const std::string& text, WebKitScriptMessageReply* reply,
     case CommandRoute::Shell:
       return plugins_.run(message->name, message->args_value(), answer_with(pending));
     case CommandRoute::Dispatcher:
-      return runner_.submit(message->name, message->args_value(), answer_with(pending));
+      return runner_.submit(message->name, ArgumentsText{std::move(message->args_text)},
+                            answer_with(pending));
   }
 }
 

@@ -58,6 +58,14 @@ constexpr auto kDto = shapes::shape<D>("ArchiveDto",
                                          field("created_at", &D::created_at),
                                          field("updated_at", &D::updated_at));
 
+constexpr auto kPreview = shapes::shape<ArchivePreview>(
+    "ArchivePreview", field("archive_id", &ArchivePreview::archive_id),
+    field("preview_type", &ArchivePreview::preview_type),
+    field("content", &ArchivePreview::content).optional(),
+    field("file_url", &ArchivePreview::file_url).optional(),
+    field("file_name", &ArchivePreview::file_name).optional(),
+    field("mime_type", &ArchivePreview::mime_type).optional());
+
 constexpr auto kResult = shapes::shape<R>("ApplyArchiveResult",
                                             field("archive", &R::archive),
                                             field("applied_fields", &R::applied_fields),
@@ -78,6 +86,7 @@ std::optional<std::string> read_json(const json::Value& value, ArchiveQuery& out
   return kQuery.read(value, out);
 }
 void write_json(const ArchiveDto& archive, std::string& out) { kDto.write(archive, out); }
+void write_json(const ArchivePreview& preview, std::string& out) { kPreview.write(preview, out); }
 void write_json(const ApplyArchiveResult& result, std::string& out) { kResult.write(result, out); }
 
 }  // namespace quillory

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json/value.h"
@@ -70,6 +71,18 @@ struct ArchiveDto {
   bool operator==(const ArchiveDto&) const = default;
 };
 
+// What the page shows of an archive without opening its file: the text whole, or the
+// workspace-relative path of the file.
+struct ArchivePreview {
+  int64_t archive_id = 0;
+  std::string preview_type;
+  std::optional<std::string> content;
+  std::optional<std::string> file_url;
+  std::optional<std::string> file_name;
+  std::optional<std::string> mime_type;
+  bool operator==(const ArchivePreview&) const = default;
+};
+
 struct ApplyArchiveResult {
   ArchiveDto archive;
   std::vector<std::string> applied_fields;
@@ -81,7 +94,11 @@ std::optional<std::string> read_json(const json::Value& value, TextArchivePayloa
 std::optional<std::string> read_json(const json::Value& value, UploadArchivePayload& out);
 std::optional<std::string> read_json(const json::Value& value, ArchiveApplyPayload& out);
 std::optional<std::string> read_json(const json::Value& value, ArchiveQuery& out);
+// The upload straight from its JSON text: the byte array becomes bytes without a value per
+// element; every failure reads as read_json() over the parsed text would report it.
+std::optional<std::string> read_json_text(std::string_view text, UploadArchivePayload& out);
 void write_json(const ArchiveDto& archive, std::string& out);
+void write_json(const ArchivePreview& preview, std::string& out);
 void write_json(const ApplyArchiveResult& result, std::string& out);
 
 }  // namespace quillory

@@ -10,8 +10,8 @@ ArchiveDto build_archive_dto(const EntityDocument& archive, const IndexedSnapsho
   dto.id = record_id(archive);
   const std::optional<Uuid> person = record_reference(archive, "person_id");
   dto.person_id = person ? numeric_id(*person) : 0;
-  // By number, as the page names persons; id 0 names nothing.
-  if (const EntityDocument* found = records.find(EntityType::Person, dto.person_id)) {
+  // By the UUID itself: two persons may share a number, never a UUID.
+  if (const EntityDocument* found = person ? records.find(EntityType::Person, *person) : nullptr) {
     dto.person_name = record_text(*found, "name");
   }
   dto.title = record_text(archive, "title");

@@ -1,13 +1,30 @@
 #include "features/archives/archives_rows.h"
 
+#include <string_view>
+
 #include "dispatch/command_binding.h"
 #include "dispatch/unbuilt.h"
+#include "features/archives/archive_commands.h"
+#include "shapes/envelope_writers.h"
 
 namespace quillory {
+
+template <>
+struct RecordTypeName<ArchiveQuery> {
+  static constexpr std::string_view value = "ArchiveQuery";
+};
+template <>
+struct RecordTypeName<TextArchivePayload> {
+  static constexpr std::string_view value = "TextArchivePayload";
+};
+template <>
+struct RecordTypeName<UploadArchivePayload> {
+  static constexpr std::string_view value = "UploadArchivePayload";
+};
+
 namespace {
 
 using unbuilt::Id;
-using unbuilt::Record;
 using unbuilt::OptionalRecord;
 using unbuilt::kActivity;
 
@@ -15,13 +32,13 @@ using unbuilt::kActivity;
 
 std::vector<CommandDefinition> archives_rows() {
   return {
-      command<kActivity<Id>>("get_archive", {"id"}),
-      command<kActivity<Record<"ArchiveQuery">>>("list_archives", {"query"}),
-      command<kActivity<Id>>("parse_archive", {"id"}),
-      command<kActivity<Id>>("delete_archive", {"id"}),
-      command<kActivity<Id>>("preview_archive", {"id"}),
-      command<kActivity<Record<"TextArchivePayload">>>("create_text_archive", {"payload"}),
-      command<kActivity<Record<"UploadArchivePayload">>>("create_upload_archive", {"payload"}),
+      command<&get_archive>("get_archive", {"id"}),
+      command<&list_archives>("list_archives", {"query"}),
+      command<&parse_archive>("parse_archive", {"id"}),
+      command<&delete_archive>("delete_archive", {"id"}),
+      command<&preview_archive>("preview_archive", {"id"}),
+      command<&create_text_archive>("create_text_archive", {"payload"}),
+      command<&create_upload_archive>("create_upload_archive", {"payload"}),
       command<kActivity<Id, OptionalRecord<"ArchiveApplyPayload">>>("apply_archive_to_person",
                                                                     {"id", "payload"}),
   };

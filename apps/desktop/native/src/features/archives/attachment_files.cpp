@@ -1,0 +1,152 @@
+#include "features/archives/attachment_files.h"
+
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "records/record_readers.h"
+#include "storage/path_components.h"
+#include "storage/workspace_paths.h"
+
+namespace quillory {
+namespace {
+
+constexpr std::string_view kAttachmentFolder = "attachments";
+constexpr uint64_t kMaxAttachmentFileBytes = 26'214'400;
+
+bool is_live_archive(const EntityDocument& record) {
+  return record.envelope.type == entity_type_name(EntityType::Archive);
+}
+
+// Whether an archive other than `except` names the stored path.
+bool named_by_other_archive(const IndexedSnapshot& records, std::string_view stored_path,
+                            const Uuid* except) {
+  for (const DocumentRef& record : records.snapshot().documents) {
+    if (!is_live_archive(*record)) continue;
+    if (except != nullptr && record->envelope.id == *except) continue;
+    if (record_text(*record, "stored_path") == stored_path) return true;
+  }
+  return false;
+}
+
+// The attachment file's absolute path when the folder is a real folder of the root (no
+// link); the file itself is looked at by the caller.
+Result<std::string> attachment_file_path(FileSystem& fs, const std::string& root, const Uuid& name) {
+  const std::string folder = join_path(root, kAttachmentFolder);
+  FsResult<FileStat> folder_stat = fs.lstat(folder);
+  if (!folder_stat.ok() || folder_stat->type != FileType::Directory) {
+    return CommandError::internal(std::string(kAttachmentMissing));
+  }
+  return join_path(folder, name.to_string());
+}
+
+// Queued deletes whose file goes when the replay reaches the folder: operation id → path.
+struct QueuedRemovals {
+  std::mutex mutex;
+  std::map<std::string, std::string> paths;
+};
+QueuedRemovals& queued_removals() {
+  static QueuedRemovals removals;
+  return removals;
+}
+
+}  // namespace
+
+std::optional<Uuid> attachment_of_path(std::string_view stored_path) {
+  const std::string prefix = std::string(kAttachmentFolder) + "/";
+  if (!stored_path.starts_with(prefix)) return std::nullopt;
+  Result<Uuid, std::string> id = Uuid::parse_canonical(stored_path.substr(prefix.size()));
+  if (!id.ok()) return std::nullopt;
+  return id.value();
+}
+
+Result<StoredAttachment> store_attachment(AppState& state, const std::vector<uint8_t>& bytes) {
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return state.session().with_workspace_root(
+      [&](FileSystem& fs, const std::string& root) { return save_attachment(fs, root, view); });
+}
+
+Status remove_attachment(AppState& state, std::string_view stored_path) {
+  const std::optional<Uuid> name = attachment_of_path(stored_path);
+  if (!name) return {};
+  return state.session().with_workspace_root([&](FileSystem& fs, const std::string& root) -> Status {
+    Result<std::string> path = attachment_file_path(fs, root, *name);
+    if (!path.ok()) return {};
+    FsResult<FileStat> file = fs.lstat(*path);
+    if (!file.ok() || file->type != FileType::Regular) return {};
+    if (FsStatus removed = fs.remove_file(*path); !removed.ok() && !removed.error().is_not_found()) {
+      return CommandError::unavailable("无法删除附件：" + removed.error().text());
+    }
+    return {};
+  });
+}
+
+void release_attachment(AppState& state, const IndexedSnapshot& records, const Uuid& archive_id,
+                        std::string_view stored_path, const MutationResult<NoData>& deleted) {
+  if (!attachment_of_path(stored_path)) return;
+  if (named_by_other_archive(records, stored_path, &archive_id)) return;
+  if (deleted.persistence == Persistence::PendingWorkspace) {
+    if (!deleted.operation_id) return;
+    QueuedRemovals& removals = queued_removals();
+    std::lock_guard lock(removals.mutex);
+    removals.paths[*deleted.operation_id] = std::string(stored_path);
+    return;
+  }
+  // The record is gone for good; a file that cannot be removed now is only left over.
+  (void)remove_attachment(state, stored_path);
+}
+
+void remove_replayed_attachments(AppState& state, const RetryReport& report) {
+  std::vector<std::string> paths;
+  {
+    QueuedRemovals& removals = queued_removals();
+    std::lock_guard lock(removals.mutex);
+    for (const std::string& id : report.committed) {
+      auto found = removals.paths.find(id);
+      if (found == removals.paths.end()) continue;
+      paths.push_back(std::move(found->second));
+      removals.paths.erase(found);
+    }
+  }
+  if (paths.empty()) return;
+  // Another archive may have come to name the file while the delete waited.
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  if (!records.ok()) return;
+  for (const std::string& path : paths) {
+    if (!named_by_other_archive(*records, path, nullptr)) (void)remove_attachment(state, path);
+  }
+}
+
+Result<AttachmentFile> read_attachment(AppState& state, const Uuid& name) {
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  if (!records.ok()) return std::move(records).error();
+  const std::string stored_path = std::string(kAttachmentFolder) + "/" + name.to_string();
+  const EntityDocument* archive = nullptr;
+  for (const DocumentRef& record : records->snapshot().documents) {
+    if (is_live_archive(*record) && record_text(*record, "stored_path") == stored_path) {
+      archive = &*record;
+      break;
+    }
+  }
+  if (archive == nullptr) return CommandError::internal(std::string(kAttachmentMissing));
+  Result<std::string> bytes =
+      state.session().with_workspace_root([&](FileSystem& fs, const std::string& root) -> Result<std::string> {
+        Result<std::string> path = attachment_file_path(fs, root, name);
+        if (!path.ok()) return std::move(path).error();
+        FsResult<FileStat> file = fs.lstat(*path);
+        if (!file.ok() || file->type != FileType::Regular || file->size > kMaxAttachmentFileBytes) {
+          return CommandError::internal(std::string(kAttachmentMissing));
+        }
+        // A link swapped in after the look above is refused by the open itself.
+        FsResult<std::string> read = fs.read_file(*path, LinkPolicy::NoFollow);
+        if (!read.ok() || read->size() > kMaxAttachmentFileBytes) {
+          return CommandError::internal(std::string(kAttachmentMissing));
+        }
+        return std::move(read).value();
+      });
+  if (!bytes.ok()) return std::move(bytes).error();
+  return AttachmentFile{std::move(bytes).value(), record_optional_text(*archive, "mime_type"),
+                        record_optional_text(*archive, "file_name")};
+}
+
+}  // namespace quillory
