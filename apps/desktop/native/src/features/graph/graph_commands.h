@@ -1,0 +1,28 @@
+#pragma once
+
+// The graph commands. Each answer is built from one snapshot and one reading of the clock;
+// nothing is stored.
+
+#include <cstdint>
+#include <string>
+
+#include "base/result.h"
+#include "features/graph/graph_data.h"
+#include "model/document.h"
+#include "records/last_contact.h"
+#include "state/app_state.h"
+
+namespace quillory {
+
+// A person goes stale for the graph's "more than three months" toggle after 90 days
+// without contact.
+inline constexpr int64_t kGraphStaleSeconds = 90 * 86400;
+
+// No contact with an instant, or the last one more than kGraphStaleSeconds before now.
+bool is_stale_90d(const EntityDocument& person, const LastContactIndex& contacts);
+
+Result<GraphData> get_graph(AppState& state);
+// "图谱节点不存在。" (internal) when `node_id` names no node.
+Result<GraphData> get_ego_graph(std::string node_id, int64_t depth, AppState& state);
+
+}  // namespace quillory

@@ -1,0 +1,84 @@
+#include "features/graph/graph_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "features/graph/graph_builder.h"
+#include "features/graph/graph_fixture.h"
+#include "records/local_time.h"
+#include "records/write_test_support.h"
+#include "shapes/codec.h"
+
+namespace quillory {
+namespace {
+
+using namespace graph_test;
+
+Timestamp at(std::string_view text) { return Timestamp::parse_rfc3339(text).value(); }
+
+class GraphCommands : public records_test::WriteTest {
+ protected:
+  void SetUp() override {
+    WriteTest::SetUp();
+    for (const EntityDocument& record : graph_fixture()) ws.put(record);
+  }
+};
+
+const GraphNode* node_of(const GraphData& graph, std::string_view id) {
+  for (const GraphNode& node : graph.nodes) {
+    if (node.id == id) return &node;
+  }
+  return nullptr;
+}
+
+TEST_F(GraphCommands, TheWorkspaceGraphIsTheBuildersGraph) {
+  const ScopedLocalTime clock(at("2024-05-07T12:00:00Z"), LocalZone::utc());
+  Result<GraphData> graph = get_graph(state);
+  ASSERT_TRUE(graph.ok()) << graph.error().message;
+  // Stored and read back in snapshot order, the fixture gives the golden graph; nobody in
+  // it was ever contacted, so every person is stale.
+  IndexedSnapshot records = this->records();
+  const GraphData expected = build_graph(records, [](const EntityDocument&) { return true; });
+  EXPECT_EQ(to_json_text(graph.value()), to_json_text(expected));
+  EXPECT_EQ(graph.value().nodes.size(), 8u);
+  EXPECT_EQ(graph.value().edges.size(), 12u);
+
+  Result<GraphData> ego = get_ego_graph("person-" + number(kCy), -5, state);
+  ASSERT_TRUE(ego.ok());
+  EXPECT_EQ(ego.value().nodes.size(), 2u);
+  EXPECT_EQ(ego.value().edges.size(), 2u);
+  Result<GraphData> missing = get_ego_graph("person-12x", 1, state);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().message, "图谱节点不存在。");
+  EXPECT_EQ(missing.error().code, ErrorCode::Internal);
+}
+
+TEST_F(GraphCommands, StaleFlagByTheDerivedLastContact) {
+  // Ada was seen exactly 90 days ago (not yet stale), Bob 90 days and one second ago; Cy's
+  // stored last contact is recent and no interaction names Cy.
+  ws.put(testing::stored_record(
+      "interaction", "80010000-0000-4000-8000-000000000000",
+      R"({"occurred_at":"2024-02-07T20:00:00+08:00","people":[{"person_id":")" + text(kAda) + R"("}]})"));
+  ws.put(testing::stored_record(
+      "interaction", "80020000-0000-4000-8000-000000000000",
+      R"({"occurred_at":"2024-02-07T11:59:59Z","people":[{"person_id":"{)" + text(kBob) + R"(}"}]})"));
+  ws.put(testing::stored_record("person", kCy,
+                                R"({"name":"Cy","last_contact_at":"2024-05-01T00:00:00Z"})"));
+  const ScopedLocalTime clock(at("2024-05-07T12:00:00Z"), LocalZone::utc());
+  Result<GraphData> graph = get_graph(state);
+  ASSERT_TRUE(graph.ok());
+  const auto stale = [&](std::string_view id) {
+    return node_of(graph.value(), id)->metadata.find("is_stale_90d")->as_bool();
+  };
+  EXPECT_FALSE(stale(text(kAda)));
+  EXPECT_TRUE(stale(text(kBob)));
+  EXPECT_FALSE(stale(text(kCy)));
+}
+
+TEST(GraphCommandsWithoutWorkspace, AnswerTheSnapshotError) {
+  AppState state;
+  EXPECT_EQ(get_graph(state).error().message, "Workspace 未连接。");
+  EXPECT_EQ(get_ego_graph("person-1", 1, state).error().message, "Workspace 未连接。");
+}
+
+}  // namespace
+}  // namespace quillory
