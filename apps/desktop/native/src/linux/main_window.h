@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include "linux/scheme_handler.h"
+
 namespace quillory {
 
 struct MainWindowOptions {
@@ -16,6 +18,8 @@ struct MainWindowOptions {
   std::filesystem::path web_cache_folder;
   // Lets WebKitWebDriver drive this window (tests only).
   bool automation = false;
+  // Reads archive files for the attachment route.
+  AttachmentSource attachments;
 };
 
 struct MainWindow {

@@ -6,6 +6,7 @@
 
 #include "linux/app_identity.h"
 #include "linux/asset_route.h"
+#include "linux/attachment_route.h"
 #include "linux/asset_store.h"
 #include "linux/content_policy.h"
 #include "linux/content_type.h"
@@ -19,7 +20,53 @@ void fail(WebKitURISchemeRequest* request, const std::string& message) {
   g_error_free(error);
 }
 
-void on_app_request(WebKitURISchemeRequest* request, gpointer) {
+void finish_with(WebKitURISchemeRequest* request, guint status, const char* reason, std::string bytes,
+                 const AttachmentDelivery& delivery) {
+  GBytes* body = g_bytes_new(bytes.data(), bytes.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(bytes.size()));
+  webkit_uri_scheme_response_set_status(response, status, reason);
+  webkit_uri_scheme_response_set_content_type(response, delivery.content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", delivery.content_type.c_str());
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  soup_message_headers_append(headers, "Content-Security-Policy",
+                              std::string(kAttachmentSecurityPolicy).c_str());
+  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  if (!delivery.disposition.empty()) {
+    soup_message_headers_append(headers, "Content-Disposition", delivery.disposition.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(body);
+}
+
+void not_found(WebKitURISchemeRequest* request) {
+  finish_with(request, 404, "Not Found", "not found", {"text/plain; charset=utf-8", {}});
+}
+
+// Anything below the attachments prefix is an attachment or nothing: never the page.
+void on_attachment_request(WebKitURISchemeRequest* request, std::string_view path,
+                           const AttachmentSource& source) {
+  const std::optional<Uuid> name = attachment_route_name(path);
+  if (!name || !source) return not_found(request);
+  g_object_ref(request);
+  source(*name, [request](std::optional<AttachmentAnswer> answer) {
+    if (answer) {
+      const AttachmentDelivery delivery =
+          attachment_delivery(answer->mime_type.value_or(""), answer->file_name.value_or(""));
+      finish_with(request, 200, "OK", std::move(answer->bytes), delivery);
+    } else {
+      not_found(request);
+    }
+    g_object_unref(request);
+  });
+}
+
+void on_app_request(WebKitURISchemeRequest* request, gpointer data) {
   const char* uri_text = webkit_uri_scheme_request_get_uri(request);
   GUri* uri = g_uri_parse(uri_text, G_URI_FLAGS_ENCODED, nullptr);
   if (uri == nullptr) return fail(request, "invalid address");
@@ -31,6 +78,12 @@ void on_app_request(WebKitURISchemeRequest* request, gpointer) {
   if (!ours || decoded == nullptr) {
     g_free(decoded);
     return fail(request, "not found");
+  }
+  const std::string_view path(decoded);
+  if (path == "/attachments" || path.starts_with(kAttachmentRoutePrefix)) {
+    const std::string copy(path);
+    g_free(decoded);
+    return on_attachment_request(request, copy, *static_cast<const AttachmentSource*>(data));
   }
   const AssetStore& store = AssetStore::embedded();
   const std::string key =
@@ -62,9 +115,12 @@ void on_app_request(WebKitURISchemeRequest* request, gpointer) {
 
 }  // namespace
 
-void register_app_scheme(WebKitWebContext* context) {
+void register_app_scheme(WebKitWebContext* context, AttachmentSource attachments) {
   const std::string scheme(kAppScheme);
-  webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_app_request, nullptr, nullptr);
+  auto* source = new AttachmentSource(std::move(attachments));
+  webkit_web_context_register_uri_scheme(
+      context, scheme.c_str(), on_app_request, source,
+      [](gpointer data) { delete static_cast<AttachmentSource*>(data); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "features/archives/attachment_files.h"
 #include "linux/app_identity.h"
 #include "linux/command_runner.h"
 #include "linux/main_thread.h"
@@ -67,6 +68,23 @@ void on_activate(GtkApplication* app, gpointer data) {
   window_options.web_cache_folder =
       std::filesystem::path(g_get_user_cache_dir()) / std::string(kAppIdentifier) / "webview";
   window_options.automation = shell.automation;
+  // In line with the commands, so a file is read against the workspace they see.
+  window_options.attachments = [&shell](const Uuid& name,
+                                        std::function<void(std::optional<AttachmentAnswer>)> done) {
+    auto shared_done = std::make_shared<std::function<void(std::optional<AttachmentAnswer>)>>(std::move(done));
+    const bool queued = shell.runner->run_in_line([&shell, name, shared_done] {
+      Result<AttachmentFile> file = read_attachment(*shell.state, name);
+      std::optional<AttachmentAnswer> answer;
+      if (file.ok()) {
+        answer = AttachmentAnswer{std::move(file->bytes), std::move(file->mime_type),
+                                  std::move(file->file_name)};
+      }
+      post_to_main_thread([shared_done, answer = std::move(answer)]() mutable {
+        (*shared_done)(std::move(answer));
+      });
+    });
+    if (!queued) (*shared_done)(std::nullopt);
+  };
   shell.main = create_main_window(app, window_options);
 
   // Progress events come from the update threads; the bridge exists before any page call.

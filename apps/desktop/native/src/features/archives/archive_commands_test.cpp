@@ -199,7 +199,7 @@ TEST_F(ArchiveCommandsTest, AQueuedDeleteRemovesTheFileWhenReplayed) {
   accept_writes();
   auto report = state.session().retry_queued_writes();
   ASSERT_TRUE(report.ok());
-  remove_replayed_attachments(state, *report);
+  remove_replayed_attachments(state.session(), *report);
   EXPECT_FALSE(std::filesystem::exists(root() / kBlob));
 }
 

@@ -7,6 +7,7 @@
 #include "records/record_readers.h"
 #include "storage/path_components.h"
 #include "storage/workspace_paths.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 namespace {
@@ -67,9 +68,13 @@ Result<StoredAttachment> store_attachment(AppState& state, const std::vector<uin
 }
 
 Status remove_attachment(AppState& state, std::string_view stored_path) {
+  return remove_attachment(state.session(), stored_path);
+}
+
+Status remove_attachment(WorkspaceService& service, std::string_view stored_path) {
   const std::optional<Uuid> name = attachment_of_path(stored_path);
   if (!name) return {};
-  return state.session().with_workspace_root([&](FileSystem& fs, const std::string& root) -> Status {
+  return service.with_workspace_root([&](FileSystem& fs, const std::string& root) -> Status {
     Result<std::string> path = attachment_file_path(fs, root, *name);
     if (!path.ok()) return {};
     FsResult<FileStat> file = fs.lstat(*path);
@@ -96,7 +101,7 @@ void release_attachment(AppState& state, const IndexedSnapshot& records, const U
   (void)remove_attachment(state, stored_path);
 }
 
-void remove_replayed_attachments(AppState& state, const RetryReport& report) {
+void remove_replayed_attachments(WorkspaceService& service, const RetryReport& report) {
   std::vector<std::string> paths;
   {
     QueuedRemovals& removals = queued_removals();
@@ -110,10 +115,10 @@ void remove_replayed_attachments(AppState& state, const RetryReport& report) {
   }
   if (paths.empty()) return;
   // Another archive may have come to name the file while the delete waited.
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(service);
   if (!records.ok()) return;
   for (const std::string& path : paths) {
-    if (!named_by_other_archive(*records, path, nullptr)) (void)remove_attachment(state, path);
+    if (!named_by_other_archive(*records, path, nullptr)) (void)remove_attachment(service, path);
   }
 }
 

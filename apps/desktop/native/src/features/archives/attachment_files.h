@@ -31,6 +31,7 @@ Result<StoredAttachment> store_attachment(AppState& state, const std::vector<uin
 
 // Removes the file a stored path names; nothing for any other path or a file already gone.
 Status remove_attachment(AppState& state, std::string_view stored_path);
+Status remove_attachment(WorkspaceService& service, std::string_view stored_path);
 
 // After an archive's delete: its file goes once the tombstone is in the folder, and only
 // when no other archive of `records` (the snapshot the delete was decided on) names it. A
@@ -38,8 +39,9 @@ Status remove_attachment(AppState& state, std::string_view stored_path);
 void release_attachment(AppState& state, const IndexedSnapshot& records, const Uuid& archive_id,
                         std::string_view stored_path, const MutationResult<NoData>& deleted);
 
-// The files of queued deletes that the replay has now brought to the folder.
-void remove_replayed_attachments(AppState& state, const RetryReport& report);
+// The files of queued deletes that the replay has now brought to the folder. Called with
+// every replay report; a report names each delete once, and a file goes once.
+void remove_replayed_attachments(WorkspaceService& service, const RetryReport& report);
 
 // An attachment as the page reads it.
 struct AttachmentFile {

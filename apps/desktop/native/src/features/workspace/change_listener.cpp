@@ -4,6 +4,7 @@
 #include <thread>
 #include <utility>
 
+#include "features/archives/attachment_files.h"
 #include "features/workspace/workspace_events.h"
 
 namespace quillory {
@@ -57,7 +58,10 @@ void start_change_listener(AppState& state) {
   forwarding.replay = [service = state.session_handle()]() -> Result<std::optional<RetryReport>> {
     std::shared_ptr<WorkspaceService> alive = service.lock();
     if (!alive) return std::optional<RetryReport>();
-    return alive->retry_if_pending();
+    Result<std::optional<RetryReport>> replayed = alive->retry_if_pending();
+    // Deletes that waited in the queue are in the folder now: their files can go.
+    if (replayed.ok() && *replayed) remove_replayed_attachments(*alive, **replayed);
+    return replayed;
   };
   try {
     std::thread(run_change_event_loop, std::move(*receiver), std::move(forwarding)).detach();

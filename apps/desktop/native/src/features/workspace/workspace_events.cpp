@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "features/archives/attachment_files.h"
 #include "storage/utf8_text.h"
 
 namespace quillory {
@@ -42,6 +43,8 @@ ChangeEventPayloads change_event_payloads(const WorkspaceChangeBatch& batch) {
 }
 
 bool announce_persistence(AppState& state, const RetryReport& report) {
+  // Deletes that waited in the queue are in the folder now: their files can go.
+  remove_replayed_attachments(state.session(), report);
   std::optional<std::shared_ptr<PageEvents>> events = state.page_events_slot().copy();
   if (!events || !*events) return false;
   (*events)->emit(kPersistenceChangedEvent, retry_report_to_json(report));
