@@ -1,27 +1,40 @@
 #include "features/people/people_rows.h"
 
+#include <string_view>
+
 #include "dispatch/command_binding.h"
-#include "dispatch/unbuilt.h"
+#include "features/people/person_batch.h"
+#include "features/people/person_batch_update.h"
+#include "features/people/person_commands.h"
+#include "features/people/person_payload.h"
+#include "features/people/person_profile_command.h"
+#include "features/people/person_query.h"
+#include "shapes/envelope_writers.h"
 
 namespace quillory {
-namespace {
 
-using unbuilt::Id;
-using unbuilt::Record;
-using unbuilt::OptionalRecord;
-using unbuilt::kPeople;
-
-}  // namespace
+template <>
+struct RecordTypeName<PersonQuery> {
+  static constexpr std::string_view value = "PersonQuery";
+};
+template <>
+struct RecordTypeName<PersonPayload> {
+  static constexpr std::string_view value = "PersonPayload";
+};
+template <>
+struct RecordTypeName<PersonBatchPayload> {
+  static constexpr std::string_view value = "PersonBatchPayload";
+};
 
 std::vector<CommandDefinition> people_rows() {
   return {
-      command<kPeople<Id>>("get_person", {"id"}),
-      command<kPeople<OptionalRecord<"PersonQuery">>>("list_persons", {"query"}),
-      command<kPeople<Record<"PersonPayload">>>("create_person", {"payload"}),
-      command<kPeople<Id, Record<"PersonPayload">>>("update_person", {"id", "payload"}),
-      command<kPeople<Id>>("delete_person", {"id"}),
-      command<kPeople<Id>>("get_person_profile", {"id"}),
-      command<kPeople<Record<"PersonBatchPayload">>>("batch_update_persons", {"payload"}),
+      command<&get_person>("get_person", {"id"}),
+      command<&list_persons>("list_persons", {"query"}),
+      command<&create_person>("create_person", {"payload"}),
+      command<&update_person>("update_person", {"id", "payload"}),
+      command<&delete_person>("delete_person", {"id"}),
+      command<&get_person_profile>("get_person_profile", {"id"}),
+      command<&batch_update_persons>("batch_update_persons", {"payload"}),
   };
 }
 

@@ -22,7 +22,8 @@ constexpr auto kPayload = shapes::shape<P>(
     field("trust_level", &P::trust_level).optional(),
     field("add_tag_ids", &P::add_tag_ids).optional(),
     field("remove_tag_ids", &P::remove_tag_ids).optional(),
-    field("delete", &P::delete_persons).optional());
+    field("delete", &P::delete_persons).optional(),
+    field("source", &P::source).optional());
 
 constexpr auto kResult = shapes::shape<R>("PersonBatchResult",
                                             field("requested", &R::requested),

@@ -1,8 +1,7 @@
 #pragma once
 
 // batch_update_persons: the persons to change with the changes, and the count it answers.
-// Only `person_ids` is required. `organization_id`, `closeness`, `trust_level`,
-// `add_tag_ids` and `remove_tag_ids` are decoded (a wrong type still fails) and not applied.
+// Only `person_ids` is required; every other key is a change applied to each person.
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +25,8 @@ struct PersonBatchPayload {
   std::optional<std::vector<int64_t>> add_tag_ids;
   std::optional<std::vector<int64_t>> remove_tag_ids;
   std::optional<bool> delete_persons;  // key "delete"
+  // After "delete", so that the array form keeps the order of the keys before it.
+  std::optional<std::string> source;
   bool operator==(const PersonBatchPayload&) const = default;
 };
 

@@ -26,14 +26,20 @@ TEST(PersonBatchTest, DecodeTable) {
   full.add_tag_ids = std::vector<int64_t>{7};
   full.remove_tag_ids = std::vector<int64_t>{};
   full.delete_persons = true;
+  PersonBatchPayload sourced = only_ids;
+  sourced.source = "x";
+  PersonBatchPayload full_sourced = full;
+  full_sourced.source = " vcf ";
   const std::pair<std::string_view, PersonBatchPayload> cases[] = {
-      {R"({"person_ids":[3,3,-1],"source":"x","related_person_ids":[1]})", only_ids},
+      {R"({"person_ids":[3,3,-1],"source":"x","related_person_ids":[1]})", sourced},
+      {R"({"person_ids":[3,3,-1],"source":null})", only_ids},
       {R"({"person_ids":[3,3,-1],"delete":null,"city":null})", only_ids},
       {R"({"add_tag_ids":[7],"city":" 北京 ","closeness":1,"delete":true,"importance":99,
            "is_starred":false,"organization_id":5,"person_ids":[],"relationship_type":"",
            "remove_tag_ids":[],"title":"t","trust_level":2})",
        full},
-      {R"([[],"",5," 北京 ","t",false,99,1,2,[7],[],true])", full},
+      {R"([[],"",5," 北京 ","t",false,99,1,2,[7],[],true,null])", full},
+      {R"([[],"",5," 北京 ","t",false,99,1,2,[7],[],true," vcf "])", full_sourced},
   };
   for (const auto& [text, expected] : cases) {
     auto decoded = decode_json<PersonBatchPayload>(parsed(text));
@@ -52,10 +58,13 @@ TEST(PersonBatchTest, FailureTable) {
       {R"({"person_ids":[1],"closeness":2.5})", "invalid number"},
       {R"({"person_ids":[1],"delete":"true"})", R"(invalid type: string "true", expected a boolean)"},
       {R"({"city":5})", "invalid type: number, expected a string"},  // sorts before the missing ids
-      {"[[1]]", "invalid length 1, expected struct PersonBatchPayload with 12 elements"},
-      {"[]", "invalid length 0, expected struct PersonBatchPayload with 12 elements"},
-      {"[[],null,null,null,null,null,null,null,null,null,null,null,null]",
-       "invalid length 13, expected fewer elements in array"},
+      {"[[1]]", "invalid length 1, expected struct PersonBatchPayload with 13 elements"},
+      {R"([[],"",5," 北京 ","t",false,99,1,2,[7],[],true])",
+       "invalid length 12, expected struct PersonBatchPayload with 13 elements"},
+      {"[]", "invalid length 0, expected struct PersonBatchPayload with 13 elements"},
+      {"[[],null,null,null,null,null,null,null,null,null,null,null,null,null]",
+       "invalid length 14, expected fewer elements in array"},
+      {R"({"person_ids":[1],"source":5})", "invalid type: number, expected a string"},
       {"null", "invalid type: null, expected struct PersonBatchPayload"},
   };
   for (const auto& [text, failure] : cases) {
