@@ -1,23 +1,31 @@
 #include "features/import/import_rows.h"
 
+#include <string_view>
+
 #include "dispatch/command_binding.h"
-#include "dispatch/unbuilt.h"
 #include "features/import/address_book.h"
+#include "features/import/contact_import_shapes.h"
+#include "features/import/import_apply.h"
+#include "features/import/import_candidates.h"
+#include "shapes/envelope_writers.h"
 
 namespace quillory {
-namespace {
 
-using unbuilt::Record;
-using unbuilt::kPeople;
-
-}  // namespace
+template <>
+struct RecordTypeName<ApplyImportPayload> {
+  static constexpr std::string_view value = "ApplyImportPayload";
+};
+template <>
+struct RecordTypeName<ContactsPreviewPayload> {
+  static constexpr std::string_view value = "ContactsPreviewPayload";
+};
 
 std::vector<CommandDefinition> import_rows() {
   return {
-      command<kPeople<Record<"ApplyImportPayload">>>("apply_vcard_import", {"payload"}),
+      command<&apply_vcard_import>("apply_vcard_import", {"payload"}),
       command<&read_macos_contacts>("read_macos_contacts"),
-      command<kPeople<>>("preview_vcard_import"),
-      command<kPeople<Record<"ContactsPreviewPayload">>>("preview_contacts_import", {"payload"}),
+      command<&preview_vcard_import>("preview_vcard_import"),
+      command<&preview_contacts_import>("preview_contacts_import", {"payload"}),
   };
 }
 
