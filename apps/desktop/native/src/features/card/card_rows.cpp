@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "dispatch/command_binding.h"
-#include "dispatch/unbuilt.h"
 #include "features/card/public_card.h"
+#include "features/card/public_card_qr.h"
 
 namespace quillory {
 
@@ -13,15 +13,9 @@ struct RecordTypeName<PublicCardV1> {
   static constexpr std::string_view value = "PublicCardV1";
 };
 
-namespace {
-
-using unbuilt::kPeopleStateless;
-
-}  // namespace
-
 std::vector<CommandDefinition> card_rows() {
   return {
-      command<kPeopleStateless<PublicCardV1>>("generate_public_card_qr", {"card"}),
+      command<&generate_public_card_qr>("generate_public_card_qr", {"card"}),
   };
 }
 
