@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "dispatch/command_binding.h"
-#include "dispatch/unbuilt.h"
+#include "features/archives/archive_apply.h"
 #include "features/archives/archive_commands.h"
 #include "shapes/envelope_writers.h"
 
@@ -18,17 +18,13 @@ struct RecordTypeName<TextArchivePayload> {
   static constexpr std::string_view value = "TextArchivePayload";
 };
 template <>
+struct RecordTypeName<ArchiveApplyPayload> {
+  static constexpr std::string_view value = "ArchiveApplyPayload";
+};
+template <>
 struct RecordTypeName<UploadArchivePayload> {
   static constexpr std::string_view value = "UploadArchivePayload";
 };
-
-namespace {
-
-using unbuilt::Id;
-using unbuilt::OptionalRecord;
-using unbuilt::kActivity;
-
-}  // namespace
 
 std::vector<CommandDefinition> archives_rows() {
   return {
@@ -39,8 +35,7 @@ std::vector<CommandDefinition> archives_rows() {
       command<&preview_archive>("preview_archive", {"id"}),
       command<&create_text_archive>("create_text_archive", {"payload"}),
       command<&create_upload_archive>("create_upload_archive", {"payload"}),
-      command<kActivity<Id, OptionalRecord<"ArchiveApplyPayload">>>("apply_archive_to_person",
-                                                                    {"id", "payload"}),
+      command<&apply_archive_to_person>("apply_archive_to_person", {"id", "payload"}),
   };
 }
 
