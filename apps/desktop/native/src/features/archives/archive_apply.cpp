@@ -47,9 +47,7 @@ Result<MutationResult<ApplyArchiveResult>> apply_archive_to_person(
   Result<const EntityDocument*> found = records->find_for_write(EntityType::Archive, id, kArchiveMissing);
   if (!found.ok()) return std::move(found).error();
   const EntityDocument& archive = **found;
-  const std::optional<Uuid> person_id = Uuid::parse(record_text(archive, "person_id")).ok()
-                                            ? std::optional<Uuid>(Uuid::parse(record_text(archive, "person_id")).value())
-                                            : std::nullopt;
+  const std::optional<Uuid> person_id = record_reference(archive, "person_id");
   if (!person_id) return CommandError::internal(std::string(kArchivePersonInvalid));
   const EntityDocument* person = records->find(EntityType::Person, *person_id);
   if (person == nullptr) return CommandError::internal(std::string(kArchivePersonGone));
