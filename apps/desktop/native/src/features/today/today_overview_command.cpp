@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "features/interactions/interaction_views.h"
-#include "features/people/person_summary.h"
+#include "features/people/person_context.h"
 #include "features/reminders/reminder_due.h"
 #include "features/reminders/reminder_views.h"
 #include "records/last_contact.h"
@@ -50,6 +50,7 @@ void sort_by_due(std::vector<ReminderView>& views, const LocalTime& local) {
 std::vector<PersonSummary> stale_person_summaries(const std::vector<const EntityDocument*>& persons,
                                                   const IndexedSnapshot& records, const LocalTime& local) {
   const LastContactIndex contacts(records, local);
+  const PersonContext people(records, contacts);
   struct Row {
     PersonSummary summary;
     std::optional<std::string> contact_key;
@@ -57,8 +58,7 @@ std::vector<PersonSummary> stale_person_summaries(const std::vector<const Entity
   std::vector<Row> rows;
   for (const EntityDocument* person : persons) {
     if (!is_stale_person(*person, contacts)) continue;
-    Row row{build_person_summary(*person), std::nullopt};
-    row.summary.last_contact_at = contacts.text_of(*person);
+    Row row{people.summary(*person), std::nullopt};
     if (row.summary.last_contact_at) row.contact_key = local.order_key(*row.summary.last_contact_at);
     rows.push_back(std::move(row));
   }

@@ -169,5 +169,18 @@ TEST_F(TodayOverviewCommandTest, StalePersonsOrder) {
   EXPECT_EQ(today.stale_persons[3].last_contact_at, "2026-01-01T07:00:00+08:00");
 }
 
+TEST_F(TodayOverviewCommandTest, StalePersonsShowTheirOrganizationAndTags) {
+  put("organization", kAcme, R"({"name":"Acme"})");
+  put("tag", kFirst, R"({"name":"friend","color":"#fff"})");
+  put("person", person_id(1), R"({"name":"p","organization_id":")" + std::string(kAcme) + R"(","tag_ids":[")" +
+                                   std::string(kFirst) + R"("]})");
+  const TodayOverview today = overview();
+  ASSERT_EQ(today.stale_persons.size(), 1u);
+  ASSERT_TRUE(today.stale_persons[0].organization.has_value());
+  EXPECT_EQ(today.stale_persons[0].organization->name, "Acme");
+  ASSERT_EQ(today.stale_persons[0].tags.size(), 1u);
+  EXPECT_EQ(today.stale_persons[0].tags[0].name, "friend");
+}
+
 }  // namespace
 }  // namespace quillory
