@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "features/people/person_context.h"
 #include "records/record_readers.h"
 
 namespace quillory {
@@ -31,25 +32,13 @@ std::vector<const EntityDocument*> project_organizations(const IndexedSnapshot& 
 
 }  // namespace
 
-const EntityDocument* person_organization(const IndexedSnapshot& records,
-                                          const EntityDocument& person) {
-  const json::Value* link = record_field(person, "organization_id");
-  if (std::optional<int64_t> number = integer_value(link)) {
-    return records.find(EntityType::Organization, *number);
-  }
-  if (std::optional<Uuid> id = reference_value(link)) {
-    return records.find(EntityType::Organization, *id);
-  }
-  return nullptr;
-}
-
 OrganizationMembers organization_members(const IndexedSnapshot& records,
                                          const EntityDocument& organization) {
   OrganizationMembers members;
   for (const DocumentRef& document : records.snapshot().documents) {
     const std::string& type = document->envelope.type;
     if (type == kPerson) {
-      if (person_organization(records, *document) == &organization) {
+      if (person_organization_record(*document, records) == &organization) {
         members.people.push_back(document.get());
       }
     } else if (type == kProject) {
@@ -70,7 +59,7 @@ std::unordered_map<const EntityDocument*, MemberCounts> count_organization_membe
   for (const DocumentRef& document : records.snapshot().documents) {
     const std::string& type = document->envelope.type;
     if (type == kPerson) {
-      if (const EntityDocument* organization = person_organization(records, *document)) {
+      if (const EntityDocument* organization = person_organization_record(*document, records)) {
         ++counts[organization].people;
       }
     } else if (type == kProject) {

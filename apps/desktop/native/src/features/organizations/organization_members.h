@@ -15,11 +15,6 @@
 
 namespace quillory {
 
-// The organization record the person's `organization_id` names; null when it names none
-// that the snapshot holds.
-const EntityDocument* person_organization(const IndexedSnapshot& records,
-                                          const EntityDocument& person);
-
 // The persons and projects of one organization, in snapshot order, each once.
 struct OrganizationMembers {
   std::vector<const EntityDocument*> people;

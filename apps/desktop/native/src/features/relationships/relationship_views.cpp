@@ -1,6 +1,6 @@
 #include "features/relationships/relationship_views.h"
 
-#include "features/organizations/organization_members.h"
+#include "features/people/person_context.h"
 #include "records/numeric_id.h"
 #include "records/record_briefs.h"
 #include "records/record_readers.h"
@@ -41,9 +41,7 @@ std::optional<PersonTitleBrief> person_at(const std::optional<Uuid>& id,
   if (person == nullptr) return std::nullopt;
   // The person's organization as the person views show it, not left empty.
   PersonTitleBrief brief = person_title_brief_of(*person);
-  if (const EntityDocument* organization = person_organization(records, *person)) {
-    brief.organization = organization_brief_of(*organization);
-  }
+  brief.organization = person_organization(*person, records);
   return brief;
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "features/organizations/organization_members.h"
+#include "features/people/person_context.h"
 #include "features/projects/project_views.h"
 #include "features/tags/tag_commands.h"
 #include "records/last_contact.h"
@@ -45,16 +46,6 @@ bool carries_tag(const EntityDocument& record, const EntityDocument& tag, bool b
   return false;
 }
 
-TaggedPerson tagged_person_row(const EntityDocument& person, const IndexedSnapshot& records,
-                               const LastContactIndex& contacts) {
-  TaggedPerson row = build_tagged_person(person);
-  row.last_contact_at = contacts.text_of(person);
-  if (const EntityDocument* organization = person_organization(records, person)) {
-    row.organization = organization_brief_of(*organization);
-  }
-  return row;
-}
-
 }  // namespace
 
 void write_json(const TagProfile& profile, std::string& out) { kShape.write(profile, out); }
@@ -69,12 +60,13 @@ Result<TagProfile> get_tag_profile(int64_t id, AppState& state) {
   TagProfile profile;
   profile.tag = build_tag_view(*tag);
   const LastContactIndex contacts(records, LocalTime::current());
+  const PersonContext persons(records, contacts);
   std::vector<const EntityDocument*> organizations;
   for (const DocumentRef& document : records.snapshot().documents) {
     const std::string& type = document->envelope.type;
     if (type == entity_type_name(EntityType::Person)) {
       if (carries_tag(*document, *tag, true)) {
-        profile.people.push_back(tagged_person_row(*document, records, contacts));
+        profile.people.push_back(persons.tagged(*document));
       }
     } else if (type == entity_type_name(EntityType::Project)) {
       if (carries_tag(*document, *tag, false)) {
