@@ -18,7 +18,7 @@ const ROOTS = ['apps/desktop/native/src', 'core/src'];
 const HAN = /\p{Script=Han}/u;
 
 function isTestPath(path) {
-  return /(^|\/)(testing|testdata|tests?)\//.test(path) || /(_test|_tests|test_support|test_records)\.(cpp|h)$/.test(path) || /(^|\/)test_[^/]*\.(cpp|h)$/.test(path);
+  return /(^|\/)(testing|testdata|tests?)\//.test(path) || /(_test|_tests|test_support|test_records|_fixture)\.(cpp|h)$/.test(path) || /(^|\/)test_[^/]*\.(cpp|h)$/.test(path);
 }
 
 function sourceFiles(folder) {

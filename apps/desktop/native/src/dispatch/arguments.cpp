@@ -30,13 +30,13 @@ ArgumentSlot look_up_text(std::string_view text, std::string_view key) {
 }  // namespace
 
 ArgumentSlot look_up_argument(const InvokeArguments& arguments, std::string_view key) {
-  if (std::holds_alternative<RawBytes>(arguments)) return {ArgumentSlot::State::Bytes, nullptr};
+  if (std::holds_alternative<RawBytes>(arguments)) return {ArgumentSlot::State::Bytes, nullptr, {}};
   if (const auto* text = std::get_if<ArgumentsText>(&arguments)) return look_up_text(text->json, key);
   const json::Value& value = std::get<json::Value>(arguments);
   // find() answers nothing for a value that is not an object.
   const json::Value* found = value.find(key);
-  if (found == nullptr) return {ArgumentSlot::State::Absent, nullptr};
-  return {ArgumentSlot::State::Present, found};
+  if (found == nullptr) return {ArgumentSlot::State::Absent, nullptr, {}};
+  return {ArgumentSlot::State::Present, found, {}};
 }
 
 std::optional<std::string> read_argument(const json::Value& value, int64_t& out) {

@@ -10,7 +10,7 @@ constexpr std::string_view kName = "0f8fad5b-d9cb-469f-a165-70867728950e";
 TEST(AttachmentRouteTest, NamesOnlyACanonicalUuidDirectlyBelowThePrefix) {
   EXPECT_EQ(attachment_route_name("/attachments/" + std::string(kName)),
             Uuid::parse(kName).value());
-  for (const std::string path : {
+  for (const std::string& path : {
            std::string("/attachments/") + "0F8FAD5B-D9CB-469F-A165-70867728950E",  // upper case
            std::string("/attachments/") + "0f8fad5bd9cb469fa16570867728950e",      // 32 digits
            std::string("/attachments/{") + std::string(kName) + "}",               // braced

@@ -67,8 +67,8 @@ TEST(LastContact, LaterOfStoredValueAndNewestInteractionAtOrBeforeNow) {
     std::vector<EntityDocument> records{stored_record("person", kAda, c.stored)};
     int n = 0;
     for (const std::string& fields : c.interactions) {
-      char id[37];
-      std::snprintf(id, sizeof id, "00000000-0000-4000-8000-0000000001%02d", n++);
+      char id[40];
+      std::snprintf(id, sizeof id, "00000000-0000-4000-8000-0000000001%02d", (n++) % 100);
       records.push_back(stored_record("interaction", id, fields));
     }
     IndexedSnapshot snapshot = indexed_records(std::move(records));

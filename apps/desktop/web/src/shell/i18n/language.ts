@@ -45,13 +45,13 @@ export function productName(language: LanguageCode = currentLanguage()): string 
 }
 
 /**
- * English for a whole text in English mode: the dictionary first, then the native side's texts
- * (by prefix), then the pattern rules; the text itself when none knows it, and always in
- * Chinese mode.
+ * English for a whole text in English mode: the dictionary first, then the pattern rules (a
+ * whole sentence with a number in it reads better than its pieces), then the native side's
+ * texts (by prefix); the text itself when none knows it, and always in Chinese mode.
  */
 export function translateText(text: string): string {
   if (currentLanguage() !== 'en' || text === '') return text;
-  return lookupEnglish(text) ?? translateNativeText(text) ?? translateByPattern(text) ?? text;
+  return lookupEnglish(text) ?? translateByPattern(text) ?? translateNativeText(text) ?? text;
 }
 
 /** Switches the language and remembers it; a refused switch is still remembered. */
