@@ -1,6 +1,9 @@
 #include "storage/fault_file_system.h"
 
+#include <thread>
 #include <utility>
+
+#include "storage/path_components.h"
 
 namespace quillory {
 
@@ -59,11 +62,38 @@ size_t FaultFileSystem::injected(FsOp op) const {
   return injected_[static_cast<size_t>(op)];
 }
 
+namespace {
+
+std::string beneath_path(const std::string& root, const std::string& relative) {
+  return relative.empty() ? root : join_path(root, relative);
+}
+
+}  // namespace
+
+std::vector<FsCall> FaultFileSystem::call_log() const {
+  std::lock_guard lock(mutex_);
+  return log_;
+}
+
+void FaultFileSystem::delay_always(FsOp op, std::chrono::milliseconds delay, PathMatch match) {
+  std::lock_guard lock(mutex_);
+  delays_.push_back(Delay{op, delay, match ? std::move(match) : any_path()});
+}
+
 FaultFileSystem::Fault FaultFileSystem::check(FsOp op, const std::string& path,
                                               const std::string* other) {
+  std::chrono::milliseconds wait{0};
+  {
+    std::lock_guard lock(mutex_);
+    for (const Delay& delay : delays_) {
+      if (delay.op == op && delay.match(path)) wait += delay.delay;
+    }
+  }
+  if (wait.count() > 0) std::this_thread::sleep_for(wait);
   std::lock_guard lock(mutex_);
   size_t index = static_cast<size_t>(op);
   ++calls_[index];
+  log_.push_back(FsCall{op, other != nullptr ? *other : path});
   for (auto it = rules_.begin(); it != rules_.end(); ++it) {
     if (it->op != op) continue;
     if (!it->match(path) && !(other != nullptr && it->match(*other))) continue;
@@ -135,6 +165,31 @@ FsStatus FaultFileSystem::remove_file(const std::string& path) {
 FsStatus FaultFileSystem::sync_dir(const std::string& path) {
   if (Fault f = check(FsOp::SyncDir, path); f.errnum != 0) return OsError{f.errnum};
   return inner_.sync_dir(path);
+}
+
+FsResult<FileStat> FaultFileSystem::stat_beneath(const std::string& root,
+                                                 const std::string& relative) {
+  if (Fault f = check(FsOp::StatBeneath, beneath_path(root, relative)); f.errnum != 0) {
+    return OsError{f.errnum};
+  }
+  return inner_.stat_beneath(root, relative);
+}
+
+FsResult<std::vector<DirEntry>> FaultFileSystem::list_beneath(const std::string& root,
+                                                              const std::string& relative) {
+  if (Fault f = check(FsOp::ListBeneath, beneath_path(root, relative)); f.errnum != 0) {
+    return OsError{f.errnum};
+  }
+  return inner_.list_beneath(root, relative);
+}
+
+FsResult<std::string> FaultFileSystem::read_beneath(const std::string& root,
+                                                    const std::string& relative,
+                                                    uint64_t max_bytes) {
+  if (Fault f = check(FsOp::ReadBeneath, beneath_path(root, relative)); f.errnum != 0) {
+    return OsError{f.errnum};
+  }
+  return inner_.read_beneath(root, relative, max_bytes);
 }
 
 }  // namespace quillory

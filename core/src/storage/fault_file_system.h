@@ -6,6 +6,7 @@
 // folder unreachable, a disk full or a rename refused.
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -28,8 +29,18 @@ enum class FsOp : uint8_t {
   RenameNoReplace,
   RemoveFile,
   SyncDir,
+  StatBeneath,
+  ListBeneath,
+  ReadBeneath,
 };
-inline constexpr size_t kFsOpCount = 11;
+inline constexpr size_t kFsOpCount = 14;
+
+// One call as the fault file system saw it; the beneath calls name root + "/" + relative.
+struct FsCall {
+  FsOp op;
+  std::string path;
+  bool operator==(const FsCall&) const = default;
+};
 
 // Chooses paths. For the renames it sees both names and matches when either matches.
 using PathMatch = std::function<bool(const std::string& path)>;
@@ -59,6 +70,10 @@ class FaultFileSystem final : public FileSystem {
   size_t calls(FsOp op) const;
   // Calls of op failed by a rule so far.
   size_t injected(FsOp op) const;
+  // Every call made so far, in order (the renames under their target name).
+  std::vector<FsCall> call_log() const;
+  // Makes the matching calls of op wait this long before they go on: a slow disk.
+  void delay_always(FsOp op, std::chrono::milliseconds delay, PathMatch match = any_path());
 
   FsResult<std::string> canonicalize(const std::string& path) override;
   FsResult<FileStat> stat(const std::string& path) override;
@@ -72,6 +87,11 @@ class FaultFileSystem final : public FileSystem {
   FsStatus rename_no_replace(const std::string& from, const std::string& to) override;
   FsStatus remove_file(const std::string& path) override;
   FsStatus sync_dir(const std::string& path) override;
+  FsResult<FileStat> stat_beneath(const std::string& root, const std::string& relative) override;
+  FsResult<std::vector<DirEntry>> list_beneath(const std::string& root,
+                                               const std::string& relative) override;
+  FsResult<std::string> read_beneath(const std::string& root, const std::string& relative,
+                                     uint64_t max_bytes) override;
 
  private:
   struct Rule {
@@ -85,6 +105,11 @@ class FaultFileSystem final : public FileSystem {
     int errnum;
     WriteStage stage;
   };
+  struct Delay {
+    FsOp op;
+    std::chrono::milliseconds delay;
+    PathMatch match;
+  };
 
   // Counts the call and answers the fault to inject, if a rule matches (errnum 0: none).
   Fault check(FsOp op, const std::string& path, const std::string* other = nullptr);
@@ -93,6 +118,8 @@ class FaultFileSystem final : public FileSystem {
   FileSystem& inner_;
   mutable std::mutex mutex_;
   std::vector<Rule> rules_;
+  std::vector<Delay> delays_;
+  std::vector<FsCall> log_;
   std::array<size_t, kFsOpCount> calls_{};
   std::array<size_t, kFsOpCount> injected_{};
 };

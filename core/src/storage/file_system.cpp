@@ -2,13 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "base/os_error.h"
 
@@ -61,6 +65,84 @@ class Fd {
  private:
   int fd_;
 };
+
+// The plain names of a relative path: repeated and trailing "/" are dropped, "." and ".."
+// and an absolute path are refused (none of them names something below the root).
+FsResult<std::vector<std::string_view>> plain_names(std::string_view relative) {
+  std::vector<std::string_view> names;
+  if (!relative.empty() && relative.front() == '/') return OsError{EXDEV};
+  size_t start = 0;
+  while (start <= relative.size()) {
+    size_t slash = relative.find('/', start);
+    if (slash == std::string_view::npos) slash = relative.size();
+    std::string_view name = relative.substr(start, slash - start);
+    if (name == "." || name == "..") return OsError{EXDEV};
+    if (!name.empty()) names.push_back(name);
+    start = slash + 1;
+  }
+  return names;
+}
+
+// Kernels before 5.6, and sandboxes that filter the call, lack openat2; the walk below
+// does the same one name at a time.
+std::atomic<bool> openat2_missing{false};
+
+// Opens `names` below the folder `dir` with `flags` for the last one, following no link on
+// the way: -1 with errno set on failure.
+int open_below(int dir, const std::vector<std::string_view>& names, int flags, bool try_openat2) {
+  flags |= O_NOFOLLOW | O_CLOEXEC;
+  if (names.empty()) return ::openat(dir, ".", flags);
+  if (try_openat2 && !openat2_missing.load(std::memory_order_relaxed)) {
+    std::string joined;
+    for (std::string_view name : names) {
+      if (!joined.empty()) joined += '/';
+      joined += name;
+    }
+    struct open_how how {};
+    how.flags = static_cast<uint64_t>(flags);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    long fd = ::syscall(SYS_openat2, dir, joined.c_str(), &how, sizeof how);
+    if (fd >= 0) return static_cast<int>(fd);
+    // ENOTDIR may stand for a link where a folder was asked for; the walk tells them apart.
+    if (errno != ENOSYS && errno != EPERM && errno != ENOTDIR) return -1;
+    if (errno != ENOTDIR) openat2_missing.store(true, std::memory_order_relaxed);
+  }
+  int current = dir;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const bool last = i + 1 == names.size();
+    std::string name(names[i]);
+    int next = ::openat(current, name.c_str(),
+                        last ? flags : O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int err = errno;
+    // O_DIRECTORY is judged before O_NOFOLLOW: a link where a folder is expected says
+    // ENOTDIR, but it is a link all the same.
+    struct stat st {};
+    if (next < 0 && err == ENOTDIR &&
+        ::fstatat(current, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+      err = ELOOP;
+    }
+    if (current != dir) ::close(current);
+    if (next < 0) {
+      errno = err;
+      return -1;
+    }
+    current = next;
+  }
+  return current;
+}
+
+// The root folder and the path below it, both open: answers the descriptor of `relative`
+// opened with `flags`, or the error.
+FsResult<int> open_beneath(const std::string& root, const std::string& relative, int flags,
+                           bool try_openat2) {
+  FsResult<std::vector<std::string_view>> names = plain_names(relative);
+  if (!names.ok()) return names.error();
+  Fd top(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (top.get() < 0) return last_error();
+  int fd = open_below(top.get(), *names, flags, try_openat2);
+  if (fd < 0) return last_error();
+  return fd;
+}
 
 }  // namespace
 
@@ -186,6 +268,100 @@ FsStatus RealFileSystem::sync_dir(const std::string& path) {
   if (fd.get() < 0) return last_error();
   if (::fsync(fd.get()) != 0) return last_error();
   return {};
+}
+
+FsResult<FileStat> RealFileSystem::stat_beneath(const std::string& root,
+                                                const std::string& relative) {
+  FsResult<std::vector<std::string_view>> names = plain_names(relative);
+  if (!names.ok()) return names.error();
+  Fd top(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (top.get() < 0) return last_error();
+  struct stat st {};
+  if (names->empty()) {
+    if (::fstat(top.get(), &st) != 0) return last_error();
+    return to_file_stat(st);
+  }
+  std::string last(names->back());
+  names->pop_back();
+  Fd parent(names->empty() ? ::dup(top.get())
+                           : open_below(top.get(), *names, O_RDONLY | O_DIRECTORY,
+                                        mode_ == BeneathMode::Auto));
+  if (parent.get() < 0) return last_error();
+  if (::fstatat(parent.get(), last.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return last_error();
+  return to_file_stat(st);
+}
+
+FsResult<std::vector<DirEntry>> RealFileSystem::list_beneath(const std::string& root,
+                                                             const std::string& relative) {
+  FsResult<int> opened =
+      open_beneath(root, relative, O_RDONLY | O_DIRECTORY, mode_ == BeneathMode::Auto);
+  if (!opened.ok()) return opened.error();
+  DIR* dir = ::fdopendir(*opened);
+  if (dir == nullptr) {
+    OsError error = last_error();
+    ::close(*opened);
+    return error;
+  }
+  std::vector<DirEntry> entries;
+  for (;;) {
+    errno = 0;
+    struct dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      int err = errno;
+      if (err != 0) {
+        ::closedir(dir);
+        return OsError{err};
+      }
+      break;
+    }
+    std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    DirEntry out;
+    out.name = std::string(name);
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      out.stat = to_file_stat(st);
+    } else {
+      out.error = last_error();
+    }
+    entries.push_back(std::move(out));
+  }
+  ::closedir(dir);
+  std::sort(entries.begin(), entries.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+FsResult<std::string> RealFileSystem::read_beneath(const std::string& root,
+                                                   const std::string& relative,
+                                                   uint64_t max_bytes) {
+  // O_NONBLOCK keeps a FIFO or a device from stalling the open; fstat then refuses them.
+  FsResult<int> opened = open_beneath(root, relative, O_RDONLY | O_NONBLOCK | O_NOCTTY,
+                                      mode_ == BeneathMode::Auto);
+  if (!opened.ok()) return opened.error();
+  Fd fd(*opened);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return last_error();
+  if (S_ISDIR(st.st_mode)) return OsError{EISDIR};
+  if (!S_ISREG(st.st_mode)) return OsError{EINVAL};
+  // Judged by the size the file claims, before a byte is read: a sparse file of a
+  // terabyte costs nothing to refuse.
+  if (static_cast<uint64_t>(st.st_size) > max_bytes) return OsError{EFBIG};
+  std::string out;
+  out.reserve(static_cast<size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return last_error();
+    }
+    if (n == 0) break;
+    // Grown since the fstat: still refused at the cap, never held beyond it.
+    if (static_cast<uint64_t>(n) > max_bytes - out.size()) return OsError{EFBIG};
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  return out;
 }
 
 FileSystem& default_file_system() {

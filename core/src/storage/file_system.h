@@ -8,6 +8,7 @@
 // Paths are byte strings in the platform's form; std::filesystem::path converts to them.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,15 @@ struct WriteFileError {
 // Whether read_file follows a symbolic link in the last component of the path.
 enum class LinkPolicy : uint8_t { Follow, NoFollow };
 
+// One entry of a folder listing with its own attributes (a link is not followed). `error`
+// is set instead when they could not be read, e.g. because the entry vanished meanwhile.
+struct DirEntry {
+  std::string name;
+  FileStat stat;
+  std::optional<OsError> error;
+  bool operator==(const DirEntry&) const = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -85,11 +95,35 @@ class FileSystem {
   virtual FsStatus remove_file(const std::string& path) = 0;
   // Flushes a folder's entries to the device, making earlier renames in it durable.
   virtual FsStatus sync_dir(const std::string& path) = 0;
+
+  // Reads below a folder without ever leaving it: `root` is a folder (its own path is
+  // resolved as usual) and `relative` a path of plain names below it, "" for the root
+  // itself. No symbolic link is followed in any component of `relative`: one answers
+  // ELOOP, and a component that is not a plain name ("..", an absolute path) EXDEV. So
+  // another program that plants or swaps in a link can never lead a read out of the root.
+  //
+  // The attributes of the entry itself (a final link answers FileType::Symlink).
+  virtual FsResult<FileStat> stat_beneath(const std::string& root, const std::string& relative) = 0;
+  // The entries of a folder without "." and "..", each with its own attributes, sorted
+  // by name bytes.
+  virtual FsResult<std::vector<DirEntry>> list_beneath(const std::string& root,
+                                                       const std::string& relative) = 0;
+  // The whole content of a regular file of at most `max_bytes` bytes. A larger file
+  // answers EFBIG and is not read (one that grows while it is read stops being read at
+  // the cap); a folder answers EISDIR, a FIFO, device or socket EINVAL, and the open
+  // never blocks.
+  virtual FsResult<std::string> read_beneath(const std::string& root, const std::string& relative,
+                                             uint64_t max_bytes) = 0;
 };
+
+// How RealFileSystem opens a path below a root: with openat2 where the kernel has it, or
+// one name at a time with O_NOFOLLOW | O_DIRECTORY (what older kernels need).
+enum class BeneathMode : uint8_t { Auto, ComponentWalk };
 
 // The operating system's file system (POSIX calls).
 class RealFileSystem final : public FileSystem {
  public:
+  explicit RealFileSystem(BeneathMode mode = BeneathMode::Auto) : mode_(mode) {}
   FsResult<std::string> canonicalize(const std::string& path) override;
   FsResult<FileStat> stat(const std::string& path) override;
   FsResult<FileStat> lstat(const std::string& path) override;
@@ -102,6 +136,14 @@ class RealFileSystem final : public FileSystem {
   FsStatus rename_no_replace(const std::string& from, const std::string& to) override;
   FsStatus remove_file(const std::string& path) override;
   FsStatus sync_dir(const std::string& path) override;
+  FsResult<FileStat> stat_beneath(const std::string& root, const std::string& relative) override;
+  FsResult<std::vector<DirEntry>> list_beneath(const std::string& root,
+                                               const std::string& relative) override;
+  FsResult<std::string> read_beneath(const std::string& root, const std::string& relative,
+                                     uint64_t max_bytes) override;
+
+ private:
+  BeneathMode mode_;
 };
 
 // The process-wide RealFileSystem. It keeps no state, so every thread may use it.

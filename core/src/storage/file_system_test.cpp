@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "storage/fault_file_system.h"
 #include "storage/storage_test_support.h"
@@ -136,6 +138,85 @@ TEST_F(RealFileSystemTest, RemoveAndSync) {
   EXPECT_EQ(fs.sync_dir(root.at("none")).error().code, ENOENT);
 }
 
+// Both ways of opening below a root: openat2 where the kernel has it, and the walk that
+// older kernels and filtered sandboxes fall back to.
+class BeneathTest : public ::testing::TestWithParam<BeneathMode> {
+ protected:
+  BeneathTest() : fs(GetParam()) {
+    root.write("w/people/a.md", "alpha");
+    root.write("outside/secret.md", "secret");
+    root.make_dirs("w/people/sub");
+    std::filesystem::create_symlink(root.at("outside/secret.md"), root.at("w/people/link.md"));
+    std::filesystem::create_symlink(root.at("outside"), root.at("w/linked"));
+    std::filesystem::create_symlink("people", root.at("w/inner"));
+    ::mkfifo(root.at("w/people/fifo").c_str(), 0600);
+  }
+  std::string w() const { return root.at("w"); }
+
+  ScratchRoot root;
+  RealFileSystem fs;
+};
+
+TEST_P(BeneathTest, ReadsFilesBelowTheRootWithinTheCap) {
+  EXPECT_EQ(*fs.read_beneath(w(), "people/a.md", 5), "alpha");
+  EXPECT_EQ(*fs.read_beneath(w(), "people//a.md", 100), "alpha");
+  EXPECT_EQ(fs.read_beneath(w(), "people/a.md", 4).error().code, EFBIG);
+  EXPECT_EQ(fs.read_beneath(w(), "people/none.md", 100).error().code, ENOENT);
+  EXPECT_EQ(fs.read_beneath(w(), "people/sub", 100).error().code, EISDIR);
+  EXPECT_EQ(fs.read_beneath(w(), "people/fifo", 100).error().code, EINVAL);
+}
+
+TEST_P(BeneathTest, NoLinkIsFollowedInAnyComponent) {
+  // The last component, a folder on the way (to outside and to inside the root alike),
+  // and names that climb out.
+  EXPECT_EQ(fs.read_beneath(w(), "people/link.md", 100).error().code, ELOOP);
+  EXPECT_EQ(fs.read_beneath(w(), "linked/secret.md", 100).error().code, ELOOP);
+  EXPECT_EQ(fs.read_beneath(w(), "inner/a.md", 100).error().code, ELOOP);
+  EXPECT_EQ(fs.list_beneath(w(), "linked").error().code, ELOOP);
+  EXPECT_EQ(fs.stat_beneath(w(), "linked/secret.md").error().code, ELOOP);
+  for (const std::string& escape : {std::string("../outside/secret.md"),
+                                    std::string("people/../../outside/secret.md"),
+                                    root.at("outside/secret.md")}) {
+    EXPECT_EQ(fs.read_beneath(w(), escape, 100).error().code, EXDEV) << escape;
+  }
+}
+
+TEST_P(BeneathTest, StatAndListGiveEachEntrysOwnAttributes) {
+  EXPECT_EQ(fs.stat_beneath(w(), "")->type, FileType::Directory);
+  EXPECT_EQ(fs.stat_beneath(w(), "people/link.md")->type, FileType::Symlink);
+  EXPECT_EQ(fs.stat_beneath(w(), "linked")->type, FileType::Symlink);
+  EXPECT_EQ(fs.stat_beneath(w(), "people/a.md")->size, 5u);
+  EXPECT_TRUE(fs.stat_beneath(w(), "people/none").error().is_not_found());
+
+  auto listed = fs.list_beneath(w(), "people");
+  ASSERT_TRUE(listed.ok());
+  std::vector<std::string> names;
+  for (const DirEntry& entry : *listed) {
+    names.push_back(entry.name);
+    EXPECT_FALSE(entry.error.has_value()) << entry.name;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"a.md", "fifo", "link.md", "sub"}));
+  EXPECT_EQ((*listed)[0].stat.type, FileType::Regular);
+  EXPECT_EQ((*listed)[0].stat.size, 5u);
+  EXPECT_EQ((*listed)[1].stat.type, FileType::Other);
+  EXPECT_EQ((*listed)[2].stat.type, FileType::Symlink);
+  EXPECT_EQ((*listed)[3].stat.type, FileType::Directory);
+  EXPECT_EQ(fs.list_beneath(w(), "")->size(), 3u);
+  EXPECT_EQ(fs.list_beneath(root.at("gone"), "").error().code, ENOENT);
+}
+
+TEST_P(BeneathTest, AHugeSparseFileIsRefusedWithoutBeingRead) {
+  {
+    std::ofstream out(root.at("w/people/huge.md"), std::ios::binary);
+  }
+  std::filesystem::resize_file(root.at("w/people/huge.md"), uint64_t{1} << 40);
+  EXPECT_EQ(fs.read_beneath(w(), "people/huge.md", 8u << 20).error().code, EFBIG);
+  EXPECT_EQ(fs.stat_beneath(w(), "people/huge.md")->size, uint64_t{1} << 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BeneathTest,
+                         ::testing::Values(BeneathMode::Auto, BeneathMode::ComponentWalk));
+
 class FaultFileSystemTest : public ::testing::Test {
  protected:
   ScratchRoot root;
@@ -185,6 +266,20 @@ TEST_F(FaultFileSystemTest, WriteFaultsLeaveWhatTheStageLeaves) {
   EXPECT_EQ(fs.write_new_file(root.at("w"), "abcd").error(),
             (WriteFileError{WriteStage::Write, OsError{EIO}}));
   EXPECT_EQ(root.read("w"), "ab");
+}
+
+TEST_F(FaultFileSystemTest, LogsEveryCallAndDelaysTheChosenOnes) {
+  root.write("p/a", "A");
+  fs.fail_always(FsOp::ReadBeneath, EIO, path_ends_with("/p/a"));
+  fs.delay_always(FsOp::StatBeneath, std::chrono::milliseconds(30));
+  EXPECT_EQ(fs.read_beneath(root.path(), "p/a", 10).error().code, EIO);
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(fs.stat_beneath(root.path(), "").ok());
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(30));
+  EXPECT_TRUE(fs.list_beneath(root.path(), "p").ok());
+  EXPECT_EQ(fs.call_log(), (std::vector<FsCall>{{FsOp::ReadBeneath, root.at("p/a")},
+                                                {FsOp::StatBeneath, root.path()},
+                                                {FsOp::ListBeneath, root.at("p")}}));
 }
 
 }  // namespace

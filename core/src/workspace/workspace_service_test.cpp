@@ -59,6 +59,17 @@ class ThrowingFileSystem final : public FileSystem {
   }
   FsStatus remove_file(const std::string& path) override { return real_.remove_file(path); }
   FsStatus sync_dir(const std::string& path) override { return real_.sync_dir(path); }
+  FsResult<FileStat> stat_beneath(const std::string& root, const std::string& relative) override {
+    return real_.stat_beneath(root, relative);
+  }
+  FsResult<std::vector<DirEntry>> list_beneath(const std::string& root,
+                                               const std::string& relative) override {
+    return real_.list_beneath(root, relative);
+  }
+  FsResult<std::string> read_beneath(const std::string& root, const std::string& relative,
+                                     uint64_t max_bytes) override {
+    return real_.read_beneath(root, relative, max_bytes);
+  }
 
  private:
   RealFileSystem real_;

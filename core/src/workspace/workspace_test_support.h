@@ -16,6 +16,7 @@
 #include "model/mutation.h"
 #include "storage/fault_file_system.h"
 #include "storage/file_system.h"
+#include "storage/path_components.h"
 
 namespace quillory::workspace_test {
 
@@ -134,6 +135,20 @@ class HookFileSystem final : public FileSystem {
   }
   FsStatus sync_dir(const std::string& path) override {
     return around(FsOp::SyncDir, path, [&] { return inner_.sync_dir(path); });
+  }
+  FsResult<FileStat> stat_beneath(const std::string& root, const std::string& relative) override {
+    return around(FsOp::StatBeneath, join_path(root, relative),
+                  [&] { return inner_.stat_beneath(root, relative); });
+  }
+  FsResult<std::vector<DirEntry>> list_beneath(const std::string& root,
+                                               const std::string& relative) override {
+    return around(FsOp::ListBeneath, join_path(root, relative),
+                  [&] { return inner_.list_beneath(root, relative); });
+  }
+  FsResult<std::string> read_beneath(const std::string& root, const std::string& relative,
+                                     uint64_t max_bytes) override {
+    return around(FsOp::ReadBeneath, join_path(root, relative),
+                  [&] { return inner_.read_beneath(root, relative, max_bytes); });
   }
 
  private:
