@@ -45,6 +45,17 @@ std::string_view path_file_name(std::string_view path) {
   return parts.back().text;
 }
 
+std::optional<std::string> path_below(std::string_view root, std::string_view path) {
+  if (!path_starts_with(path, root)) return std::nullopt;
+  std::vector<PathComponent> parts = path_components(path);
+  std::string out;
+  for (size_t i = path_components(root).size(); i < parts.size(); ++i) {
+    if (!out.empty()) out += '/';
+    out += parts[i].text;
+  }
+  return out;
+}
+
 std::string join_path(std::string_view base, std::string_view name) {
   std::string out(base);
   if (!out.empty() && out.back() != '/') out += '/';

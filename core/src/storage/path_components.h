@@ -6,6 +6,7 @@
 // so "/w/root2" does not lie inside "/w/root".
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,10 @@ bool path_starts_with(std::string_view path, std::string_view prefix);
 // The last component when it is a name; empty when the path ends in "..", is the root,
 // or is empty.
 std::string_view path_file_name(std::string_view path);
+
+// The components of `path` after those of `root`, joined with "/" and kept byte for byte
+// ("" for the root itself); none when `path` does not begin with `root`.
+std::optional<std::string> path_below(std::string_view root, std::string_view path);
 
 // `base` + "/" + `name`, without doubling a separator that ends `base`.
 std::string join_path(std::string_view base, std::string_view name);

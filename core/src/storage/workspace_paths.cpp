@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "storage/file_limits.h"
 #include "storage/path_components.h"
 #include "storage/utf8_text.h"
 
@@ -82,14 +83,20 @@ Result<std::string> resolve_entity_path(FileSystem& fs, std::string_view root,
                                         std::string_view relative_path) {
   Result<EntityPath> parsed = parse_entity_path(relative_path);
   if (!parsed.ok()) return std::move(parsed).error();
-  FsResult<std::string> canonical = fs.canonicalize(join_path(root, relative_path));
-  if (!canonical.ok()) return unavailable("无法解析实体路径：", canonical.error());
-  if (!path_starts_with(*canonical, root)) return validation(kPathOutsideRoot);
-  // The canonical path holds no link; refusing one here closes the gap in which the file
-  // could be swapped for a link after it was resolved.
-  FsResult<std::string> bytes = fs.read_file(*canonical, LinkPolicy::NoFollow);
-  if (!bytes.ok()) return unavailable("无法读取实体：", bytes.error());
-  return std::move(bytes).value();
+  // The root is canonical; one that climbs with ".." names some other folder.
+  for (const PathComponent& part : path_components(root)) {
+    if (part.kind == PathComponent::Kind::ParentDir) return validation(kPathOutsideRoot);
+  }
+  // Opened below the root one plain name at a time: a link anywhere on the way, to
+  // inside the root or out of it, is refused rather than followed.
+  FsResult<std::string> bytes =
+      fs.read_beneath(std::string(root), std::string(relative_path), kMaxRecordFileBytes);
+  if (bytes.ok()) return std::move(bytes).value();
+  const OsError& error = bytes.error();
+  if (error.code == ELOOP || error.code == EXDEV) return validation(kPathOutsideRoot);
+  if (error.code == EFBIG) return CommandError::corrupt(file_too_large_message(relative_path));
+  if (error.is_not_found()) return unavailable("无法解析实体路径：", error);
+  return unavailable("无法读取实体：", error);
 }
 
 Result<std::string> resolve_entity_path(std::string_view root, std::string_view relative_path) {
@@ -107,30 +114,32 @@ Result<std::string> ensure_entity_folder(FileSystem& fs, std::string_view root,
     if (folder_parts[i].kind != PathComponent::Kind::Normal) return validation(kFolderOutsideRoot);
   }
 
-  std::string current(root);
+  const std::string top(root);
+  std::string relative;
   for (size_t i = root_parts.size(); i < folder_parts.size(); ++i) {
-    const PathComponent& part = folder_parts[i];
-    std::string candidate = join_path(current, part.text);
-
-    FsResult<FileStat> seen = fs.lstat(candidate);
-    if (!seen.ok()) {
-      if (!seen.error().is_not_found()) return unavailable("无法检查实体目录：", seen.error());
-      FsStatus made = fs.make_dir(candidate, 0777);
+    relative = relative.empty() ? std::string(folder_parts[i].text)
+                                : join_path(relative, folder_parts[i].text);
+    // Looked at below the root without following links: a folder that is a link leads
+    // somewhere the reads below the root never go, so it is refused wherever it points.
+    FsResult<FileStat> seen = fs.stat_beneath(top, relative);
+    if (!seen.ok() && seen.error().is_not_found()) {
+      FsStatus made = fs.make_dir(join_path(top, relative), 0777);
       // Another writer may have made it meanwhile; the checks below still apply to it.
       if (!made.ok() && made.error().code != EEXIST) {
         return unavailable("无法创建实体目录：", made.error());
       }
+      seen = fs.stat_beneath(top, relative);
     }
-
-    FsResult<std::string> canonical = fs.canonicalize(candidate);
-    if (!canonical.ok()) return unavailable("无法解析实体目录：", canonical.error());
-    if (!path_starts_with(*canonical, root)) return validation(kFolderOutsideRoot);
-    FsResult<FileStat> target = fs.stat(*canonical);
-    if (!target.ok()) return unavailable("无法检查实体目录：", target.error());
-    if (target->type != FileType::Directory) return validation("实体目录路径不是文件夹。");
-    current = std::move(canonical).value();
+    if (!seen.ok()) {
+      if (seen.error().code == ELOOP || seen.error().code == EXDEV) {
+        return validation(kFolderOutsideRoot);
+      }
+      return unavailable("无法检查实体目录：", seen.error());
+    }
+    if (seen->type == FileType::Symlink) return validation(kFolderOutsideRoot);
+    if (seen->type != FileType::Directory) return validation("实体目录路径不是文件夹。");
   }
-  return join_path(current, file_name);
+  return join_path(relative.empty() ? top : join_path(top, relative), file_name);
 }
 
 Result<std::string> ensure_entity_folder(std::string_view root, std::string_view folder,

@@ -2,9 +2,9 @@
 
 // Where each record lives in a workspace folder and how a path from outside is checked
 // before anything is read or created: relative entity paths are parsed into a kind and an
-// id, every resolved path must stay inside the canonical workspace root (no "..", no
-// absolute path, no symbolic link may lead out), folders are made one level at a time, and
-// the leftovers of interrupted writes are known by their name.
+// id, every path stays inside the canonical workspace root (no "..", no absolute path,
+// and no symbolic link below the root is ever followed), folders are made one level at a
+// time, and the leftovers of interrupted writes are known by their name.
 
 #include <optional>
 #include <string>
@@ -38,14 +38,16 @@ std::optional<EntityFolderKind> entity_folder_kind(std::string_view folder_name)
 // "people/<canonical uuid>.md", "profile/profile.md", ...; validation errors otherwise.
 Result<EntityPath> parse_entity_path(std::string_view relative_path);
 
-// The bytes of the entity file at `relative_path` under the canonical `root`.
+// The bytes of the entity file at `relative_path` under the canonical `root`, opened
+// without following a link in any component and refused beyond kMaxRecordFileBytes
+// ("文件过大：…", corrupt_data).
 Result<std::string> resolve_entity_path(FileSystem& fs, std::string_view root,
                                         std::string_view relative_path);
 Result<std::string> resolve_entity_path(std::string_view root, std::string_view relative_path);
 
-// Creates the folders of `folder` below `root` that are missing, one level at a time, checks
-// that each one resolves to a folder inside the root, and answers the canonical folder
-// joined with `file_name`. The file itself is not touched.
+// Creates the folders of `folder` below `root` that are missing, one level at a time,
+// checks that each one is a real folder (a link is refused, wherever it points), and
+// answers the folder joined with `file_name`. The file itself is not touched.
 Result<std::string> ensure_entity_folder(FileSystem& fs, std::string_view root,
                                          std::string_view folder, std::string_view file_name);
 Result<std::string> ensure_entity_folder(std::string_view root, std::string_view folder,

@@ -1,11 +1,14 @@
 #include "storage/workspace_paths.h"
 
+#include "storage/file_limits.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 
 #include "storage/fault_file_system.h"
+#include "storage/file_limits.h"
 #include "storage/path_components.h"
 #include "storage/storage_test_support.h"
 
@@ -179,18 +182,35 @@ TEST_F(WorkspacePathsTest, ResolveRefusesALinkLeadingOutOfTheRoot) {
   EXPECT_EQ(fs.calls(FsOp::ReadFile), 0u);
 }
 
-TEST_F(WorkspacePathsTest, ResolveFollowsALinkThatStaysInside) {
+TEST_F(WorkspacePathsTest, ResolveRefusesALinkEvenWhenItStaysInside) {
+  // Nothing below the root is followed when it is a link: the file, or a folder on the way.
   root.write("elsewhere.md", "inside");
+  root.write("real-people/" + std::string(kId) + ".md", "inside");
   root.make_dirs("people");
   std::filesystem::create_symlink(root.at("elsewhere.md"), root.at(person));
-  EXPECT_EQ(*resolve_entity_path(fs, root.path(), person), "inside");
+  EXPECT_EQ(resolve_entity_path(fs, root.path(), person).error(),
+            CommandError::validation("实体路径越过工作区边界。"));
+  std::filesystem::remove_all(root.at("people"));
+  std::filesystem::create_directory_symlink(root.at("real-people"), root.at("people"));
+  EXPECT_EQ(resolve_entity_path(fs, root.path(), person).error(),
+            CommandError::validation("实体路径越过工作区边界。"));
+}
+
+TEST_F(WorkspacePathsTest, ResolveRefusesAFileBeyondTheCapWithoutReadingIt) {
+  root.write(person, "");
+  std::filesystem::resize_file(root.at(person), uint64_t{1} << 40);
+  Result<std::string> bytes = resolve_entity_path(fs, root.path(), person);
+  ASSERT_FALSE(bytes.ok());
+  EXPECT_EQ(bytes.error(), CommandError::corrupt("文件过大：" + person + " (> 8 MiB)"));
+  std::filesystem::resize_file(root.at(person), kMaxRecordFileBytes);
+  EXPECT_EQ(resolve_entity_path(fs, root.path(), person)->size(), kMaxRecordFileBytes);
 }
 
 TEST_F(WorkspacePathsTest, ResolveReportsParseErrorsAndReadFailures) {
   EXPECT_EQ(resolve_entity_path(fs, root.path(), "../x.md").error(),
             CommandError::validation("实体路径越过工作区边界。"));
   root.write(person, "hello");
-  fs.fail_once(FsOp::ReadFile, EIO);
+  fs.fail_once(FsOp::ReadBeneath, EIO);
   EXPECT_EQ(resolve_entity_path(fs, root.path(), person).error(),
             CommandError::unavailable("无法读取实体：Input/output error (os error 5)"));
   // A root that is not canonical fails the containment test for every path.
@@ -236,17 +256,21 @@ TEST_F(WorkspacePathsTest, EnsureFolderRefusesPathsAndLinksLeadingOut) {
   EXPECT_FALSE(root.exists("b"));
 }
 
-TEST_F(WorkspacePathsTest, EnsureFolderAnswersTheCanonicalFormOfALinkInside) {
+TEST_F(WorkspacePathsTest, EnsureFolderRefusesALinkEvenWhenItStaysInside) {
   root.make_dirs("real-people");
   std::filesystem::create_symlink(root.at("real-people"), root.at("people"));
-  EXPECT_EQ(*ensure_entity_folder(fs, root.path(), root.at("people"), "x.md"),
-            root.at("real-people/x.md"));
+  EXPECT_EQ(ensure_entity_folder(fs, root.path(), root.at("people"), "x.md").error(),
+            CommandError::validation("实体目录越过工作区边界。"));
+  std::filesystem::create_symlink(root.at("real-people"), root.at("system"));
+  EXPECT_EQ(ensure_entity_folder(fs, root.path(), root.at("system/tombstones"), "x.md").error(),
+            CommandError::validation("实体目录越过工作区边界。"));
+  EXPECT_FALSE(root.exists("real-people/tombstones"));
 }
 
 TEST_F(WorkspacePathsTest, EnsureFolderTakesAFolderMadeMeanwhile) {
   root.make_dirs("people");
   // The examination misses the folder, as if another writer made it just after.
-  fs.fail_once(FsOp::Lstat, ENOENT);
+  fs.fail_once(FsOp::StatBeneath, ENOENT);
   EXPECT_EQ(*ensure_entity_folder(fs, root.path(), root.at("people"), "x.md"),
             root.at("people/x.md"));
 }
@@ -259,10 +283,8 @@ struct FolderFault {
 
 TEST_F(WorkspacePathsTest, EnsureFolderReportsFileSystemFailures) {
   const std::vector<FolderFault> cases = {
-      {FsOp::Lstat, EIO, "无法检查实体目录：Input/output error (os error 5)"},
+      {FsOp::StatBeneath, EIO, "无法检查实体目录：Input/output error (os error 5)"},
       {FsOp::MakeDir, ENOSPC, "无法创建实体目录：No space left on device (os error 28)"},
-      {FsOp::Canonicalize, ENOENT, "无法解析实体目录：No such file or directory (os error 2)"},
-      {FsOp::Stat, EIO, "无法检查实体目录：Input/output error (os error 5)"},
   };
   for (const FolderFault& c : cases) {
     fs.clear_faults();
@@ -273,6 +295,12 @@ TEST_F(WorkspacePathsTest, EnsureFolderReportsFileSystemFailures) {
     EXPECT_TRUE(target.error().retryable);
     std::filesystem::remove(root.at("fresh"));
   }
+  // The folder made, then gone again before it could be looked at.
+  fs.clear_faults();
+  fs.fail_once(FsOp::StatBeneath, ENOENT);
+  fs.fail_once(FsOp::StatBeneath, EIO);
+  EXPECT_EQ(ensure_entity_folder(fs, root.path(), root.at("fresh"), "x.md").error(),
+            CommandError::unavailable("无法检查实体目录：Input/output error (os error 5)"));
 }
 
 }  // namespace

@@ -333,15 +333,22 @@ TEST_F(EntityFilesTest, TheRecordsOwnTombstoneMustBeReadable) {
       {"unreadable",
        [&] {
          root.write(kTagTombstone, tombstone_text("tag", kId));
-         fs.fail_always(FsOp::ReadFile, EIO, path_ends_with(kTagTombstone));
+         fs.fail_always(FsOp::ReadBeneath, EIO, path_ends_with(kTagTombstone));
        },
        prefix + "无法读取墓碑：Input/output error (os error 5)", ErrorCode::WorkspaceUnavailable},
       {"folder unreadable",
        [&] {
          root.make_dirs("system/tombstones/tag");
-         fs.fail_always(FsOp::Lstat, EIO, path_ends_with("system/tombstones/tag"));
+         fs.fail_always(FsOp::StatBeneath, EIO, path_ends_with("system/tombstones/tag"));
        },
        "无法检查墓碑目录：Input/output error (os error 5)", ErrorCode::WorkspaceUnavailable},
+      {"a link, even to a valid tombstone inside",
+       [&] {
+         root.write("system/elsewhere.json", tombstone_text("tag", kId));
+         root.make_dirs("system/tombstones/tag");
+         std::filesystem::create_symlink(root.at("system/elsewhere.json"), root.at(kTagTombstone));
+       },
+       prefix + "墓碑实体路径必须是文件。", ErrorCode::CorruptData},
       {"a file in place of the folder", [&] { root.write("system/tombstones", "x"); },
        "墓碑目录状态不可用，未执行实体写入。", ErrorCode::WorkspaceUnavailable},
   };
@@ -393,7 +400,7 @@ TEST_F(EntityFilesTest, AChangeMadeAfterThePreconditionWasCheckedIsNotLost) {
   EntityVersion read_version = version_on_disk(kTagFile, 1);
   const std::string theirs = tag_text(2, "Theirs");
   HookFileSystem hooked(fs);
-  hooked.on(HookFileSystem::When::After, FsOp::ReadFile, path_is(tag_target), 1,
+  hooked.on(HookFileSystem::When::After, FsOp::ReadBeneath, path_is(tag_target), 1,
             [&] { root.write(kTagFile, theirs); });
   Result<MutationOutcome> outcome =
       write(setting(envelope("tag", kId, 2), {{"name", "Ours"}}),
@@ -406,7 +413,7 @@ TEST_F(EntityFilesTest, AChangeMadeAfterThePreconditionWasCheckedIsNotLost) {
   // Removed meanwhile: a conflict without a current version, and nothing is recreated.
   root.write(kTagFile, tag_text(1, "Work"));
   HookFileSystem removing(fs);
-  removing.on(HookFileSystem::When::After, FsOp::ReadFile, path_is(tag_target), 1,
+  removing.on(HookFileSystem::When::After, FsOp::ReadBeneath, path_is(tag_target), 1,
               [&] { std::filesystem::remove(tag_target); });
   Result<MutationOutcome> gone =
       write(setting(envelope("tag", kId, 2), {{"name", "Ours"}}),
@@ -448,10 +455,10 @@ TEST_F(EntityFilesTest, AnUnreachableFolderFailsRetryablyAndChangesNothing) {
   };
   const std::vector<Scenario> scenarios = {
       {"update", true,
-       {FsOp::Lstat, FsOp::Stat, FsOp::Canonicalize, FsOp::ReadFile, FsOp::WriteNewFile,
+       {FsOp::Lstat, FsOp::StatBeneath, FsOp::ReadBeneath, FsOp::WriteNewFile,
         FsOp::RenameReplace}},
       {"create", false,
-       {FsOp::Lstat, FsOp::MakeDir, FsOp::Canonicalize, FsOp::WriteNewFile,
+       {FsOp::Lstat, FsOp::StatBeneath, FsOp::MakeDir, FsOp::WriteNewFile,
         FsOp::RenameNoReplace}},
   };
   root.write(kTagTombstone + ".unrelated", "x");  // the tombstone folders exist

@@ -9,14 +9,14 @@
 
 namespace quillory {
 
-Result<EntityDocument> read_listed_entity(FileSystem& fs, std::string_view path,
+Result<EntityDocument> read_listed_entity(FileSystem& fs, std::string_view root,
                                           std::string_view relative_path) {
   // The same checks, messages and codes as read_entity_file, in its order: the name, the
   // bytes, the codec, then the envelope against the path.
   Result<EntityPath> place = parse_entity_path(relative_path);
   if (!place.ok()) return std::move(place).error();
-  FsResult<std::string> bytes = fs.read_file(std::string(path), LinkPolicy::NoFollow);
-  if (!bytes.ok()) return CommandError::unavailable("无法读取实体：" + bytes.error().text());
+  Result<std::string> bytes = resolve_entity_path(fs, root, relative_path);
+  if (!bytes.ok()) return std::move(bytes).error();
   Result<EntityDocument> document = decode_entity_file(relative_path, *bytes);
   if (!document.ok()) return std::move(document).error();
   const EntityEnvelope& envelope = document->envelope;

@@ -52,7 +52,7 @@ TEST(ReadListedEntity, AnswersWhatReadEntityFileAnswers) {
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     Result<StoredEntity> general = read_entity_file(fs, ws.path(), file);
-    Result<EntityDocument> listed = read_listed_entity(fs, ws.at(file), file);
+    Result<EntityDocument> listed = read_listed_entity(fs, ws.path(), file);
     ASSERT_EQ(listed.ok(), general.ok());
     if (general.ok()) {
       EXPECT_EQ(*listed, general->document);

@@ -1,10 +1,12 @@
 #include "workspace/manifest_check.h"
 
+#include <cerrno>
 #include <optional>
 
 #include "json/reader.h"
 #include "model/format1_numbers.h"
 #include "model/manifest.h"
+#include "storage/file_limits.h"
 #include "storage/path_components.h"
 
 namespace quillory {
@@ -14,6 +16,8 @@ namespace {
 CommandError unavailable(std::string_view prefix, const OsError& error) {
   return CommandError::unavailable(std::string(prefix) + error.text());
 }
+
+CommandError outside_root() { return CommandError::validation("工作区清单越过工作区边界。"); }
 
 CommandError corrupt_manifest(std::string_view detail) {
   return CommandError::corrupt("工作区清单损坏：" + std::string(detail));
@@ -33,14 +37,18 @@ Result<std::string> open_workspace_manifest(FileSystem& fs, std::string_view roo
     return CommandError::validation("工作区路径不是文件夹。");
   }
 
-  FsResult<std::string> manifest_path = fs.canonicalize(join_path(*root, kManifestFileName));
-  if (!manifest_path.ok()) return unavailable("无法解析工作区清单：", manifest_path.error());
-  if (!path_starts_with(*manifest_path, *root)) {
-    return CommandError::validation("工作区清单越过工作区边界。");
-  }
+  // The manifest is looked at and read below the root without following a link: one
+  // that is a link counts as leading out of the workspace, wherever it points.
+  const std::string manifest_name(kManifestFileName);
+  FsResult<FileStat> manifest_file = fs.stat_beneath(*root, manifest_name);
+  if (!manifest_file.ok()) return unavailable("无法解析工作区清单：", manifest_file.error());
+  if (manifest_file->type == FileType::Symlink) return outside_root();
 
-  FsResult<std::string> bytes = fs.read_file(*manifest_path, LinkPolicy::Follow);
-  if (!bytes.ok()) return unavailable("无法读取工作区清单：", bytes.error());
+  FsResult<std::string> bytes = fs.read_beneath(*root, manifest_name, kMaxRecordFileBytes);
+  if (!bytes.ok()) {
+    if (bytes.error().code == ELOOP) return outside_root();
+    return unavailable("无法读取工作区清单：", bytes.error());
+  }
 
   Result<json::Value, std::string> value = json::parse_json_value(*bytes);
   if (!value.ok()) return corrupt_manifest(value.error());

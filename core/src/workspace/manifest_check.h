@@ -11,8 +11,10 @@
 
 namespace quillory {
 
-// The canonical root of the workspace at `root_path` (links followed), which every later
-// read and write uses, or why the folder cannot be used as a workspace.
+// The canonical root of the workspace at `root_path` (links in the path itself followed),
+// which every later read and write uses, or why the folder cannot be used as a workspace.
+// The manifest is read like any workspace file: never through a link ("工作区清单越过工作区
+// 边界。") and never beyond kMaxRecordFileBytes ("无法读取工作区清单：" + the system's text).
 Result<std::string> open_workspace_manifest(FileSystem& fs, std::string_view root_path);
 Result<std::string> open_workspace_manifest(std::string_view root_path);
 

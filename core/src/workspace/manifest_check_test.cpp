@@ -114,6 +114,11 @@ TEST_F(ManifestCheckTest, RefusesFoldersByTheTable) {
   ASSERT_EQ(::symlink(root.at("outside.json").c_str(),
                       root.at("escape/quillory.workspace.json").c_str()),
             0);
+  // A link is refused wherever it points, even to a valid manifest inside the folder.
+  root.write("inner-link/real.json", manifest("quillory-workspace", "1"));
+  ASSERT_EQ(::symlink("real.json", root.at("inner-link/quillory.workspace.json").c_str()), 0);
+  root.write("huge/quillory.workspace.json", "");
+  std::filesystem::resize_file(root.at("huge/quillory.workspace.json"), uint64_t{1} << 40);
 
   struct Case {
     std::string path;
@@ -127,6 +132,9 @@ TEST_F(ManifestCheckTest, RefusesFoldersByTheTable) {
       {root.at("empty"), "无法解析工作区清单：No such file or directory (os error 2)",
        ErrorCode::WorkspaceUnavailable},
       {root.at("escape"), "工作区清单越过工作区边界。", ErrorCode::Validation},
+      {root.at("inner-link"), "工作区清单越过工作区边界。", ErrorCode::Validation},
+      {root.at("huge"), "无法读取工作区清单：File too large (os error 27)",
+       ErrorCode::WorkspaceUnavailable},
       {root.at("folder-manifest"), "无法读取工作区清单：Is a directory (os error 21)",
        ErrorCode::WorkspaceUnavailable},
   };
@@ -150,7 +158,7 @@ TEST_F(ManifestCheckTest, AnUnreachableFolderIsRetryable) {
   const std::vector<Case> cases = {
       {FsOp::Canonicalize, "工作区不可访问：Input/output error (os error 5)"},
       {FsOp::Stat, "工作区不可访问：Input/output error (os error 5)"},
-      {FsOp::ReadFile, "无法读取工作区清单：Input/output error (os error 5)"},
+      {FsOp::ReadBeneath, "无法读取工作区清单：Input/output error (os error 5)"},
   };
   for (const Case& c : cases) {
     fs.clear_faults();
@@ -162,7 +170,7 @@ TEST_F(ManifestCheckTest, AnUnreachableFolderIsRetryable) {
     EXPECT_TRUE(opened.error().retryable);
   }
   fs.clear_faults();
-  fs.fail_once(FsOp::Canonicalize, EACCES, path_ends_with("quillory.workspace.json"));
+  fs.fail_once(FsOp::StatBeneath, EACCES, path_ends_with("quillory.workspace.json"));
   Result<std::string> opened = open_workspace_manifest(fs, root.path());
   ASSERT_FALSE(opened.ok());
   EXPECT_EQ(opened.error().message, "无法解析工作区清单：Permission denied (os error 13)");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <exception>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -95,7 +96,8 @@ class Scanner {
       snapshot_.status = ScanStatus::TombstonesUnreadable;
       return false;
     }
-    for (const std::string& name : top.names) {
+    for (const DirEntry& top_entry : top.entries) {
+      const std::string& name = top_entry.name;
       if (is_temp_file_name(name)) continue;
       std::string entry = join_path(top.folder, name);
       std::optional<EntityType> kind = entity_type_from_name(utf8_lossy(name));
@@ -109,40 +111,29 @@ class Scanner {
         snapshot_.mark_partial();
         continue;
       }
-      for (const std::string& file : folder.names) {
-        if (is_temp_file_name(file)) continue;
-        read_tombstone(*kind, join_path(folder.folder, file));
+      for (const DirEntry& file : folder.entries) {
+        if (is_temp_file_name(file.name)) continue;
+        read_tombstone(*kind, join_path(folder.folder, file.name), file);
       }
     }
     return true;
   }
 
-  void read_tombstone(EntityType kind, const std::string& path) {
-    // A link is followed here; only a link's target can be a file. A plain file is known by
-    // its own identity and may come from the cache.
-    std::optional<FileStat> identity;
-    bool is_file = false;
-    if (FsResult<FileStat> own = fs_.lstat(path); own.ok()) {
-      if (own->type == FileType::Regular) {
-        identity = *own;
-        is_file = true;
-      } else if (own->type == FileType::Symlink) {
-        FsResult<FileStat> target = fs_.stat(path);
-        is_file = target.ok() && target->type == FileType::Regular;
-      }
-    }
-    if (!is_file) {
+  void read_tombstone(EntityType kind, const std::string& path, const DirEntry& entry) {
+    // Only a regular file is a tombstone: a link is not followed, wherever it points, and
+    // costs only itself, so one planted link never hides a whole kind.
+    if (entry.error || entry.stat.type != FileType::Regular) {
       add_issue(snapshot_, relative(path), "墓碑实体路径必须是文件。", ErrorCode::CorruptData);
       return;
     }
     IdSet& ids = tombstones_.ids[slot(kind)];
-    if (cache_ && identity) {
-      if (const Uuid* id = cache_->find_tombstone(path, *identity)) {
+    if (cache_) {
+      if (const Uuid* id = cache_->find_tombstone(path, entry.stat)) {
         ids.insert(*id);
         return;
       }
     }
-    Result<Uuid> id = parse_tombstone_file(fs_, root_, path, entity_type_name(kind));
+    Result<Uuid> id = contained([&] { return parse_tombstone_file(fs_, root_, path, entity_type_name(kind)); });
     if (!id.ok()) {
       CommandError& error = id.error();
       if (error.code != ErrorCode::CorruptData) tombstones_.uncertain[slot(kind)] = true;
@@ -150,7 +141,7 @@ class Scanner {
       return;
     }
     ids.insert(*id);
-    if (cache_ && identity) cache_->keep_tombstone(path, *identity, *id);
+    if (cache_) cache_->keep_tombstone(path, entry.stat, *id);
   }
 
   void read_entities() {
@@ -241,37 +232,44 @@ class Scanner {
       snapshot_.mark_partial();
       return;
     }
-    jobs.reserve(jobs.size() + folder.names.size());
-    for (const std::string& name : folder.names) {
-      if (is_temp_file_name(name)) continue;
-      jobs.push_back(FileJob{kind, join_path(folder.folder, name), std::nullopt, {}, nullptr, false,
-                             std::nullopt});
+    jobs.reserve(jobs.size() + folder.entries.size());
+    for (DirEntry& entry : folder.entries) {
+      if (is_temp_file_name(entry.name)) continue;
+      jobs.push_back(FileJob{kind, join_path(folder.folder, entry.name), entry.error, entry.stat,
+                             nullptr, false, std::nullopt});
     }
   }
 
-  // Looks at one entry and decodes it unless the cache knows it. Runs on several threads at
-  // once, each on its own entry.
+  // Decodes one entry unless the cache knows it. Runs on several threads at once, each on
+  // its own entry.
   void examine(FileJob& job) {
-    FsResult<FileStat> own = fs_.lstat(job.path);
-    if (!own.ok()) {
-      job.unreadable = own.error();
-      return;
-    }
-    job.identity = *own;
-    if (own->type != FileType::Regular) return;
+    if (job.unreadable || job.identity.type != FileType::Regular) return;
     if (cache_) {
       job.document = cache_->find_document(job.path, job.identity);
       if (job.document) return;
     }
     // The name as stored, bytes and all: folder name + "/" + the listed name.
     std::string relative = join_path(entity_type_folder(job.kind), path_file_name(job.path));
-    Result<EntityDocument> read = read_listed_entity(fs_, job.path, relative);
+    Result<EntityDocument> read = contained([&] { return read_listed_entity(fs_, root_, relative); });
     if (!read.ok()) {
       job.error = std::move(read).error();
       return;
     }
     job.document = std::make_shared<const EntityDocument>(std::move(read).value());
     job.fresh = true;
+  }
+
+  // Whatever reading one file throws (memory for a hostile document, a library's own
+  // failure) stays that file's problem: it becomes the file's issue, never the scan's.
+  template <typename Read>
+  static auto contained(Read&& read) -> decltype(read()) {
+    try {
+      return read();
+    } catch (const std::exception& e) {
+      return CommandError::corrupt("无法解码文件：" + std::string(e.what()));
+    } catch (...) {
+      return CommandError::corrupt("无法解码文件：unknown failure");
+    }
   }
 
   FileSystem& fs_;
@@ -285,13 +283,18 @@ class Scanner {
 
 ScanFolder scan_directory(FileSystem& fs, std::string_view root, std::string_view folder,
                           bool missing_ok, std::vector<ScanIssue>& issues) {
-  std::string path(folder);
   auto reported = [&](std::string message, ErrorCode code) {
     issues.push_back(ScanIssue{relative_slash_path(root, folder), std::move(message), code});
     return ScanFolder{ScanFolder::State::Reported, {}, {}};
   };
-  FsResult<FileStat> own = fs.lstat(path);
+  std::optional<std::string> below = path_below(root, folder);
+  if (!below) return reported("扫描目录越过工作区边界。", ErrorCode::Validation);
+  const std::string top(root);
+  // Looked at and listed below the root one plain name at a time: a link anywhere on the
+  // way is refused, so a folder reached this way is its own canonical form.
+  FsResult<FileStat> own = fs.stat_beneath(top, *below);
   if (!own.ok()) {
+    if (own.error().code == ELOOP) return reported("扫描目录不能是符号链接。", ErrorCode::Validation);
     if (missing_ok && own.error().is_not_found()) return ScanFolder{};
     return reported("无法检查扫描目录：" + own.error().text(), ErrorCode::WorkspaceUnavailable);
   }
@@ -301,33 +304,31 @@ ScanFolder scan_directory(FileSystem& fs, std::string_view root, std::string_vie
   if (own->type != FileType::Directory) {
     return reported("扫描路径不是目录。", ErrorCode::CorruptData);
   }
-  FsResult<std::string> canonical = fs.canonicalize(path);
-  if (!canonical.ok()) {
-    return reported("无法解析扫描目录：" + canonical.error().text(),
-                    ErrorCode::WorkspaceUnavailable);
+  FsResult<std::vector<DirEntry>> entries = fs.list_beneath(top, *below);
+  if (!entries.ok()) {
+    // Swapped for a link since it was looked at.
+    if (entries.error().code == ELOOP) {
+      return reported("扫描目录不能是符号链接。", ErrorCode::Validation);
+    }
+    return reported("无法读取扫描目录：" + entries.error().text(), ErrorCode::WorkspaceUnavailable);
   }
-  if (!path_starts_with(*canonical, root)) {
-    return reported("扫描目录越过工作区边界。", ErrorCode::Validation);
-  }
-  FsResult<std::vector<std::string>> names = fs.list_dir(*canonical);
-  if (!names.ok()) {
-    return reported("无法读取扫描目录：" + names.error().text(), ErrorCode::WorkspaceUnavailable);
-  }
-  return ScanFolder{ScanFolder::State::Listing, std::move(canonical).value(),
-                    std::move(names).value()};
+  return ScanFolder{ScanFolder::State::Listing, join_path(top, *below), std::move(entries).value()};
 }
 
 Status check_workspace_root(FileSystem& fs, std::string_view root) {
-  auto unreachable = [](const OsError& error) {
-    return CommandError::unavailable(std::string(kWorkspaceUnreachablePrefix) + error.text());
-  };
   FsResult<FileStat> folder = fs.stat(std::string(root));
-  if (!folder.ok()) return unreachable(folder.error());
-  if (folder->type != FileType::Directory) return unreachable(OsError{ENOTDIR});
+  if (!folder.ok() || folder->type != FileType::Directory) {
+    OsError error = folder.ok() ? OsError{ENOTDIR} : folder.error();
+    return CommandError::unavailable(std::string(kWorkspaceUnreachablePrefix) + error.text());
+  }
   // A disk that was unmounted may leave its empty mount point behind: without the manifest
-  // the folder is not the workspace any more.
-  FsResult<FileStat> manifest = fs.stat(join_path(root, kManifestFileName));
-  if (!manifest.ok()) return unreachable(manifest.error());
+  // the folder is not the workspace any more. What is missing is said as the manifest
+  // check says it, so a person knows what to restore.
+  FsResult<FileStat> manifest = fs.stat_beneath(std::string(root), std::string(kManifestFileName));
+  if (!manifest.ok()) {
+    return CommandError::unavailable(std::string(kManifestUnresolvablePrefix) +
+                                     manifest.error().text());
+  }
   return {};
 }
 

@@ -18,26 +18,29 @@
 namespace quillory {
 
 inline constexpr std::string_view kWorkspaceUnreachablePrefix = "工作区不可访问：";
+inline constexpr std::string_view kManifestUnresolvablePrefix = "无法解析工作区清单：";
 
 // How scan_directory found a folder.
 struct ScanFolder {
   enum class State : uint8_t {
     Missing,   // not there, and that was allowed; nothing recorded
-    Listing,   // `folder` is its canonical path and `names` its entries, sorted by bytes
+    Listing,   // `folder` is its path and `entries` its entries, sorted by name bytes
     Reported,  // unusable; exactly one issue was added
   };
   State state = State::Missing;
   std::string folder;
-  std::vector<std::string> names;
+  std::vector<DirEntry> entries;
 };
 
-// Checks one folder for the scan (no link, a real folder, inside the root) and lists it.
-// Issues carry the folder's path relative to the root as it was given.
+// Checks one folder for the scan (a real folder below the root, reached through no link)
+// and lists it with each entry's own attributes. Issues carry the folder's path relative
+// to the root as it was given.
 ScanFolder scan_directory(FileSystem& fs, std::string_view root, std::string_view folder,
                           bool missing_ok, std::vector<ScanIssue>& issues);
 
-// The root is still a folder holding the manifest. Error: "工作区不可访问：" + the
-// system's text (workspace_unavailable, retryable).
+// The root is still a folder holding the manifest. Errors (workspace_unavailable,
+// retryable): "工作区不可访问：" + the system's text when the root is gone, "无法解析工作区清单："
+// + the system's text when only its manifest is.
 Status check_workspace_root(FileSystem& fs, std::string_view root);
 
 // Scans the workspace at the canonical `root`. With a cache, files whose identity has not

@@ -130,13 +130,13 @@ TEST_F(ScanTest, ReportsDamagedFoldersAndTombstonesByTheTable) {
       {"unreadable tombstone leaves its kind unread",
        [&](TestWorkspace& w, FaultFileSystem& f) {
          w.put_tombstone("person", kBob);
-         f.fail_always(FsOp::ReadFile, EIO, path_ends_with(std::string(kBob) + ".json"));
+         f.fail_always(FsOp::ReadBeneath, EIO, path_ends_with(std::string(kBob) + ".json"));
        },
        {{"system/tombstones/person/" + std::string(kBob) + ".json",
          "无法读取墓碑：" + OsError{EIO}.text(), ErrorCode::WorkspaceUnavailable}},
        ScanStatus::Partial,
        false},
-      {"tombstone refused as validation keeps its code and leaves its kind unread",
+      {"tombstone that is a link out of the workspace costs only itself",
        [&](TestWorkspace& w, FaultFileSystem&) {
          outside.write(std::string(kBob) + ".json", "{}");
          std::filesystem::create_directories(w.at("system/tombstones/person"));
@@ -144,10 +144,10 @@ TEST_F(ScanTest, ReportsDamagedFoldersAndTombstonesByTheTable) {
              outside.at(std::string(kBob) + ".json"),
              w.at("system/tombstones/person/" + std::string(kBob) + ".json"));
        },
-       {{"system/tombstones/person/" + std::string(kBob) + ".json", "墓碑路径越过工作区边界。",
-         ErrorCode::Validation}},
+       {{"system/tombstones/person/" + std::string(kBob) + ".json", "墓碑实体路径必须是文件。",
+         ErrorCode::CorruptData}},
        ScanStatus::Partial,
-       false},
+       true},
       {"tombstone entry that is a folder",
        [](TestWorkspace& w, FaultFileSystem&) { w.make_dirs("system/tombstones/person/sub"); },
        {{"system/tombstones/person/sub", "墓碑实体路径必须是文件。", ErrorCode::CorruptData}},
@@ -160,7 +160,7 @@ TEST_F(ScanTest, ReportsDamagedFoldersAndTombstonesByTheTable) {
        true},
       {"unlistable entity folder",
        [](TestWorkspace&, FaultFileSystem& f) {
-         f.fail_always(FsOp::ListDir, EACCES, path_ends_with("/people"));
+         f.fail_always(FsOp::ListBeneath, EACCES, path_ends_with("/people"));
        },
        {{"people", "无法读取扫描目录：" + OsError{EACCES}.text(), ErrorCode::WorkspaceUnavailable}},
        ScanStatus::Partial,
@@ -206,6 +206,9 @@ TEST_F(ScanTest, AVanishedRootIsUnreachableNotEmpty) {
   };
   for (const auto& [name, vanish] : cases) {
     SCOPED_TRACE(name);
+    // Only the manifest gone: said as the manifest check says it.
+    const std::string_view prefix =
+        name == "folder emptied" ? kManifestUnresolvablePrefix : kWorkspaceUnreachablePrefix;
     std::filesystem::remove_all(root);
     std::filesystem::create_directory(root);
     ws.write("quillory.workspace.json", manifest_text(kWorkspaceA));
@@ -214,8 +217,7 @@ TEST_F(ScanTest, AVanishedRootIsUnreachableNotEmpty) {
     vanish();
     Result<WorkspaceSnapshot> result = scan();
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().message.rfind(kWorkspaceUnreachablePrefix, 0), 0u)
-        << result.error().message;
+    EXPECT_EQ(result.error().message.rfind(prefix, 0), 0u) << result.error().message;
     EXPECT_EQ(result.error().code, ErrorCode::WorkspaceUnavailable);
     EXPECT_TRUE(result.error().retryable);
   }
@@ -226,7 +228,7 @@ TEST_F(ScanTest, ARootThatVanishesDuringTheScanIsUnreachable) {
   HookFileSystem hooked{real};
   const std::string root = ws.path();
   // The last entity folder is looked at after every other one has been read.
-  hooked.on(HookFileSystem::When::Before, FsOp::Lstat, path_ends_with("/archives"), 1,
+  hooked.on(HookFileSystem::When::Before, FsOp::StatBeneath, path_ends_with("/archives"), 1,
             [&] { std::filesystem::rename(root, root + "-gone"); });
   Result<WorkspaceSnapshot> result = scan_workspace(hooked, root);
   std::filesystem::rename(root + "-gone", root);
@@ -245,7 +247,7 @@ TEST_F(ScanTest, ReadsRegularFilesOnlyAndNeverOpensAFifo) {
   // A file swapped for a FIFO between the look at its attributes and the read.
   HookFileSystem hooked{real};
   const std::string bob = ws.at(record_path(EntityType::Person, kBob));
-  hooked.on(HookFileSystem::When::Before, FsOp::ReadFile, path_ends_with(std::string(kBob) + ".md"),
+  hooked.on(HookFileSystem::When::Before, FsOp::ReadBeneath, path_ends_with(std::string(kBob) + ".md"),
             1, [&] {
               std::filesystem::remove(bob);
               ASSERT_EQ(::mkfifo(bob.c_str(), 0600), 0);
@@ -280,10 +282,10 @@ TEST_F(ScanTest, ACacheGivesTheSameSnapshotAndReadsOnlyChangedFiles) {
   WorkspaceSnapshot cold = scan_ok(&cache);
   EXPECT_EQ(cold.documents.size(), 299u);
   EXPECT_EQ(cold.issues.size(), 1u);
-  const size_t reads_after_cold = fs.calls(FsOp::ReadFile);
+  const size_t reads_after_cold = fs.calls(FsOp::ReadBeneath);
 
   WorkspaceSnapshot warm = scan_ok(&cache);
-  EXPECT_EQ(fs.calls(FsOp::ReadFile), reads_after_cold + 1) << "only the damaged file again";
+  EXPECT_EQ(fs.calls(FsOp::ReadBeneath), reads_after_cold + 1) << "only the damaged file again";
   EXPECT_EQ(record_keys(warm), record_keys(cold));
   EXPECT_EQ(warm.issues, cold.issues);
   EXPECT_EQ(warm.status, cold.status);

@@ -22,17 +22,13 @@ Result<bool> entity_is_tombstoned(FileSystem& fs, std::string_view root, EntityT
 
   std::string prefix = "无法确认 " + std::string(kind_name) + " 墓碑状态：";
   std::string path = join_path(**folder, id.to_string() + ".json");
-  FsResult<FileStat> seen = fs.lstat(path);
+  FsResult<FileStat> seen = fs.stat_beneath(std::string(root), *path_below(root, path));
   if (!seen.ok()) {
     if (seen.error().is_not_found()) return false;
     return CommandError::unavailable(prefix + seen.error().text());
   }
-  // A folder or a dangling link in the tombstone's place is damage, as the scan sees it.
-  FsResult<FileStat> target = fs.stat(path);
-  if (!target.ok() && !target.error().is_not_found()) {
-    return CommandError::unavailable(prefix + target.error().text());
-  }
-  if (!target.ok() || target->type != FileType::Regular) {
+  // A folder or a link in the tombstone's place is damage, as the scan sees it.
+  if (seen->type != FileType::Regular) {
     return CommandError::corrupt(prefix + "墓碑实体路径必须是文件。");
   }
 
@@ -42,7 +38,6 @@ Result<bool> entity_is_tombstoned(FileSystem& fs, std::string_view root, EntityT
     error.message = prefix + error.message;
     return error;
   }
-  // A link may name another record's tombstone; only this record's own one counts.
   return *parsed == id;
 }
 

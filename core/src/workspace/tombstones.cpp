@@ -1,5 +1,6 @@
 #include "workspace/tombstones.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "json/reader.h"
@@ -9,6 +10,7 @@
 #include "model/tombstone.h"
 #include "storage/atomic_write.h"
 #include "storage/content_hash.h"
+#include "storage/file_limits.h"
 #include "storage/path_components.h"
 #include "storage/utf8_text.h"
 #include "storage/workspace_paths.h"
@@ -48,9 +50,16 @@ struct ExistingTombstone {
   EntityVersion version;
 };
 
-Result<ExistingTombstone> read_existing_tombstone(FileSystem& fs, const std::string& target) {
-  FsResult<std::string> bytes = fs.read_file(target, LinkPolicy::Follow);
-  if (!bytes.ok()) return unavailable("无法读取现有墓碑：", bytes.error());
+Result<ExistingTombstone> read_existing_tombstone(FileSystem& fs, std::string_view root,
+                                                  const std::string& target) {
+  std::optional<std::string> relative = path_below(root, target);
+  if (!relative) return CommandError::validation("墓碑路径越过工作区边界。");
+  FsResult<std::string> bytes =
+      fs.read_beneath(std::string(root), *relative, kMaxRecordFileBytes);
+  if (!bytes.ok()) {
+    if (bytes.error().code == EFBIG) return corrupt(file_too_large_message(*relative));
+    return unavailable("无法读取现有墓碑：", bytes.error());
+  }
   Result<json::Value, std::string> value = json::parse_json_value(*bytes);
   if (!value.ok()) return CommandError::corrupt("墓碑 JSON 损坏：" + value.error());
   if (std::optional<std::string> failure = check_format1_numbers(*value)) {
@@ -67,10 +76,10 @@ Result<ExistingTombstone> read_existing_tombstone(FileSystem& fs, const std::str
 
 // Why an existing tombstone may not be written over, if it may not. After a failure to
 // reread it, a target that is gone means another program removed it meanwhile.
-Result<std::optional<MutationOutcome>> changed_since_read(FileSystem& fs,
+Result<std::optional<MutationOutcome>> changed_since_read(FileSystem& fs, std::string_view root,
                                                           const std::string& target,
                                                           const EntityVersion& read_version) {
-  Result<ExistingTombstone> now = read_existing_tombstone(fs, target);
+  Result<ExistingTombstone> now = read_existing_tombstone(fs, root, target);
   if (!now.ok()) {
     FsResult<FileStat> seen = fs.lstat(target);
     if (!seen.ok() && seen.error().is_not_found()) {
@@ -90,7 +99,7 @@ Result<MutationOutcome> rewrite_existing(FileSystem& fs, std::string_view root,
                                          const WritePrecondition& precondition) {
   Result<Uuid> valid = parse_tombstone_file(fs, root, target, kind_name);
   if (!valid.ok()) return std::move(valid).error();
-  Result<ExistingTombstone> existing = read_existing_tombstone(fs, target);
+  Result<ExistingTombstone> existing = read_existing_tombstone(fs, root, target);
   if (!existing.ok()) return std::move(existing).error();
 
   json::Object merged = existing->object;
@@ -114,7 +123,7 @@ Result<MutationOutcome> rewrite_existing(FileSystem& fs, std::string_view root,
   if (!bytes.ok()) return std::move(bytes).error();
   // The precondition held for the file as read above; another program may have changed it
   // since. Checking again right before the replacement keeps its change from being lost.
-  Result<std::optional<MutationOutcome>> changed = changed_since_read(fs, target, current);
+  Result<std::optional<MutationOutcome>> changed = changed_since_read(fs, root, target, current);
   if (!changed.ok()) return std::move(changed).error();
   if (*changed) return std::move(**changed);
   Status written = write_file_atomically(fs, target, *bytes);
@@ -136,25 +145,28 @@ Result<MutationOutcome> handle_existing(FileSystem& fs, std::string_view root,
 
 Result<Uuid> parse_tombstone_file(FileSystem& fs, std::string_view root, std::string_view path,
                                   std::string_view expected_kind) {
-  FsResult<std::string> canonical = fs.canonicalize(std::string(path));
-  if (!canonical.ok()) return unavailable("无法解析墓碑路径：", canonical.error());
-  if (!path_starts_with(*canonical, root)) {
-    return CommandError::validation("墓碑路径越过工作区边界。");
-  }
-  std::string_view given_name = path_file_name(path);
-  if (given_name.empty() || !is_valid_utf8(given_name)) return corrupt("墓碑文件名无效。");
-
-  std::string_view name = path_file_name(*canonical);
+  std::optional<std::string> relative = path_below(root, path);
+  if (!relative) return CommandError::validation("墓碑路径越过工作区边界。");
+  std::string_view name = path_file_name(path);
+  if (name.empty() || !is_valid_utf8(name)) return corrupt("墓碑文件名无效。");
   std::optional<std::string_view> extension = name_extension(name);
   if (!extension || *extension != "json") return corrupt("墓碑文件扩展名必须是 JSON。");
   std::string_view stem = name_stem(name);
-  if (!is_valid_utf8(stem)) return corrupt("墓碑文件名无效。");
   Result<Uuid, std::string> stem_id = Uuid::parse(stem);
   if (!stem_id.ok()) return corrupt("墓碑文件名必须是 UUID。");
   if (stem_id->to_string() != stem) return corrupt("墓碑文件名必须是规范 UUID。");
 
-  FsResult<std::string> bytes = fs.read_file(*canonical, LinkPolicy::NoFollow);
-  if (!bytes.ok()) return unavailable("无法读取墓碑：", bytes.error());
+  // Opened below the root without following a link anywhere: a tombstone that is a link
+  // is no tombstone file, wherever it points, and costs only itself.
+  FsResult<std::string> bytes = fs.read_beneath(std::string(root), *relative, kMaxRecordFileBytes);
+  if (!bytes.ok()) {
+    const OsError& error = bytes.error();
+    if (error.code == ELOOP) return corrupt("墓碑实体路径必须是文件。");
+    if (error.code == EXDEV) return CommandError::validation("墓碑路径越过工作区边界。");
+    if (error.code == EFBIG) return corrupt(file_too_large_message(*relative));
+    if (error.is_not_found()) return unavailable("无法解析墓碑路径：", error);
+    return unavailable("无法读取墓碑：", error);
+  }
   Result<json::Value, std::string> value = json::parse_json_value(*bytes);
   if (!value.ok()) return CommandError::corrupt("墓碑 JSON 损坏：" + value.error());
   if (std::optional<std::string> failure = check_format1_numbers(*value)) {
@@ -177,10 +189,15 @@ Result<Uuid> parse_tombstone_file(std::string_view root, std::string_view path,
 
 Result<std::optional<std::string>> resolve_tombstone_folder(FileSystem& fs, std::string_view root,
                                                             std::string_view folder) {
-  std::string folder_text(folder);
-  FsResult<FileStat> seen = fs.lstat(folder_text);
+  std::optional<std::string> relative = path_below(root, folder);
+  if (!relative) return CommandError::unavailable("无法确认墓碑目录：墓碑目录越过工作区边界。");
+  FsResult<FileStat> seen = fs.stat_beneath(std::string(root), *relative);
   if (!seen.ok()) {
     if (seen.error().is_not_found()) return std::optional<std::string>();
+    // A link on the way leads somewhere the scan never reads.
+    if (seen.error().code == ELOOP) {
+      return CommandError::unavailable("无法确认墓碑目录：墓碑目录越过工作区边界。");
+    }
     return unavailable("无法检查墓碑目录：", seen.error());
   }
   // A link is not followed: it could lead the check to a folder other than the one the
@@ -188,12 +205,7 @@ Result<std::optional<std::string>> resolve_tombstone_folder(FileSystem& fs, std:
   if (seen->type != FileType::Directory) {
     return CommandError::unavailable("墓碑目录状态不可用，未执行实体写入。");
   }
-  FsResult<std::string> canonical = fs.canonicalize(folder_text);
-  if (!canonical.ok()) return unavailable("无法解析墓碑目录：", canonical.error());
-  if (!path_starts_with(*canonical, root)) {
-    return CommandError::unavailable("无法确认墓碑目录：墓碑目录越过工作区边界。");
-  }
-  return std::optional(std::move(canonical).value());
+  return std::optional(join_path(root, *relative));
 }
 
 Result<std::optional<TombstoneListing>> check_tombstone_folder(FileSystem& fs,
@@ -203,10 +215,13 @@ Result<std::optional<TombstoneListing>> check_tombstone_folder(FileSystem& fs,
   if (!resolved.ok()) return std::move(resolved).error();
   if (!*resolved) return std::optional<TombstoneListing>();
   TombstoneListing listing{std::move(**resolved), {}};
-  FsResult<std::vector<std::string>> names = fs.list_dir(listing.folder);
-  if (!names.ok()) return unavailable("无法读取墓碑目录：", names.error());
-  listing.entries.reserve(names->size());
-  for (const std::string& name : *names) listing.entries.push_back(join_path(listing.folder, name));
+  FsResult<std::vector<DirEntry>> entries =
+      fs.list_beneath(std::string(root), *path_below(root, listing.folder));
+  if (!entries.ok()) return unavailable("无法读取墓碑目录：", entries.error());
+  listing.entries.reserve(entries->size());
+  for (const DirEntry& entry : *entries) {
+    listing.entries.push_back(join_path(listing.folder, entry.name));
+  }
   return std::optional(std::move(listing));
 }
 

@@ -26,18 +26,21 @@ inline constexpr std::string_view kTombstoneRootFolder = "system/tombstones";
 
 // Validates the tombstone file at `path` (inside the canonical `root`, in the folder of
 // `expected_kind`, a kind name such as "relationship_type") and answers the id it names.
+// The file is opened below the root without following a link anywhere: a link is no
+// tombstone file ("墓碑实体路径必须是文件。", corrupt_data), and a file beyond
+// kMaxRecordFileBytes is "文件过大：…" (corrupt_data).
 Result<Uuid> parse_tombstone_file(FileSystem& fs, std::string_view root, std::string_view path,
                                   std::string_view expected_kind);
 Result<Uuid> parse_tombstone_file(std::string_view root, std::string_view path,
                                   std::string_view expected_kind);
 
-// The canonical form of a tombstone folder, checked to be a real folder (no link) inside
-// the root; none when it does not exist. Every failure is workspace_unavailable: a write
+// A tombstone folder below the root, checked to be a real folder with no link on the way;
+// none when it does not exist. Every failure is workspace_unavailable: a write
 // that cannot tell whether its record is deleted must wait, not be refused.
 Result<std::optional<std::string>> resolve_tombstone_folder(FileSystem& fs, std::string_view root,
                                                             std::string_view folder);
 
-// An open tombstone folder: its canonical path and its entries' full paths inside it.
+// An open tombstone folder: its path and its entries' full paths inside it.
 struct TombstoneListing {
   std::string folder;
   std::vector<std::string> entries;

@@ -208,7 +208,7 @@ TEST_F(TombstoneTest, AChangeMadeAfterThePreconditionWasCheckedIsNotLost) {
   const EntityVersion read_version = version_on_disk(1);
   const std::string theirs = tombstone_text(2, "2024-07-07T07:07:07Z");
   HookFileSystem hooked(fs);
-  hooked.on(HookFileSystem::When::After, FsOp::ReadFile, path_is(target), 2,
+  hooked.on(HookFileSystem::When::After, FsOp::ReadBeneath, path_is(target), 2,
             [&] { root.write(kFile, theirs); });
   Result<MutationOutcome> outcome =
       write(2, "2024-06-01T00:00:00Z", WritePrecondition::matches(read_version), &hooked);
@@ -222,8 +222,8 @@ TEST_F(TombstoneTest, AnUnreachableFolderFailsRetryablyAndLeavesTheFileAlone) {
   root.write(kFile, tombstone_text(1, "2024-05-01T08:30:00Z"));
   const std::string before = root.read(kFile);
   const EntityVersion current = version_on_disk(1);
-  for (FsOp op : {FsOp::Lstat, FsOp::Stat, FsOp::Canonicalize, FsOp::ReadFile,
-                  FsOp::WriteNewFile, FsOp::RenameReplace}) {
+  for (FsOp op : {FsOp::Lstat, FsOp::StatBeneath, FsOp::ReadBeneath, FsOp::WriteNewFile,
+                  FsOp::RenameReplace}) {
     fs.clear_faults();
     fs.fail_always(op, EIO, path_contains(root.path()));
     Result<MutationOutcome> outcome =
@@ -333,14 +333,25 @@ TEST_F(ParseTombstoneTest, RefusesMissingFilesAndPathsOutsideTheRoot) {
   outside.write(std::string(kId) + ".json", tombstone_text(1, "2024-05-01T08:30:00Z"));
   root.make_dirs(kFolder);
   ASSERT_EQ(::symlink(outside.at(std::string(kId) + ".json").c_str(), root.at(kFile).c_str()), 0);
-  Result<Uuid> escaped = parse_tombstone_file(fs, root.path(), root.at(kFile), "relationship_type");
+  // A link is not followed: no tombstone file, and only its own problem.
+  Result<Uuid> linked = parse_tombstone_file(fs, root.path(), root.at(kFile), "relationship_type");
+  ASSERT_FALSE(linked.ok());
+  EXPECT_EQ(linked.error(), CommandError::corrupt("墓碑实体路径必须是文件。"));
+  Result<Uuid> escaped = parse_tombstone_file(fs, root.path(), outside.at(std::string(kId) + ".json"),
+                                              "relationship_type");
   ASSERT_FALSE(escaped.ok());
   EXPECT_EQ(escaped.error().message, "墓碑路径越过工作区边界。");
   EXPECT_EQ(escaped.error().code, ErrorCode::Validation);
 
   std::filesystem::remove(root.at(kFile));
+  root.write(kFile, "");
+  std::filesystem::resize_file(root.at(kFile), uint64_t{1} << 40);
+  EXPECT_EQ(parse_tombstone_file(fs, root.path(), root.at(kFile), "relationship_type").error(),
+            CommandError::corrupt("文件过大：" + kFile + " (> 8 MiB)"));
+
+  std::filesystem::remove(root.at(kFile));
   root.write(kFile, tombstone_text(1, "2024-05-01T08:30:00Z"));
-  fs.fail_once(FsOp::ReadFile, EIO);
+  fs.fail_once(FsOp::ReadBeneath, EIO);
   Result<Uuid> unreadable =
       parse_tombstone_file(fs, root.path(), root.at(kFile), "relationship_type");
   ASSERT_FALSE(unreadable.ok());
@@ -386,11 +397,9 @@ TEST_F(ParseTombstoneTest, CheckTombstoneFolderAnswersMissingAListingOrWhyNot) {
          ASSERT_EQ(::symlink(outside.path().c_str(), root.at("system").c_str()), 0);
        },
        "无法确认墓碑目录：墓碑目录越过工作区边界。"},
-      {"lstat fails", [&] { fs.fail_once(FsOp::Lstat, EIO); },
+      {"examination fails", [&] { fs.fail_once(FsOp::StatBeneath, EIO); },
        "无法检查墓碑目录：Input/output error (os error 5)"},
-      {"canonicalize fails", [&] { fs.fail_once(FsOp::Canonicalize, EIO); },
-       "无法解析墓碑目录：Input/output error (os error 5)"},
-      {"listing fails", [&] { fs.fail_once(FsOp::ListDir, EACCES); },
+      {"listing fails", [&] { fs.fail_once(FsOp::ListBeneath, EACCES); },
        "无法读取墓碑目录：Permission denied (os error 13)"},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include "cache/search_row.h"
 #include "cache/workspace_cache.h"
 #include "model/manifest.h"
+#include "storage/file_limits.h"
 #include "storage/path_components.h"
 #include "storage/utf8_text.h"
 #include "workspace/manifest_check.h"
@@ -52,9 +53,9 @@ struct PreparedConnect {
   WorkspaceManifest manifest;
 };
 
-Result<WorkspaceManifest> reread_manifest(FileSystem& fs, const std::string& root_path) {
+Result<WorkspaceManifest> reread_manifest(FileSystem& fs, const std::string& root) {
   FsResult<std::string> text =
-      fs.read_file(join_path(root_path, kManifestFileName), LinkPolicy::Follow);
+      fs.read_beneath(root, std::string(kManifestFileName), kMaxRecordFileBytes);
   if (!text.ok()) return CommandError::unavailable("无法读取清单：" + text.error().text());
   if (!is_valid_utf8(*text)) {
     return CommandError::unavailable("无法读取清单：" + OsError{EILSEQ}.text());
@@ -91,7 +92,7 @@ Result<PreparedConnect> prepare_connect(FileSystem& fs, const std::string& root_
   if (!canonical.ok()) return std::move(canonical).error();
   Result<WorkspaceCache> cache = cache_path ? open_cache_file(*cache_path) : open_cache_in_memory();
   if (!cache.ok()) return std::move(cache).error();
-  Result<WorkspaceManifest> manifest = reread_manifest(fs, root_path);
+  Result<WorkspaceManifest> manifest = reread_manifest(fs, *canonical);
   if (!manifest.ok()) return std::move(manifest).error();
   return PreparedConnect{std::move(canonical).value(), std::move(cache).value(),
                          std::move(manifest).value()};

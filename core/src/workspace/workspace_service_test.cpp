@@ -24,8 +24,8 @@ using namespace service_test;
 using storage_test::ScratchRoot;
 using workspace_test::HookFileSystem;
 
-// Passes every call on, and throws from list_dir once armed: a library failing inside the
-// service.
+// Passes every call on, and throws from the folder listings once armed: a library failing
+// inside the service.
 class ThrowingFileSystem final : public FileSystem {
  public:
   std::atomic<bool> throw_on_list{false};
@@ -64,6 +64,7 @@ class ThrowingFileSystem final : public FileSystem {
   }
   FsResult<std::vector<DirEntry>> list_beneath(const std::string& root,
                                                const std::string& relative) override {
+    if (throw_on_list) throw std::runtime_error("boom");
     return real_.list_beneath(root, relative);
   }
   FsResult<std::string> read_beneath(const std::string& root, const std::string& relative,
