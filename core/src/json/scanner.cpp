@@ -93,19 +93,14 @@ bool Scanner::scan_number(const char** start) {
 }
 
 bool Scanner::parse_hex4(uint32_t* value) {
-  if (end_ - p_ < 4) {
-    p_ = end_;
-    return fail_consumed(kEofString);
-  }
   uint32_t v = 0;
-  bool ok = true;
   for (int i = 0; i < 4; ++i) {
-    const int h = hex_value(static_cast<unsigned char>(p_[i]));
-    ok = ok && h >= 0;
-    v = (v << 4) | static_cast<uint32_t>(h & 0xF);
+    if (p_ >= end_) return fail_consumed(kEofString);
+    const int h = hex_value(static_cast<unsigned char>(*p_++));
+    // Fewer than four hexadecimal digits: the escape ends before its time.
+    if (h < 0) return fail_consumed(kUnexpectedHexEnd);
+    v = (v << 4) | static_cast<uint32_t>(h);
   }
-  p_ += 4;
-  if (!ok) return fail_consumed(kInvalidEscape);
   *value = v;
   return true;
 }
@@ -127,7 +122,8 @@ bool Scanner::parse_escape(std::string& out) {
   }
   uint32_t first = 0;
   if (!parse_hex4(&first)) return false;
-  if (first >= 0xDC00 && first <= 0xDFFF) return fail_consumed(kLoneSurrogate);
+  // A trailing surrogate on its own gives no character at all.
+  if (first >= 0xDC00 && first <= 0xDFFF) return fail_consumed(kInvalidUnicode);
   if (first < 0xD800 || first > 0xDBFF) {
     utf8::append_code_point(first, out);
     return true;
@@ -135,7 +131,7 @@ bool Scanner::parse_escape(std::string& out) {
   // A leading surrogate must be followed at once by an escaped trailing one.
   for (char expected : {'\\', 'u'}) {
     if (p_ >= end_) return fail_consumed(kEofString);
-    if (*p_++ != expected) return fail_consumed(kUnexpectedHexEnd);
+    if (*p_++ != expected) return fail_consumed(kLoneSurrogate);
   }
   uint32_t second = 0;
   if (!parse_hex4(&second)) return false;
