@@ -16,6 +16,9 @@ namespace {
 // Mappings with at least this many entries find repeated keys through a hash index.
 constexpr size_t kIndexedMappingSize = 64;
 
+// What one node adds to the expanded size besides its text: what it costs held in memory.
+constexpr uint64_t kNodeWeight = sizeof(Value);
+
 std::string position(size_t line, size_t column) {
   return " at line " + std::to_string(line + 1) + " column " + std::to_string(column + 1);
 }
@@ -79,9 +82,7 @@ std::string_view view(const yaml_char_t* s) {
 // until their collection ends, which then takes them in one allocation of the right size.
 class Builder {
  public:
-  // The budget, in nodes plus scalar bytes, is far above what any text gives without
-  // aliases (at most about twice its size), and stops alias chains that multiply a node.
-  explicit Builder(std::string_view text) : text_(text), budget_(100'000 + 16 * uint64_t{text.size()}) {
+  explicit Builder(std::string_view text) : text_(text) {
     frames_.reserve(8);
     nodes_.reserve(64);
   }
@@ -115,13 +116,13 @@ class Builder {
   Status on_end();
   Status finish(Value&& value, int height, uint64_t weight_start, std::string_view anchor, const yaml_mark_t& mark);
   bool repeated_key(Frame& frame, const Value& key);
-  Status add_weight(uint64_t amount, const yaml_mark_t& mark);
+  // `by_alias`: the weight is an alias's (or an anchor's) copy of a node.
+  Status add_weight(uint64_t amount, const yaml_mark_t& mark, bool by_alias = false);
   static std::string fail(std::string_view problem, const yaml_mark_t& mark) {
     return std::string(problem) + position(mark);
   }
 
   std::string_view text_;
-  uint64_t budget_;
   uint64_t weight_ = 0;
   int depth_ = 0;
   std::vector<Frame> frames_;
@@ -130,10 +131,11 @@ class Builder {
   std::optional<Value> root_;
 };
 
-Builder::Status Builder::add_weight(uint64_t amount, const yaml_mark_t& mark) {
+Builder::Status Builder::add_weight(uint64_t amount, const yaml_mark_t& mark, bool by_alias) {
   weight_ += amount;
-  if (weight_ > budget_) return fail("aliases expand beyond the size limit", mark);
-  return {};
+  if (weight_ <= kMaxExpandedBytes) return {};
+  return fail(by_alias ? "aliases expand beyond the size limit" : "document expands beyond the size limit",
+              mark);
 }
 
 Builder::Status Builder::on_scalar(const yaml_event_t& e) {
@@ -141,7 +143,7 @@ Builder::Status Builder::on_scalar(const yaml_event_t& e) {
   std::string_view text(reinterpret_cast<const char*>(s.value), s.length);
   std::string_view tag = view(s.tag);
   uint64_t start = weight_;
-  if (auto st = add_weight(1 + text.size() + tag.size(), e.start_mark); !st) return st;
+  if (auto st = add_weight(kNodeWeight + text.size() + tag.size(), e.start_mark); !st) return st;
   Value value;
   if (s.style != YAML_PLAIN_SCALAR_STYLE) {
     value = Value(text);
@@ -168,7 +170,7 @@ Builder::Status Builder::on_alias(const yaml_event_t& e) {
   const Anchor& anchor = it->second;
   if (depth_ + anchor.height > kMaxDepth) return fail("recursion limit exceeded", e.start_mark);
   uint64_t start = weight_;
-  if (auto st = add_weight(anchor.weight, e.start_mark); !st) return st;
+  if (auto st = add_weight(anchor.weight, e.start_mark, true); !st) return st;
   return finish(Value(anchor.value), anchor.height, start, {}, e.start_mark);
 }
 
@@ -178,7 +180,7 @@ Builder::Status Builder::on_start(const yaml_event_t& e, bool mapping) {
   int levels = tag ? 2 : 1;
   if (depth_ + levels > kMaxDepth) return fail("recursion limit exceeded", e.start_mark);
   uint64_t start = weight_;
-  if (auto st = add_weight(1 + view(tag).size(), e.start_mark); !st) return st;
+  if (auto st = add_weight(kNodeWeight + view(tag).size(), e.start_mark); !st) return st;
   Frame& frame = frames_.emplace_back();
   frame.mapping = mapping;
   frame.first = nodes_.size();
@@ -243,7 +245,7 @@ Builder::Status Builder::finish(Value&& value, int height, uint64_t weight_start
   if (!anchor.empty()) {
     // The anchor keeps its own copy, which counts against the budget like an expansion.
     uint64_t weight = weight_ - weight_start;
-    if (auto st = add_weight(weight, mark); !st) return st;
+    if (auto st = add_weight(weight, mark, true); !st) return st;
     anchors_[std::string(anchor)] = Anchor{value, weight, height};
   }
   if (frames_.empty()) {

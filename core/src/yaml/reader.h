@@ -5,9 +5,14 @@
 // a reason ("<problem> at line L column C", both from 1, counted in the given text): a
 // second document, a key repeated within one mapping, an integer that does not fit 64 bits,
 // more than 127 levels of nesting (each collection and each tag is a level, as in the JSON
-// form), an unknown alias, and aliases whose expansion would grow far beyond the text.
+// form), an unknown alias, and a document whose expanded size, every alias expanded,
+// would pass kMaxExpandedBytes ("aliases expand beyond the size limit" when an alias or
+// anchor passes it, "document expands beyond the size limit" otherwise). The expanded size
+// counts each scalar's and tag's bytes and, for each node, what a node costs in memory, so
+// that no text, however it nests its aliases, costs more than a fixed amount to read.
 // An empty text, or one holding only comments, reads as null.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +22,7 @@
 namespace quillory::yaml {
 
 inline constexpr int kMaxDepth = 127;
+inline constexpr uint64_t kMaxExpandedBytes = uint64_t{8} << 20;
 
 Result<Value, std::string> read_document(std::string_view text);
 

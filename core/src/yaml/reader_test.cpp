@@ -149,6 +149,33 @@ TEST(ReadDocument, RefusesAliasExpansionBeyondTheBudget) {
   EXPECT_TRUE(read_document("a: &a [x, y]\nb: [*a, *a, *a, *a]\n").ok());
 }
 
+TEST(ReadDocument, TheExpansionBudgetIsFixedWhateverTheTextsSize) {
+  // About 11 MiB once expanded, from a text of a few kilobytes: refused, and a megabyte of
+  // padding (which once bought a larger budget) changes nothing.
+  std::string bomb = "a: &a [";
+  for (int i = 0; i < 100; ++i) bomb += "xxxxxxxxxx, ";
+  bomb += "]\nb: &b [";
+  for (int i = 0; i < 100; ++i) bomb += "*a, ";
+  bomb += "]\nc: [";
+  for (int i = 0; i < 20; ++i) bomb += "*b, ";
+  bomb += "]\n";
+  for (const std::string& text : {bomb, "# " + std::string(1 << 20, 'p') + "\n" + bomb}) {
+    auto r = read_document(text);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("aliases expand beyond the size limit"), std::string::npos) << r.error();
+  }
+  // A large document without aliases is read; one whose nodes alone pass the budget is not.
+  std::string large;
+  for (int i = 0; i < 10000; ++i) large += "key" + std::to_string(i) + ": some value\n";
+  EXPECT_TRUE(read_document(large).ok());
+  std::string many = "[";
+  for (int i = 0; i < 200000; ++i) many += "1,";
+  many += "]";
+  auto r = read_document(many);
+  ASSERT_FALSE(r.ok());
+  EXPECT_NE(r.error().find("document expands beyond the size limit"), std::string::npos) << r.error();
+}
+
 TEST(ReadDocument, AnchorsMayBeRedefinedAndAliasesSeeTheLatest) {
   EXPECT_EQ(read_ok("a: &x 1\nb: &x 2\nc: *x\n"),
             map({{"a", Value::integer(1)}, {"b", Value::integer(2)}, {"c", Value::integer(2)}}));
