@@ -8,6 +8,7 @@
 #include "model/format1_numbers.h"
 #include "storage/atomic_write.h"
 #include "storage/content_hash.h"
+#include "storage/file_limits.h"
 #include "storage/path_components.h"
 #include "storage/workspace_paths.h"
 #include "workspace/tombstone_check.h"
@@ -28,6 +29,12 @@ struct WriteTarget {
   const EntityMutation& mutation;
   const WritePrecondition& precondition;
 };
+
+// No write may leave a record that the next read refuses as too large.
+Status within_record_cap(std::string_view bytes) {
+  if (bytes.size() <= kMaxRecordFileBytes) return {};
+  return CommandError::validation(std::string(kRecordTooLargeMessage));
+}
 
 bool precondition_holds(const WritePrecondition& precondition, const EntityVersion& current) {
   return precondition.kind == WritePrecondition::Kind::Matches &&
@@ -80,6 +87,7 @@ Result<MutationOutcome> update_existing(const WriteTarget& write) {
 
   Result<std::string> bytes = encode_entity_file(write.path, merged);
   if (!bytes.ok()) return std::move(bytes).error();
+  if (Status fits = within_record_cap(*bytes); !fits.ok()) return std::move(fits).error();
   // The precondition held for the file as read above; another program may have changed it
   // since. Checking again right before the replacement keeps its change from being lost.
   Result<std::optional<MutationOutcome>> changed = changed_since_read(write, version);
@@ -114,6 +122,7 @@ Result<MutationOutcome> create_absent(const WriteTarget& write) {
   }
   Result<std::string> bytes = encode_entity_file(write.path, merged);
   if (!bytes.ok()) return std::move(bytes).error();
+  if (Status fits = within_record_cap(*bytes); !fits.ok()) return std::move(fits).error();
   // The rename refuses to replace a file that another program made after the target was
   // examined; that file is then judged like any existing one.
   Result<CreateOutcome> created = create_file_atomically(write.fs, write.path, *bytes);
@@ -180,6 +189,9 @@ Result<MutationOutcome> write_entity_file(FileSystem& fs, std::string_view root,
     return CommandError::validation("实体类型与目标 Workspace 目录不匹配。");
   }
 
+  // Before the folders are made: a record too large to read back leaves no trace.
+  if (Status fits = check_record_size(kind, mutation); !fits.ok()) return std::move(fits).error();
+
   std::string folder_name(entity_type_folder(kind));
   std::string file_name = kind == EntityType::Profile
                               ? std::string("profile.md")
@@ -200,6 +212,15 @@ Result<MutationOutcome> write_entity_file(FileSystem& fs, std::string_view root,
   if (!seen.ok()) return std::move(seen).error();
   if (!*seen) return create_absent(write);
   return update_existing(write);
+}
+
+Status check_record_size(EntityType kind, const EntityMutation& mutation) {
+  std::string file_name = kind == EntityType::Profile
+                              ? std::string("profile.md")
+                              : "record." + std::string(entity_type_extension(kind));
+  Result<std::string> bytes = encode_entity_file(file_name, materialize_mutation(mutation));
+  if (!bytes.ok()) return {};  // the write itself says what is wrong with it
+  return within_record_cap(*bytes);
 }
 
 Result<MutationOutcome> write_entity_file(std::string_view root, EntityType kind,

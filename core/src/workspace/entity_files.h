@@ -32,8 +32,17 @@ Result<EntityDocument> read_entity_document(FileSystem& fs, std::string_view roo
                                             std::string_view relative_path);
 Result<EntityDocument> read_entity_document(std::string_view root, std::string_view relative_path);
 
+inline constexpr std::string_view kRecordTooLargeMessage = "记录过大：编码后的记录超过 8 MiB。";
+
+// Whether the record the mutation makes, encoded, stays within kMaxRecordFileBytes: a
+// validation error (kRecordTooLargeMessage) otherwise. What a write checks for the merged
+// record, checked before anything is written or queued.
+Status check_record_size(EntityType kind, const EntityMutation& mutation);
+
 // Writes `mutation` into the file of `kind` named by its envelope when `precondition`
-// holds for the file as it is right before the replacement. A create never replaces a file
+// holds for the file as it is right before the replacement. A record whose encoded file
+// would pass kMaxRecordFileBytes is refused (kRecordTooLargeMessage) before anything is
+// written. A create never replaces a file
 // that another program made meanwhile, and an update never replaces a change made after
 // the precondition was checked: both answer Conflict instead.
 Result<MutationOutcome> write_entity_file(FileSystem& fs, std::string_view root, EntityType kind,

@@ -13,6 +13,7 @@
 #include "codec/entity_codec.h"
 #include "storage/content_hash.h"
 #include "storage/fault_file_system.h"
+#include "storage/file_limits.h"
 #include "storage/storage_test_support.h"
 #include "storage/workspace_paths.h"
 #include "workspace/workspace_test_support.h"
@@ -240,6 +241,37 @@ TEST_F(EntityFilesTest, RefusesMutationsThatDoNotFitTheKindBeforeTouchingTheFold
   ASSERT_FALSE(too_big.ok());
   EXPECT_EQ(too_big.error().code, ErrorCode::Validation);
   EXPECT_FALSE(root.exists(kTagFile));
+}
+
+// No save may make a record that the next read refuses: past the cap, a create or an
+// update is refused before anything is written; just under it, it is written and read back.
+TEST_F(EntityFilesTest, ARecordPastTheSizeCapIsRefusedBeforeAnythingIsWritten) {
+  const std::string huge(kMaxRecordFileBytes, 'x');
+  const CommandError too_large = CommandError::validation(std::string(kRecordTooLargeMessage));
+  EntityMutation create = setting(envelope("tag", kId, 1), {{"notes", json::Value(huge)}});
+  EXPECT_EQ(check_record_size(EntityType::Tag, create).error(), too_large);
+  Result<MutationOutcome> refused = write(create, WritePrecondition::absent());
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), too_large);
+  EXPECT_FALSE(root.exists("tags"));
+
+  EntityMutation fits = setting(envelope("tag", kId, 1),
+                                {{"notes", json::Value(std::string(kMaxRecordFileBytes / 2, 'x'))}});
+  EXPECT_TRUE(check_record_size(EntityType::Tag, fits).ok());
+  ASSERT_TRUE(write(fits, WritePrecondition::absent()).ok());
+  const std::string before = root.read(kTagFile);
+  ASSERT_TRUE(read_entity_file(root.path(), kTagFile).ok());
+
+  // The update merges onto the file; the merged record is what must fit.
+  EntityMutation grow = setting(envelope("tag", kId, 2),
+                                {{"more", json::Value(std::string(kMaxRecordFileBytes / 2, 'y'))}});
+  EXPECT_TRUE(check_record_size(EntityType::Tag, grow).ok());
+  Result<MutationOutcome> grown =
+      write(grow, WritePrecondition::matches(EntityVersion{1, content_hash(before)}));
+  ASSERT_FALSE(grown.ok());
+  EXPECT_EQ(grown.error(), too_large);
+  EXPECT_EQ(root.read(kTagFile), before);
+  expect_no_temp_files("tags");
 }
 
 TEST_F(EntityFilesTest, DamagedTargetsBlockTheWrite) {

@@ -11,6 +11,7 @@
 #include "storage/file_limits.h"
 #include "storage/path_components.h"
 #include "storage/utf8_text.h"
+#include "workspace/entity_files.h"
 #include "workspace/manifest_check.h"
 #include "workspace/pending_replay.h"
 #include "workspace/queue_overlay.h"
@@ -211,6 +212,12 @@ Result<WorkspaceWriteResult> WorkspaceService::apply_workspace_mutation(
     QueuedWorkspaceOperation operation) {
   std::optional<Result<PendingOperationRow>> row;
   try {
+    // A record too large to read back is refused before it is written or queued.
+    if (const auto* write = std::get_if<WriteEntityOperation>(&operation)) {
+      if (Status fits = check_record_size(write->kind, write->mutation); !fits.ok()) {
+        return std::move(fits).error();
+      }
+    }
     row.emplace(encode_queued_operation(Uuid::random_v4().to_string(), operation));
   } catch (...) {
     return CommandError::internal("待提交操作序列化失败：" + failure_text(std::current_exception()));
