@@ -11,23 +11,22 @@
 namespace quillory {
 namespace {
 
-void add_folder(FileSystem& fs, const std::string& folder, Fingerprint& out) {
-  auto names = fs.list_dir(folder);
-  if (!names) return;
-  for (const std::string& name : names.value()) {
+void add_folder(FileSystem& fs, const std::string& root, std::string_view folder,
+                Fingerprint& out) {
+  auto entries = fs.list_beneath(root, std::string(folder));
+  if (!entries) return;
+  const std::string base = join_path(root, folder);
+  for (const DirEntry& entry : entries.value()) {
     // Hidden names include the temporary files of atomic writes, which are never complete.
-    if (name.empty() || name.front() == '.') continue;
-    const std::string path = join_path(folder, name);
-    auto attributes = fs.lstat(path);
-    if (!attributes) continue;
-    if (attributes->type == FileType::Directory) continue;
-    // A link is followed, but the read refuses anything that is not a regular file, so a
-    // FIFO or device behind a link can never stall the thread.
-    auto bytes = fs.read_file(path, LinkPolicy::Follow);
-    // An unreadable file keeps a stable hash while it stays unreadable, so it shows up
-    // as modified exactly when it turns unreadable and again when it turns readable.
-    const uint64_t hash = bytes ? file_content_hash(bytes.value()) : siphash13(path);
-    out.emplace(path, hash);
+    if (entry.name.empty() || entry.name.front() == '.') continue;
+    const std::string path = join_path(base, entry.name);
+    // An entry whose attributes cannot be read keeps a stable hash while that lasts.
+    if (entry.error) {
+      out.emplace(path, siphash13(path));
+      continue;
+    }
+    if (entry.stat.type == FileType::Directory) continue;
+    out.emplace(path, file_metadata_hash(entry.stat));
   }
 }
 
@@ -63,18 +62,20 @@ std::string relative_to(const std::string& root, const std::string& path) {
 
 }  // namespace
 
-uint64_t file_content_hash(std::string_view bytes) {
+uint64_t file_metadata_hash(const FileStat& stat) {
   SipHasher13 hasher(0, 0);
-  hasher.write_u64_le(bytes.size());
-  hasher.write(bytes);
+  hasher.write_u64_le(static_cast<uint64_t>(stat.type));
+  hasher.write_u64_le(stat.size);
+  hasher.write_u64_le(static_cast<uint64_t>(stat.mtime_ns));
+  hasher.write_u64_le(static_cast<uint64_t>(stat.ctime_ns));
+  hasher.write_u64_le(stat.dev);
+  hasher.write_u64_le(stat.ino);
   return hasher.finish();
 }
 
 Fingerprint fingerprint_entity_folders(FileSystem& fs, const std::string& root) {
   Fingerprint out;
-  for (EntityType type : kAllEntityTypes) {
-    add_folder(fs, join_path(root, entity_type_folder(type)), out);
-  }
+  for (EntityType type : kAllEntityTypes) add_folder(fs, root, entity_type_folder(type), out);
   return out;
 }
 

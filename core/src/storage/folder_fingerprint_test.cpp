@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "storage/fault_file_system.h"
+#include "storage/path_components.h"
 #include "storage/siphash.h"
 #include "storage/watcher_test_support.h"
 
@@ -15,21 +18,31 @@ namespace {
 using watcher_test::ScratchFolder;
 using Kind = WorkspaceChangeKind;
 
-TEST(FileContentHash, HashesTheLittleEndianLengthThenTheBytes) {
-  // SipHash-1-3, keys 0, over 8 length bytes and the content; reference values from an
-  // independent implementation.
-  EXPECT_EQ(file_content_hash(""), 0xbd60acb658c79e45ULL);
-  EXPECT_EQ(file_content_hash("abc"), 0x4aa3e4b34416e6c9ULL);
-  EXPECT_EQ(file_content_hash("hello world"), 0x846d8f5b292efb98ULL);
+TEST(FileMetadataHash, ChangesWithEveryAttributeItCovers) {
+  const FileStat base{FileType::Regular, 1, 2, 3, 4, 5};
+  const uint64_t hash = file_metadata_hash(base);
+  EXPECT_EQ(hash, file_metadata_hash(base));
+  std::vector<FileStat> changed(6, base);
+  changed[0].type = FileType::Symlink;
+  changed[1].dev = 9;
+  changed[2].ino = 9;
+  changed[3].size = 9;
+  changed[4].mtime_ns = 9;
+  changed[5].ctime_ns = 9;
+  for (const FileStat& other : changed) EXPECT_NE(file_metadata_hash(other), hash);
 }
 
 class FingerprintTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir.ok()); }
   Fingerprint take(FileSystem& fs) { return fingerprint_entity_folders(fs, dir.path()); }
-  Fingerprint take() { return take(default_file_system()); }
+  Fingerprint take() { return take(fault); }
+  uint64_t own_hash(const std::string& relative) {
+    return file_metadata_hash(*default_file_system().lstat(dir.at(relative)));
+  }
 
   ScratchFolder dir;
+  FaultFileSystem fault{default_file_system()};
 };
 
 TEST_F(FingerprintTest, HashesTheFilesOfEveryEntityFolderAndNothingElse) {
@@ -47,8 +60,10 @@ TEST_F(FingerprintTest, HashesTheFilesOfEveryEntityFolderAndNothingElse) {
   for (const char* file : ignored) dir.write(file, "x");
 
   Fingerprint expected;
-  for (const char* file : watched) expected.emplace(dir.at(file), file_content_hash(file));
+  for (const char* file : watched) expected.emplace(dir.at(file), own_hash(file));
   EXPECT_EQ(take(), expected);
+  // Looked at, never opened.
+  EXPECT_EQ(fault.calls(FsOp::ReadBeneath) + fault.calls(FsOp::ReadFile), 0u);
 }
 
 TEST_F(FingerprintTest, MissingFoldersAndAnEmptyRootGiveNothing) {
@@ -57,39 +72,39 @@ TEST_F(FingerprintTest, MissingFoldersAndAnEmptyRootGiveNothing) {
   EXPECT_TRUE(take().empty());
 }
 
-TEST_F(FingerprintTest, FollowsLinksButNeverReadsSpecialFiles) {
+TEST_F(FingerprintTest, NeverFollowsALinkNorOpensAFile) {
   dir.write("elsewhere/linked.md", "through the link");
   dir.write("target.md", "link target");
   dir.make_dirs("tags");
-  dir.symlink(dir.at("elsewhere"), "people");            // entity folder is a link
+  dir.symlink(dir.at("elsewhere"), "people");            // entity folder is a link: not looked into
   dir.symlink(dir.at("target.md"), "tags/file-link.json");
-  dir.symlink(dir.at("elsewhere"), "tags/folder-link");  // counts as a file
+  dir.symlink(dir.at("elsewhere"), "tags/folder-link");
   dir.symlink(dir.at("nowhere"), "tags/dangling");
-  dir.make_fifo("tags/pipe");                            // must not block the read
+  dir.make_fifo("tags/pipe");
+  dir.write("tags/huge.json", "");
+  std::filesystem::resize_file(dir.at("tags/huge.json"), uint64_t{1} << 40);
 
-  const Fingerprint print = take();
+  // Every entry by its own attributes: the links themselves, the FIFO, the sparse giant.
   const Fingerprint expected = {
-      {dir.at("people/linked.md"), file_content_hash("through the link")},
-      {dir.at("tags/dangling"), siphash13(dir.at("tags/dangling"))},
-      {dir.at("tags/file-link.json"), file_content_hash("link target")},
-      {dir.at("tags/folder-link"), siphash13(dir.at("tags/folder-link"))},
-      {dir.at("tags/pipe"), siphash13(dir.at("tags/pipe"))},
+      {dir.at("tags/dangling"), own_hash("tags/dangling")},
+      {dir.at("tags/file-link.json"), own_hash("tags/file-link.json")},
+      {dir.at("tags/folder-link"), own_hash("tags/folder-link")},
+      {dir.at("tags/huge.json"), own_hash("tags/huge.json")},
+      {dir.at("tags/pipe"), own_hash("tags/pipe")},
   };
-  EXPECT_EQ(print, expected);
+  EXPECT_EQ(take(), expected);
+  EXPECT_EQ(fault.calls(FsOp::ReadBeneath) + fault.calls(FsOp::ReadFile), 0u);
+  for (const FsCall& call : fault.call_log()) {
+    EXPECT_TRUE(path_starts_with(call.path, dir.path())) << call.path;
+  }
 }
 
-TEST_F(FingerprintTest, UnreadableFileIsHashedByPathAndUnlistableFolderIsLeftOut) {
-  dir.write("people/locked.md", "content");
-  dir.write("people/hidden-by-lstat.md", "content");
+TEST_F(FingerprintTest, AnUnlistableFolderIsLeftOut) {
+  dir.write("people/a.md", "content");
   dir.write("tags/t.json", "{}");
-  FaultFileSystem fs(default_file_system());
-  fs.fail_always(FsOp::ReadFile, EACCES, path_ends_with("/locked.md"));
-  fs.fail_always(FsOp::Lstat, EIO, path_ends_with("/hidden-by-lstat.md"));
-  fs.fail_always(FsOp::ListDir, EACCES, path_ends_with("/tags"));
-
-  const Fingerprint expected = {
-      {dir.at("people/locked.md"), siphash13(dir.at("people/locked.md"))}};
-  EXPECT_EQ(take(fs), expected);
+  fault.fail_always(FsOp::ListBeneath, EACCES, path_ends_with("/tags"));
+  const Fingerprint expected = {{dir.at("people/a.md"), own_hash("people/a.md")}};
+  EXPECT_EQ(take(), expected);
 }
 
 TEST(DiffFingerprints, ReportsEachKindOfChange) {

@@ -9,6 +9,10 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <atomic>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
 
 #include "storage/fault_file_system.h"
 #include "storage/watcher_test_support.h"
@@ -45,7 +49,7 @@ class FolderWatcherTest : public ::testing::Test {
     ASSERT_TRUE(result.ok()) << result.error().message;
     started.emplace(std::move(result).value());
     const auto give_up = std::chrono::steady_clock::now() + kPatience;
-    while (fs->calls(FsOp::ListDir) <= 10) {
+    while (fs->calls(FsOp::ListBeneath) <= 10) {
       ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the watcher never looked";
       std::this_thread::sleep_for(1ms);
     }
@@ -95,6 +99,8 @@ TEST_F(FolderWatcherTest, ReportsCreatedModifiedAndRemovedOneBatchEach) {
 TEST_F(FolderWatcherTest, IgnoresWhatIsNotAnEntityFileChange) {
   dir.write("people/same.md", "unchanged");
   dir.write("people/sub/deep.md", "v1");
+  dir.make_dirs("synced/projects");
+  dir.symlink(dir.at("synced/projects"), "projects");
   dir.make_fifo("people/pipe");
   start();
   struct Case {
@@ -102,7 +108,8 @@ TEST_F(FolderWatcherTest, IgnoresWhatIsNotAnEntityFileChange) {
     void (*act)(const ScratchFolder&);
   };
   const Case cases[] = {
-      {"identical rewrite", [](const ScratchFolder& d) { d.write("people/same.md", "unchanged"); }},
+      {"a read", [](const ScratchFolder& d) { (void)std::ifstream(d.at("people/same.md")).get(); }},
+      {"behind a linked folder", [](const ScratchFolder& d) { d.write("synced/projects/p.md", "p"); }},
       {"dot file", [](const ScratchFolder& d) { d.write("people/.draft.md", "x"); }},
       {"subfolder file", [](const ScratchFolder& d) { d.write("people/sub/deep.md", "v2"); }},
       {"tombstone", [](const ScratchFolder& d) { d.write("system/tombstones/t.json", "{}"); }},
@@ -150,29 +157,95 @@ TEST_F(FolderWatcherTest, DeletingTheWorkspaceRemovesEveryFile) {
   std::filesystem::rename(root + "-gone", root);
 }
 
-TEST_F(FolderWatcherTest, WatchesAnEntityFolderThatIsALink) {
-  dir.make_dirs("synced/projects");
-  dir.symlink(dir.at("synced/projects"), "projects");
-  start();
-  dir.write("synced/projects/p.md", "p");
-  EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Created, "projects/p.md"}}));
-}
-
-TEST_F(FolderWatcherTest, AFifoAppearingNeverStallsTheWatcher) {
+TEST_F(FolderWatcherTest, AFifoOrAHugeFileAppearingNeverStallsTheWatcher) {
   start();
   dir.make_fifo("people/pipe");
   EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Created, "people/pipe"}}));
+  {
+    std::ofstream(dir.at("people/huge.md"));
+  }
+  std::filesystem::resize_file(dir.at("people/huge.md"), uint64_t{1} << 40);
+  EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Created, "people/huge.md"}}));
   dir.write("people/after.md", "x");
   EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Created, "people/after.md"}}));
+  EXPECT_EQ(fs->calls(FsOp::ReadBeneath) + fs->calls(FsOp::ReadFile), 0u);
 }
 
-TEST_F(FolderWatcherTest, FileTurningUnreadableAndBackIsModifiedEachTime) {
-  dir.write("people/locked.md", "content");
+TEST_F(FolderWatcherTest, AChangeOfAttributesAloneIsModified) {
+  dir.write("people/a.md", "content");
   start();
-  fs->fail_always(FsOp::ReadFile, EACCES, path_ends_with("/locked.md"));
-  EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Modified, "people/locked.md"}}));
-  fs->clear_faults();
-  EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Modified, "people/locked.md"}}));
+  std::filesystem::permissions(dir.at("people/a.md"), std::filesystem::perms::owner_read);
+  EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Modified, "people/a.md"}}));
+}
+
+// Throws from the folder listings while armed: a look that fails.
+class ThrowingListings final : public FileSystem {
+ public:
+  std::atomic<int> throws{0};
+
+  FsResult<std::vector<DirEntry>> list_beneath(const std::string& root,
+                                               const std::string& relative) override {
+    if (throws.load() > 0) {
+      --throws;
+      throw std::runtime_error("listing failed");
+    }
+    return real_.list_beneath(root, relative);
+  }
+  FsResult<std::string> canonicalize(const std::string& p) override { return real_.canonicalize(p); }
+  FsResult<FileStat> stat(const std::string& p) override { return real_.stat(p); }
+  FsResult<FileStat> lstat(const std::string& p) override { return real_.lstat(p); }
+  FsStatus make_dir(const std::string& p, uint32_t m) override { return real_.make_dir(p, m); }
+  FsResult<std::vector<std::string>> list_dir(const std::string& p) override {
+    return real_.list_dir(p);
+  }
+  FsResult<std::string> read_file(const std::string& p, LinkPolicy l) override {
+    return real_.read_file(p, l);
+  }
+  Result<void, WriteFileError> write_new_file(const std::string& p, std::string_view b) override {
+    return real_.write_new_file(p, b);
+  }
+  FsStatus rename_replace(const std::string& a, const std::string& b) override {
+    return real_.rename_replace(a, b);
+  }
+  FsStatus rename_no_replace(const std::string& a, const std::string& b) override {
+    return real_.rename_no_replace(a, b);
+  }
+  FsStatus remove_file(const std::string& p) override { return real_.remove_file(p); }
+  FsStatus sync_dir(const std::string& p) override { return real_.sync_dir(p); }
+  FsResult<FileStat> stat_beneath(const std::string& r, const std::string& p) override {
+    return real_.stat_beneath(r, p);
+  }
+  FsResult<std::string> read_beneath(const std::string& r, const std::string& p,
+                                     uint64_t m) override {
+    return real_.read_beneath(r, p, m);
+  }
+
+ private:
+  RealFileSystem real_;
+};
+
+TEST_F(FolderWatcherTest, AFailingLookIsReportedAndTheWatcherGoesOn) {
+  auto throwing = std::make_shared<ThrowingListings>();
+  // The first look fails too: the thread must not end, nor lose what changes meanwhile.
+  throwing->throws = 3;
+  auto result = start_workspace_watcher(dir.path(), kInterval, throwing);
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  const auto give_up = std::chrono::steady_clock::now() + kPatience;
+  while (!result->watcher.failure()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the failure was never reported";
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(*result->watcher.failure(), "文件夹监听出错，已重新开始：listing failed");
+  while (throwing->throws.load() > 0) std::this_thread::sleep_for(1ms);
+  std::this_thread::sleep_for(kInterval * 5);
+  dir.write("people/later.md", "x");
+  auto batch = result->receiver.receive_for(kPatience);
+  ASSERT_TRUE(batch.ok());
+  EXPECT_EQ(*batch, (WorkspaceChangeBatch{{Kind::Created, "people/later.md"}}));
+  ChangeReceiver receiver = std::move(result->receiver);
+  result.value().watcher = WorkspaceWatcher("", kInterval, nullptr);
+  while (receiver.receive_for(kPatience).ok()) {
+  }
 }
 
 TEST_F(FolderWatcherTest, DroppingTheHandleClosesTheChannelAfterAtMostOneBatch) {

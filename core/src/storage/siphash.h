@@ -1,7 +1,8 @@
 #pragma once
 
 // SipHash-1-3: one compression round per 8-byte word, three finalisation rounds. The
-// watcher uses it with both keys 0 as a fast content fingerprint; it is not a MAC here.
+// watcher uses it with both keys 0 as a fast fingerprint of file attributes; it is not a
+// MAC here.
 
 #include <cstddef>
 #include <cstdint>
