@@ -26,6 +26,12 @@ CommandError corrupt_manifest(std::string_view detail) {
 }  // namespace
 
 Result<std::string> open_workspace_manifest(FileSystem& fs, std::string_view root_path) {
+  Result<CheckedManifest> checked = check_workspace_manifest(fs, root_path);
+  if (!checked.ok()) return std::move(checked).error();
+  return std::move(checked->root);
+}
+
+Result<CheckedManifest> check_workspace_manifest(FileSystem& fs, std::string_view root_path) {
   FsResult<std::string> root = fs.canonicalize(std::string(root_path));
   if (!root.ok()) return unavailable("工作区不可访问：", root.error());
 
@@ -61,7 +67,7 @@ Result<std::string> open_workspace_manifest(FileSystem& fs, std::string_view roo
   if (manifest->format != kManifestFormat || manifest->format_version != 1) {
     return CommandError::validation("仅支持 Quillory Workspace Format 1。");
   }
-  return std::move(root).value();
+  return CheckedManifest{std::move(root).value(), std::move(manifest).value()};
 }
 
 Result<std::string> open_workspace_manifest(std::string_view root_path) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "model/manifest.h"
 #include "storage/file_system.h"
 
 namespace quillory {
@@ -17,5 +18,12 @@ namespace quillory {
 // 边界。") and never beyond kMaxRecordFileBytes ("无法读取工作区清单：" + the system's text).
 Result<std::string> open_workspace_manifest(FileSystem& fs, std::string_view root_path);
 Result<std::string> open_workspace_manifest(std::string_view root_path);
+
+// What open_workspace_manifest checks, with the manifest it read.
+struct CheckedManifest {
+  std::string root;  // canonical
+  WorkspaceManifest manifest;
+};
+Result<CheckedManifest> check_workspace_manifest(FileSystem& fs, std::string_view root_path);
 
 }  // namespace quillory

@@ -16,4 +16,8 @@ CommandError service_failure_error(std::string_view detail) {
   return CommandError::internal(std::string(kServiceLockPrefix) + std::string(detail));
 }
 
+CommandError other_workspace_error() {
+  return CommandError::validation(std::string(kOtherWorkspaceMessage));
+}
+
 }  // namespace quillory

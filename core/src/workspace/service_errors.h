@@ -21,4 +21,9 @@ CommandError missing_outcome_error();
 // "服务锁异常：" + what escaped (internal): the failure that poisons the service.
 CommandError service_failure_error(std::string_view detail);
 
+inline constexpr std::string_view kOtherWorkspaceMessage = "工作区清单已属于另一个工作区。";
+// "工作区清单已属于另一个工作区。" (validation): the connected folder's manifest now names
+// another workspace; nothing may be written into it in this one's name.
+CommandError other_workspace_error();
+
 }  // namespace quillory

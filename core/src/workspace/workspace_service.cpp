@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <variant>
 #include <exception>
 #include <utility>
 
@@ -28,6 +29,13 @@ struct WorkspaceService::Session {
   WorkspaceCache cache;
   // Records decoded by earlier scans of this connection.
   ScanCache scan_cache;
+  // Why the workspace cannot be used now; none when it can.
+  std::optional<CommandError> unavailable;
+  // The root itself cannot be reached (rather than its manifest): writes wait in the queue.
+  bool root_unreachable = false;
+  // The manifest file's attributes when it last passed the whole check.
+  std::optional<FileStat> manifest_identity;
+  uint64_t availability_changes = 0;
 };
 
 namespace {
@@ -141,7 +149,11 @@ Result<ConnectedWorkspace> WorkspaceService::connect_workspace(
   try {
     auto session = std::make_unique<Session>(Session{std::nullopt, std::move(ready.canonical_root),
                                                      std::move(ready.manifest), std::nullopt,
-                                                     std::move(ready.cache), ScanCache{}});
+                                                     std::move(ready.cache), ScanCache{},
+                                                     std::nullopt, false, std::nullopt, 0});
+    FsResult<FileStat> manifest_file =
+        fs_->stat_beneath(session->root, std::string(kManifestFileName));
+    if (manifest_file.ok()) session->manifest_identity = *manifest_file;
     Result<WorkspaceSnapshot> scanned = scan_workspace(*fs_, session->root, &session->scan_cache);
     if (!scanned.ok()) return std::move(scanned).error();
     // Queued writes are not indexed: the index holds what the folder holds.
@@ -191,8 +203,55 @@ bool WorkspaceService::is_workspace_connected() {
   return !poisoned_ && session_ != nullptr;
 }
 
+void WorkspaceService::refresh_availability(Session& session, bool full) {
+  std::optional<CommandError> reason;
+  bool root_unreachable = false;
+  std::optional<FileStat> identity;
+  FsResult<FileStat> root = fs_->stat(session.root);
+  if (!root.ok() || root->type != FileType::Directory) {
+    OsError error = root.ok() ? OsError{ENOTDIR} : root.error();
+    reason = CommandError::unavailable(std::string(kWorkspaceUnreachablePrefix) + error.text());
+    root_unreachable = true;
+  } else {
+    FsResult<FileStat> manifest = fs_->stat_beneath(session.root, std::string(kManifestFileName));
+    if (!manifest.ok()) {
+      reason = CommandError::unavailable(std::string(kManifestUnresolvablePrefix) +
+                                         manifest.error().text());
+    } else if (!full && !session.unavailable && session.manifest_identity == *manifest) {
+      return;  // the file that passed the check last time, untouched since
+    } else {
+      Result<CheckedManifest> checked = check_workspace_manifest(*fs_, session.root);
+      if (!checked.ok()) {
+        reason = std::move(checked).error();
+      } else if (checked->manifest.workspace_id != session.manifest.workspace_id) {
+        reason = other_workspace_error();
+      } else {
+        identity = *manifest;
+      }
+    }
+  }
+  if (reason.has_value() != session.unavailable.has_value()) ++session.availability_changes;
+  session.unavailable = std::move(reason);
+  session.root_unreachable = root_unreachable;
+  if (identity) session.manifest_identity = identity;
+}
+
+Result<WorkspaceAvailability> WorkspaceService::check_workspace_availability() {
+  return with_session<WorkspaceAvailability>([&](Session& session) -> Result<WorkspaceAvailability> {
+    refresh_availability(session, false);
+    WorkspaceAvailability out;
+    out.root = session.root;
+    out.unavailable = session.unavailable;
+    if (session.watcher) out.watcher_failure = session.watcher->failure();
+    out.changes = session.availability_changes;
+    return out;
+  });
+}
+
 Result<WorkspaceSnapshot> WorkspaceService::load_workspace_snapshot() {
   return with_session<WorkspaceSnapshot>([&](Session& session) -> Result<WorkspaceSnapshot> {
+    refresh_availability(session, false);
+    if (session.unavailable) return *session.unavailable;
     Result<WorkspaceSnapshot> snapshot = scan_workspace(*fs_, session.root, &session.scan_cache);
     if (!snapshot.ok()) return snapshot;
     auto queued = list_queued_operations(session.cache, session.manifest.workspace_id);
@@ -223,7 +282,12 @@ Result<WorkspaceWriteResult> WorkspaceService::apply_workspace_mutation(
     return CommandError::internal("待提交操作序列化失败：" + failure_text(std::current_exception()));
   }
   if (!row->ok()) return std::move(*row).error();
-  return with_session<WorkspaceWriteResult>([&](Session& session) {
+  return with_session<WorkspaceWriteResult>([&](Session& session) -> Result<WorkspaceWriteResult> {
+    // A folder that is gone still takes the write into the queue, to be replayed once the
+    // same workspace is back; a manifest that no longer validates, or names another
+    // workspace, takes nothing: a queued write would be replayed into the wrong place.
+    refresh_availability(session, true);
+    if (session.unavailable && !session.root_unreachable) return *session.unavailable;
     return enqueue_and_apply(*fs_, session.cache, session.manifest.workspace_id, row->value(),
                              session.root, operation);
   });
@@ -236,7 +300,9 @@ Result<std::vector<PendingOperationRow>> WorkspaceService::list_pending_operatio
 }
 
 Result<RetryReport> WorkspaceService::retry_queued_writes() {
-  return with_session<RetryReport>([&](Session& session) {
+  return with_session<RetryReport>([&](Session& session) -> Result<RetryReport> {
+    refresh_availability(session, true);
+    if (session.unavailable && !session.root_unreachable) return *session.unavailable;
     return flush_pending_operations(*fs_, session.cache, session.manifest.workspace_id,
                                     session.root);
   });
@@ -253,6 +319,11 @@ Result<std::optional<RetryReport>> WorkspaceService::retry_if_pending() {
         auto rows = select_pending_operations(session.cache, workspace);
         if (!rows.ok()) return std::move(rows).error();
         if (rows->empty()) return std::optional<RetryReport>();
+        refresh_availability(session, true);
+        if (session.unavailable) {
+          if (session.root_unreachable) return std::optional<RetryReport>();
+          return *session.unavailable;
+        }
         Result<RetryReport> report =
             flush_pending_operations(*fs_, session.cache, workspace, session.root);
         if (!report.ok()) return std::move(report).error();
@@ -264,6 +335,8 @@ Result<std::optional<RetryReport>> WorkspaceService::retry_if_pending() {
 Status WorkspaceService::run_with_root(
     const std::function<void(FileSystem&, const std::string&)>& work) {
   Result<Unit> done = with_session<Unit>([&](Session& session) -> Result<Unit> {
+    refresh_availability(session, false);
+    if (session.unavailable) return *session.unavailable;
     work(*fs_, session.root);
     return Unit{};
   });

@@ -50,6 +50,19 @@ struct ConnectedWorkspace {
   std::optional<RetryReport> replayed;
 };
 
+// The connected workspace as it is now.
+struct WorkspaceAvailability {
+  std::string root;  // canonical
+  // Why the workspace cannot be used now, in the manifest check's own words: the root gone
+  // ("工作区不可访问：…"), the manifest gone or unreadable ("无法解析工作区清单：…",
+  // "无法读取工作区清单：…"), no longer valid, or naming another workspace. None when usable.
+  std::optional<CommandError> unavailable;
+  // The watcher's report of a look that failed, if any.
+  std::optional<std::string> watcher_failure;
+  // How often the workspace turned unusable or usable again since it was connected.
+  uint64_t changes = 0;
+};
+
 struct WorkspaceServiceOptions {
   // Whether a connect starts the folder watcher, and how often it looks.
   bool watch = true;
@@ -72,18 +85,27 @@ class WorkspaceService {
       const std::string& root_path,
       const std::optional<std::filesystem::path>& cache_path = std::nullopt);
 
+  // Looks at the connected workspace's root and manifest again: cheaply (two attribute
+  // reads) while the manifest stays the file that was last checked, with the whole manifest
+  // check when it changed, went or came back. A workspace that turned unusable stays
+  // connected and is usable again by itself once the same workspace is back.
+  Result<WorkspaceAvailability> check_workspace_availability();
+
   // The watcher's change channel, once per connect; none when not connected, already
   // taken, the watcher did not start or the service is poisoned.
   std::optional<ChangeReceiver> take_change_receiver();
   // False when not connected or poisoned.
   bool is_workspace_connected();
 
-  // Every record of the workspace with the queued writes laid over them.
+  // Every record of the workspace with the queued writes laid over them; the reason the
+  // workspace cannot be used now (see check_workspace_availability) when it cannot.
   Result<WorkspaceSnapshot> load_workspace_snapshot();
   // The issues of load_workspace_snapshot.
   Result<std::vector<ScanIssue>> load_scan_issues();
 
-  // Writes to the folder, or queues the write when the folder cannot be reached.
+  // Writes to the folder, or queues the write when the folder cannot be reached. The
+  // manifest is checked first: when it no longer validates or names another workspace,
+  // that is the answer and nothing is written or queued.
   Result<WorkspaceWriteResult> apply_workspace_mutation(QueuedWorkspaceOperation operation);
   // The connected workspace's queued writes, in queue order.
   Result<std::vector<PendingOperationRow>> list_pending_operations();
@@ -118,6 +140,9 @@ class WorkspaceService {
   Result<T> with_session(Body&& body);
   // Marks the service poisoned and answers the failure; the caller holds the lock.
   CommandError poison(std::exception_ptr failure);
+  // Looks at the session's root and manifest again (see check_workspace_availability);
+  // `full` checks the whole manifest whatever its attributes say. The caller holds the lock.
+  void refresh_availability(Session& session, bool full);
 
   std::shared_ptr<FileSystem> fs_;
   WorkspaceServiceOptions options_;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ class ThrowingFileSystem final : public FileSystem {
  public:
   std::atomic<bool> throw_on_list{false};
   std::atomic<bool> throw_on_canonicalize{false};
+  // The relative path whose read throws, as running out of memory on a hostile file would.
+  std::string throw_on_read;
 
   FsResult<std::string> canonicalize(const std::string& path) override {
     if (throw_on_canonicalize) throw std::runtime_error("boom");
@@ -69,6 +72,7 @@ class ThrowingFileSystem final : public FileSystem {
   }
   FsResult<std::string> read_beneath(const std::string& root, const std::string& relative,
                                      uint64_t max_bytes) override {
+    if (!throw_on_read.empty() && relative == throw_on_read) throw std::bad_alloc();
     return real_.read_beneath(root, relative, max_bytes);
   }
 
@@ -370,6 +374,139 @@ TEST_F(ServiceTest, AConnectReplaysWhatWasQueuedBefore) {
   ASSERT_TRUE(connected.replayed.has_value());
   EXPECT_EQ(*connected.replayed, (RetryReport{{ada}, {}}));
   EXPECT_TRUE(ws.exists(record_path(EntityType::Person, kAda)));
+}
+
+// The manifest's own texts say what is wrong, and the workspace is usable again by itself
+// once its folder and manifest are back.
+TEST_F(ServiceTest, AVanishedRootOrManifestMakesTheWorkspaceUnavailableUntilItIsBack) {
+  ws.put(EntityType::Person, kAda, "Ada");
+  connect(service, ws.path());
+  const std::string root = ws.path();
+  const std::string manifest = ws.read("quillory.workspace.json");
+  auto availability = [&] {
+    Result<WorkspaceAvailability> seen = service.check_workspace_availability();
+    EXPECT_TRUE(seen.ok());
+    return seen.ok() ? std::move(seen).value() : WorkspaceAvailability{};
+  };
+  EXPECT_FALSE(availability().unavailable.has_value());
+  EXPECT_EQ(availability().root, root);
+
+  // The manifest deleted: said as the manifest check says it, not as a vanished folder.
+  std::filesystem::remove(ws.at("quillory.workspace.json"));
+  const CommandError no_manifest =
+      CommandError::unavailable("无法解析工作区清单：No such file or directory (os error 2)");
+  EXPECT_EQ(availability().unavailable, no_manifest);
+  EXPECT_EQ(service.load_workspace_snapshot().error(), no_manifest);
+  EXPECT_EQ(service.load_scan_issues().error(), no_manifest);
+  // Nothing is written, and nothing queued for a folder that is no workspace now.
+  EXPECT_EQ(service.apply_workspace_mutation(create_person(kBob, "Bob")).error(), no_manifest);
+  EXPECT_FALSE(ws.exists(record_path(EntityType::Person, kBob)));
+  EXPECT_TRUE(pending_ids().empty());
+  ws.write("quillory.workspace.json", manifest);
+  EXPECT_FALSE(availability().unavailable.has_value());
+  EXPECT_EQ(name_of(snapshot(), kAda), "Ada");
+
+  // The whole folder gone, then back.
+  std::filesystem::rename(root, root + "-away");
+  WorkspaceAvailability gone = availability();
+  ASSERT_TRUE(gone.unavailable.has_value());
+  EXPECT_EQ(*gone.unavailable,
+            CommandError::unavailable("工作区不可访问：No such file or directory (os error 2)"));
+  EXPECT_EQ(service.load_workspace_snapshot().error(), *gone.unavailable);
+  // A write made meanwhile waits in the queue for this workspace's return.
+  WorkspaceWriteResult waiting = apply(create_person(kBob, "Bob"));
+  EXPECT_TRUE(waiting.is_queued());
+  std::filesystem::rename(root + "-away", root);
+  WorkspaceAvailability back = availability();
+  EXPECT_FALSE(back.unavailable.has_value());
+  EXPECT_EQ(back.changes, 4u);
+  Result<std::optional<RetryReport>> replayed = service.retry_if_pending();
+  ASSERT_TRUE(replayed.ok());
+  ASSERT_TRUE(replayed->has_value());
+  EXPECT_EQ((*replayed)->committed.size(), 1u);
+  EXPECT_EQ(name_of(snapshot(), kBob), "Bob");
+}
+
+// A manifest changed while the workspace is connected is checked again: when it no longer
+// validates, or names another workspace, nothing is written or queued until it is mended.
+TEST_F(ServiceTest, AManifestThatNoLongerValidatesStopsEveryWriteAndIsNeverQueuedFor) {
+  ws.put(EntityType::Person, kAda, "Ada");
+  connect(service, ws.path());
+  const std::string manifest = ws.read("quillory.workspace.json");
+  ScratchRoot outside;
+  outside.write("quillory.workspace.json", manifest);
+  struct Case {
+    std::string name;
+    std::function<void()> change;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"another format version",
+       [&] {
+         ws.write("quillory.workspace.json",
+                  R"({"format":"quillory-workspace","format_version":2,"workspace_id":")" +
+                      std::string(kWorkspaceA) + R"(","created_at":"2024-05-01T08:30:00Z"})");
+       },
+       "仅支持 Quillory Workspace Format 1。"},
+      {"another workspace", [&] { ws.write("quillory.workspace.json", manifest_text(kWorkspaceB)); },
+       "工作区清单已属于另一个工作区。"},
+      {"garbage", [&] { ws.write("quillory.workspace.json", "garbage"); }, "工作区清单损坏："},
+      {"a folder",
+       [&] {
+         std::filesystem::remove(ws.at("quillory.workspace.json"));
+         ws.make_dirs("quillory.workspace.json");
+       },
+       "无法读取工作区清单：Is a directory (os error 21)"},
+      {"a link to a copy outside",
+       [&] {
+         std::filesystem::remove(ws.at("quillory.workspace.json"));
+         std::filesystem::create_symlink(outside.at("quillory.workspace.json"),
+                                         ws.at("quillory.workspace.json"));
+       },
+       "工作区清单越过工作区边界。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    const std::string before = ws.read(record_path(EntityType::Person, kAda));
+    Result<WorkspaceWriteResult> refused = service.apply_workspace_mutation(
+        update_person(kAda, "Changed", version_of(ws, kAda)));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message.rfind(c.message, 0), 0u) << refused.error().message;
+    EXPECT_EQ(ws.read(record_path(EntityType::Person, kAda)), before);
+    EXPECT_TRUE(pending_ids().empty());
+    EXPECT_FALSE(service.load_workspace_snapshot().ok());
+    Result<WorkspaceAvailability> seen = service.check_workspace_availability();
+    ASSERT_TRUE(seen.ok());
+    ASSERT_TRUE(seen->unavailable.has_value());
+    EXPECT_EQ(seen->unavailable->message.rfind(c.message, 0), 0u);
+
+    std::filesystem::remove_all(ws.at("quillory.workspace.json"));
+    ws.write("quillory.workspace.json", manifest);
+    EXPECT_FALSE(service.check_workspace_availability()->unavailable.has_value());
+    EXPECT_EQ(name_of(snapshot(), kAda), "Ada");
+  }
+}
+
+// No file's content poisons the service: a read that throws inside one file stays that
+// file's issue, and every later call works.
+TEST_F(ServiceTest, AFileWhoseReadThrowsIsItsOwnIssueAndTheServiceKeepsAnswering) {
+  ws.put(EntityType::Person, kAda, "Ada");
+  ws.put(EntityType::Person, kBob, "Bob");
+  auto throwing = std::make_shared<ThrowingFileSystem>();
+  throwing->throw_on_read = record_path(EntityType::Person, kBob);
+  WorkspaceService guarded{throwing, WorkspaceServiceOptions{.watch = false}};
+  ASSERT_TRUE(guarded.connect_workspace(ws.path()).ok());
+  for (int round = 0; round < 2; ++round) {
+    Result<WorkspaceSnapshot> seen = guarded.load_workspace_snapshot();
+    ASSERT_TRUE(seen.ok()) << seen.error().message;
+    EXPECT_EQ(record_keys(*seen), (std::vector<std::string>{key(EntityType::Person, kAda)}));
+    ASSERT_EQ(seen->issues.size(), 1u);
+    EXPECT_EQ(seen->issues[0], (ScanIssue{record_path(EntityType::Person, kBob),
+                                          "无法解码文件：std::bad_alloc", ErrorCode::CorruptData}));
+  }
+  EXPECT_TRUE(guarded.is_workspace_connected());
+  EXPECT_TRUE(guarded.apply_workspace_mutation(create_person(kAcme, "Acme")).ok());
 }
 
 TEST_F(ServiceTest, AFailureInsideTheServicePoisonsItWithoutEscaping) {
