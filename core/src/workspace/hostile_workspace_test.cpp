@@ -161,7 +161,9 @@ TEST_F(HostileWorkspaceTest, EachHostileFileIsItsOwnIssueAndNothingOutsideIsOpen
 }
 
 TEST_F(HostileWorkspaceTest, AliasesExpandingWithinTheBudgetAreARecord) {
-  ws.write(record_path(EntityType::Person, kHostile), person_text(kHostile, alias_field(1000)));
+  // About 5.6 MiB once expanded: within the fixed cap for a text of 256 KiB.
+  ws.write(record_path(EntityType::Person, kHostile),
+           person_text(kHostile, "pad: " + std::string(256 << 10, 'p') + "\n" + alias_field(1000)));
   Result<WorkspaceSnapshot> seen = scan_workspace(real, ws.path());
   ASSERT_TRUE(seen.ok());
   EXPECT_TRUE(seen->issues.empty());

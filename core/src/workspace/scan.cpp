@@ -1,9 +1,13 @@
 #include "workspace/scan.h"
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cerrno>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -24,6 +28,9 @@ namespace {
 using IdSet = std::unordered_set<Uuid, UuidHash>;
 
 constexpr size_t kKindCount = kAllEntityTypes.size();
+
+// Far above an ordinary record, far below the cap.
+constexpr uint64_t kLargeFileBytes = uint64_t{1} << 20;
 
 size_t slot(EntityType kind) { return static_cast<size_t>(kind); }
 
@@ -64,6 +71,9 @@ class Scanner {
   WorkspaceSnapshot run() {
     if (read_tombstones()) read_entities();
     sort_scan_issues(snapshot_.issues);
+    // Decoding large or refused files leaves freed memory in the allocator's per-thread
+    // pools, which would otherwise stay resident after the call.
+    if (refused_.load() || decoded_bytes_.load() > kLargeFileBytes) ::malloc_trim(0);
     return std::move(snapshot_);
   }
 
@@ -250,8 +260,14 @@ class Scanner {
     }
     // The name as stored, bytes and all: folder name + "/" + the listed name.
     std::string relative = join_path(entity_type_folder(job.kind), path_file_name(job.path));
+    // Large files are decoded one at a time, so that the memory a scan needs at once does
+    // not grow with the number of cores.
+    std::unique_lock<std::mutex> one_large_file(large_file_, std::defer_lock);
+    if (job.identity.size > kLargeFileBytes) one_large_file.lock();
     Result<EntityDocument> read = contained([&] { return read_listed_entity(fs_, root_, relative); });
+    decoded_bytes_.fetch_add(job.identity.size, std::memory_order_relaxed);
     if (!read.ok()) {
+      refused_.store(true, std::memory_order_relaxed);
       job.error = std::move(read).error();
       return;
     }
@@ -275,6 +291,9 @@ class Scanner {
   FileSystem& fs_;
   std::string_view root_;
   ScanCache* cache_;
+  std::mutex large_file_;
+  std::atomic<uint64_t> decoded_bytes_{0};
+  std::atomic<bool> refused_{false};
   WorkspaceSnapshot snapshot_;
   Tombstones tombstones_;
 };

@@ -18,6 +18,11 @@ constexpr size_t kIndexedMappingSize = 64;
 
 // What one node adds to the expanded size besides its text: what it costs held in memory.
 constexpr uint64_t kNodeWeight = sizeof(Value);
+// The most a node can weigh per byte of the text that makes it without an alias is its
+// weight over the two bytes of the shortest item ("a,"), with room to spare.
+constexpr uint64_t kExpansionPerTextByte = 32;
+static_assert(kNodeWeight + 1 <= 2 * kExpansionPerTextByte);
+constexpr uint64_t kExpansionBase = uint64_t{64} << 10;
 
 std::string position(size_t line, size_t column) {
   return " at line " + std::to_string(line + 1) + " column " + std::to_string(column + 1);
@@ -82,7 +87,13 @@ std::string_view view(const yaml_char_t* s) {
 // until their collection ends, which then takes them in one allocation of the right size.
 class Builder {
  public:
-  explicit Builder(std::string_view text) : text_(text) {
+  // A fixed cap, and below it a share in proportion to the text: a document without
+  // aliases weighs less than kExpansionPerTextByte times its text, so only aliases can
+  // reach the share, and what a file costs stays in proportion to its size.
+  explicit Builder(std::string_view text)
+      : text_(text),
+        budget_(std::min<uint64_t>(kMaxExpandedBytes,
+                                   kExpansionBase + kExpansionPerTextByte * uint64_t{text.size()})) {
     frames_.reserve(8);
     nodes_.reserve(64);
   }
@@ -123,6 +134,7 @@ class Builder {
   }
 
   std::string_view text_;
+  uint64_t budget_;
   uint64_t weight_ = 0;
   int depth_ = 0;
   std::vector<Frame> frames_;
@@ -133,7 +145,7 @@ class Builder {
 
 Builder::Status Builder::add_weight(uint64_t amount, const yaml_mark_t& mark, bool by_alias) {
   weight_ += amount;
-  if (weight_ <= kMaxExpandedBytes) return {};
+  if (weight_ <= budget_) return {};
   return fail(by_alias ? "aliases expand beyond the size limit" : "document expands beyond the size limit",
               mark);
 }

@@ -6,10 +6,12 @@
 // second document, a key repeated within one mapping, an integer that does not fit 64 bits,
 // more than 127 levels of nesting (each collection and each tag is a level, as in the JSON
 // form), an unknown alias, and a document whose expanded size, every alias expanded,
-// would pass kMaxExpandedBytes ("aliases expand beyond the size limit" when an alias or
-// anchor passes it, "document expands beyond the size limit" otherwise). The expanded size
-// counts each scalar's and tag's bytes and, for each node, what a node costs in memory, so
-// that no text, however it nests its aliases, costs more than a fixed amount to read.
+// would pass its budget ("aliases expand beyond the size limit" when an alias or anchor
+// passes it, "document expands beyond the size limit" otherwise). The expanded size counts
+// each scalar's and tag's bytes and, for each node, what a node costs in memory. The
+// budget is kMaxExpandedBytes, or 64 KiB + 32 bytes per byte of text when that is less:
+// no text costs more than a fixed amount to read, and a small one no more than in
+// proportion to its size, however it nests its aliases.
 // An empty text, or one holding only comments, reads as null.
 
 #include <cstdint>

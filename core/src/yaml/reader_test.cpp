@@ -164,6 +164,17 @@ TEST(ReadDocument, TheExpansionBudgetIsFixedWhateverTheTextsSize) {
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().find("aliases expand beyond the size limit"), std::string::npos) << r.error();
   }
+  // Below the cap, what aliases may add is in proportion to the text: the same expansion
+  // of about 5.6 MiB is refused from a few kilobytes and read from a text of 256 KiB.
+  std::string block = "a: &a [";
+  for (int i = 0; i < 100; ++i) block += "xxxxxxxxxx, ";
+  block += "]\nb: [";
+  for (int i = 0; i < 1000; ++i) block += "*a, ";
+  block += "]\n";
+  auto small = read_document(block);
+  ASSERT_FALSE(small.ok());
+  EXPECT_NE(small.error().find("aliases expand beyond the size limit"), std::string::npos);
+  EXPECT_TRUE(read_document("# " + std::string(256 << 10, 'p') + "\n" + block).ok());
   // A large document without aliases is read; one whose nodes alone pass the budget is not.
   std::string large;
   for (int i = 0; i < 10000; ++i) large += "key" + std::to_string(i) + ": some value\n";
