@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/uuid.h"
 #include "features/archives/attachment_files.h"
 #include "linux/app_identity.h"
 #include "linux/command_runner.h"
@@ -20,6 +22,7 @@
 #include "linux/web_bridge.h"
 #include "linux/window_identity.h"
 #include "state/app_state.h"
+#include "storage/fault_file_system.h"
 #include "updater/running_executable.h"
 
 namespace quillory {
@@ -27,6 +30,26 @@ namespace {
 
 // Lets a test answer the folder picker; honoured only under automation.
 constexpr const char* kScriptedPickVariable = "QUILLORY_E2E_PICK_FOLDER";
+// Lets a test make the commands that read one chosen file slow (every read of a file whose
+// path holds the given text waits the given milliseconds); honoured only under automation.
+constexpr const char* kSlowPathVariable = "QUILLORY_E2E_SLOW_PATH";
+constexpr const char* kSlowMillisecondsVariable = "QUILLORY_E2E_SLOW_MS";
+
+// The program's state; under automation, on a file system that a test may slow down.
+std::unique_ptr<AppState> make_state(bool automation) {
+  const char* slow_path = std::getenv(kSlowPathVariable);
+  const char* slow_ms = std::getenv(kSlowMillisecondsVariable);
+  if (!automation || slow_path == nullptr || slow_ms == nullptr || *slow_path == '\0') {
+    return std::make_unique<AppState>();
+  }
+  static RealFileSystem real;
+  auto slowed = std::make_shared<FaultFileSystem>(real);
+  const std::chrono::milliseconds delay(std::strtoll(slow_ms, nullptr, 10));
+  for (FsOp op : {FsOp::ReadBeneath, FsOp::ReadFile}) {
+    slowed->delay_always(op, delay, path_contains(slow_path));
+  }
+  return std::make_unique<AppState>(Uuid::random_v4().to_string(), slowed);
+}
 
 struct Shell {
   GtkApplication* app = nullptr;
@@ -118,7 +141,7 @@ void run_shell(int argc, char** argv) {
   }
   // Before anything could replace the program file.
   if (auto executable = running_executable(); executable.ok()) shell.executable = *executable;
-  shell.state = std::make_unique<AppState>();
+  shell.state = make_state(shell.automation);
   shell.runner =
       std::make_unique<CommandRunner>(dispatcher_handler(shell.state.get()), main_thread_poster());
 

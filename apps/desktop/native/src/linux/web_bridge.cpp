@@ -14,22 +14,32 @@
 namespace quillory {
 namespace {
 
-// Keeps a reply to the page alive until the answer is there; answers exactly once.
+// The context in which answers are made into script values: one for the whole process,
+// made on the window's thread and never released. The context of the message itself
+// belongs to the web view, which may drop it long before a slow command answers;
+// releasing a last reference to it later, from the main loop, would tear down a script
+// engine under the web view.
+JSCContext* answer_context() {
+  static JSCContext* context = jsc_context_new();
+  return context;
+}
+
+// Keeps a reply to the page alive until the answer is there; answers exactly once. It
+// holds the reply and nothing else of the message: the answer's value is made when the
+// answer is sent.
 class PendingReply {
  public:
-  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)),
-        context_(JSC_CONTEXT(g_object_ref(context))) {}
+  explicit PendingReply(WebKitScriptMessageReply* reply)
+      : reply_(webkit_script_message_reply_ref(reply)) {}
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
   ~PendingReply() {
     if (reply_ != nullptr) answer(refusal_envelope("no answer"));
-    g_object_unref(context_);
   }
 
   void answer(const std::string& envelope) {
     if (reply_ == nullptr) return;
-    JSCValue* value = jsc_value_new_string(context_, envelope.c_str());
+    JSCValue* value = jsc_value_new_string(answer_context(), envelope.c_str());
     webkit_script_message_reply_return_value(reply_, value);
     g_object_unref(value);
     webkit_script_message_reply_unref(reply_);
@@ -38,7 +48,6 @@ class PendingReply {
 
  private:
   WebKitScriptMessageReply* reply_;
-  JSCContext* context_;
 };
 
 std::function<void(InvokeAnswer)> answer_with(std::shared_ptr<PendingReply> reply) {
@@ -90,9 +99,9 @@ void WebBridge::emit(std::string event, const json::Value& payload) {
 
 gboolean WebBridge::on_message(WebKitUserContentManager*, JSCValue* value,
                                WebKitScriptMessageReply* reply, gpointer self) {
+  // The message's text is copied out here; nothing of the script value outlives this call.
   char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
-  static_cast<WebBridge*>(self)->handle(text != nullptr ? text : "", reply,
-                                        jsc_value_get_context(value));
+  static_cast<WebBridge*>(self)->handle(text != nullptr ? text : "", reply);
   g_free(text);
   return TRUE;
 }
@@ -106,11 +115,10 @@ bool WebBridge::page_is_ours() const {
   return uri != nullptr && is_app_uri(uri);
 }
 
-void WebBridge::handle(const std::string& text, WebKitScriptMessageReply* reply,
-                       JSCContext* context) {
+void WebBridge::handle(const std::string& text, WebKitScriptMessageReply* reply) {
   // Answers may be made ready on a worker thread; the reply itself is only ever touched,
   // and released, on this one.
-  std::shared_ptr<PendingReply> pending(new PendingReply(reply, context), [](PendingReply* p) {
+  std::shared_ptr<PendingReply> pending(new PendingReply(reply), [](PendingReply* p) {
     post_to_main_thread([p] { delete p; });
   });
   auto message = parse_bridge_message(text);

@@ -31,7 +31,7 @@ class WebBridge {
   static gboolean on_message(WebKitUserContentManager* manager, JSCValue* value,
                              WebKitScriptMessageReply* reply, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
-  void handle(const std::string& text, WebKitScriptMessageReply* reply, JSCContext* context);
+  void handle(const std::string& text, WebKitScriptMessageReply* reply);
   void deliver(const std::string& event, const std::string& payload);
   bool page_is_ours() const;
 
