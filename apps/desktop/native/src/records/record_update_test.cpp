@@ -115,7 +115,7 @@ TEST_F(RecordUpdateTest, AChangeRightBeforeTheWriteIsStillCaught) {
   ASSERT_TRUE(snapshot.ok());
   const EntityDocument* seen = snapshot->find(EntityType::Person, ada_id);
   ASSERT_NE(seen, nullptr);
-  hooked->on(HookFileSystem::When::After, FsOp::ReadFile,
+  hooked->on(HookFileSystem::When::After, FsOp::ReadBeneath,
              path_ends_with(std::string(kAda) + ".md"), 1,
              [&] { ws.put(record(EntityType::Person, kAda, "Ada (synced)", 3)); });
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "storage/path_components.h"
 #include "storage/utf8_text.h"
 
 namespace quillory {
@@ -33,11 +32,12 @@ bool counts_as_record(std::string_view name) {
 EntityCounts count_workspace_entities(FileSystem& fs, std::string_view root) {
   EntityCounts counts;
   for (const auto& [kind, folder] : kCountedFolders) {
-    FsResult<std::vector<std::string>> names = fs.list_dir(join_path(root, folder));
-    if (!names.ok()) continue;
+    // Listed below the root: a kind's folder that is a link is not looked into.
+    FsResult<std::vector<DirEntry>> entries = fs.list_beneath(std::string(root), std::string(folder));
+    if (!entries.ok()) continue;
     int64_t count = 0;
-    for (const std::string& name : *names) {
-      if (counts_as_record(name)) ++count;
+    for (const DirEntry& entry : *entries) {
+      if (counts_as_record(entry.name)) ++count;
     }
     if (count > 0) counts.entries.emplace_back(std::string(kind), count);
   }

@@ -14,8 +14,8 @@ namespace quillory {
 // Kinds in a fixed order (person, organization, tag, relationship_type, interaction,
 // project, relationship, reminder, archive; the owner profile is not counted). An entry
 // counts when its name, as text, is at least 6 bytes long and does not begin with "." (the
-// store's temporary files do). A folder that cannot be listed, or holds no counted entry,
-// leaves its kind out. Never fails.
+// store's temporary files do). A folder that cannot be listed, is a link or lies behind
+// one, or holds no counted entry, leaves its kind out. Never fails.
 EntityCounts count_workspace_entities(FileSystem& fs, std::string_view root);
 
 }  // namespace quillory

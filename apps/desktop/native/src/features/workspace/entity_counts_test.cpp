@@ -62,9 +62,24 @@ TEST(EntityCountsTest, AnUnreadableFolderOrMissingRootCountsNothing) {
   root.write("tags/record.json", "x");
   RealFileSystem real;
   FaultFileSystem fs(real);
-  fs.fail_always(FsOp::ListDir, EACCES, path_ends_with("/people"));
+  fs.fail_always(FsOp::ListBeneath, EACCES, path_ends_with("/people"));
   EXPECT_EQ(counts_text(count_workspace_entities(fs, root.path())), R"({"tag":1})");
   EXPECT_EQ(counts_text(count_workspace_entities(fs, root.at("missing"))), "{}");
+}
+
+TEST(EntityCountsTest, AFolderThatIsALinkIsNotCounted) {
+  ScratchRoot root;
+  ScratchRoot outside;
+  outside.write("people/aaaaaa.md", "x");
+  outside.write("people/bbbbbb.md", "x");
+  root.write("tags/record.json", "x");
+  std::filesystem::create_directory_symlink(outside.at("people"), root.at("people"));
+  RealFileSystem real;
+  FaultFileSystem fs(real);
+  EXPECT_EQ(counts_text(count_workspace_entities(fs, root.path())), R"({"tag":1})");
+  for (const FsCall& call : fs.call_log()) {
+    EXPECT_TRUE(call.path.rfind(root.path(), 0) == 0) << call.path;
+  }
 }
 
 }  // namespace

@@ -64,6 +64,21 @@ TEST(ManifestCheckTest, FixtureManifestsFailAtTheirStep) {
          return r.at("ws");
        },
        4, ErrorCode::Validation, "工作区清单越过工作区边界。"},
+      // A link is refused wherever it points: nothing below the root is followed.
+      {"manifest links inside",
+       [](ScratchRoot& r) {
+         r.write("real.json", manifest());
+         EXPECT_EQ(::symlink(r.at("real.json").c_str(), r.at("quillory.workspace.json").c_str()), 0);
+         return r.path();
+       },
+       4, ErrorCode::Validation, "工作区清单越过工作区边界。"},
+      {"manifest of a terabyte",
+       [](ScratchRoot& r) {
+         r.write("quillory.workspace.json", "");
+         std::filesystem::resize_file(r.at("quillory.workspace.json"), uint64_t{1} << 40);
+         return r.path();
+       },
+       5, ErrorCode::WorkspaceUnavailable, "无法读取工作区清单：File too large (os error 27)"},
       {"manifest is a folder",
        [](ScratchRoot& r) {
          r.make_dirs("quillory.workspace.json");
@@ -92,13 +107,6 @@ TEST(ManifestCheckTest, FixtureManifestsFailAtTheirStep) {
       {"array form",
        with_manifest(std::string(R"(["quillory-workspace",1,")") + kId + R"(","2024-05-01T08:30:00Z",null])"), 0,
        ErrorCode::Internal, ""},
-      {"manifest links inside",
-       [](ScratchRoot& r) {
-         r.write("real.json", manifest());
-         EXPECT_EQ(::symlink(r.at("real.json").c_str(), r.at("quillory.workspace.json").c_str()), 0);
-         return r.path();
-       },
-       0, ErrorCode::Internal, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

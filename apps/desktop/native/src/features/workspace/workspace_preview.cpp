@@ -6,7 +6,7 @@
 #include "features/workspace/entity_counts.h"
 #include "json/reader.h"
 #include "model/manifest.h"
-#include "storage/path_components.h"
+#include "storage/file_limits.h"
 
 namespace quillory {
 
@@ -29,7 +29,9 @@ uint32_t format_version_of(const json::Value* value) {
 }  // namespace
 
 Result<WorkspacePreview> preview_workspace(FileSystem& fs, std::string path) {
-  FsResult<std::string> bytes = fs.read_file(join_path(path, kManifestFileName), LinkPolicy::Follow);
+  // Read like any file of a workspace: never through a link, never beyond the cap.
+  FsResult<std::string> bytes =
+      fs.read_beneath(path, std::string(kManifestFileName), kMaxRecordFileBytes);
   if (!bytes.ok()) {
     return CommandError::internal("无法读取工作区清单，确认路径是否包含有效的羽笺仓库。");
   }

@@ -59,5 +59,32 @@ TEST(WorkspacePreviewTest, FailsWithoutAReadableJsonManifest) {
   }
 }
 
+// Nothing inside the folder is followed when it is a link, and nothing larger than a
+// record is read: the preview never shows another folder's manifest or counts.
+TEST(WorkspacePreviewTest, NeitherFollowsALinkNorReadsAGiantManifest) {
+  const CommandError unreadable =
+      CommandError::internal("无法读取工作区清单，确认路径是否包含有效的羽笺仓库。");
+  ScratchRoot root;
+  ScratchRoot outside;
+  outside.write("quillory.workspace.json",
+                R"({"format":"quillory-workspace","format_version":1,"workspace_id":"11111111-2222-4333-8444-555555555555"})");
+  outside.write("people/aaaaaa.md", "x");
+  std::filesystem::create_symlink(outside.at("quillory.workspace.json"),
+                                  root.at("quillory.workspace.json"));
+  EXPECT_EQ(preview_workspace(root.path()).error(), unreadable);
+
+  std::filesystem::remove(root.at("quillory.workspace.json"));
+  root.write("quillory.workspace.json", "");
+  std::filesystem::resize_file(root.at("quillory.workspace.json"), uint64_t{1} << 40);
+  EXPECT_EQ(preview_workspace(root.path()).error(), unreadable);
+
+  std::filesystem::remove(root.at("quillory.workspace.json"));
+  root.write("quillory.workspace.json", "{}");
+  std::filesystem::create_directory_symlink(outside.at("people"), root.at("people"));
+  Result<WorkspacePreview> preview = preview_workspace(root.path());
+  ASSERT_TRUE(preview.ok());
+  EXPECT_NE(to_json_text(*preview).find(R"("counts":{})"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quillory

@@ -6,15 +6,17 @@
 #include "features/workspace/entity_counts.h"
 #include "json/reader.h"
 #include "model/manifest.h"
-#include "storage/path_components.h"
+#include "storage/file_limits.h"
 #include "storage/utf8_text.h"
 
 namespace quillory {
 
 namespace {
 
+// The connected manifest passed the whole check just now, so its id is there.
 std::optional<std::string> manifest_workspace_id(FileSystem& fs, const std::string& root) {
-  FsResult<std::string> text = fs.read_file(join_path(root, kManifestFileName), LinkPolicy::Follow);
+  FsResult<std::string> text =
+      fs.read_beneath(root, std::string(kManifestFileName), kMaxRecordFileBytes);
   if (!text.ok()) return std::nullopt;
   Result<json::Value, std::string> manifest = json::parse_json_value(*text);
   if (!manifest.ok()) return std::nullopt;
@@ -33,13 +35,21 @@ Result<std::string> connected_workspace_root(WorkspaceService& service) {
 Result<WorkspaceStatus> get_workspace_status(AppState& state) {
   WorkspaceStatus status;
   status.device_id = state.device_id();
-  Result<std::string> root = connected_workspace_root(state.session());
-  if (root.ok()) {
+  Result<WorkspaceAvailability> seen = state.session().check_workspace_availability();
+  if (seen.ok()) {
     status.configured = true;
+    status.path = utf8_lossy(seen->root);
+    // Connected but gone or no longer valid: said in the manifest check's own words, and
+    // nothing of the folder is reported as if it were there.
+    if (seen->unavailable) {
+      status.last_error = seen->unavailable->message;
+      return status;
+    }
     status.available = true;
-    status.path = utf8_lossy(*root);
-    status.workspace_id = manifest_workspace_id(state.file_system(), *root);
-    status.entity_counts = count_workspace_entities(state.file_system(), *root);
+    status.workspace_id = manifest_workspace_id(state.file_system(), seen->root);
+    status.entity_counts = count_workspace_entities(state.file_system(), seen->root);
+    // A look of the folder watcher that failed; it went on watching.
+    status.last_error = seen->watcher_failure;
     return status;
   }
   std::optional<std::filesystem::path> selected = state.selected_workspace_path();

@@ -15,7 +15,10 @@ namespace quillory {
 Result<std::string> connected_workspace_root(WorkspaceService& service);
 
 // The body of `get_workspace_status` and `rescan_workspace`. Never fails: what cannot be
-// read is left out of the answer. The manifest's id is read again at every call.
+// read is left out of the answer. The connected root and manifest are looked at again at
+// every call (see WorkspaceService::check_workspace_availability): a connected workspace
+// whose folder or manifest is gone or no longer valid is `available` false with the
+// manifest check's own text in `last_error`, and is available again once it is back.
 Result<WorkspaceStatus> get_workspace_status(AppState& state);
 
 }  // namespace quillory

@@ -49,17 +49,40 @@ TEST_F(StatusTest, WithAConnectionTheFoldersAreLookedAtAgain) {
   scratch.write("ws/tags/a1b2c3d4-0000-4000-8000-000000000001.json", "{}");
   EXPECT_NE(status().find(R"("entity_counts":{"tag":1})"), std::string::npos);
 
-  // The manifest's id is read at every call; what cannot be read gives null.
+  // The manifest is checked at every call: one that no longer validates makes the
+  // workspace unavailable in the manifest check's own words, and it is available again by
+  // itself once the manifest is back.
+  const std::string manifest = scratch.read("ws/quillory.workspace.json");
   for (const std::string& bytes : {std::string(R"({"workspace_id":7})"), std::string("not json"),
                                   std::string(R"({"workspace_id":"any text"})")}) {
     scratch.write("ws/quillory.workspace.json", bytes);
-    const std::string expected = bytes.find("any text") != std::string::npos ? "\"any text\"" : "null";
-    EXPECT_NE(status().find(R"("available":true,"path":")" + ws + R"(","workspace_id":)" + expected),
+    const std::string seen = status();
+    EXPECT_NE(seen.find(R"({"configured":true,"available":false,"path":")" + ws +
+                        R"(","workspace_id":null,"device_id":")" + device() +
+                        R"(","entity_counts":{},"last_error":"工作区清单损坏：)"),
               std::string::npos)
-        << bytes;
+        << bytes << " " << seen;
   }
   std::filesystem::remove(scratch.at("ws/quillory.workspace.json"));
-  EXPECT_NE(status().find(R"("workspace_id":null)"), std::string::npos);
+  const std::string missing = R"({"configured":true,"available":false,"path":")" + ws +
+                              R"(","workspace_id":null,"device_id":")" + device() +
+                              R"j(","entity_counts":{},"last_error":"无法解析工作区清单：No such file or directory (os error 2)"})j";
+  EXPECT_EQ(status(), missing);
+  EXPECT_EQ(to_json_text(*get_workspace_status(state)), missing);
+  scratch.write("ws/quillory.workspace.json", manifest);
+  EXPECT_NE(status().find(R"("available":true)"), std::string::npos);
+
+  // The whole folder gone, and back.
+  std::filesystem::rename(ws, ws + "-away");
+  EXPECT_NE(status().find(R"j("available":false,"path":")j" + ws +
+                          R"j(","workspace_id":null)j"),
+            std::string::npos);
+  EXPECT_NE(status().find(R"j("last_error":"工作区不可访问：No such file or directory (os error 2)")j"),
+            std::string::npos);
+  std::filesystem::rename(ws + "-away", ws);
+  EXPECT_NE(status().find(R"("available":true,"path":")" + ws +
+                          R"(","workspace_id":"11111111-2222-4333-8444-555555555555")"),
+            std::string::npos);
 }
 
 TEST_F(StatusTest, ConnectedRootNeedsAConnection) {
