@@ -7,7 +7,6 @@
 #include "cache/pending_queue.h"
 #include "model/queued_operation.h"
 #include "records/record_index.h"
-#include "storage/path_components.h"
 #include "workspace/entity_files.h"
 #include "workspace/pending_replay.h"
 
@@ -24,7 +23,7 @@ Result<std::optional<StoredEntity>> read_current(AppState& state, const std::str
       [&](FileSystem& fs, const std::string& root) -> Result<std::optional<StoredEntity>> {
         Result<StoredEntity> stored = read_entity_file(fs, root, relative);
         if (stored.ok()) return std::optional<StoredEntity>(std::move(stored).value());
-        FsResult<FileStat> there = fs.lstat(join_path(root, relative));
+        FsResult<FileStat> there = fs.stat_beneath(root, relative);
         if (!there.ok() && there.error().is_not_found()) return std::optional<StoredEntity>();
         return std::move(stored).error();
       });
