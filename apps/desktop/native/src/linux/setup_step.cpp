@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "features/workspace/workspace_return.h"
 #include "features/workspace/workspace_startup.h"
 #include "linux/app_identity.h"
 #include "linux/capability_flags.h"
@@ -64,7 +65,10 @@ void finish_setup(const SetupContext& context) {
     bridge->emit(std::string(kCapabilityChangedEvent), capability_flags());
   };
   const bool queued = context.runner.run_in_line([state, config, announce] {
-    restore_workspace_at_start(*state, config, stderr);
+    std::optional<std::filesystem::path> out_of_reach = restore_workspace_at_start(*state, config, stderr);
+    // The remembered folder may come back by itself (a disk mounted later, a sync that
+    // restores it): it is opened as soon as it is there.
+    if (out_of_reach) start_awaiting_selected_workspace(*state, std::move(*out_of_reach));
     announce();
   });
   if (!queued) announce();

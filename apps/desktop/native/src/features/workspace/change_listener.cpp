@@ -20,6 +20,12 @@ void replay_queue(const ChangeForwarding& forwarding) {
   forwarding.events->emit(kPersistenceChangedEvent, retry_report_to_json(**replayed));
 }
 
+void tell_availability(const ChangeForwarding& forwarding) {
+  if (!forwarding.availability) return;
+  std::optional<json::Value> changed = forwarding.availability();
+  if (changed) forwarding.events->emit(kWorkspaceStatusChangedEvent, *changed);
+}
+
 }  // namespace
 
 void run_change_event_loop(ChangeReceiver receiver, const ChangeForwarding& forwarding) {
@@ -31,6 +37,7 @@ void run_change_event_loop(ChangeReceiver receiver, const ChangeForwarding& forw
       forwarding.events->emit(kWorkspaceChangedEvent, payloads.workspace_changed);
       forwarding.events->emit(kDomainInvalidatedEvent, payloads.domain_invalidated);
     }
+    tell_availability(forwarding);
     replay_queue(forwarding);
   }
 }
@@ -62,6 +69,19 @@ void start_change_listener(AppState& state) {
     // Deletes that waited in the queue are in the folder now: their files can go.
     if (replayed.ok() && *replayed) remove_replayed_attachments(*alive, **replayed);
     return replayed;
+  };
+  // The root and the manifest are looked at on every beat, so that a folder deleted or
+  // unmounted meanwhile is noticed within a beat or two, and its return as well.
+  forwarding.availability = [service = state.session_handle(),
+                             seen = std::make_shared<uint64_t>(0)]() -> std::optional<json::Value> {
+    std::shared_ptr<WorkspaceService> alive = service.lock();
+    if (!alive) return std::nullopt;
+    Result<WorkspaceAvailability> now = alive->check_workspace_availability();
+    if (!now.ok() || now->changes == *seen) return std::nullopt;
+    *seen = now->changes;
+    std::optional<std::string> reason;
+    if (now->unavailable) reason = now->unavailable->message;
+    return workspace_status_change_payload(!now->unavailable, reason, now->root);
   };
   try {
     std::thread(run_change_event_loop, std::move(*receiver), std::move(forwarding)).detach();

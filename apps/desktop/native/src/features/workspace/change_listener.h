@@ -4,7 +4,9 @@
 // per connection receives the watcher's batches and tells the page through
 // "workspace-changed" and "domain-invalidated". On the same beat it replays writes that
 // wait in the queue, so that a write queued while the folder was unreachable reaches it on
-// its own once the folder is back, and tells the page through "persistence-changed".
+// its own once the folder is back, and tells the page through "persistence-changed"; and it
+// looks at the workspace's root and manifest, telling the page through
+// "workspace-status-changed" when the workspace turned unavailable or available again.
 // The thread ends when its channel closes, at most one watcher beat after its connection
 // was replaced.
 
@@ -14,6 +16,7 @@
 #include <optional>
 
 #include "base/result.h"
+#include "json/value.h"
 #include "state/app_state.h"
 #include "storage/folder_watcher.h"
 #include "workspace/write_results.h"
@@ -26,6 +29,9 @@ struct ChangeForwarding {
   std::chrono::milliseconds beat{kWorkspaceWatchInterval};
   // Replays the queue; a report when some write reached the folder. May be empty.
   std::function<Result<std::optional<RetryReport>>()> replay;
+  // Looks at the workspace again; the "workspace-status-changed" payload when it turned
+  // unavailable or available again since the last look. May be empty.
+  std::function<std::optional<json::Value>()> availability;
 };
 
 // The thread's body: returns when the channel is closed.

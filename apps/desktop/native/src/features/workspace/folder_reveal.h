@@ -2,8 +2,8 @@
 
 // Showing a folder in the desktop's file manager. The command checks that the path names
 // an existing folder and hands its canonical form to the revealer that the shell installed
-// at start; the revealer asks the desktop without a shell and without waiting for the file
-// manager. Failures are plain texts.
+// at start; the revealer asks the desktop without a shell and answers once the file manager
+// or a handler was started, or why none could be. Failures are plain texts.
 
 #include <memory>
 #include <string>
@@ -17,8 +17,9 @@ namespace quillory {
 class FolderRevealer {
  public:
   virtual ~FolderRevealer() = default;
-  // Asks the desktop to show `folder` (canonical, an existing folder) and returns without
-  // waiting for it. The error is the detail of why the request could not be made.
+  // Asks the desktop to show `folder` (canonical, an existing folder) and returns once the
+  // request was made: a success only when a file manager or handler took it. The error is
+  // the detail of why none could be started.
   virtual Result<void, std::string> reveal(const std::string& folder) = 0;
 };
 

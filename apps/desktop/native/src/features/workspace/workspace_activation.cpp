@@ -23,11 +23,18 @@ MutationResult<WorkspaceStatus> connected_status(const AppState& state, std::str
   return result;
 }
 
-Result<MutationResult<WorkspaceStatus>> activate_workspace(std::string path, AppState& state) {
+namespace {
+
+struct Activated {
+  ConnectedWorkspace connected;
+  EntityCounts counts;
+  Result<void, std::string> saved;
+};
+
+// Everything an activation does under the activation lock.
+Result<Activated> activate_under_lock(const std::string& path, AppState& state) {
   Result<std::filesystem::path, std::string> cache = state.cache_db_path();
   if (!cache.ok()) return CommandError::internal(cache.error());
-
-  std::unique_lock activation = state.activation_lock();
   Result<ConnectedWorkspace> connected = state.session().connect_workspace(path, *cache);
   if (!connected.ok()) return std::move(connected).error();
   EntityCounts counts = count_workspace_entities(state.file_system(), path);
@@ -35,19 +42,39 @@ Result<MutationResult<WorkspaceStatus>> activate_workspace(std::string path, App
   // Forwarding starts whatever the save gave: the workspace is open either way, and the
   // page must hear of its changes.
   connect_change_listener(state);
-  activation.unlock();
-
-  if (connected->replayed) announce_persistence(state, *connected->replayed);
-  if (!saved.ok()) return CommandError::internal(saved.error());
-  return connected_status(state, std::move(path), connected->workspace_id.to_string(),
-                          std::move(counts));
+  return Activated{std::move(connected).value(), std::move(counts), std::move(saved)};
 }
 
-void restore_selected_workspace(AppState& state) {
+Result<MutationResult<WorkspaceStatus>> answer(std::string path, AppState& state,
+                                               Result<Activated> activated) {
+  if (!activated.ok()) return std::move(activated).error();
+  if (activated->connected.replayed) announce_persistence(state, *activated->connected.replayed);
+  if (!activated->saved.ok()) return CommandError::internal(activated->saved.error());
+  return connected_status(state, std::move(path), activated->connected.workspace_id.to_string(),
+                          std::move(activated->counts));
+}
+
+}  // namespace
+
+Result<MutationResult<WorkspaceStatus>> activate_workspace_locked(std::string path, AppState& state) {
+  Result<Activated> activated = activate_under_lock(path, state);
+  return answer(std::move(path), state, std::move(activated));
+}
+
+Result<MutationResult<WorkspaceStatus>> activate_workspace(std::string path, AppState& state) {
+  std::unique_lock activation = state.activation_lock();
+  Result<Activated> activated = activate_under_lock(path, state);
+  activation.unlock();
+  return answer(std::move(path), state, std::move(activated));
+}
+
+std::optional<CommandError> restore_selected_workspace(AppState& state) {
   std::optional<std::filesystem::path> selected = state.selected_workspace_path();
-  if (!selected) return;
+  if (!selected) return std::nullopt;
   Result<MutationResult<WorkspaceStatus>> restored = activate_workspace(selected->string(), state);
-  if (!restored.ok()) state.set_last_error(std::move(restored).error().message);
+  if (restored.ok()) return std::nullopt;
+  state.set_last_error(restored.error().message);
+  return std::move(restored).error();
 }
 
 }  // namespace quillory

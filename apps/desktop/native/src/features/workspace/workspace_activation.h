@@ -5,6 +5,7 @@
 // Used by the command `open_workspace`, by the restore at start and by
 // `initialize_workspace` for a folder that already holds a workspace.
 
+#include <optional>
 #include <string>
 
 #include "base/result.h"
@@ -18,10 +19,12 @@ namespace quillory {
 // selection cannot be saved the workspace stays open, with its changes forwarded, and the
 // save's failure is the answer.
 Result<MutationResult<WorkspaceStatus>> activate_workspace(std::string path, AppState& state);
+// The same, for a caller that already holds the state's activation lock.
+Result<MutationResult<WorkspaceStatus>> activate_workspace_locked(std::string path, AppState& state);
 
 // Re-opens the remembered workspace at start, if there is one; a failure becomes the last
-// error that the status reports.
-void restore_selected_workspace(AppState& state);
+// error that the status reports, and is the answer.
+std::optional<CommandError> restore_selected_workspace(AppState& state);
 
 // The status of a workspace just connected at `path`, inside a committed result.
 MutationResult<WorkspaceStatus> connected_status(const AppState& state, std::string path,

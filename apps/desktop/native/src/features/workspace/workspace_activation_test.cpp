@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "features/workspace/workspace_command_test_support.h"
+#include "features/workspace/workspace_return.h"
 #include "features/workspace/workspace_status_command.h"
 #include "shapes/codec.h"
 #include "shapes/envelope_writers.h"
@@ -100,6 +101,36 @@ TEST_F(ActivationTest, AFailedSaveLeavesTheWorkspaceOpenAndForwarded) {
       R"(domain-invalidated {"domains":["people"]})"));
 }
 
+// A workspace folder deleted from outside is noticed within a beat: the status and the
+// page say it is unavailable, in the manifest check's words; when it comes back, it is
+// available again by itself.
+TEST_F(ActivationTest, AVanishedFolderIsNoticedAndItsReturnToo) {
+  know_selection_file();
+  const std::string ws = make_workspace("ws");
+  ASSERT_TRUE(activate_workspace(ws, state).ok());
+  const std::string gone = R"j(workspace-status-changed {"available":false,"last_error":"工作区不可访问：No such file or directory (os error 2)","path":")j" + ws + R"("})";
+  const std::string back = R"(workspace-status-changed {"available":true,"last_error":null,"path":")" + ws + R"("})";
+
+  std::filesystem::rename(ws, ws + "-away");
+  ASSERT_TRUE(page->wait_for(gone));
+  Result<WorkspaceStatus> status = get_workspace_status(state);
+  EXPECT_FALSE(status->available);
+  EXPECT_EQ(status->last_error, "工作区不可访问：No such file or directory (os error 2)");
+
+  std::filesystem::rename(ws + "-away", ws);
+  ASSERT_TRUE(page->wait_for(back));
+  EXPECT_TRUE(get_workspace_status(state)->available);
+
+  // Only the manifest gone: its own words.
+  const std::string manifest = scratch.read("ws/quillory.workspace.json");
+  std::filesystem::remove(scratch.at("ws/quillory.workspace.json"));
+  ASSERT_TRUE(page->wait_for(
+      R"j(workspace-status-changed {"available":false,"last_error":"无法解析工作区清单：No such file or directory (os error 2)")j"));
+  page->clear();
+  scratch.write("ws/quillory.workspace.json", manifest);
+  ASSERT_TRUE(page->wait_for(back));
+}
+
 TEST_F(ActivationTest, RestoreOpensTheSelectionOrKeepsWhyNot) {
   know_selection_file();
   // Nothing selected: nothing happens.
@@ -107,9 +138,11 @@ TEST_F(ActivationTest, RestoreOpensTheSelectionOrKeepsWhyNot) {
   EXPECT_FALSE(state.session().is_workspace_connected());
 
   state.selected_workspace_slot().store(std::filesystem::path(scratch.at("moved-away")));
-  restore_selected_workspace(state);
+  std::optional<CommandError> failed = restore_selected_workspace(state);
   EXPECT_FALSE(state.session().is_workspace_connected());
   EXPECT_EQ(state.last_error(), "工作区不可访问：No such file or directory (os error 2)");
+  ASSERT_TRUE(failed.has_value());
+  EXPECT_EQ(failed->message, *state.last_error());
 
   state.selected_workspace_slot().store(std::filesystem::path(make_workspace("ws")));
   restore_selected_workspace(state);
@@ -161,6 +194,34 @@ TEST_F(ActivationTest, QueuedWritesAreReplayedWhenTheWorkspaceIsOpenedAgain) {
 }
 
 // Activations never interleave: while one saves its selection, no other can connect.
+// The remembered workspace out of reach at start is opened once it is back, and the page
+// is told; the wait ends when another workspace is opened instead.
+TEST_F(ActivationTest, TheRememberedWorkspaceIsOpenedWhenItComesBack) {
+  know_selection_file();
+  const std::string ws = make_workspace("ws");
+  std::filesystem::rename(ws, ws + "-away");
+  state.selected_workspace_slot().store(std::filesystem::path(ws));
+  ASSERT_TRUE(restore_selected_workspace(state).has_value());
+  int looks = 0;
+  bool opened = await_selected_workspace(state, ws, std::chrono::milliseconds(1), [&] {
+    if (++looks == 3) std::filesystem::rename(ws + "-away", ws);
+    return looks < 1000;
+  });
+  EXPECT_TRUE(opened);
+  EXPECT_GE(looks, 3);
+  EXPECT_EQ(connected_root(), ws);
+  EXPECT_TRUE(page->wait_for(R"(workspace-status-changed {"available":true,"last_error":null,"path":")" + ws +
+                             R"("})"));
+  EXPECT_FALSE(state.last_error());
+
+  // Another workspace open meanwhile: nothing more to wait for.
+  looks = 0;
+  EXPECT_FALSE(await_selected_workspace(state, scratch.at("elsewhere"), std::chrono::milliseconds(1),
+                                        [&] { return ++looks < 1000; }));
+  EXPECT_EQ(looks, 1);
+  EXPECT_EQ(connected_root(), ws);
+}
+
 TEST_F(ActivationTest, ActivationsAreSerialised) {
   know_selection_file();
   const std::string a = make_workspace("a", kWorkspaceA);

@@ -42,6 +42,15 @@ ChangeEventPayloads change_event_payloads(const WorkspaceChangeBatch& batch) {
   return {json::Value(std::move(changed)), json::Value(std::move(invalidated))};
 }
 
+json::Value workspace_status_change_payload(bool available, const std::optional<std::string>& last_error,
+                                            const std::string& path) {
+  json::Object payload;
+  payload.push_back(json::Member{"available", json::Value(available)});
+  payload.push_back(json::Member{"last_error", last_error ? json::Value(*last_error) : json::Value()});
+  payload.push_back(json::Member{"path", json::Value(utf8_lossy(path))});
+  return json::Value(std::move(payload));
+}
+
 bool announce_persistence(AppState& state, const RetryReport& report) {
   // Deletes that waited in the queue are in the folder now: their files can go.
   remove_replayed_attachments(state.session(), report);

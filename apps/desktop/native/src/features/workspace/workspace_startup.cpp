@@ -17,19 +17,21 @@ void print_line(std::FILE* errors, std::string_view prefix, const std::string& d
 
 }  // namespace
 
-void restore_workspace_at_start(AppState& state, const std::filesystem::path& config_folder,
-                                std::FILE* errors) {
+std::optional<std::filesystem::path> restore_workspace_at_start(
+    AppState& state, const std::filesystem::path& config_folder, std::FILE* errors) {
   Result<void, std::string> loaded =
       load_workspace_selection(state, config_folder / std::string(kSelectionFileName));
   if (!loaded.ok()) {
     print_line(errors, kSelectionLoadFailurePrefix, loaded.error());
     state.set_last_error(loaded.error());
-    return;
+    return std::nullopt;
   }
   Result<void, std::string> migrated =
       migrate_legacy_selection(state, config_folder / std::string(kLegacyDatabaseName));
   if (!migrated.ok()) print_line(errors, kLegacyMigrationFailurePrefix, migrated.error());
-  restore_selected_workspace(state);
+  std::optional<CommandError> failed = restore_selected_workspace(state);
+  if (!failed || failed->code != ErrorCode::WorkspaceUnavailable) return std::nullopt;
+  return state.selected_workspace_path();
 }
 
 }  // namespace quillory

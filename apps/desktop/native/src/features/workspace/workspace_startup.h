@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "state/app_state.h"
@@ -19,8 +20,9 @@ inline constexpr std::string_view kLegacyMigrationFailurePrefix = "旧版仓库�
 // With the configuration folder: loads "workspace-selection.json"; on success migrates
 // "quillory.db" and restores the selected workspace; on failure prints the reason, keeps it
 // as the last error and neither migrates nor restores. Call after the cache database path
-// and the page events are stored.
-void restore_workspace_at_start(AppState& state, const std::filesystem::path& config_folder,
-                                std::FILE* errors);
+// and the page events are stored. Answers the selected workspace when it was out of reach
+// (a failure that may mend itself): worth awaiting (see workspace_return.h).
+std::optional<std::filesystem::path> restore_workspace_at_start(
+    AppState& state, const std::filesystem::path& config_folder, std::FILE* errors);
 
 }  // namespace quillory
