@@ -6,7 +6,6 @@
 
 #include "records/record_readers.h"
 #include "storage/path_components.h"
-#include "storage/workspace_paths.h"
 #include "workspace/workspace_service.h"
 
 namespace quillory {
@@ -30,15 +29,10 @@ bool named_by_other_archive(const IndexedSnapshot& records, std::string_view sto
   return false;
 }
 
-// The attachment file's absolute path when the folder is a real folder of the root (no
-// link); the file itself is looked at by the caller.
-Result<std::string> attachment_file_path(FileSystem& fs, const std::string& root, const Uuid& name) {
-  const std::string folder = join_path(root, kAttachmentFolder);
-  FsResult<FileStat> folder_stat = fs.lstat(folder);
-  if (!folder_stat.ok() || folder_stat->type != FileType::Directory) {
-    return CommandError::internal(std::string(kAttachmentMissing));
-  }
-  return join_path(folder, name.to_string());
+// The attachment's path below the root. It is looked at and read below the root without
+// following a link anywhere, so neither the folder nor the file can lead elsewhere.
+std::string attachment_relative_path(const Uuid& name) {
+  return join_path(kAttachmentFolder, name.to_string());
 }
 
 // Queued deletes whose file goes when the replay reaches the folder: operation id → path.
@@ -75,11 +69,11 @@ Status remove_attachment(WorkspaceService& service, std::string_view stored_path
   const std::optional<Uuid> name = attachment_of_path(stored_path);
   if (!name) return {};
   return service.with_workspace_root([&](FileSystem& fs, const std::string& root) -> Status {
-    Result<std::string> path = attachment_file_path(fs, root, *name);
-    if (!path.ok()) return {};
-    FsResult<FileStat> file = fs.lstat(*path);
+    const std::string relative = attachment_relative_path(*name);
+    FsResult<FileStat> file = fs.stat_beneath(root, relative);
     if (!file.ok() || file->type != FileType::Regular) return {};
-    if (FsStatus removed = fs.remove_file(*path); !removed.ok() && !removed.error().is_not_found()) {
+    if (FsStatus removed = fs.remove_file(join_path(root, relative));
+        !removed.ok() && !removed.error().is_not_found()) {
       return CommandError::unavailable("无法删除附件：" + removed.error().text());
     }
     return {};
@@ -136,17 +130,9 @@ Result<AttachmentFile> read_attachment(AppState& state, const Uuid& name) {
   if (archive == nullptr) return CommandError::internal(std::string(kAttachmentMissing));
   Result<std::string> bytes =
       state.session().with_workspace_root([&](FileSystem& fs, const std::string& root) -> Result<std::string> {
-        Result<std::string> path = attachment_file_path(fs, root, name);
-        if (!path.ok()) return std::move(path).error();
-        FsResult<FileStat> file = fs.lstat(*path);
-        if (!file.ok() || file->type != FileType::Regular || file->size > kMaxAttachmentFileBytes) {
-          return CommandError::internal(std::string(kAttachmentMissing));
-        }
-        // A link swapped in after the look above is refused by the open itself.
-        FsResult<std::string> read = fs.read_file(*path, LinkPolicy::NoFollow);
-        if (!read.ok() || read->size() > kMaxAttachmentFileBytes) {
-          return CommandError::internal(std::string(kAttachmentMissing));
-        }
+        FsResult<std::string> read =
+            fs.read_beneath(root, attachment_relative_path(name), kMaxAttachmentFileBytes);
+        if (!read.ok()) return CommandError::internal(std::string(kAttachmentMissing));
         return std::move(read).value();
       });
   if (!bytes.ok()) return std::move(bytes).error();

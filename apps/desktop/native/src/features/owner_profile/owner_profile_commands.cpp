@@ -36,7 +36,7 @@ const EntityDocument* profile_record(const IndexedSnapshot& records) {
 Status readable_or_absent(AppState& state) {
   const std::string relative = record_file_path(EntityType::Profile, Uuid());
   return state.session().with_workspace_root([&](FileSystem& fs, const std::string& root) -> Status {
-    FsResult<FileStat> there = fs.stat(join_path(root, relative));
+    FsResult<FileStat> there = fs.stat_beneath(root, relative);
     if (!there.ok() || there->type == FileType::Directory) return Status();
     Result<StoredEntity> stored = read_entity_file(fs, root, relative);
     if (!stored.ok()) return std::move(stored).error();
