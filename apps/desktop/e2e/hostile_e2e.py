@@ -10,7 +10,7 @@ import shutil
 import time
 import uuid
 
-from driver import wait_for
+from driver import wait_for, wait_for_file
 
 NAME = "hostile"
 TERABYTE = 1 << 40
@@ -103,8 +103,19 @@ def hostile_checks(h, root, outside):
     return huge_path
 
 
-def restart_checks(h, root, huge_path):
+def close_and_restart(h, what):
+    """Closes the window, checks that the program ended cleanly, and starts it again."""
+    if os.path.exists(h.status_file):
+        os.remove(h.status_file)
+    h.driver.s("DELETE", "/window")
+    status = wait_for_file(h.status_file, 30)
+    h.check(f"{what}: closing the window ends the program with status 0", status == "0",
+            f"exit status {status!r}")
     h.restart()
+
+
+def restart_checks(h, root, huge_path):
+    close_and_restart(h, "with the hostile workspace")
     h.check("hostile: the program comes back with the hostile workspace", h.wait_ready())
     status = wait_status(h, lambda s: s.get("available") is True, 30)
     h.check("a restart reopens the workspace that holds the terabyte file",
@@ -182,7 +193,7 @@ def late_reply_checks(h, root):
         f.write(SLOW_WRAPPER.format(marker=slow + ".json"))
     os.chmod(h.wrapper + ".new", 0o755)
     os.replace(h.wrapper + ".new", h.wrapper)
-    h.restart()
+    close_and_restart(h, "before the slow file")
     if not h.check("hostile: the program starts with a slow file", h.wait_ready()):
         return
     wait_status(h, lambda s: s.get("available") is True, 30)
@@ -204,6 +215,12 @@ def late_reply_checks(h, root):
     h.check("the program is still there after the late reply",
             isinstance(status, dict) and status.get("available") is True, dumps(status))
     h.check("the slow record was read", "Slow To Read" in tag_names(h))
+    if os.path.exists(h.status_file):
+        os.remove(h.status_file)
+    h.driver.s("DELETE", "/window")
+    status = wait_for_file(h.status_file, 30)
+    h.check("after the late reply the program still ends with status 0", status == "0",
+            f"exit status {status!r}")
 
 
 def run(h):
