@@ -29,6 +29,8 @@ using IdSet = std::unordered_set<Uuid, UuidHash>;
 
 constexpr size_t kKindCount = kAllEntityTypes.size();
 
+constexpr std::string_view kUndecodablePrefix = "无法解码文件：";
+
 // Far above an ordinary record, far below the cap.
 constexpr uint64_t kLargeFileBytes = uint64_t{1} << 20;
 
@@ -282,9 +284,9 @@ class Scanner {
     try {
       return read();
     } catch (const std::exception& e) {
-      return CommandError::corrupt("无法解码文件：" + std::string(e.what()));
+      return CommandError::corrupt(std::string(kUndecodablePrefix) + e.what());
     } catch (...) {
-      return CommandError::corrupt("无法解码文件：unknown failure");
+      return CommandError::corrupt(std::string(kUndecodablePrefix) + "unknown failure");
     }
   }
 
