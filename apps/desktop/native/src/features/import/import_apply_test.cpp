@@ -141,7 +141,7 @@ TEST_F(ImportApplyTest, AFailedCandidateIsSkippedWithAWarningAndTheOthersStayWri
   AppState racing(std::string(records_test::kDevice), hooked, WorkspaceServiceOptions{false});
   ASSERT_TRUE(racing.session().connect_workspace(ws.path()).ok());
   // Ada's file changes right after the snapshot read it: her merge meets a conflict.
-  hooked->on(HookFileSystem::When::After, FsOp::ReadFile,
+  hooked->on(HookFileSystem::When::After, FsOp::ReadBeneath,
              [](const std::string& path) { return path.ends_with(std::string(kAda) + ".md"); }, 1,
              [&] { put(kAda, R"({"name":"Ada","phone":"2"})"); });
   VCardCandidate first = candidate("New");

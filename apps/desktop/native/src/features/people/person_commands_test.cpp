@@ -277,7 +277,7 @@ TEST_F(PersonCommandsTest, AChangeBetweenTheSnapshotAndTheWriteIsAConflict) {
   AppState racing(std::string(records_test::kDevice), hooked, WorkspaceServiceOptions{false});
   ASSERT_TRUE(racing.session().connect_workspace(ws.path()).ok());
   // Right after the snapshot has read the file, another program changes it.
-  hooked->on(HookFileSystem::When::After, FsOp::ReadFile,
+  hooked->on(HookFileSystem::When::After, FsOp::ReadBeneath,
              [](const std::string& path) { return path.ends_with(std::string(kAda) + ".md"); }, 1,
              [&] { put(EntityType::Person, kAda, R"({"name":"Ada","phone":"2"})", 3); });
   PersonPayload payload = named("Ada");
