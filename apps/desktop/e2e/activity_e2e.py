@@ -9,6 +9,8 @@ import os
 import time
 import uuid
 
+from driver import numeric_id
+
 NAME = "activity"
 
 PERSON_FILE = """---
@@ -21,13 +23,6 @@ updated_at: 2026-01-01T00:00:00.000Z
 updated_by: 7c9e6679-7425-40de-944b-e07fc1f90ae7
 ---
 """
-
-
-def numeric_id(text):
-    """The number the page names a record by: bytes 1 to 7 of the UUID, 53 bits."""
-    raw = uuid.UUID(text).bytes
-    number = int.from_bytes(bytes([raw[1] & 0x1F]) + raw[2:8], "big")
-    return number or 1
 
 
 def local_time(delta=datetime.timedelta()):

@@ -6,6 +6,8 @@ import json
 import os
 import uuid
 
+from driver import numeric_id
+
 NAME = "archives"
 
 PERSON_FILE = """---
@@ -42,14 +44,6 @@ window.__QUILLORY__.invoke("create_upload_archive", { payload: {
   person_id: arguments[0], file_name: "big.bin", mime_type: "application/octet-stream", bytes } }).then(
   (value) => done({ ok: true, value }), (error) => done({ ok: false, error }));
 """
-
-
-def numeric_id(text):
-    b = uuid.UUID(text).bytes
-    number = b[1] & 0x1F
-    for i in range(2, 8):
-        number = (number << 8) | b[i]
-    return number or 1
 
 
 def attachments(root):

@@ -7,6 +7,8 @@ import json
 import os
 import uuid
 
+from driver import numeric_id
+
 NAME = "circle"
 
 PERSON_FILE = """---
@@ -22,14 +24,6 @@ updated_at: 2026-01-01T00:00:00+00:00
 updated_by: 7c9e6679-7425-40de-944b-e07fc1f90ae7
 ---
 """
-
-
-def numeric_id(text):
-    """The number by which the page names a record: bytes 1 to 7 of its UUID, big-endian,
-    the top three bits cleared; 0 becomes 1."""
-    raw = uuid.UUID(text).bytes
-    number = int.from_bytes(bytes([raw[1] & 0x1F]) + raw[2:8], "big")
-    return number or 1
 
 
 def only_file(root, folder, extension):

@@ -19,6 +19,7 @@ import tempfile
 import time
 import urllib.error
 import urllib.request
+import uuid
 
 
 class WebDriverError(Exception):
@@ -186,6 +187,14 @@ def unwrap(answer):
     if isinstance(value, dict) and isinstance(value.get("data"), dict):
         return value["data"]
     return value if isinstance(value, dict) else None
+
+
+def numeric_id(text):
+    """The number by which the page names a record: bytes 1 to 7 of its UUID, big-endian,
+    the top three bits cleared; 0 becomes 1."""
+    raw = uuid.UUID(text).bytes
+    number = int.from_bytes(bytes([raw[1] & 0x1F]) + raw[2:8], "big")
+    return number or 1
 
 
 def click_button(driver, text, seconds):

@@ -136,37 +136,6 @@ return !document.querySelector('[role="dialog"]') && a && a.textContent.trim() =
             h.driver.script("return document.activeElement && document.activeElement.outerHTML.slice(0, 120);"))
 
 
-def status(h):
-    answer = h.invoke("get_workspace_status")
-    return answer.get("value") if isinstance(answer, dict) and answer.get("ok") else None
-
-
-def vanish_checks(h, root):
-    away = root + ".away"
-    os.rename(root, away)
-    try:
-        shown = wait_for(h.driver, """
-const note = document.querySelector('[data-testid="workspace-disconnected"]');
-return note ? note.innerText : null;
-""", 15)
-        now = status(h)
-        h.check("a vanished workspace folder shows as disconnected, in English",
-                bool(shown) and not HAN.search(shown or ""), repr(shown))
-        h.check("get_workspace_status then says unavailable, with the reason",
-                isinstance(now, dict) and now.get("available") is False and bool(now.get("last_error")),
-                json.dumps(now, ensure_ascii=False))
-        h.screenshot("workspace-disconnected.png")
-    finally:
-        os.rename(away, root)
-    gone = wait_for(h.driver, """
-return document.querySelector('[data-testid="workspace-disconnected"]') ? null : true;
-""", 20)
-    back = status(h)
-    h.check("the program reconnects by itself when the folder is back",
-            bool(gone) and isinstance(back, dict) and back.get("available") is True,
-            json.dumps(back, ensure_ascii=False))
-
-
 def run(h):
     if not h.check("page loads with the bridge", h.wait_ready(), "window.__QUILLORY__ never appeared"):
         return
@@ -176,5 +145,3 @@ def run(h):
         return
     shortcut_checks(h)
     settings_checks(h)
-    # vanish_checks(h, root) joins the run together with the native side that notices a
-    # vanished workspace folder; until then the status keeps answering "available".

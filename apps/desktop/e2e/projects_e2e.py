@@ -5,6 +5,8 @@ import json
 import os
 import uuid
 
+from driver import numeric_id
+
 NAME = "projects"
 
 PERSON_FILE = """---
@@ -17,14 +19,6 @@ updated_at: 2026-01-01T00:00:00+00:00
 updated_by: 7c9e6679-7425-40de-944b-e07fc1f90ae7
 ---
 """
-
-
-def numeric_id(text):
-    b = uuid.UUID(text).bytes
-    number = b[1] & 0x1F
-    for i in range(2, 8):
-        number = (number << 8) | b[i]
-    return number or 1
 
 
 def run(h):
