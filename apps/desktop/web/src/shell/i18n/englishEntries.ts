@@ -1082,4 +1082,5 @@ export const ownEnglishEntries: ReadonlyArray<readonly [string, string]> = [
   ["仓库已断开连接", "Vault disconnected"],
   ["文件夹恢复后，羽笺会自动重新连接。", "Quillory reconnects by itself once the folder is back."],
   ["正在重新连接…", "Reconnecting…"],
+  ["展开全部 (", "Show all ("],
 ];
