@@ -8,3 +8,6 @@ export { TodayPage } from './pages/TodayPage';
 export { InteractionEditorDialog } from './components/InteractionEditorDialog';
 export { ReminderEditorDialog } from './components/ReminderEditorDialog';
 export type { EditorDialogProps } from './components/editorDialogProps';
+export { ProjectDrawer, type ProjectDrawerProps } from './components/ProjectDrawer';
+export { ProjectMiniGraph } from './components/ProjectMiniGraph';
+export { ProjectPicker, type ProjectPickerProps } from './components/ProjectPicker';

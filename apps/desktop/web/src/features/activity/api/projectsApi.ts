@@ -1,0 +1,52 @@
+// The project commands as the project screens call them: reads by name, writes by path.
+import { apiRequest, callCommand } from '../../../shell/bridge';
+import type {
+  Page,
+  PersonView,
+  ProjectGraph,
+  ProjectPayload,
+  ProjectProfile,
+  ProjectQuery,
+  ProjectView,
+  TagView,
+} from './nativeShapes';
+
+export function listProjects(query: ProjectQuery): Promise<Page<ProjectView>> {
+  return callCommand('list_projects', '/api/projects', undefined, { query: { ...query } }) as Promise<Page<ProjectView>>;
+}
+
+export function getProjectProfile(id: number): Promise<ProjectProfile> {
+  return callCommand('get_project_profile', `/api/projects/${id}/profile`, undefined, { id }) as Promise<ProjectProfile>;
+}
+
+export function getProjectGraph(id: number): Promise<ProjectGraph> {
+  return callCommand('get_project_graph', `/api/projects/${id}/graph`, undefined, { id }) as Promise<ProjectGraph>;
+}
+
+export function createProject(payload: ProjectPayload): Promise<ProjectView> {
+  return apiRequest('/api/projects', { method: 'POST', body: JSON.stringify(payload) }) as Promise<ProjectView>;
+}
+
+export function updateProject(id: number, payload: ProjectPayload): Promise<ProjectView> {
+  return apiRequest(`/api/projects/${id}`, { method: 'PUT', body: JSON.stringify(payload) }) as Promise<ProjectView>;
+}
+
+export function deleteProject(id: number): Promise<unknown> {
+  return apiRequest(`/api/projects/${id}`, { method: 'DELETE' });
+}
+
+export function listTags(): Promise<Page<TagView>> {
+  return callCommand('list_tags', '/api/tags', undefined, { query: { limit: 200 } }) as Promise<Page<TagView>>;
+}
+
+export function getPersonView(id: number): Promise<PersonView> {
+  return callCommand('get_person', `/api/persons/${id}`, undefined, { id }) as Promise<PersonView>;
+}
+
+/** The quick actions the project drawer offers on a reminder. */
+export type ReminderAction = 'complete' | 'snooze' | 'ignore';
+
+export function runReminderAction(id: number, action: ReminderAction, dueAt?: string): Promise<unknown> {
+  const body = action === 'snooze' ? JSON.stringify({ due_at: dueAt }) : undefined;
+  return apiRequest(`/api/reminders/${id}/${action}`, { method: 'POST', body });
+}

@@ -1,0 +1,118 @@
+import { useEffect, useState } from 'react';
+import { Check, X } from 'lucide-react';
+import { listProjects } from '../api/projectsApi';
+import type { ProjectView } from '../api/nativeShapes';
+import { projectStatusLabel } from './projectLabels';
+
+export interface ProjectPickerProps {
+  label: string;
+  /** Project numbers. */
+  selectedIds: number[];
+  onChange: (ids: number[]) => void;
+  multiple?: boolean;
+  required?: boolean;
+}
+
+const SEARCH_PAUSE_MS = 180;
+
+/** The next selection after a click on a row. */
+export function toggledProjectSelection(selectedIds: readonly number[], id: number, multiple: boolean): number[] {
+  if (!multiple) return [id];
+  return selectedIds.includes(id) ? selectedIds.filter((kept) => kept !== id) : [...selectedIds, id];
+}
+
+export function ProjectPicker({ label, selectedIds, onChange, multiple = false, required = false }: ProjectPickerProps): JSX.Element {
+  const [search, setSearch] = useState('');
+  const [projects, setProjects] = useState<ProjectView[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [error, setError] = useState('');
+
+  useEffect(() => {
+    // A newer search makes an older answer stale.
+    let current = true;
+    setLoading(true);
+    const timer = window.setTimeout(() => {
+      listProjects({ q: search, limit: 200 })
+        .then((page) => {
+          if (!current) return;
+          setProjects(page.items);
+          setError('');
+        })
+        .catch(() => {
+          if (current) setError('项目列表加载失败。');
+        })
+        .finally(() => {
+          if (current) setLoading(false);
+        });
+    }, SEARCH_PAUSE_MS);
+    return () => {
+      current = false;
+      window.clearTimeout(timer);
+    };
+  }, [search]);
+
+  const chips = projects.filter((project) => selectedIds.includes(project.id));
+
+  let listBody: JSX.Element | JSX.Element[];
+  if (loading) listBody = <p className="px-3 py-3 text-sm text-ink-500">加载项目中</p>;
+  else if (error !== '') listBody = <p className="px-3 py-3 text-sm text-rose-700">{error}</p>;
+  else if (projects.length === 0) listBody = <p className="px-3 py-3 text-sm text-ink-500">暂无匹配项目。</p>;
+  else
+    listBody = projects.map((project) => {
+      const selected = selectedIds.includes(project.id);
+      return (
+        <button
+          key={project.id}
+          type="button"
+          aria-pressed={selected}
+          className={`flex w-full items-center justify-between gap-3 px-3 py-2 text-left transition-colors hover:bg-paper-100 ${
+            selected ? 'bg-violet-50' : ''
+          }`}
+          onClick={() => onChange(toggledProjectSelection(selectedIds, project.id, multiple))}
+        >
+          <span className="min-w-0">
+            <span className="block truncate text-sm font-medium text-ink-950">{project.name}</span>
+            <span className="block truncate text-xs text-ink-500">
+              <span>{project.category ?? '未分类'}</span>
+              <span> · </span>
+              <span>{projectStatusLabel(project.status)}</span>
+            </span>
+          </span>
+          {selected && (
+            <span className="inline-flex shrink-0 items-center gap-1 text-xs font-medium text-violet-700">
+              <Check size={12} aria-hidden="true" />
+              已选
+            </span>
+          )}
+        </button>
+      );
+    });
+
+  return (
+    <div className="space-y-2">
+      <span className="block text-sm font-medium text-ink-700">
+        {label}
+        {required && ' *'}
+      </span>
+      {chips.length > 0 && (
+        <div className="flex flex-wrap gap-1.5">
+          {chips.map((project) => (
+            <span key={project.id} className="inline-flex items-center gap-1 rounded-full bg-violet-100 px-2.5 py-1 text-xs font-medium text-violet-800">
+              {project.name}
+              <button
+                type="button"
+                aria-label={`移除${project.name}`}
+                className="rounded-full p-0.5 hover:bg-violet-200"
+                onClick={() => onChange(selectedIds.filter((id) => id !== project.id))}
+              >
+                <X size={12} aria-hidden="true" />
+              </button>
+            </span>
+          ))}
+        </div>
+      )}
+      <input className="app-input w-full" value={search} placeholder="搜索项目 / 机会" onChange={(event) => setSearch(event.target.value)} />
+      <div className="max-h-48 overflow-y-auto rounded-xl border border-paper-200 bg-white/80">{listBody}</div>
+    </div>
+  );
+}
