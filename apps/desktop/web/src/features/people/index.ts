@@ -1,2 +1,24 @@
+// The people screens and the person building blocks other screens use.
 export { PersonsPage } from './pages/PersonsPage';
 export { TagsPage } from './pages/TagsPage';
+export { listPersons, getPerson, getPersonProfile, createPerson, updatePerson, deletePerson, batchUpdatePersons } from './api/personApi';
+export { avatarPresets, avatarImageSource, normalizeAvatarValue, presetIndexOf, type AvatarPreset } from './components/avatarPresets';
+export { PersonAvatar, initialOf, type PersonAvatarProps, type PersonAvatarSize } from './components/PersonAvatar';
+export {
+  socialPlatforms,
+  mergeSocialAccounts,
+  legacyFieldsFromAccounts,
+  normalizeSocialAccount,
+  accountLabel,
+  platformLabel,
+  type SocialPlatform,
+  type LegacyAccountFields,
+} from './components/socialAccounts';
+export { accountAction, type ContactAction } from './components/contactActions';
+export { ContactButtons, type ContactButtonsProps } from './components/ContactButtons';
+export { PersonPicker, type PersonPickerProps } from './components/PersonPicker';
+export { PersonDetailDialog, openPersonInteractions, INTERACTIONS_FILTER_EVENT, type PersonDetailDialogProps } from './components/PersonDetailDialog';
+export { PersonProfilePanel, type PersonProfilePanelProps } from './components/PersonProfilePanel';
+export { ScoreGauge, type ScoreGaugeProps } from './components/ScoreGauge';
+export { SideDrawer, type SideDrawerProps } from './components/SideDrawer';
+export { formatDate, formatDateTime } from './components/personDates';

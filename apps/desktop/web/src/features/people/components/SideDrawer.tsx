@@ -1,0 +1,144 @@
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { X } from 'lucide-react';
+import { focusableWithin } from '../../../shell/ui/focusable';
+import { openingControl, returnFocus } from '../../../shell/ui/focusReturn';
+import { isTopModal, pushModal, removeModal } from '../../../shell/ui/modalStack';
+
+export type SideDrawerPhase = 'hidden' | 'entering' | 'visible' | 'exiting';
+
+export interface SideDrawerProps {
+  open: boolean;
+  title: ReactNode;
+  description?: ReactNode;
+  onClose: () => void;
+  children?: ReactNode;
+  widthClassName?: string;
+  onAfterEnter?: () => void;
+}
+
+export const SIDE_DRAWER_EXIT_MS = 250;
+
+let drawerCount = 0;
+
+export function SideDrawer({
+  open,
+  title,
+  description,
+  onClose,
+  children,
+  widthClassName = 'max-w-[600px]',
+  onAfterEnter,
+}: SideDrawerProps): JSX.Element | null {
+  const [phase, setPhase] = useState<SideDrawerPhase>('hidden');
+  const [drawerId] = useState(() => {
+    drawerCount += 1;
+    return `side-drawer-${drawerCount}`;
+  });
+  const panelRef = useRef<HTMLDivElement>(null);
+  const returnTo = useRef<HTMLElement | null>(null);
+  const onCloseRef = useRef(onClose);
+  onCloseRef.current = onClose;
+  const afterEnterRef = useRef(onAfterEnter);
+  afterEnterRef.current = onAfterEnter;
+  const entered = useRef(false);
+
+  useEffect(() => {
+    if (open) {
+      if (phase === 'hidden' || phase === 'exiting') {
+        if (phase === 'hidden') returnTo.current = openingControl();
+        entered.current = false;
+        setPhase('entering');
+        return undefined;
+      }
+      if (phase === 'entering') {
+        const frame = window.requestAnimationFrame(() => setPhase('visible'));
+        return () => window.cancelAnimationFrame(frame);
+      }
+      return undefined;
+    }
+    if (phase === 'entering' || phase === 'visible') {
+      setPhase('exiting');
+      return undefined;
+    }
+    if (phase === 'exiting') {
+      const timer = window.setTimeout(() => {
+        setPhase('hidden');
+        returnFocus(returnTo.current);
+      }, SIDE_DRAWER_EXIT_MS);
+      return () => window.clearTimeout(timer);
+    }
+    return undefined;
+  }, [open, phase]);
+
+  useEffect(() => {
+    if (phase !== 'visible' || entered.current) return;
+    entered.current = true;
+    const panel = panelRef.current;
+    if (panel !== null) focusableWithin(panel)[0]?.focus();
+    afterEnterRef.current?.();
+  }, [phase]);
+
+  useEffect(() => {
+    if (!open) return undefined;
+    pushModal(drawerId);
+    return () => removeModal(drawerId);
+  }, [open, drawerId]);
+
+  const shown = phase !== 'hidden';
+  useEffect(() => {
+    if (!shown) return undefined;
+    const onKeyDown = (event: KeyboardEvent): void => {
+      if (event.key === 'Escape') {
+        if (isTopModal(drawerId)) onCloseRef.current();
+        return;
+      }
+      if (event.key !== 'Tab' || !isTopModal(drawerId)) return;
+      const panel = panelRef.current;
+      if (panel === null) return;
+      const items = focusableWithin(panel);
+      const first = items[0];
+      const last = items[items.length - 1];
+      if (first === undefined || last === undefined) return;
+      if (event.shiftKey && document.activeElement === first) {
+        event.preventDefault();
+        last.focus();
+      } else if (!event.shiftKey && document.activeElement === last) {
+        event.preventDefault();
+        first.focus();
+      }
+    };
+    document.addEventListener('keydown', onKeyDown);
+    return () => document.removeEventListener('keydown', onKeyDown);
+  }, [shown, drawerId]);
+
+  if (!shown) return null;
+  const showing = phase === 'visible';
+  return (
+    <div className="fixed inset-0 z-40" data-phase={phase} role="dialog" aria-modal="true" aria-label={typeof title === 'string' ? title : undefined}>
+      <button
+        type="button"
+        tabIndex={-1}
+        aria-label="关闭抽屉背景"
+        className={`absolute inset-0 h-full w-full cursor-default bg-ink-950/40 transition-opacity duration-200 ${showing ? 'opacity-100' : 'opacity-0'}`}
+        onClick={() => onCloseRef.current()}
+      />
+      <div
+        ref={panelRef}
+        className={`absolute inset-y-0 right-0 flex w-full ${widthClassName} flex-col bg-paper-50 shadow-floating transition-transform duration-200 ease-out dark:bg-[#101419] ${
+          showing ? 'translate-x-0' : 'translate-x-full'
+        }`}
+      >
+        <div className="flex shrink-0 items-start justify-between gap-4 border-b border-paper-200 px-5 py-4 dark:border-[#1A2027]">
+          <div className="min-w-0">
+            <h2 className="text-base font-semibold text-ink-950 dark:text-[#F3F6F8]">{title}</h2>
+            {description !== undefined && <p className="mt-1 text-sm text-ink-500">{description}</p>}
+          </div>
+          <button type="button" aria-label="关闭" className="app-button-ghost h-9 w-9 shrink-0 !p-0" onClick={() => onCloseRef.current()}>
+            <X size={16} aria-hidden="true" />
+          </button>
+        </div>
+        <div className="min-h-0 flex-1 overflow-y-auto p-5">{children}</div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,153 @@
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installFakeBridge } from '../../../test/fakeBridge';
+import { ContactButtons } from './ContactButtons';
+import { PersonAvatar } from './PersonAvatar';
+import { PersonPicker } from './PersonPicker';
+import { SideDrawer } from './SideDrawer';
+
+beforeEach(() => {
+  vi.useFakeTimers();
+});
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+function person(id: number, name: string, title: string | null = null) {
+  return { id, name, title, organization: null, organization_id: null, avatar: null, entity_id: `e${id}` };
+}
+
+describe('PersonAvatar', () => {
+  it.each([
+    ['preset:cartoon-7', 'img', '/avatars/avatar-07.svg'],
+    ['', 'initial', '张'],
+    ['https://tracker.example/pixel.png', 'initial', '张'],
+  ])('%s', (avatar, kind, shown) => {
+    render(<PersonAvatar name="张三" avatar={avatar} />);
+    const element = screen.getByRole('img', { name: '张三 头像' });
+    if (kind === 'img') expect(element.getAttribute('src')).toBe(shown);
+    else expect(element.textContent).toBe(shown);
+  });
+});
+
+describe('ContactButtons', () => {
+  it('shows one WeChat button when the legacy value differs only in case, and copies it', async () => {
+    const writeText = vi.fn(async () => undefined);
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
+    render(<ContactButtons wechat="alice" socialAccounts={[{ platform: 'wechat', account: 'Alice' }]} />);
+    const buttons = screen.getAllByRole('button', { name: '通过微信联系' });
+    expect(buttons).toHaveLength(1);
+    expect(buttons[0]!.getAttribute('title')).toBe('复制微信账号');
+    await act(async () => {
+      fireEvent.click(buttons[0]!);
+    });
+    expect(writeText).toHaveBeenCalledWith('Alice');
+    expect(screen.getByRole('status').textContent).toBe('微信账号已复制');
+    await act(async () => {
+      vi.advanceTimersByTime(1_800);
+    });
+    expect(screen.queryByRole('status')).toBeNull();
+  });
+
+  it('copies a phone number the opener may not take, and opens a plain one', async () => {
+    const bridge = installFakeBridge();
+    const writeText = vi.fn(async () => undefined);
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
+    const { rerender } = render(<ContactButtons phone="123;ext=1" />);
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: '通过电话联系' }));
+    });
+    expect(bridge.openUrl).not.toHaveBeenCalled();
+    expect(writeText).toHaveBeenCalledWith('123;ext=1');
+    expect(screen.getByRole('status').textContent).toBe('电话无法打开，已复制');
+    rerender(<ContactButtons phone="+86 138 0000" />);
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: '通过电话联系' }));
+    });
+    expect(bridge.openUrl).toHaveBeenCalledWith('tel:+861380000');
+  });
+
+  it('keeps a click from reaching the row around it', async () => {
+    const onRow = vi.fn();
+    render(
+      <div onClick={onRow}>
+        <ContactButtons email="a@b.c" stopPropagation />
+      </div>,
+    );
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: '通过邮件联系' }));
+    });
+    expect(onRow).not.toHaveBeenCalled();
+  });
+
+  it('shows nothing without any contact', () => {
+    const { container } = render(<ContactButtons phone=" " socialAccounts={[{ platform: 'x', account: '' }]} />);
+    expect(container.innerHTML).toBe('');
+  });
+});
+
+describe('PersonPicker', () => {
+  it('in search-only mode sends no query for blank text and one query after the pause', async () => {
+    const bridge = installFakeBridge({
+      list_persons: () => ({ items: [person(1, '王五'), person(2, '赵六', '律师')], total: 2, limit: 20, offset: 0 }),
+    });
+    const onChange = vi.fn();
+    render(<PersonPicker label="关联人" selectedIds={[]} onChange={onChange} multiple searchOnly excludeIds={[2]} />);
+    const input = screen.getByPlaceholderText('搜索人物姓名、职位或组织');
+    fireEvent.change(input, { target: { value: '   ' } });
+    await act(async () => {
+      vi.advanceTimersByTime(500);
+    });
+    expect(bridge.calls).toHaveLength(0);
+    expect(screen.getByText('输入姓名、职位或组织后搜索人物。')).toBeTruthy();
+    for (const text of ['王', '王 ', '王五']) {
+      fireEvent.change(input, { target: { value: text } });
+      await act(async () => {
+        vi.advanceTimersByTime(100);
+      });
+    }
+    await act(async () => {
+      vi.advanceTimersByTime(180);
+    });
+    expect(bridge.calls).toEqual([{ name: 'list_persons', args: { query: { q: '王五', limit: 20 } } }]);
+    expect(screen.getByText('职位未填写 · 未关联组织')).toBeTruthy();
+    expect(screen.queryByText('赵六')).toBeNull();
+    fireEvent.click(screen.getByText('王五'));
+    expect(onChange).toHaveBeenCalledWith([1]);
+  });
+
+  it('reports a failed load', async () => {
+    installFakeBridge({
+      list_persons: () => {
+        throw { code: 'internal', message: '断开', retryable: false };
+      },
+    });
+    render(<PersonPicker label="人物" selectedIds={[]} onChange={vi.fn()} allowQuickCreate required />);
+    expect(screen.getByText('人物 *')).toBeTruthy();
+    await act(async () => {
+      vi.advanceTimersByTime(180);
+    });
+    expect(screen.getByText('人物列表加载失败。')).toBeTruthy();
+  });
+});
+
+describe('SideDrawer', () => {
+  it('focuses inside once visible, runs onAfterEnter once, and closes on Escape', async () => {
+    const onClose = vi.fn();
+    const onAfterEnter = vi.fn();
+    render(
+      <SideDrawer open title="项目" onClose={onClose} onAfterEnter={onAfterEnter}>
+        <input aria-label="field" />
+      </SideDrawer>,
+    );
+    await act(async () => {
+      vi.advanceTimersByTime(20);
+    });
+    expect(onAfterEnter).toHaveBeenCalledTimes(1);
+    expect(document.activeElement?.getAttribute('aria-label')).toBe('关闭');
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(onClose).toHaveBeenCalledTimes(1);
+    fireEvent.click(screen.getByRole('button', { name: '关闭抽屉背景' }));
+    expect(onClose).toHaveBeenCalledTimes(2);
+  });
+});
