@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { BellPlus, IdCard, Link2, MessageSquarePlus, Network, Pencil } from 'lucide-react';
-import type { PersonProfile } from '../../../shell/bridge/generated/commands';
+import type { PersonProfile } from '../api/types';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';

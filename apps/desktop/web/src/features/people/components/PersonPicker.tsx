@@ -1,6 +1,6 @@
 import { useEffect, useId, useMemo, useRef, useState } from 'react';
 import { Check, Search, X } from 'lucide-react';
-import type { PersonSummary } from '../../../shell/bridge/generated/commands';
+import type { PersonSummary } from '../api/types';
 import { listPersons } from '../api/personApi';
 import { createDebouncedLoader } from '../hooks/debouncedLoader';
 

@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { ChevronDown } from 'lucide-react';
-import type { PersonProfile } from '../../../shell/bridge/generated/commands';
+import type { PersonProfile } from '../api/types';
 import { PersonAvatar } from './PersonAvatar';
 import { formatDate, formatDateTime } from './personDates';
 

@@ -1,4 +1,4 @@
-import type { SocialAccount } from '../../../shell/bridge/generated/commands';
+import type { SocialAccount } from '../api/types';
 
 export type { SocialAccount };
 
