@@ -22,3 +22,8 @@ export { PersonProfilePanel, type PersonProfilePanelProps } from './components/P
 export { ScoreGauge, type ScoreGaugeProps } from './components/ScoreGauge';
 export { SideDrawer, type SideDrawerProps } from './components/SideDrawer';
 export { formatDate, formatDateTime } from './components/personDates';
+export { OrganizationPicker, type OrganizationPickerProps } from './components/OrganizationPicker';
+export { OrganizationDetail, type OrganizationDetailProps } from './components/OrganizationDetail';
+export { OrganizationEditor } from './components/OrganizationEditor';
+export { TagDetail, type TagDetailProps } from './components/TagDetail';
+export { TagEditor } from './components/TagEditor';

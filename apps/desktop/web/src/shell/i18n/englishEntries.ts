@@ -1083,4 +1083,5 @@ export const ownEnglishEntries: ReadonlyArray<readonly [string, string]> = [
   ["文件夹恢复后，羽笺会自动重新连接。", "Quillory reconnects by itself once the folder is back."],
   ["正在重新连接…", "Reconnecting…"],
   ["展开全部 (", "Show all ("],
+  ["已复制到剪贴板。", "Copied to the clipboard."],
 ];

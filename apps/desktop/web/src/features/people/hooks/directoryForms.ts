@@ -1,0 +1,237 @@
+import { DEFAULT_FAILURE_TEXT } from '../../../shell/ui/errorMessageOf';
+import type {
+  ApplyImportPayload,
+  ImportCandidate,
+  OrganizationPayload,
+  OrganizationProfile,
+  PublicCard,
+  RelationshipDirection,
+  RelationshipPayload,
+  TagPayload,
+  TagProfile,
+  TagView,
+} from '../api/directoryShapes';
+
+export const DEFAULT_TAG_COLOR = '#64748b';
+
+// ---------- tags ----------
+
+export interface TagForm {
+  name: string;
+  color: string;
+  description: string;
+}
+
+export const EMPTY_TAG_FORM: TagForm = { name: '', color: DEFAULT_TAG_COLOR, description: '' };
+
+export function tagFormOf(tag: TagView): TagForm {
+  return { name: tag.name, color: tag.color, description: tag.description ?? '' };
+}
+
+/**
+ * The tags page's payload. An edited tag whose description was emptied sends the empty text,
+ * which the store keeps as "no description"; a null would leave the old one in place.
+ */
+export function tagFormToPayload(form: TagForm, editing: boolean): TagPayload {
+  const description = form.description.trim();
+  return {
+    name: form.name.trim(),
+    color: form.color,
+    description: description === '' && !editing ? null : description,
+  };
+}
+
+export interface TagEditorForm {
+  name: string;
+  color: string | null;
+  description: string | null;
+}
+
+export function tagEditorFormOf(profile: TagProfile): TagEditorForm {
+  return { name: profile.tag.name, color: profile.tag.color, description: profile.tag.description };
+}
+
+export function tagEditorPayload(form: TagEditorForm): TagPayload {
+  return { name: form.name.trim(), color: form.color, description: form.description };
+}
+
+// ---------- organizations ----------
+
+export type OrganizationForm = OrganizationPayload;
+
+export function organizationFormOf(profile: OrganizationProfile): OrganizationForm {
+  const { name, type, industry, region, address, website, notes } = profile.organization;
+  return { name, type, industry, region, address, website, notes };
+}
+
+export function organizationEditorPayload(form: OrganizationForm): OrganizationPayload {
+  return { ...form, name: form.name.trim() };
+}
+
+// ---------- relationships ----------
+
+export const FALLBACK_RELATION_TYPES: readonly string[] = ['认识', '其他'];
+
+/** Names trimmed, blank ones dropped, repeats dropped with the first kept, order kept. */
+export function relationTypeChoices(names: readonly string[]): string[] {
+  const seen = new Set<string>();
+  const choices: string[] = [];
+  for (const raw of names) {
+    const name = raw.trim();
+    if (name === '' || seen.has(name)) continue;
+    seen.add(name);
+    choices.push(name);
+  }
+  return choices;
+}
+
+export interface RelationshipDraft {
+  sourceId: number | null;
+  targetId: number | null;
+  relationType: string;
+  strength: number;
+  direction: RelationshipDirection;
+  notes: string;
+}
+
+/** The first thing that keeps the draft from being saved, or null when it can be. */
+export function relationshipDraftProblem(draft: RelationshipDraft): string | null {
+  if (draft.sourceId === null) return '请选择来源人物。';
+  if (draft.targetId === null) return '请选择关系对象。';
+  if (draft.targetId === draft.sourceId) return '不能和自己建立关系。';
+  if (draft.relationType.trim() === '') return '请选择关系类型。';
+  if (!Number.isInteger(draft.strength) || draft.strength < 1 || draft.strength > 5) return '关系强度必须在 1 到 5 之间。';
+  return null;
+}
+
+export function relationshipPayloadOf(draft: RelationshipDraft & { sourceId: number; targetId: number }): RelationshipPayload {
+  const notes = draft.notes.trim();
+  return {
+    source_person_id: draft.sourceId,
+    target_person_id: draft.targetId,
+    relation_type: draft.relationType.trim(),
+    strength: draft.strength,
+    direction: draft.direction,
+    notes: notes === '' ? null : notes,
+  };
+}
+
+/** Where a new relationship type goes: after every listed one. */
+export function nextSortOrder(listedCount: number): number {
+  return listedCount * 10 + 100;
+}
+
+// ---------- contacts import ----------
+
+/** A tags text split at full-width and plain commas and semicolons. */
+export function splitImportTags(text: string): string[] {
+  return text
+    .split(/[，,;]/)
+    .map((piece) => piece.trim())
+    .filter((piece) => piece !== '');
+}
+
+export function isReadyCandidate(candidate: Pick<ImportCandidate, 'selected' | 'action'>): boolean {
+  return candidate.selected !== false && candidate.action !== 'skip';
+}
+
+export function readyCount(candidates: readonly Pick<ImportCandidate, 'selected' | 'action'>[]): number {
+  return candidates.filter(isReadyCandidate).length;
+}
+
+/** The first three warnings and, past three, how many there are in all (else null). */
+export function warningsSummary(warnings: readonly string[]): { shown: string; count: number | null } {
+  return { shown: warnings.slice(0, 3).join(' '), count: warnings.length > 3 ? warnings.length : null };
+}
+
+/** The tail that follows the first three warnings when there are more. */
+export function moreWarningsText(count: number): string {
+  return ` 等 ${count} 条提示。`;
+}
+
+/** A failed read or import as the dialog shows it. */
+export function importFailureText(failure: unknown): string {
+  if (typeof failure === 'string') return failure.trim();
+  if (failure instanceof Error) return failure.message;
+  return DEFAULT_FAILURE_TEXT;
+}
+
+/** Whether a failure asks the user for access rather than telling what went wrong. */
+export function isAccessRefusal(text: string): boolean {
+  return /权限|permission|denied/i.test(text);
+}
+
+function trimmedOrNull(text: string): string | null {
+  const trimmed = text.trim();
+  return trimmed === '' ? null : trimmed;
+}
+
+export function applyImportPayload(
+  candidates: readonly ImportCandidate[],
+  relationshipType: string,
+  source: string,
+  tags: string,
+): ApplyImportPayload {
+  return {
+    candidates: [...candidates],
+    default_relationship_type: trimmedOrNull(relationshipType),
+    default_source: trimmedOrNull(source),
+    default_tags: splitImportTags(tags),
+  };
+}
+
+// ---------- public card ----------
+
+export interface CardFields {
+  name: string;
+  title?: string | null;
+  organization?: string | null;
+  phone?: string | null;
+  email?: string | null;
+  wechat?: string | null;
+}
+
+function textOrNull(text: string | null | undefined): string | null {
+  return text === undefined || text === null || text === '' ? null : text;
+}
+
+export function publicCardOf(fields: CardFields, cardId: string): PublicCard {
+  return {
+    version: 1,
+    card_id: cardId,
+    name: fields.name,
+    title: textOrNull(fields.title),
+    organization: textOrNull(fields.organization),
+    phone: textOrNull(fields.phone),
+    email: textOrNull(fields.email),
+    wechat: textOrNull(fields.wechat),
+  };
+}
+
+const CONTROL_CHARACTERS = /[\u0000-\u001f\u007f-\u009f]/g;
+
+/**
+ * The QR picture's file name: the person's name with each run of white space as one "_", then
+ * "_quillory_qr.svg". A name never leads out of the download folder: "/" becomes "_", control
+ * characters go, and leading dots are dropped so the file is not hidden.
+ */
+export function qrDownloadName(name: string): string {
+  const base = name.replace(CONTROL_CHARACTERS, '').replace(/\s+/g, '_').replaceAll('/', '_');
+  return `${base}_quillory_qr.svg`.replace(/^\.+/, '');
+}
+
+// ---------- dates ----------
+
+/** Month, day, hour and minute, two digits each, in the page's locale; "未设置" for none. */
+export function formatDetailTime(value: string | null | undefined, locale: 'zh-CN' | 'en-US'): string {
+  if (value === null || value === undefined || value === '') return '未设置';
+  const date = new Date(value);
+  if (Number.isNaN(date.getTime())) return value;
+  return new Intl.DateTimeFormat(locale, { month: '2-digit', day: '2-digit', hour: '2-digit', minute: '2-digit' }).format(date);
+}
+
+/** Tomorrow at nine o'clock local time as UTC ISO text; the fallback when that cannot be made. */
+export function snoozeUntilTomorrow(now: Date, fallback: string): string {
+  const target = new Date(now.getFullYear(), now.getMonth(), now.getDate() + 1, 9, 0, 0, 0);
+  return Number.isNaN(target.getTime()) ? fallback : target.toISOString();
+}
