@@ -1084,4 +1084,5 @@ export const ownEnglishEntries: ReadonlyArray<readonly [string, string]> = [
   ["正在重新连接…", "Reconnecting…"],
   ["展开全部 (", "Show all ("],
   ["已复制到剪贴板。", "Copied to the clipboard."],
+  ["搜索项目名称", "Search project names"],
 ];

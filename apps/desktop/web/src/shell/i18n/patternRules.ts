@@ -71,6 +71,7 @@ export const PATTERN_RULES: readonly PatternRule[] = [
   rule(`${lit('确认删除提醒「')}${X}${lit('」？')}`, ([x]) => `Delete reminder “${x}”?`),
   rule(`${lit('确认删除选中的 ')}${N}${lit(' 位人物？此操作无法撤销。')}`, ([n]) => `Delete the ${n} selected people? This action cannot be undone.`),
   rule(`${lit('确认删除项目「')}${X}${lit('」？沟通记录会保留，提醒将解除项目关联。')}`, ([x]) => `Delete project “${x}”? Interactions will be kept and reminders will be unlinked.`),
+  rule(`${lit('确认删除项目「')}${X}${lit('」？沟通记录和提醒都不会改动，它们仍指向这个已删除的项目。')}`, ([x]) => `Delete project “${x}”? Its interactions and reminders stay as they are and still point to the deleted project.`),
   rule(`${lit('未知错误类型：')}${X}`, ([x]) => `Unknown error type: ${x}`),
   rule(`${lit('未知错误：')}${X}`, ([x]) => `Unknown error: ${x}`),
   rule(`${lit('未映射的 Desktop 命令：')}${X}`, ([x]) => `Unmapped desktop command: ${x}`),

@@ -242,7 +242,8 @@ export function ProjectDrawer({
                           <p className="truncate text-xs text-ink-500">
                             <span>影响力 </span>
                             <span>{member.influence_level}</span>
-                            <span> · 最近联系 </span>
+                            <span> · </span>
+                            <span>最近联系 </span>
                             <span>{formatDateTime(null)}</span>
                           </p>
                         </div>

@@ -1,5 +1,318 @@
-import { RoutePageFrame } from '../../../shell/ui/RoutePageFrame';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { Briefcase, Plus, Search } from 'lucide-react';
+import { translateText } from '../../../shell/i18n/language';
+import { useNavigationStore } from '../../../shell/navigation/navigationStore';
+import { Toast } from '../../../shell/toast/Toast';
+import { useToast } from '../../../shell/toast/useToast';
+import { deleteProject, getProjectProfile, listProjects } from '../api/projectsApi';
+import type { ProjectProfile, ProjectView } from '../api/nativeShapes';
+import { useOptionText } from '../hooks/useOptionText';
+import { InteractionEditor, ReminderEditor } from '../components/editorStandIns';
+import { OrganizationDetail, TagDetail } from '../components/peopleParts';
+import { ProjectDrawer } from '../components/ProjectDrawer';
+import { ProjectEditor } from '../components/ProjectEditor';
+import { formatMonthDay, PROJECT_CATEGORIES, PROJECT_STATUSES, projectStatusChipClass, projectStatusLabel } from '../components/projectLabels';
+
+const SEARCH_PAUSE_MS = 180;
+const TILE_STATUSES = PROJECT_STATUSES.slice(0, 5);
+
+/** The question before a delete; the project's interactions and reminders are left as they are. */
+export function projectDeleteQuestion(name: string): string {
+  return `确认删除项目「${name}」？沟通记录和提醒都不会改动，它们仍指向这个已删除的项目。`;
+}
+
+/** The project number an address asks for, or null when it names none above 0. */
+export function projectNumberOf(search: string): number | null {
+  const raw = new URLSearchParams(search).get('project');
+  if (raw === null || !/^[0-9]+$/.test(raw.trim())) return null;
+  const number = Number(raw.trim());
+  return Number.isSafeInteger(number) && number > 0 ? number : null;
+}
+
+function ProjectCard({ project, onOpen }: { project: ProjectView; onOpen: () => void }): JSX.Element {
+  return (
+    <button
+      type="button"
+      className="app-panel flex flex-col gap-3 p-5 text-left transition-transform hover:-translate-y-0.5"
+      onClick={onOpen}
+      data-testid="project-card"
+    >
+      <div className="flex items-start justify-between gap-3">
+        <div className="min-w-0 space-y-2">
+          <p className="truncate text-base font-semibold text-ink-950">{project.name}</p>
+          <div className="flex flex-wrap gap-1.5 text-xs">
+            <span className="rounded-full border border-paper-200 bg-paper-100 px-2.5 py-0.5 text-ink-700">{project.category ?? '未分类'}</span>
+            <span className={`rounded-full border px-2.5 py-0.5 font-medium ${projectStatusChipClass(project.status)}`}>{projectStatusLabel(project.status)}</span>
+            <span className="rounded-full border border-paper-200 px-2.5 py-0.5 text-ink-700">
+              <span>优先级 </span>
+              <span>{project.priority}</span>
+            </span>
+          </div>
+        </div>
+        <div className="shrink-0 text-right">
+          <p className="text-xs text-ink-500">预计</p>
+          <p className="text-sm font-semibold text-ink-950">{formatMonthDay(project.expected_close_at)}</p>
+        </div>
+      </div>
+      <p className="line-clamp-2 text-sm text-ink-600">{project.description ?? '暂无描述。'}</p>
+      <p className="flex flex-wrap gap-3 text-xs text-ink-500">
+        <span>
+          <span>{project.people_count}</span>
+          <span> 人</span>
+        </span>
+        <span>
+          <span>{project.organization_count}</span>
+          <span> 组织</span>
+        </span>
+        <span>
+          <span>{formatMonthDay(project.updated_at)}</span>
+          <span> 更新</span>
+        </span>
+      </p>
+    </button>
+  );
+}
 
 export function ProjectsPage(): JSX.Element {
-  return <RoutePageFrame title="要事" />;
+  const { toast, clearToast, showToast, showError } = useToast();
+  const navigateToGraphFocus = useNavigationStore((state) => state.navigateToGraphFocus);
+  const [items, setItems] = useState<ProjectView[]>([]);
+  const [total, setTotal] = useState(0);
+  const [search, setSearch] = useState('');
+  const [status, setStatus] = useState('');
+  const [category, setCategory] = useState('');
+  const [loading, setLoading] = useState(false);
+  const [loadError, setLoadError] = useState('');
+  const [editorOpen, setEditorOpen] = useState(false);
+  const [editing, setEditing] = useState<ProjectView | null>(null);
+  const [profile, setProfile] = useState<ProjectProfile | null>(null);
+  const [drawerOpen, setDrawerOpen] = useState(false);
+  const [interactionOpen, setInteractionOpen] = useState(false);
+  const [reminderOpen, setReminderOpen] = useState(false);
+  const [organizationId, setOrganizationId] = useState<number | null>(null);
+  const [tagId, setTagId] = useState<number | null>(null);
+  const optionText = useOptionText();
+  const lastAddressProject = useRef<number | null>(null);
+  const filters = useRef({ search, status, category });
+  filters.current = { search, status, category };
+
+  const load = useCallback(async () => {
+    const { search: q, status: wanted, category: kind } = filters.current;
+    setLoading(true);
+    try {
+      const page = await listProjects({ q, status: wanted, category: kind, limit: 200 });
+      setItems(page.items);
+      setTotal(page.total);
+      setLoadError('');
+    } catch {
+      setLoadError('项目 / 机会加载失败，请稍后重试。');
+    } finally {
+      setLoading(false);
+    }
+  }, []);
+
+  useEffect(() => {
+    const timer = window.setTimeout(() => void load(), SEARCH_PAUSE_MS);
+    return () => window.clearTimeout(timer);
+  }, [search, status, category, load]);
+
+  const openProject = useCallback(
+    async (id: number, fallback: string) => {
+      try {
+        setProfile(await getProjectProfile(id));
+        setDrawerOpen(true);
+      } catch (failure: unknown) {
+        showError(failure, fallback);
+      }
+    },
+    [showError],
+  );
+
+  useEffect(() => {
+    const wanted = projectNumberOf(window.location.search);
+    if (wanted === null || wanted === lastAddressProject.current) return;
+    lastAddressProject.current = wanted;
+    void openProject(wanted, '未找到该项目，或当前数据源中不存在。');
+  }, [openProject]);
+
+  const refresh = useCallback(
+    async (projectId?: number) => {
+      const reload = load();
+      const id = projectId ?? profile?.project.id;
+      if (profile !== null && id !== undefined) {
+        try {
+          setProfile(await getProjectProfile(id));
+        } catch {
+          // The list still shows what is there; the drawer keeps the profile it had.
+        }
+      }
+      await reload;
+    },
+    [load, profile],
+  );
+
+  const closeDrawer = (): void => {
+    setDrawerOpen(false);
+    if (new URLSearchParams(window.location.search).has('project')) window.history.replaceState(null, '', '/projects');
+  };
+
+  const removeProject = async (): Promise<void> => {
+    const project = profile?.project;
+    if (project === undefined) return;
+    if (!window.confirm(translateText(projectDeleteQuestion(project.name)))) return;
+    try {
+      await deleteProject(project.id);
+      closeDrawer();
+      setProfile(null);
+      void load();
+      showToast('已删除项目');
+    } catch (failure: unknown) {
+      showError(failure, '删除项目失败。');
+    }
+  };
+
+  const firstPerson = profile?.people[0]?.person.id ?? null;
+  const firstOrganization = profile?.organizations[0]?.organization.id ?? null;
+
+  return (
+    <div className="flex h-full flex-col gap-5" data-testid="projects-page">
+      <Toast toast={toast} onClose={clearToast} />
+      <header className="flex items-center justify-between gap-4">
+        <h1 className="text-2xl font-semibold text-ink-950">要事</h1>
+        <button
+          type="button"
+          className="app-button-primary"
+          onClick={() => {
+            setEditing(null);
+            setEditorOpen(true);
+          }}
+        >
+          <Plus size={16} aria-hidden="true" />
+          新增项目
+        </button>
+      </header>
+      {loadError !== '' && <p className="rounded-2xl border border-rose-200 bg-rose-50 px-4 py-3 text-sm text-rose-700">{loadError}</p>}
+
+      <div className="grid grid-cols-2 gap-3 md:grid-cols-3 xl:grid-cols-6">
+        <div className="app-panel px-4 py-3">
+          <p className="text-xs text-ink-500">总项目</p>
+          <p className="mt-1 text-2xl font-semibold text-ink-950">{total}</p>
+        </div>
+        {TILE_STATUSES.map(([value, label]) => (
+          <div key={value} className="app-panel px-4 py-3">
+            <p className="text-xs text-ink-500">{label}</p>
+            <p className="mt-1 text-2xl font-semibold text-ink-950">{items.filter((item) => item.status === value).length}</p>
+          </div>
+        ))}
+      </div>
+
+      <div className="flex flex-wrap items-center gap-3">
+        <label className="relative min-w-[16rem] flex-1">
+          <Search size={15} className="pointer-events-none absolute left-3 top-1/2 -translate-y-1/2 text-ink-400" aria-hidden="true" />
+          <input className="app-input w-full !pl-9" value={search} placeholder="搜索项目名称" onChange={(event) => setSearch(event.target.value)} />
+        </label>
+        <select className="app-input" aria-label="类型" value={category} onChange={(event) => setCategory(event.target.value)}>
+          <option value="">{optionText('全部类型')}</option>
+          {PROJECT_CATEGORIES.map((option) => (
+            <option key={option} value={option}>
+              {optionText(option)}
+            </option>
+          ))}
+        </select>
+        <select className="app-input" aria-label="状态" value={status} onChange={(event) => setStatus(event.target.value)}>
+          <option value="">{optionText('全部状态')}</option>
+          {PROJECT_STATUSES.map(([value, label]) => (
+            <option key={value} value={value}>
+              {optionText(label)}
+            </option>
+          ))}
+        </select>
+      </div>
+
+      {items.length === 0 ? (
+        <div className="flex flex-col items-center gap-3 rounded-3xl border border-dashed border-paper-300 px-6 py-12 text-center">
+          <Briefcase size={28} className="text-ink-400" aria-hidden="true" />
+          <p className="text-sm text-ink-500">{loading ? '正在加载项目' : '还没有项目 / 机会'}</p>
+          <button
+            type="button"
+            className="app-button-secondary"
+            onClick={() => {
+              setEditing(null);
+              setEditorOpen(true);
+            }}
+          >
+            新建项目
+          </button>
+        </div>
+      ) : (
+        <div className="grid gap-4 lg:grid-cols-2">
+          {items.map((project) => (
+            <ProjectCard key={project.id} project={project} onOpen={() => void openProject(project.id, '项目详情加载失败。')} />
+          ))}
+        </div>
+      )}
+
+      <ProjectDrawer
+        profile={profile}
+        open={drawerOpen}
+        onClose={closeDrawer}
+        onEdit={() => {
+          setEditing(profile?.project ?? null);
+          setEditorOpen(true);
+        }}
+        onDelete={() => void removeProject()}
+        onAddInteraction={() => setInteractionOpen(true)}
+        onAddReminder={() => setReminderOpen(true)}
+        onOpenGraph={() => {
+          if (profile !== null) navigateToGraphFocus(`project-${profile.project.id}`, 1);
+        }}
+        onRefresh={() => refresh()}
+        onFeedback={(message, tone) => showToast(message, tone)}
+        onOpenOrganization={setOrganizationId}
+        onOpenTag={setTagId}
+      />
+
+      <ProjectEditor
+        open={editorOpen}
+        project={editing}
+        profile={editing !== null ? profile : null}
+        onClose={() => setEditorOpen(false)}
+        onSuccess={(saved, message) => {
+          setEditorOpen(false);
+          void refresh(saved.id);
+          showToast(message);
+        }}
+        onError={(message) => showToast(message, 'error')}
+      />
+      <InteractionEditor
+        open={interactionOpen}
+        initialProjectIds={profile !== null ? [profile.project.id] : []}
+        initialPersonIds={profile?.people.map((member) => member.person.id) ?? []}
+        initialOrganizationIds={profile?.organizations.map((member) => member.organization.id) ?? []}
+        onClose={() => setInteractionOpen(false)}
+        onSuccess={(_, message) => {
+          setInteractionOpen(false);
+          void refresh();
+          showToast(message);
+        }}
+        onError={(message) => showToast(message, 'error')}
+      />
+      <ReminderEditor
+        open={reminderOpen}
+        initialProjectId={profile?.project.id ?? null}
+        initialPersonId={firstPerson}
+        initialOrganizationId={firstOrganization}
+        titleHint={profile !== null ? `跟进：${profile.project.name}` : undefined}
+        onClose={() => setReminderOpen(false)}
+        onSuccess={(_, message) => {
+          setReminderOpen(false);
+          void refresh();
+          showToast(message);
+        }}
+        onError={(message) => showToast(message, 'error')}
+      />
+      <OrganizationDetail id={organizationId} onClose={() => setOrganizationId(null)} onRefresh={() => refresh()} />
+      <TagDetail id={tagId} onClose={() => setTagId(null)} />
+    </div>
+  );
 }

@@ -1,0 +1,307 @@
+import { useEffect, useState } from 'react';
+import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
+import { Modal } from '../../../shell/ui/Modal';
+import { createProject, listTags, updateProject } from '../api/projectsApi';
+import type { ProjectProfile, ProjectView, TagView } from '../api/nativeShapes';
+import {
+  buildProjectPayload,
+  DEFAULT_INFLUENCE,
+  projectFormError,
+  projectFormOf,
+  type ProjectForm,
+} from '../hooks/projectPayload';
+import { useOptionText } from '../hooks/useOptionText';
+import { useRecordNames } from '../hooks/useRecordNames';
+import { OrganizationPicker, PersonPicker } from './peopleParts';
+import {
+  DEFAULT_ORGANIZATION_ROLE,
+  DEFAULT_PERSON_ROLE,
+  LEVELS,
+  ORGANIZATION_ROLES,
+  PERSON_ROLES,
+  PROJECT_CATEGORIES,
+  PROJECT_STATUSES,
+} from './projectLabels';
+
+export interface ProjectEditorProps {
+  open: boolean;
+  project: ProjectView | null;
+  profile: ProjectProfile | null;
+  onClose: () => void;
+  onSuccess: (saved: ProjectView, message: string) => void;
+  onError: (message: string) => void;
+}
+
+/** The offered values, and a stored one outside them so that it shows and is kept. */
+function withStored(offered: readonly string[], stored: string | undefined): string[] {
+  return stored !== undefined && stored !== '' && !offered.includes(stored) ? [...offered, stored] : [...offered];
+}
+
+function FieldLabel({ text }: { text: string }): JSX.Element {
+  return <span className="mb-1.5 block text-sm font-medium text-ink-700">{text}</span>;
+}
+
+export function ProjectEditor({ open, project, profile, onClose, onSuccess, onError }: ProjectEditorProps): JSX.Element {
+  const [form, setForm] = useState<ProjectForm>(() => projectFormOf(project, profile));
+  const [tags, setTags] = useState<TagView[]>([]);
+  const [error, setError] = useState('');
+  const [busy, setBusy] = useState(false);
+  const optionText = useOptionText();
+
+  useEffect(() => {
+    if (!open) return undefined;
+    let current = true;
+    listTags()
+      .then((page) => {
+        if (current) setTags(page.items);
+      })
+      .catch(() => {
+        if (current) setTags([]);
+      });
+    return () => {
+      current = false;
+    };
+  }, [open]);
+
+  useEffect(() => {
+    if (!open) return;
+    setForm(projectFormOf(project, profile));
+    setError('');
+  }, [open, project, profile]);
+
+  const personNames = useRecordNames(
+    'get_person',
+    form.personIds,
+    new Map((profile?.people ?? []).map((member) => [member.person.id, member.person.name])),
+  );
+  const organizationNames = useRecordNames(
+    'get_organization',
+    form.organizationIds,
+    new Map((profile?.organizations ?? []).map((member) => [member.organization.id, member.organization.name])),
+  );
+
+  const update = (change: Partial<ProjectForm>): void => setForm((previous) => ({ ...previous, ...change }));
+
+  const save = async (): Promise<void> => {
+    const invalid = projectFormError(form);
+    if (invalid !== null) {
+      setError(invalid);
+      return;
+    }
+    setBusy(true);
+    try {
+      const payload = buildProjectPayload(form, project, profile);
+      const saved = project === null ? await createProject(payload) : await updateProject(project.id, payload);
+      onSuccess(saved, project === null ? '已创建项目' : '已更新项目');
+    } catch (failure: unknown) {
+      const message = errorMessageOf(failure, '保存项目失败。');
+      setError(message);
+      onError(message);
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const footer = (
+    <div className="flex justify-end gap-2">
+      <button type="button" className="app-button-secondary" onClick={onClose}>
+        取消
+      </button>
+      <button type="button" className="app-button-primary" disabled={busy} onClick={() => void save()}>
+        {busy ? '保存中' : '保存项目'}
+      </button>
+    </div>
+  );
+
+  return (
+    <Modal open={open} title={project === null ? '新增项目 / 机会' : '编辑项目 / 机会'} onClose={onClose} maxWidthClassName="max-w-4xl" footer={footer}>
+      <div className="space-y-5" data-testid="project-editor">
+        {error !== '' && (
+          <p role="alert" className="rounded-2xl border border-rose-200 bg-rose-50 px-4 py-3 text-sm text-rose-700">
+            {error}
+          </p>
+        )}
+        <div className="grid gap-4 md:grid-cols-3">
+          <label className="block">
+            <FieldLabel text="名称 *" />
+            <input className="app-input w-full" value={form.name} placeholder="例如：A 轮融资机会" onChange={(event) => update({ name: event.target.value })} />
+          </label>
+          <label className="block">
+            <FieldLabel text="类型" />
+            <select className="app-input w-full" value={form.category} onChange={(event) => update({ category: event.target.value })}>
+              {withStored(PROJECT_CATEGORIES, form.category).map((category) => (
+                <option key={category} value={category}>
+                  {optionText(category)}
+                </option>
+              ))}
+            </select>
+          </label>
+          <label className="block">
+            <FieldLabel text="状态" />
+            <select className="app-input w-full" value={form.status} onChange={(event) => update({ status: event.target.value })}>
+              {PROJECT_STATUSES.map(([value, label]) => (
+                <option key={value} value={value}>
+                  {optionText(label)}
+                </option>
+              ))}
+              {!PROJECT_STATUSES.some(([value]) => value === form.status) && <option value={form.status}>{form.status}</option>}
+            </select>
+          </label>
+        </div>
+        <div className="grid gap-4 md:grid-cols-3">
+          <div>
+            <FieldLabel text="优先级" />
+            <div className="flex gap-1.5">
+              {LEVELS.map((level) => (
+                <button
+                  key={level}
+                  type="button"
+                  aria-pressed={form.priority === level}
+                  className={`h-10 w-10 rounded-xl border text-sm font-semibold ${
+                    form.priority === level ? 'border-ink-950 bg-ink-950 text-white' : 'border-paper-200 bg-white text-ink-700'
+                  }`}
+                  onClick={() => update({ priority: level })}
+                >
+                  {level}
+                </button>
+              ))}
+            </div>
+          </div>
+          <label className="block">
+            <FieldLabel text="开始时间" />
+            <input type="datetime-local" className="app-input w-full" value={form.startAt} onChange={(event) => update({ startAt: event.target.value })} />
+          </label>
+          <label className="block">
+            <FieldLabel text="预计完成 / 关闭" />
+            <input
+              type="datetime-local"
+              className="app-input w-full"
+              value={form.expectedCloseAt}
+              onChange={(event) => update({ expectedCloseAt: event.target.value })}
+            />
+          </label>
+        </div>
+        <div className="grid gap-4 md:grid-cols-2">
+          <PersonPicker label="关联人物" selectedIds={form.personIds} onChange={(ids) => update({ personIds: ids })} multiple />
+          <OrganizationPicker label="关联组织" selectedIds={form.organizationIds} onChange={(ids) => update({ organizationIds: ids })} multiple />
+        </div>
+        {form.personIds.length > 0 && (
+          <div className="space-y-2 rounded-2xl border border-paper-200 bg-paper-50 p-4">
+            <p className="text-sm font-medium text-ink-700">人物角色</p>
+            {form.personIds.map((personId) => {
+              const choice = form.personRoles[personId] ?? {};
+              const name = personNames.get(personId) ?? '';
+              return (
+                <div key={personId} className="grid grid-cols-[1fr_10rem_8rem] items-center gap-2" data-testid="project-person-role">
+                  <span className="truncate text-sm text-ink-950">{name}</span>
+                  <select
+                    aria-label="人物角色"
+                    className="app-input"
+                    value={choice.role ?? DEFAULT_PERSON_ROLE}
+                    onChange={(event) =>
+                      update({ personRoles: { ...form.personRoles, [personId]: { ...choice, role: event.target.value } } })
+                    }
+                  >
+                    {withStored(PERSON_ROLES, choice.role).map((role) => (
+                      <option key={role} value={role}>
+                        {optionText(role)}
+                      </option>
+                    ))}
+                  </select>
+                  <select
+                    aria-label="影响力"
+                    className="app-input"
+                    value={choice.influence_level ?? DEFAULT_INFLUENCE}
+                    onChange={(event) =>
+                      update({
+                        personRoles: { ...form.personRoles, [personId]: { ...choice, influence_level: Number(event.target.value) } },
+                      })
+                    }
+                  >
+                    {[...new Set([...LEVELS, choice.influence_level ?? DEFAULT_INFLUENCE])].map((level) => (
+                      <option key={level} value={level}>
+                        {`${optionText('影响力')} ${level}`}
+                      </option>
+                    ))}
+                  </select>
+                </div>
+              );
+            })}
+          </div>
+        )}
+        {form.organizationIds.length > 0 && (
+          <div className="space-y-2 rounded-2xl border border-paper-200 bg-paper-50 p-4">
+            <p className="text-sm font-medium text-ink-700">组织角色</p>
+            {form.organizationIds.map((organizationId) => {
+              const role = form.organizationRoles[organizationId]?.role;
+              const name = organizationNames.get(organizationId) ?? '';
+              return (
+                <div key={organizationId} className="grid grid-cols-[1fr_10rem] items-center gap-2">
+                  <span className="truncate text-sm text-ink-950">{name}</span>
+                  <select
+                    aria-label="组织角色"
+                    className="app-input"
+                    value={role ?? DEFAULT_ORGANIZATION_ROLE}
+                    onChange={(event) =>
+                      update({ organizationRoles: { ...form.organizationRoles, [organizationId]: { role: event.target.value } } })
+                    }
+                  >
+                    {withStored(ORGANIZATION_ROLES, role).map((option) => (
+                      <option key={option} value={option}>
+                        {optionText(option)}
+                      </option>
+                    ))}
+                  </select>
+                </div>
+              );
+            })}
+          </div>
+        )}
+        <div>
+          <FieldLabel text="标签" />
+          {tags.length === 0 ? (
+            <p className="text-sm text-ink-500">暂无标签。</p>
+          ) : (
+            <div className="flex flex-wrap gap-1.5">
+              {tags.map((tag) => {
+                const chosen = form.tagIds.includes(tag.id);
+                return (
+                  <button
+                    key={tag.id}
+                    type="button"
+                    aria-pressed={chosen}
+                    className={`rounded-full border px-3 py-1 text-xs font-medium ${chosen ? 'text-white' : 'border-paper-200 bg-white text-ink-700'}`}
+                    style={chosen ? { backgroundColor: tag.color || '#111827', borderColor: tag.color || '#111827' } : undefined}
+                    onClick={() => update({ tagIds: chosen ? form.tagIds.filter((id) => id !== tag.id) : [...form.tagIds, tag.id] })}
+                  >
+                    {tag.name}
+                  </button>
+                );
+              })}
+            </div>
+          )}
+        </div>
+        <div className="grid gap-4 md:grid-cols-2">
+          <label className="block">
+            <FieldLabel text="描述" />
+            <textarea
+              className="app-input h-28 w-full py-2"
+              value={form.description}
+              placeholder="项目背景、目标和判断"
+              onChange={(event) => update({ description: event.target.value })}
+            />
+          </label>
+          <label className="block">
+            <FieldLabel text="备注" />
+            <textarea
+              className="app-input h-28 w-full py-2"
+              value={form.notes}
+              placeholder="内部备注、风险、后续观察"
+              onChange={(event) => update({ notes: event.target.value })}
+            />
+          </label>
+        </div>
+      </div>
+    </Modal>
+  );
+}

@@ -1,0 +1,157 @@
+// The project editor's form and the payload it sends. An update rewrites the whole project,
+// so what the form does not show (the close time, members' notes) is carried over from the
+// stored project; leaving it out would delete it.
+import type { ProjectPayload, ProjectProfile, ProjectView } from '../api/nativeShapes';
+import { DEFAULT_ORGANIZATION_ROLE, DEFAULT_PERSON_ROLE, PROJECT_CATEGORIES } from '../components/projectLabels';
+import { toDateTimeLocalValue } from '../../../shell/ui/dateTime';
+
+export interface PersonRoleChoice {
+  role?: string;
+  influence_level?: number;
+}
+
+export interface ProjectForm {
+  name: string;
+  category: string;
+  status: string;
+  priority: number;
+  description: string;
+  notes: string;
+  startAt: string;
+  expectedCloseAt: string;
+  tagIds: number[];
+  personIds: number[];
+  organizationIds: number[];
+  personRoles: Record<number, PersonRoleChoice>;
+  organizationRoles: Record<number, { role?: string }>;
+}
+
+export const DEFAULT_PROJECT_CATEGORY: string = PROJECT_CATEGORIES[0];
+export const DEFAULT_INFLUENCE = 3;
+
+export function emptyProjectForm(): ProjectForm {
+  return {
+    name: '',
+    category: DEFAULT_PROJECT_CATEGORY,
+    status: 'lead',
+    priority: 3,
+    description: '',
+    notes: '',
+    startAt: '',
+    expectedCloseAt: '',
+    tagIds: [],
+    personIds: [],
+    organizationIds: [],
+    personRoles: {},
+    organizationRoles: {},
+  };
+}
+
+/** The form filled from a stored project and, when given, its profile's members. */
+export function projectFormOf(project: ProjectView | null, profile: ProjectProfile | null): ProjectForm {
+  const form = emptyProjectForm();
+  if (project === null) return form;
+  form.name = project.name;
+  form.category = project.category ?? DEFAULT_PROJECT_CATEGORY;
+  form.status = project.status || 'lead';
+  form.priority = project.priority;
+  form.description = project.description ?? '';
+  form.notes = project.notes ?? '';
+  form.startAt = toDateTimeLocalValue(project.start_at);
+  form.expectedCloseAt = toDateTimeLocalValue(project.expected_close_at);
+  form.tagIds = project.tags.map((tag) => tag.id);
+  if (profile !== null) {
+    for (const member of profile.people) {
+      if (!form.personIds.includes(member.person.id)) form.personIds.push(member.person.id);
+      form.personRoles[member.person.id] = { role: member.role, influence_level: member.influence_level };
+    }
+    for (const member of profile.organizations) {
+      if (!form.organizationIds.includes(member.organization.id)) form.organizationIds.push(member.organization.id);
+      form.organizationRoles[member.organization.id] = { role: member.role };
+    }
+  }
+  return form;
+}
+
+function twoDigits(value: number): string {
+  return String(value).padStart(2, '0');
+}
+
+/**
+ * A local date-and-time input as ISO 8601 text with the computer's own UTC offset at that
+ * instant ("2024-05-01T09:00:00.000+08:00"), so the day the person meant stays readable;
+ * null for an empty or unreadable input.
+ */
+export function enteredTimeText(input: string): string | null {
+  if (input.trim() === '') return null;
+  const date = new Date(input);
+  if (Number.isNaN(date.getTime())) return null;
+  const offset = -date.getTimezoneOffset();
+  const magnitude = Math.abs(offset);
+  return (
+    `${date.getFullYear()}-${twoDigits(date.getMonth() + 1)}-${twoDigits(date.getDate())}` +
+    `T${twoDigits(date.getHours())}:${twoDigits(date.getMinutes())}:${twoDigits(date.getSeconds())}.` +
+    `${String(date.getMilliseconds()).padStart(3, '0')}${offset < 0 ? '-' : '+'}` +
+    `${twoDigits(Math.floor(magnitude / 60))}:${twoDigits(magnitude % 60)}`
+  );
+}
+
+function trimmedOrNull(text: string): string | null {
+  const trimmed = text.trim();
+  return trimmed === '' ? null : trimmed;
+}
+
+function distinct(ids: readonly number[]): number[] {
+  return [...new Set(ids)];
+}
+
+/** The error text of a form that may not be saved, or null. */
+export function projectFormError(form: ProjectForm): string | null {
+  return form.name.trim() === '' ? '项目名称不能为空。' : null;
+}
+
+/**
+ * The payload of a save. `stored` and `profile` are the project being edited (none for a new
+ * one): its close time and its members' notes go out again unchanged.
+ */
+export function buildProjectPayload(form: ProjectForm, stored: ProjectView | null, profile: ProjectProfile | null): ProjectPayload {
+  const personNotes = new Map<number, string>();
+  for (const member of profile?.people ?? []) {
+    if (member.notes !== null && !personNotes.has(member.person.id)) personNotes.set(member.person.id, member.notes);
+  }
+  const organizationNotes = new Map<number, string>();
+  for (const member of profile?.organizations ?? []) {
+    if (member.notes !== null && !organizationNotes.has(member.organization.id)) organizationNotes.set(member.organization.id, member.notes);
+  }
+  const payload: ProjectPayload = {
+    name: form.name.trim(),
+    category: form.category === '' ? null : form.category,
+    status: form.status,
+    priority: form.priority,
+    description: trimmedOrNull(form.description),
+    notes: trimmedOrNull(form.notes),
+    start_at: enteredTimeText(form.startAt),
+    expected_close_at: enteredTimeText(form.expectedCloseAt),
+    tag_ids: [...form.tagIds],
+    people: distinct(form.personIds).map((personId) => {
+      const choice = form.personRoles[personId];
+      const notes = personNotes.get(personId);
+      return {
+        person_id: personId,
+        role: choice?.role ?? DEFAULT_PERSON_ROLE,
+        influence_level: choice?.influence_level ?? DEFAULT_INFLUENCE,
+        ...(notes !== undefined ? { notes } : {}),
+      };
+    }),
+    organizations: distinct(form.organizationIds).map((organizationId) => {
+      const notes = organizationNotes.get(organizationId);
+      return {
+        organization_id: organizationId,
+        role: form.organizationRoles[organizationId]?.role ?? DEFAULT_ORGANIZATION_ROLE,
+        ...(notes !== undefined ? { notes } : {}),
+      };
+    }),
+  };
+  if (stored !== null && stored.closed_at !== null) payload.closed_at = stored.closed_at;
+  return payload;
+}
