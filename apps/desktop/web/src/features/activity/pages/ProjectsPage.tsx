@@ -311,8 +311,13 @@ export function ProjectsPage(): JSX.Element {
         }}
         onError={(message) => showToast(message, 'error')}
       />
-      <OrganizationDetail id={organizationId} onClose={() => setOrganizationId(null)} onRefresh={() => refresh()} />
-      <TagDetail id={tagId} onClose={() => setTagId(null)} />
+      <OrganizationDetail
+        organizationId={organizationId}
+        open={organizationId !== null}
+        onClose={() => setOrganizationId(null)}
+        onRefreshGraph={() => void refresh()}
+      />
+      <TagDetail tagId={tagId} open={tagId !== null} onClose={() => setTagId(null)} />
     </div>
   );
 }
