@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { daysFromNowAtNine, inOneWeekAtNine, toDateTimeLocalValue, toIsoTimestamp, tomorrowAtNine } from './dateTime';
+import { daysFromNowAtNine, inOneWeekAtNine, parseDateTimeValue, toDateTimeLocalValue, toIsoTimestamp, tomorrowAtNine } from './dateTime';
 import { uniqueFiniteIds } from './uniqueFiniteIds';
 
 // The suite runs in Europe/Berlin: CET (+01:00) in winter, CEST (+02:00) from the last Sunday of
@@ -28,23 +28,32 @@ describe('toDateTimeLocalValue', () => {
   });
 });
 
-describe('toIsoTimestamp', () => {
+describe('parseDateTimeValue and toIsoTimestamp', () => {
   it.each([
     ['unreadable', 'soon', null],
     ['empty', '', null],
-    ['local winter time', '2024-01-15T09:30', '2024-01-15T08:30:00.000Z'],
-    ['local summer time', '2024-07-15T10:30', '2024-07-15T08:30:00.000Z'],
-    ['the day after the spring switch', '2024-04-01T09:00', '2024-04-01T07:00:00.000Z'],
-    ['a text with an offset', '2024-07-15T10:30:00+08:00', '2024-07-15T02:30:00.000Z'],
+    ['local winter time', '2024-01-15T09:30', '2024-01-15T09:30:00.000+01:00'],
+    ['local summer time', '2024-07-15T10:30', '2024-07-15T10:30:00.000+02:00'],
+    ['the day after the spring switch', '2024-04-01T09:00', '2024-04-01T09:00:00.000+02:00'],
+    ['a text with an offset', '2024-07-15T10:30:00+08:00', '2024-07-15T04:30:00.000+02:00'],
+    ['a UTC text with milliseconds', '2024-01-15T08:30:00.045Z', '2024-01-15T09:30:00.045+01:00'],
   ])('%s', (_label, value, expected) => {
-    expect(toIsoTimestamp(value)).toBe(expected);
+    const date = parseDateTimeValue(value);
+    expect(date === null ? null : toIsoTimestamp(date)).toBe(expected);
+  });
+
+  it('denotes the same instant as the value it was made from', () => {
+    for (const utc of ['2024-03-31T00:59:00.000Z', '2024-10-27T00:30:00.000Z', '2024-10-27T01:30:00.000Z', '1969-12-31T23:59:59.999Z']) {
+      const date = new Date(utc);
+      expect(new Date(toIsoTimestamp(date)).getTime()).toBe(date.getTime());
+    }
   });
 
   it('turns a local value back into the same local value', () => {
     for (const local of ['2024-03-30T09:00', '2024-03-31T09:00', '2024-10-27T09:00', '2024-12-31T23:59']) {
-      const iso = toIsoTimestamp(local);
-      expect(iso).not.toBeNull();
-      expect(toDateTimeLocalValue(iso)).toBe(local);
+      const date = parseDateTimeValue(local);
+      expect(date).not.toBeNull();
+      expect(toDateTimeLocalValue(toIsoTimestamp(date as Date))).toBe(local);
     }
   });
 });

@@ -15,11 +15,30 @@ export function toDateTimeLocalValue(value: string | Date | null | undefined): s
   return shifted.toISOString().slice(0, 16);
 }
 
-/** UTC ISO 8601 with milliseconds; a text without an offset counts as local time. */
-export function toIsoTimestamp(value: string): string | null {
+/** The instant a date-and-time text denotes (a text without an offset counts as local time), or null. */
+export function parseDateTimeValue(value: string): Date | null {
   if (value === '') return null;
-  const date = parse(value);
-  return date === null ? null : date.toISOString();
+  return parse(value);
+}
+
+function twoDigits(value: number): string {
+  return String(value).padStart(2, '0');
+}
+
+/**
+ * ISO 8601 with milliseconds and the computer's own UTC offset at that instant, e.g.
+ * "2024-05-01T09:00:00.000+08:00": the day the person meant stays readable in the stored text.
+ */
+export function toIsoTimestamp(date: Date): string {
+  const offsetMinutes = -date.getTimezoneOffset();
+  const sign = offsetMinutes < 0 ? '-' : '+';
+  const magnitude = Math.abs(offsetMinutes);
+  const milliseconds = String(date.getMilliseconds()).padStart(3, '0');
+  return (
+    `${date.getFullYear()}-${twoDigits(date.getMonth() + 1)}-${twoDigits(date.getDate())}` +
+    `T${twoDigits(date.getHours())}:${twoDigits(date.getMinutes())}:${twoDigits(date.getSeconds())}.${milliseconds}` +
+    `${sign}${twoDigits(Math.floor(magnitude / 60))}:${twoDigits(magnitude % 60)}`
+  );
 }
 
 /** The local date n days from today at nine o'clock, as a local date-and-time value. */
