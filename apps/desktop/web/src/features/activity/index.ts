@@ -6,7 +6,7 @@ export { ProjectsPage } from './pages/ProjectsPage';
 export { RemindersPage } from './pages/RemindersPage';
 export { TodayPage } from './pages/TodayPage';
 export { InteractionEditorDialog } from './components/InteractionEditorDialog';
-export { ReminderEditorDialog } from './components/ReminderEditorDialog';
+export { ReminderEditor, type ReminderEditorProps } from './components/ReminderEditor';
 export type { EditorDialogProps } from './components/editorDialogProps';
 export { ProjectDrawer, type ProjectDrawerProps } from './components/ProjectDrawer';
 export { ProjectMiniGraph } from './components/ProjectMiniGraph';

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { useQueryClient } from '@tanstack/react-query';
-import { ReminderEditorDialog, InteractionEditorDialog } from '../../features/activity';
+import { InteractionEditorDialog, ReminderEditor } from '../../features/activity';
 import { OnboardingDialog, ShortcutHint, useOnboarding } from '../../features/onboarding';
 import { SettingsDialog } from '../../features/settings';
 import {
@@ -227,7 +227,7 @@ export function App(): JSX.Element {
         }}
         onError={(message) => showToast(message, 'error')}
       />
-      <ReminderEditorDialog
+      <ReminderEditor
         open={reminderOpen}
         onClose={() => setReminderOpen(false)}
         onSuccess={(_saved, message) => {

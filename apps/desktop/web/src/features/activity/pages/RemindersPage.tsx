@@ -1,5 +1,208 @@
-import { RoutePageFrame } from '../../../shell/ui/RoutePageFrame';
+import { Pencil, Plus, Trash2 } from 'lucide-react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import { Toast } from '../../../shell/toast/Toast';
+import { useToast } from '../../../shell/toast/useToast';
+import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
+import type { ReminderView } from '../api/activityTypes';
+import { completeReminder, deleteReminder, ignoreReminder, listReminders } from '../api/remindersApi';
+import { ErrorBox, Spinner, StatTile } from '../components/ActivityBits';
+import { ReminderEditor } from '../components/ReminderEditor';
+import { SnoozeDialog } from '../components/SnoozeDialog';
+import { formatShortDateTime } from '../hooks/activityFormat';
+import { groupReminders, reminderStatusLabel } from '../hooks/reminderGroups';
+
+const STATUS_FILTERS: ReadonlyArray<{ value: string; label: string }> = [
+  { value: '', label: '全部状态' },
+  { value: 'pending', label: '待提醒' },
+  { value: 'completed', label: '已完成' },
+  { value: 'ignored', label: '已忽略' },
+];
+
+interface EditorTarget {
+  reminder: ReminderView | null;
+}
 
 export function RemindersPage(): JSX.Element {
-  return <RoutePageFrame title="备忘" />;
+  const { toast, clearToast, showToast, showError } = useToast();
+  const [items, setItems] = useState<ReminderView[]>([]);
+  const [status, setStatus] = useState('');
+  const [reload, setReload] = useState(0);
+  const [loading, setLoading] = useState(true);
+  const [error, setError] = useState('');
+  const [editor, setEditor] = useState<EditorTarget | null>(null);
+  const [snoozing, setSnoozing] = useState<ReminderView | null>(null);
+
+  useEffect(() => {
+    let live = true;
+    setLoading(true);
+    listReminders(status).then(
+      (page) => {
+        if (!live) return;
+        setItems(page.items);
+        setError('');
+        setLoading(false);
+      },
+      (failure: unknown) => {
+        if (!live) return;
+        setError(errorMessageOf(failure, '提醒加载失败。'));
+        setLoading(false);
+      },
+    );
+    return () => {
+      live = false;
+    };
+  }, [status, reload]);
+
+  const reloadList = useCallback(() => setReload((count) => count + 1), []);
+  const groups = useMemo(() => groupReminders(items, new Date()), [items]);
+  const completedCount = items.filter((item) => item.status === 'completed').length;
+
+  const act = async (run: () => Promise<unknown>, message: string): Promise<void> => {
+    try {
+      await run();
+      reloadList();
+      showToast(message);
+    } catch (failure: unknown) {
+      showError(failure);
+    }
+  };
+
+  const remove = (reminder: ReminderView): void => {
+    if (!window.confirm(`确认删除提醒「${reminder.title}」？`)) return;
+    void act(() => deleteReminder(reminder.id), '已删除提醒');
+  };
+
+  const sections: ReadonlyArray<{ key: string; title: string; items: ReminderView[] }> = [
+    { key: 'today', title: '今日', items: groups.today },
+    { key: 'overdue', title: '逾期', items: groups.overdue },
+    { key: 'future', title: '未来', items: groups.future },
+    { key: 'done', title: '已完成 / 已忽略', items: groups.done },
+  ];
+
+  return (
+    <div className="flex h-full flex-col gap-5" data-page="reminders">
+      <Toast toast={toast} onClose={clearToast} />
+      <header className="flex items-center justify-between gap-4">
+        <h1 className="text-2xl font-semibold text-ink-950">备忘</h1>
+        <button type="button" className="app-button-primary" onClick={() => setEditor({ reminder: null })}>
+          <Plus size={16} aria-hidden="true" />
+          新增提醒
+        </button>
+      </header>
+      <div className="grid grid-cols-3 gap-3">
+        <StatTile label="今日提醒" value={groups.today.length} hint="今天到期" />
+        <StatTile label="逾期提醒" value={groups.overdue.length} hint="需要处理" />
+        <StatTile label="已完成" value={completedCount} hint="已完成状态" />
+      </div>
+      <div>
+        <select className="app-input" aria-label="状态" value={status} onChange={(event) => setStatus(event.target.value)}>
+          {STATUS_FILTERS.map((filter) => (
+            <option key={filter.value} value={filter.value}>
+              {filter.label}
+            </option>
+          ))}
+        </select>
+      </div>
+      <ErrorBox text={error} />
+      {loading ? (
+        <Spinner label="加载中" />
+      ) : items.length === 0 ? (
+        <div className="app-panel flex flex-col items-center gap-3 px-6 py-12 text-center">
+          <p className="text-base font-semibold text-ink-800">还没有提醒</p>
+          <button type="button" className="app-button-primary" onClick={() => setEditor({ reminder: null })}>
+            添加提醒
+          </button>
+        </div>
+      ) : (
+        <div className="space-y-5">
+          {sections
+            .filter((section) => section.items.length > 0)
+            .map((section) => (
+              <section key={section.key} data-reminder-group={section.key} className="space-y-2">
+                <h2 className="text-sm font-semibold text-ink-600">{section.title}</h2>
+                <ul className="space-y-2">
+                  {section.items.map((reminder) => (
+                    <ReminderItem
+                      key={reminder.id}
+                      reminder={reminder}
+                      onComplete={() => void act(() => completeReminder(reminder.id), '已完成提醒')}
+                      onSnooze={() => setSnoozing(reminder)}
+                      onIgnore={() => void act(() => ignoreReminder(reminder.id), '已忽略提醒')}
+                      onEdit={() => setEditor({ reminder })}
+                      onDelete={() => remove(reminder)}
+                    />
+                  ))}
+                </ul>
+              </section>
+            ))}
+        </div>
+      )}
+      <SnoozeDialog
+        reminder={snoozing}
+        onClose={() => setSnoozing(null)}
+        onSnoozed={(message) => {
+          reloadList();
+          showToast(message);
+        }}
+        onFailure={(failure) => showError(failure)}
+        onInvalid={(message) => showToast(message, 'error')}
+      />
+      <ReminderEditor
+        open={editor !== null}
+        reminder={editor?.reminder ?? null}
+        onClose={() => setEditor(null)}
+        onSuccess={(_saved, message) => {
+          setEditor(null);
+          reloadList();
+          showToast(message);
+        }}
+        onError={(message) => showToast(message, 'error')}
+      />
+    </div>
+  );
+}
+
+interface ReminderItemProps {
+  reminder: ReminderView;
+  onComplete: () => void;
+  onSnooze: () => void;
+  onIgnore: () => void;
+  onEdit: () => void;
+  onDelete: () => void;
+}
+
+function ReminderItem({ reminder, onComplete, onSnooze, onIgnore, onEdit, onDelete }: ReminderItemProps): JSX.Element {
+  return (
+    <li className="app-panel flex items-start justify-between gap-4 px-4 py-3" data-reminder-id={reminder.id}>
+      <div className="min-w-0">
+        <p className="truncate font-medium text-ink-950">{reminder.title}</p>
+        <p className="mt-0.5 text-xs text-ink-500">
+          <span>{reminder.reminder_type}</span>
+          {' · '}
+          <span>{formatShortDateTime(reminder.due_at, '未设置')}</span>
+          {' · '}
+          <span data-status={reminder.effective_status}>{reminderStatusLabel(reminder.effective_status)}</span>
+        </p>
+        <p className="mt-0.5 text-xs text-ink-600">{reminder.person?.name ?? '未关联人物'}</p>
+        {reminder.notes !== null && reminder.notes !== '' && <p className="mt-1 text-sm text-ink-700">{reminder.notes}</p>}
+      </div>
+      <div className="flex shrink-0 items-center gap-1.5">
+        <button type="button" className="app-button-secondary !h-8 !px-2.5 text-xs" onClick={onComplete}>
+          完成
+        </button>
+        <button type="button" className="app-button-secondary !h-8 !px-2.5 text-xs" onClick={onSnooze}>
+          延期
+        </button>
+        <button type="button" className="app-button-secondary !h-8 !px-2.5 text-xs" onClick={onIgnore}>
+          忽略
+        </button>
+        <button type="button" className="app-button-ghost h-8 w-8 !p-0" aria-label="编辑提醒" onClick={onEdit}>
+          <Pencil size={14} aria-hidden="true" />
+        </button>
+        <button type="button" className="app-button-ghost h-8 w-8 !p-0" aria-label="删除提醒" onClick={onDelete}>
+          <Trash2 size={14} aria-hidden="true" />
+        </button>
+      </div>
+    </li>
+  );
 }

@@ -1,0 +1,95 @@
+import { daysFromNowAtNine, parseDateTimeValue, toDateTimeLocalValue, toIsoTimestamp } from '../../../shell/ui/dateTime';
+import type { ReminderPayload, ReminderView } from '../api/activityTypes';
+
+export const REMINDER_TYPES = ['联系提醒', '生日提醒', '纪念日', '资料提醒', '其他'] as const;
+export const DEFAULT_REMINDER_TYPE = '联系提醒';
+
+export interface ReminderForm {
+  title: string;
+  reminderType: string;
+  /** Local date-and-time text as the input holds it. */
+  dueAt: string;
+  personId: number | null;
+  organizationId: number | null;
+  projectId: number | null;
+  notes: string;
+}
+
+export interface ReminderInitials {
+  personId?: number | null;
+  organizationId?: number | null;
+  interactionId?: number | null;
+  projectId?: number | null;
+  titleHint?: string;
+}
+
+function firstOf(...values: Array<number | null | undefined>): number | null {
+  for (const value of values) if (typeof value === 'number' && Number.isFinite(value)) return value;
+  return null;
+}
+
+/** The form as it opens: the edited reminder's values, else the initial ones, else defaults. */
+export function initialReminderForm(reminder: ReminderView | null, initials: ReminderInitials): ReminderForm {
+  const due = reminder !== null ? toDateTimeLocalValue(reminder.due_at) : '';
+  return {
+    title: reminder?.title ?? initials.titleHint ?? '',
+    reminderType: reminder !== null && reminder.reminder_type !== '' ? reminder.reminder_type : DEFAULT_REMINDER_TYPE,
+    dueAt: due !== '' ? due : daysFromNowAtNine(1),
+    personId: firstOf(reminder?.person_id, initials.personId),
+    organizationId: firstOf(reminder?.organization_id, initials.organizationId),
+    projectId: firstOf(reminder?.project_id, initials.projectId),
+    notes: reminder?.notes ?? '',
+  };
+}
+
+/** The interaction a saved reminder stays linked to: the edited one's, else the initial one. */
+export function linkedInteractionId(reminder: ReminderView | null, initials: ReminderInitials): number | null {
+  return firstOf(reminder?.interaction_id, initials.interactionId);
+}
+
+/** The first failing save check's text, or null when the form can be saved. */
+export function reminderFormError(form: ReminderForm, interactionId: number | null): string | null {
+  if (form.title.trim() === '') return '提醒标题不能为空。';
+  if (form.reminderType.trim() === '') return '请选择提醒类型。';
+  if (parseDateTimeValue(form.dueAt) === null) return '请选择有效的提醒时间。';
+  if (form.personId === null && form.organizationId === null && form.projectId === null && interactionId === null) {
+    return '请选择一个提醒对象。';
+  }
+  return null;
+}
+
+/** The payload of a checked form; the due time keeps the computer's offset. */
+export function buildReminderPayload(form: ReminderForm, reminder: ReminderView | null, interactionId: number | null): ReminderPayload {
+  const due = parseDateTimeValue(form.dueAt);
+  const notes = form.notes.trim();
+  return {
+    title: form.title.trim(),
+    reminder_type: form.reminderType,
+    due_at: due === null ? '' : toIsoTimestamp(due),
+    person_id: form.personId,
+    organization_id: form.organizationId,
+    project_id: form.projectId,
+    interaction_id: interactionId,
+    status: reminder?.status ?? 'pending',
+    notes: notes === '' ? null : notes,
+  };
+}
+
+/** True while the chosen due time lies before `now`. */
+export function dueTimeHasPassed(dueAt: string, now: Date): boolean {
+  const due = parseDateTimeValue(dueAt);
+  return due !== null && due.getTime() < now.getTime();
+}
+
+export const SNOOZE_CHOICES: ReadonlyArray<{ label: string; days: number; done: string }> = [
+  { label: '明天', days: 1, done: '已延期到明天' },
+  { label: '三天后', days: 3, done: '已延期到三天后' },
+  { label: '下周', days: 7, done: '已延期到下周' },
+];
+export const SNOOZED_TO_CUSTOM = '已延期到自定义时间';
+
+/** The due time a snooze sends for a local date-and-time text, or null when it is no time. */
+export function snoozeDueAt(localValue: string): string | null {
+  const date = parseDateTimeValue(localValue);
+  return date === null ? null : toIsoTimestamp(date);
+}
