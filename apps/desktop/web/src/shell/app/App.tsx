@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { useQueryClient } from '@tanstack/react-query';
-import { InteractionEditorDialog, ReminderEditor } from '../../features/activity';
+import { InteractionEditor, ReminderEditor } from '../../features/activity';
 import { OnboardingDialog, ShortcutHint, useOnboarding } from '../../features/onboarding';
 import { SettingsDialog } from '../../features/settings';
 import {
@@ -218,7 +218,7 @@ export function App(): JSX.Element {
         liveStatus={status}
         switchRequest={switchRequest}
       />
-      <InteractionEditorDialog
+      <InteractionEditor
         open={quickRecordOpen}
         onClose={() => setQuickRecordOpen(false)}
         onSuccess={(_saved, message) => {

@@ -68,6 +68,7 @@ export const PATTERN_RULES: readonly PatternRule[] = [
   rule(`${X}${lit('的公开名片二维码')}`, ([x]) => `${x}'s public-card QR code`),
   rule(`${X}${lit('的公开名片')}`, ([x]) => `${x}'s public card`),
   rule(`${lit('发现可能重复的人物：')}${X}`, ([x]) => `Possible duplicate found: ${x}`),
+  rule(`${lit('已记录联系，但未能创建提醒：')}${X}`, ([x]) => `Interaction recorded, but the reminder could not be created: ${d(x ?? '')}`),
   rule(`${lit('确认删除提醒「')}${X}${lit('」？')}`, ([x]) => `Delete reminder “${x}”?`),
   rule(`${lit('确认删除选中的 ')}${N}${lit(' 位人物？此操作无法撤销。')}`, ([n]) => `Delete the ${n} selected people? This action cannot be undone.`),
   rule(`${lit('确认删除项目「')}${X}${lit('」？沟通记录会保留，提醒将解除项目关联。')}`, ([x]) => `Delete project “${x}”? Interactions will be kept and reminders will be unlinked.`),

@@ -5,7 +5,7 @@ import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
 import { Modal } from '../../../shell/ui/Modal';
-import { InteractionEditorDialog, ReminderEditorDialog } from '../../activity';
+import { InteractionEditor, ReminderEditor } from '../../activity';
 import { ContactButtons } from './ContactButtons';
 import { moodEmoji, recentMoods } from './moods';
 import { PersonProfilePanel } from './PersonProfilePanel';
@@ -123,14 +123,16 @@ export function PersonDetailDialog({
           </div>
         )}
       </Modal>
-      <InteractionEditorDialog
+      <InteractionEditor
         open={editor === 'interaction'}
+        initialPersonIds={profile === null ? [] : [profile.person.id]}
         onClose={() => setEditor(null)}
         onSuccess={(_saved, message) => void succeeded(message)}
         onError={failed}
       />
-      <ReminderEditorDialog
+      <ReminderEditor
         open={editor === 'reminder'}
+        initialPersonId={profile?.person.id ?? null}
         onClose={() => setEditor(null)}
         onSuccess={(_saved, message) => void succeeded(message)}
         onError={failed}

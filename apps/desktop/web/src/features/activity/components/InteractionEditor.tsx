@@ -1,0 +1,231 @@
+import { useEffect, useState } from 'react';
+import { DateTimeField } from '../../../shell/ui/DateTimeField';
+import { Modal } from '../../../shell/ui/Modal';
+import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
+import type { InteractionView } from '../api/activityTypes';
+import { createInteraction, updateInteraction } from '../api/interactionsApi';
+import { createReminder } from '../api/remindersApi';
+import { ErrorBox } from './ActivityBits';
+import { RecordChoice } from './RecordChoice';
+import {
+  INTERACTION_TYPES,
+  MOOD_TAGS,
+  buildFollowUpReminder,
+  checkInteractionForm,
+  followUpBeforeContact,
+  followUpReminderWanted,
+  initialInteractionForm,
+  type InteractionForm,
+} from './interactionForm';
+
+export interface InteractionEditorProps {
+  open: boolean;
+  interaction?: InteractionView | null;
+  initialPersonIds?: readonly number[];
+  initialOrganizationIds?: readonly number[];
+  initialProjectIds?: readonly number[];
+  initialDate?: Date | null;
+  onClose: () => void;
+  onSuccess: (saved: InteractionView | null, message: string) => void;
+  onError: (message: string) => void;
+}
+
+const NO_IDS: readonly number[] = [];
+
+export function InteractionEditor({
+  open,
+  interaction = null,
+  initialPersonIds = NO_IDS,
+  initialOrganizationIds = NO_IDS,
+  initialProjectIds = NO_IDS,
+  initialDate = null,
+  onClose,
+  onSuccess,
+  onError,
+}: InteractionEditorProps): JSX.Element {
+  const [form, setForm] = useState<InteractionForm>(() => initialInteractionForm(null, {}, new Date()));
+  const [error, setError] = useState('');
+  const [saving, setSaving] = useState(false);
+  const editing = interaction !== null;
+  // Lists compared by content: callers often pass a fresh array on every render.
+  const personKey = initialPersonIds.join(',');
+  const organizationKey = initialOrganizationIds.join(',');
+  const projectKey = initialProjectIds.join(',');
+  const dateKey = initialDate?.getTime() ?? null;
+
+  useEffect(() => {
+    if (!open) return;
+    setForm(
+      initialInteractionForm(
+        interaction,
+        { personIds: initialPersonIds, organizationIds: initialOrganizationIds, projectIds: initialProjectIds, initialDate },
+        new Date(),
+      ),
+    );
+    setError('');
+  }, [open, interaction, personKey, organizationKey, projectKey, dateKey]);
+
+  const change = (patch: Partial<InteractionForm>): void => setForm((current) => ({ ...current, ...patch }));
+
+  const save = async (): Promise<void> => {
+    const checked = checkInteractionForm(form);
+    if ('error' in checked) {
+      setError(checked.error);
+      return;
+    }
+    const { payload } = checked;
+    setSaving(true);
+    setError('');
+    let saved: InteractionView | null;
+    try {
+      saved = editing ? await updateInteraction(interaction.id, payload) : await createInteraction(payload);
+    } catch (failure: unknown) {
+      const message = errorMessageOf(failure, '保存联系记录失败。');
+      setError(message);
+      onError(message);
+      setSaving(false);
+      return;
+    }
+    const followUp = payload.next_follow_up_at ?? null;
+    const plain = editing ? '已更新联系记录' : '已记录联系';
+    if (saved === null || followUp === null || !followUpReminderWanted(interaction, followUp)) {
+      setSaving(false);
+      onSuccess(saved, plain);
+      return;
+    }
+    try {
+      await createReminder(buildFollowUpReminder(saved, payload, followUp));
+      setSaving(false);
+      onSuccess(saved, '已记录联系，并创建提醒');
+    } catch (failure: unknown) {
+      // The interaction is stored: the editor closes as after any save, and says what is missing.
+      setSaving(false);
+      onSuccess(saved, plain);
+      onError(`已记录联系，但未能创建提醒：${errorMessageOf(failure, '保存提醒失败。')}`);
+    }
+  };
+
+  const warning = followUpBeforeContact(form) ? '下次提醒时间不能早于联系时间。' : undefined;
+
+  return (
+    <Modal
+      open={open}
+      title={editing ? '编辑联系记录' : '记录联系'}
+      onClose={onClose}
+      maxWidthClassName="max-w-2xl"
+      footer={
+        <div className="flex justify-end gap-2">
+          <button type="button" className="app-button-secondary" onClick={onClose}>
+            取消
+          </button>
+          <button type="button" className="app-button-primary" disabled={saving} data-testid="interaction-save" onClick={() => void save()}>
+            {saving ? '保存中' : editing ? '保存联系记录' : '记录联系'}
+          </button>
+        </div>
+      }
+    >
+      <form
+        className="space-y-4"
+        data-testid="interaction-editor"
+        onSubmit={(event) => {
+          event.preventDefault();
+          void save();
+        }}
+      >
+        <ErrorBox text={error} />
+        <div className="grid gap-4 sm:grid-cols-[1fr_12rem]">
+          <RecordChoice kind="person" label="联系对象" multiple value={form.personIds} onChange={(ids) => change({ personIds: ids })} />
+          <label className="block">
+            <span className="mb-1.5 block text-sm font-medium text-ink-700">联系方式 *</span>
+            <select
+              className="app-input w-full"
+              value={form.interactionType}
+              onChange={(event) => change({ interactionType: event.target.value })}
+            >
+              {INTERACTION_TYPES.map((type) => (
+                <option key={type} value={type}>
+                  {type}
+                </option>
+              ))}
+              {!(INTERACTION_TYPES as readonly string[]).includes(form.interactionType) && (
+                <option value={form.interactionType}>{form.interactionType}</option>
+              )}
+            </select>
+          </label>
+        </div>
+        <DateTimeField label="联系时间" required value={form.occurredAt} onChange={(value) => change({ occurredAt: value })} />
+        <label className="block">
+          <span className="mb-1.5 block text-sm font-medium text-ink-700">聊了什么</span>
+          <textarea
+            className="app-input min-h-20 w-full"
+            name="interaction-summary"
+            value={form.summary}
+            placeholder="例如：微信聊了近况，约了下周一起吃饭"
+            onChange={(event) => change({ summary: event.target.value })}
+          />
+        </label>
+        <fieldset>
+          <legend className="mb-1.5 block text-sm font-medium text-ink-700">心情标签</legend>
+          <div className="flex flex-wrap gap-1.5">
+            {MOOD_TAGS.map((tag) => {
+              const on = form.mood === tag.value;
+              return (
+                <button
+                  key={tag.value}
+                  type="button"
+                  aria-pressed={on}
+                  className={`rounded-full border px-2.5 py-1 text-sm ${on ? 'border-moss-600 bg-moss-50 text-moss-700' : 'border-paper-200 text-ink-600'}`}
+                  onClick={() => change({ mood: on ? null : tag.value })}
+                >
+                  <span aria-hidden="true">{tag.emoji}</span> <span>{tag.value}</span>
+                </button>
+              );
+            })}
+          </div>
+        </fieldset>
+        <DateTimeField label="下次提醒我" value={form.followUpAt} onChange={(value) => change({ followUpAt: value })} warning={warning} />
+        <details className="rounded-xl border border-paper-200 px-3 py-2">
+          <summary className="cursor-pointer text-sm font-medium text-ink-700">更多信息</summary>
+          <div className="mt-3 space-y-3">
+            <label className="block">
+              <span className="mb-1.5 block text-sm font-medium text-ink-700">标题</span>
+              <input
+                className="app-input w-full"
+                name="interaction-title"
+                value={form.title}
+                placeholder="可为空，保存时自动生成"
+                onChange={(event) => change({ title: event.target.value })}
+              />
+            </label>
+            <RecordChoice
+              kind="organization"
+              label="关联组织"
+              multiple
+              value={form.organizationIds}
+              onChange={(ids) => change({ organizationIds: ids })}
+            />
+            <RecordChoice kind="project" label="关联事项，高级" multiple value={form.projectIds} onChange={(ids) => change({ projectIds: ids })} />
+            <label className="block">
+              <span className="mb-1.5 block text-sm font-medium text-ink-700">下次想做什么</span>
+              <textarea
+                className="app-input min-h-16 w-full"
+                value={form.nextAction}
+                placeholder="可选：下次想做什么"
+                onChange={(event) => change({ nextAction: event.target.value })}
+              />
+            </label>
+            <label className="block">
+              <span className="mb-1.5 block text-sm font-medium text-ink-700">详细内容</span>
+              <textarea
+                className="app-input min-h-20 w-full"
+                value={form.details}
+                placeholder="可选：更完整的背景和过程"
+                onChange={(event) => change({ details: event.target.value })}
+              />
+            </label>
+          </div>
+        </details>
+      </form>
+    </Modal>
+  );
+}
