@@ -1085,4 +1085,5 @@ export const ownEnglishEntries: ReadonlyArray<readonly [string, string]> = [
   ["展开全部 (", "Show all ("],
   ["已复制到剪贴板。", "Copied to the clipboard."],
   ["搜索项目名称", "Search project names"],
+  ["按标题搜索联系记录", "Search interactions by title"],
 ];
