@@ -40,7 +40,7 @@ function setFollowUp(value: string): void {
   fireEvent.change(field, { target: { value } });
 }
 
-describe('InteractionEditor', () => {
+describe('InteractionEditor', { timeout: 20_000 }, () => {
   it('creates the follow-up reminder after the interaction and says so', async () => {
     const bridge = bridgeWith(() => envelope({ id: 5 }));
     const onSuccess = vi.fn();

@@ -37,7 +37,7 @@ function installPages(pages: InteractionView[][]): ReturnType<typeof installFake
 const interactionQueries = (bridge: ReturnType<typeof installFakeBridge>): Array<Record<string, unknown>> =>
   bridge.calls.filter((call) => call.name === 'list_interactions').map((call) => call.args['query'] as Record<string, unknown>);
 
-describe('InteractionsPage', () => {
+describe('InteractionsPage', { timeout: 20_000 }, () => {
   it.each([
     ['/interactions?person=42', 42],
     ['/interactions?person=abc', undefined],

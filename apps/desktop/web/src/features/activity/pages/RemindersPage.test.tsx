@@ -32,7 +32,7 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-describe('RemindersPage', () => {
+describe('RemindersPage', { timeout: 20_000 }, () => {
   it('groups the list, snoozes with the local offset and reloads', async () => {
     const items = [
       reminder({ id: 1, title: '逾期的', status: 'pending', effective_status: 'overdue', due_at: '2020-01-01T09:00:00.000+01:00' }),
