@@ -6,7 +6,9 @@ import type { InteractionView } from '../api/activityTypes';
 import { createInteraction, updateInteraction } from '../api/interactionsApi';
 import { createReminder } from '../api/remindersApi';
 import { ErrorBox } from './ActivityBits';
-import { RecordChoice } from './RecordChoice';
+import { PersonPicker } from '../../people';
+import { ProjectPicker } from './ProjectPicker';
+import { OrganizationChoice } from './OrganizationChoice';
 import {
   INTERACTION_TYPES,
   MOOD_TAGS,
@@ -134,7 +136,7 @@ export function InteractionEditor({
       >
         <ErrorBox text={error} />
         <div className="grid gap-4 sm:grid-cols-[1fr_12rem]">
-          <RecordChoice kind="person" label="联系对象" multiple value={form.personIds} onChange={(ids) => change({ personIds: ids })} />
+          <PersonPicker label="联系对象" multiple allowQuickCreate selectedIds={form.personIds} onChange={(ids) => change({ personIds: ids })} />
           <label className="block">
             <span className="mb-1.5 block text-sm font-medium text-ink-700">联系方式 *</span>
             <select
@@ -197,14 +199,13 @@ export function InteractionEditor({
                 onChange={(event) => change({ title: event.target.value })}
               />
             </label>
-            <RecordChoice
-              kind="organization"
+            <OrganizationChoice
               label="关联组织"
               multiple
               value={form.organizationIds}
               onChange={(ids) => change({ organizationIds: ids })}
             />
-            <RecordChoice kind="project" label="关联事项，高级" multiple value={form.projectIds} onChange={(ids) => change({ projectIds: ids })} />
+            <ProjectPicker label="关联事项，高级" multiple selectedIds={form.projectIds} onChange={(ids) => change({ projectIds: ids })} />
             <label className="block">
               <span className="mb-1.5 block text-sm font-medium text-ink-700">下次想做什么</span>
               <textarea

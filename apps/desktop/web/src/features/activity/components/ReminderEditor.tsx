@@ -5,7 +5,9 @@ import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
 import type { ReminderView } from '../api/activityTypes';
 import { createReminder, updateReminder } from '../api/remindersApi';
 import { navigateTo } from '../hooks/navigateTo';
-import { RecordChoice } from './RecordChoice';
+import { PersonPicker } from '../../people';
+import { ProjectPicker } from './ProjectPicker';
+import { OrganizationChoice } from './OrganizationChoice';
 import {
   REMINDER_TYPES,
   buildReminderPayload,
@@ -161,10 +163,9 @@ export function ReminderEditor({
           onChange={(value) => change({ dueAt: value })}
           warning={dueTimeHasPassed(form.dueAt, new Date()) ? '提醒时间早于当前时间，保存后会立即成为逾期提醒。' : undefined}
         />
-        <RecordChoice
-          kind="person"
+        <PersonPicker
           label="提醒谁"
-          value={form.personId === null ? [] : [form.personId]}
+          selectedIds={form.personId === null ? [] : [form.personId]}
           onChange={(ids) => change({ personId: ids[0] ?? null })}
         />
         {form.personId !== null && (
@@ -195,16 +196,14 @@ export function ReminderEditor({
         <details className="rounded-xl border border-paper-200 px-3 py-2">
           <summary className="cursor-pointer text-sm font-medium text-ink-700">更多信息</summary>
           <div className="mt-3 space-y-3">
-            <RecordChoice
-              kind="organization"
+            <OrganizationChoice
               label="关联组织"
               value={form.organizationId === null ? [] : [form.organizationId]}
               onChange={(ids) => change({ organizationId: ids[0] ?? null })}
             />
-            <RecordChoice
-              kind="project"
+            <ProjectPicker
               label="关联事项，高级"
-              value={form.projectId === null ? [] : [form.projectId]}
+              selectedIds={form.projectId === null ? [] : [form.projectId]}
               onChange={(ids) => change({ projectId: ids[0] ?? null })}
             />
           </div>

@@ -1,40 +1,29 @@
 import { useEffect, useState } from 'react';
 import { callCommand } from '../../../shell/bridge';
 
-export type RecordKind = 'person' | 'organization' | 'project';
-
 interface Option {
   id: number;
   name: string;
 }
 
-async function loadOptions(kind: RecordKind): Promise<Option[]> {
-  if (kind === 'person') {
-    const page = await callCommand('list_persons', '/api/persons', undefined, { query: { limit: 200 } });
-    return page.items.map(({ id, name }) => ({ id, name }));
-  }
-  if (kind === 'organization') {
-    const page = await callCommand('list_organizations', '/api/organizations', undefined, { query: { limit: 200 } });
-    return page.items.map(({ id, name }) => ({ id, name }));
-  }
-  const page = await callCommand('list_projects', '/api/projects', undefined, { query: { limit: 200 } });
+async function loadOrganizations(): Promise<Option[]> {
+  const page = await callCommand('list_organizations', '/api/organizations', undefined, { query: { limit: 200 } });
   return page.items.map(({ id, name }) => ({ id, name }));
 }
 
-export interface RecordChoiceProps {
-  kind: RecordKind;
+export interface OrganizationChoiceProps {
   label: string;
   value: number[];
   onChange: (ids: number[]) => void;
   multiple?: boolean;
 }
 
-/** A plain chooser of people, organizations or projects by name. */
-export function RecordChoice({ kind, label, value, onChange, multiple = false }: RecordChoiceProps): JSX.Element {
+/** A plain chooser of organizations by name. */
+export function OrganizationChoice({ label, value, onChange, multiple = false }: OrganizationChoiceProps): JSX.Element {
   const [options, setOptions] = useState<Option[]>([]);
   useEffect(() => {
     let live = true;
-    loadOptions(kind).then(
+    loadOrganizations().then(
       (loaded) => {
         if (live) setOptions(loaded);
       },
@@ -43,7 +32,7 @@ export function RecordChoice({ kind, label, value, onChange, multiple = false }:
     return () => {
       live = false;
     };
-  }, [kind]);
+  }, []);
 
   if (!multiple) {
     return (
@@ -51,7 +40,7 @@ export function RecordChoice({ kind, label, value, onChange, multiple = false }:
         <span className="mb-1.5 block text-sm font-medium text-ink-700">{label}</span>
         <select
           className="app-input w-full"
-          data-record-choice={kind}
+          data-organization-choice
           value={value[0] === undefined ? '' : String(value[0])}
           onChange={(event) => onChange(event.target.value === '' ? [] : [Number(event.target.value)])}
         >
@@ -69,7 +58,7 @@ export function RecordChoice({ kind, label, value, onChange, multiple = false }:
   return (
     <fieldset className="block">
       <legend className="mb-1.5 block text-sm font-medium text-ink-700">{label}</legend>
-      <div className="flex max-h-36 flex-wrap gap-1.5 overflow-y-auto" data-record-choice={kind}>
+      <div className="flex max-h-36 flex-wrap gap-1.5 overflow-y-auto" data-organization-choice>
         {options.map((option) => {
           const on = chosen.has(option.id);
           return (
