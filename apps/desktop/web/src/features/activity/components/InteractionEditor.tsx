@@ -6,9 +6,8 @@ import type { InteractionView } from '../api/activityTypes';
 import { createInteraction, updateInteraction } from '../api/interactionsApi';
 import { createReminder } from '../api/remindersApi';
 import { ErrorBox } from './ActivityBits';
-import { PersonPicker } from '../../people';
+import { OrganizationPicker, PersonPicker } from '../../people';
 import { ProjectPicker } from './ProjectPicker';
-import { OrganizationChoice } from './OrganizationChoice';
 import {
   INTERACTION_TYPES,
   MOOD_TAGS,
@@ -199,10 +198,10 @@ export function InteractionEditor({
                 onChange={(event) => change({ title: event.target.value })}
               />
             </label>
-            <OrganizationChoice
+            <OrganizationPicker
               label="关联组织"
               multiple
-              value={form.organizationIds}
+              selectedIds={form.organizationIds}
               onChange={(ids) => change({ organizationIds: ids })}
             />
             <ProjectPicker label="关联事项，高级" multiple selectedIds={form.projectIds} onChange={(ids) => change({ projectIds: ids })} />

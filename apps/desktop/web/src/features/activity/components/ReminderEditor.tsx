@@ -5,9 +5,8 @@ import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
 import type { ReminderView } from '../api/activityTypes';
 import { createReminder, updateReminder } from '../api/remindersApi';
 import { navigateTo } from '../hooks/navigateTo';
-import { PersonPicker } from '../../people';
+import { OrganizationPicker, PersonPicker } from '../../people';
 import { ProjectPicker } from './ProjectPicker';
-import { OrganizationChoice } from './OrganizationChoice';
 import {
   REMINDER_TYPES,
   buildReminderPayload,
@@ -196,9 +195,9 @@ export function ReminderEditor({
         <details className="rounded-xl border border-paper-200 px-3 py-2">
           <summary className="cursor-pointer text-sm font-medium text-ink-700">更多信息</summary>
           <div className="mt-3 space-y-3">
-            <OrganizationChoice
+            <OrganizationPicker
               label="关联组织"
-              value={form.organizationId === null ? [] : [form.organizationId]}
+              selectedIds={form.organizationId === null ? [] : [form.organizationId]}
               onChange={(ids) => change({ organizationId: ids[0] ?? null })}
             />
             <ProjectPicker

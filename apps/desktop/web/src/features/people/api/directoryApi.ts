@@ -109,7 +109,8 @@ export function applyContactsImport(payload: ApplyImportPayload): Promise<Import
 
 /** The system address book's contacts; the raw call, its refusal passed on as it comes. */
 export function readSystemContacts(): Promise<ContactInput[]> {
-  return invokeCommand('read_macos_contacts', {}) as Promise<ContactInput[]>;
+  // The generated map types this result as null: the Linux side always refuses the call.
+  return invokeCommand('read_macos_contacts', {}) as Promise<unknown> as Promise<ContactInput[]>;
 }
 
 export function generatePublicCardQr(card: PublicCard): Promise<PublicCardQr> {

@@ -1,4 +1,4 @@
-import { InteractionEditorDialog, ReminderEditorDialog } from '../../activity';
+import { InteractionEditor, ReminderEditor } from '../../activity';
 import { Modal } from '../../../shell/ui/Modal';
 
 // The person, project, interaction and reminder dialogs that the organization and tag
@@ -64,14 +64,19 @@ export function DetailRecordDialogs(props: DetailRecordDialogsProps): JSX.Elemen
           </button>
         </div>
       </Modal>
-      <InteractionEditorDialog
+      <InteractionEditor
         open={interaction !== null}
+        initialPersonIds={interaction?.personId === undefined ? [] : [interaction.personId]}
+        initialOrganizationIds={interaction?.organizationId === undefined ? [] : [interaction.organizationId]}
         onClose={props.onCloseInteraction}
         onSuccess={(_saved, message) => props.onSaved(message)}
         onError={props.onError}
       />
-      <ReminderEditorDialog
+      <ReminderEditor
         open={reminder !== null}
+        initialPersonId={reminder?.personId ?? null}
+        initialOrganizationId={reminder?.organizationId ?? null}
+        titleHint={reminder?.titleHint}
         onClose={props.onCloseReminder}
         onSuccess={(_saved, message) => props.onSaved(message)}
         onError={props.onError}
