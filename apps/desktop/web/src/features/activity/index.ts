@@ -10,3 +10,4 @@ export { ReminderEditor, type ReminderEditorProps } from './components/ReminderE
 export { ProjectDrawer, type ProjectDrawerProps } from './components/ProjectDrawer';
 export { ProjectMiniGraph } from './components/ProjectMiniGraph';
 export { ProjectPicker, type ProjectPickerProps } from './components/ProjectPicker';
+export { PersonArchivePanel, type PersonArchivePanelProps } from './components/PersonArchivePanel';

@@ -1086,4 +1086,5 @@ export const ownEnglishEntries: ReadonlyArray<readonly [string, string]> = [
   ["已复制到剪贴板。", "Copied to the clipboard."],
   ["搜索项目名称", "Search project names"],
   ["按标题搜索联系记录", "Search interactions by title"],
+  ["文件档案", "File archive"],
 ];

@@ -1,0 +1,81 @@
+// The archive commands as the archive screens call them.
+import { ARCHIVE_DESKTOP_UNAVAILABLE, apiRequest, callCommand, isDesktopShell } from '../../../shell/bridge';
+import type {
+  ApplyArchiveResult,
+  ArchiveApplyPayload,
+  ArchiveDto,
+  ArchivePreview,
+  ArchiveQuery,
+  Page,
+  TextArchivePayload,
+  UploadArchivePayload,
+} from './nativeShapes';
+
+export function listArchives(query: ArchiveQuery): Promise<Page<ArchiveDto>> {
+  return callCommand('list_archives', '/api/archives', undefined, { query: { ...query } }) as Promise<Page<ArchiveDto>>;
+}
+
+export function getArchive(id: number): Promise<ArchiveDto> {
+  return callCommand('get_archive', `/api/archives/${id}`, undefined, { id }) as Promise<ArchiveDto>;
+}
+
+export function previewArchive(id: number): Promise<ArchivePreview> {
+  return callCommand('preview_archive', `/api/archives/${id}/preview`, undefined, { id }) as Promise<ArchivePreview>;
+}
+
+export function createTextArchive(payload: TextArchivePayload): Promise<ArchiveDto> {
+  return apiRequest('/api/archives/text', { method: 'POST', body: JSON.stringify(payload) }) as Promise<ArchiveDto>;
+}
+
+export interface UploadInput {
+  person_id: number;
+  title?: string;
+  notes?: string;
+  file: File;
+}
+
+function readBytes(file: Blob): Promise<Uint8Array> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(new Uint8Array(reader.result as ArrayBuffer));
+    reader.onerror = () => reject(reader.error ?? new Error('上传档案失败。'));
+    reader.readAsArrayBuffer(file);
+  });
+}
+
+/** Reads the whole file and hands its bytes over; only the desktop shell keeps files. */
+export async function uploadArchive({ person_id, title, notes, file }: UploadInput): Promise<ArchiveDto> {
+  if (!isDesktopShell()) throw new Error(ARCHIVE_DESKTOP_UNAVAILABLE);
+  const bytes = await readBytes(file);
+  const payload: UploadArchivePayload = {
+    person_id,
+    ...(title !== undefined ? { title } : {}),
+    ...(notes !== undefined ? { notes } : {}),
+    file_name: file.name,
+    ...(file.type !== '' ? { mime_type: file.type } : {}),
+    bytes: Array.from(bytes),
+  };
+  return callCommand('create_upload_archive', '/api/archives/upload', undefined, { payload }) as Promise<ArchiveDto>;
+}
+
+export function deleteArchive(id: number): Promise<unknown> {
+  return apiRequest(`/api/archives/${id}`, { method: 'DELETE' });
+}
+
+export function parseArchive(id: number): Promise<ArchiveDto> {
+  return apiRequest(`/api/archives/${id}/parse`, { method: 'POST' }) as Promise<ArchiveDto>;
+}
+
+export function applyArchiveToPerson(id: number, payload: ArchiveApplyPayload = {}): Promise<ApplyArchiveResult> {
+  return apiRequest(`/api/archives/${id}/apply-to-person`, { method: 'POST', body: JSON.stringify(payload) }) as Promise<ApplyArchiveResult>;
+}
+
+const ATTACHMENT_PATH = /^attachments\/[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/;
+
+/**
+ * Where the page reads an archive's file: the shell's attachment route for a stored path of
+ * exactly "attachments/" and a canonical UUID, nothing for any other text a record may hold.
+ */
+export function attachmentUrl(storedPath: string | null | undefined): string | null {
+  return typeof storedPath === 'string' && ATTACHMENT_PATH.test(storedPath) ? `/${storedPath}` : null;
+}

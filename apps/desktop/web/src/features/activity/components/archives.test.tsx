@@ -1,0 +1,212 @@
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
+import { installFakeBridge } from '../../../test/fakeBridge';
+import { attachmentUrl, uploadArchive } from '../api/archivesApi';
+import type { ArchiveDto, ArchivePreview, PersonView } from '../api/nativeShapes';
+import { ArchivePreviewView } from './ArchivePreviewView';
+import { archiveStatusText, archiveSuggestionRows, formatFileSize, parsedFieldLabel, parseStatusLabel } from './archiveTexts';
+import { PersonArchivePanel } from './PersonArchivePanel';
+
+const UUID = '0b6f2a1e-93c4-4d3e-8f7a-5c2b1d0e9a88';
+
+function archive(extra: Partial<ArchiveDto> = {}): ArchiveDto {
+  return {
+    id: 21,
+    person_id: 1,
+    person_name: '甲',
+    title: '简历',
+    archive_type: 'text',
+    file_name: null,
+    stored_path: null,
+    mime_type: null,
+    size_bytes: null,
+    content_text: '正文',
+    parse_status: 'pending',
+    parse_error: null,
+    parsed_summary: null,
+    parsed_fields: null,
+    parsed_at: null,
+    applied_at: null,
+    notes: null,
+    created_at: '2026-01-01T00:00:00Z',
+    updated_at: '2026-01-01T00:00:00Z',
+    ...extra,
+  };
+}
+
+const person = { id: 1, name: '甲', phone: '139', notes: '旧备注', city: null, organization: { id: 4, name: '某公司' } } as unknown as PersonView;
+
+describe('archive texts', () => {
+  it.each([
+    [null, '无文件'],
+    [undefined, '无文件'],
+    [0, '无文件'],
+    [1, '1 B'],
+    [1023, '1023 B'],
+    [1024, '1.0 KB'],
+    [1536, '1.5 KB'],
+    [1_048_575, '1024.0 KB'],
+    [1_048_576, '1.0 MB'],
+    [26_214_400, '25.0 MB'],
+  ])('%j bytes read %j', (bytes, text) => {
+    expect(formatFileSize(bytes)).toBe(text);
+  });
+
+  it.each([
+    ['parsed', '已解析'],
+    ['failed', '解析失败'],
+    ['pending', '待解析'],
+    [null, '待解析'],
+  ])('parse status %j reads %s', (status, label) => {
+    expect(parseStatusLabel(status)).toBe(label);
+  });
+
+  it.each([
+    ['title', '职位 / 身份'],
+    ['tag_suggestions', '标签建议'],
+    ['hobby', 'hobby'],
+  ])('parsed field %s reads %s', (key, label) => {
+    expect(parsedFieldLabel(key)).toBe(label);
+  });
+
+  it.each([
+    ['parsed', '2026-01-02T00:00:00Z', '已解析并应用过，可重新选择字段应用。'],
+    ['parsed', null, '已解析，可选择字段应用到人物档案。'],
+    ['failed', null, '解析失败，请查看错误或换一个文件。'],
+    ['pending', null, '尚未解析。'],
+  ])('an archive %s and applied at %j says %s', (status, appliedAt, text) => {
+    expect(archiveStatusText({ parse_status: status, applied_at: appliedAt })).toBe(text);
+  });
+
+  it('offers each suggestion beside the current value, the notes row showing the value an apply writes', () => {
+    const rows = archiveSuggestionRows(
+      archive({
+        parsed_summary: '一段摘要',
+        parsed_fields: { phone: '', city: '杭州', organization: '新公司', notes: '写入的备注', email: 3, tag_suggestions: ['投资', '校友'] },
+      }),
+      person,
+    );
+    expect(rows).toEqual([
+      { key: 'city', label: '城市', current: '', value: '杭州' },
+      { key: 'organization', label: '组织', current: '某公司', value: '新公司' },
+      { key: 'notes', label: '备注', current: '旧备注', value: '写入的备注' },
+      { key: 'tags', label: '标签建议', current: '', value: '投资，校友' },
+    ]);
+  });
+
+  it.each([
+    ['no parsed fields', archive({ parsed_summary: '摘要' })],
+    ['parsed fields that are no object', archive({ parsed_fields: ['phone'] })],
+    ['a summary without notes', archive({ parsed_summary: '摘要', parsed_fields: { phone: '' } })],
+  ])('gives no rows for %s', (_, given) => {
+    expect(archiveSuggestionRows(given, person)).toEqual([]);
+  });
+});
+
+describe('attachmentUrl', () => {
+  it.each([
+    [`attachments/${UUID}`, `/attachments/${UUID}`],
+    [`attachments/${UUID.toUpperCase()}`, null],
+    [`attachments/../${UUID}`, null],
+    [`/attachments/${UUID}`, null],
+    [`attachments/${UUID}/x`, null],
+    ['https://example.com/a.pdf', null],
+    ['javascript:alert(1)', null],
+    [null, null],
+  ])('%j is read at %j', (stored, url) => {
+    expect(attachmentUrl(stored)).toBe(url);
+  });
+});
+
+const HOSTILE = '<img src=x onerror="window.hacked=1"><script>window.hacked=2</script><b>粗体</b><iframe src="https://example.com"></iframe>';
+
+function preview(extra: Partial<ArchivePreview>): ArchivePreview {
+  return { archive_id: 21, preview_type: 'text', content: null, file_url: null, file_name: null, mime_type: null, ...extra };
+}
+
+describe('ArchivePreviewView', () => {
+  it.each(['html', 'markdown', 'text', 'file', 'pdf', ''])('a %j preview shows markup as text and never as elements', (type) => {
+    for (const fullHeight of [false, true]) {
+      const { container, unmount } = render(<ArchivePreviewView preview={preview({ preview_type: type, content: HOSTILE, file_url: 'attachments/../../etc/passwd' })} fullHeight={fullHeight} />);
+      expect(container.querySelector('img, script, b, iframe')).toBeNull();
+      if (['html', 'markdown', 'text'].includes(type)) expect(screen.getByTestId('archive-preview-text').textContent).toBe(HOSTILE);
+      else expect(screen.getByText('该格式暂不支持应用内预览。')).toBeTruthy();
+      unmount();
+    }
+    expect((window as unknown as { hacked?: number }).hacked).toBeUndefined();
+  });
+
+  it.each([
+    ['pdf', false, 1, 'PDF 预览'],
+    ['file', false, 0, null],
+    ['file', true, 1, '原文件'],
+  ])('a %s with a file frames the attachment route (large form %s)', (type, fullHeight, frames, title) => {
+    const { container } = render(<ArchivePreviewView preview={preview({ preview_type: type, file_url: `attachments/${UUID}` })} fullHeight={fullHeight} />);
+    const found = container.querySelectorAll('iframe');
+    expect(found).toHaveLength(frames);
+    if (title !== null) {
+      expect(found[0]?.getAttribute('src')).toBe(`/attachments/${UUID}`);
+      expect(found[0]?.getAttribute('title')).toBe(title);
+    }
+  });
+
+  it('shows an empty text as such', () => {
+    render(<ArchivePreviewView preview={preview({ preview_type: 'markdown', content: '' })} />);
+    expect(screen.getByText('暂无内容。')).toBeTruthy();
+  });
+});
+
+describe('uploadArchive', () => {
+  it('refuses outside the desktop shell', async () => {
+    await expect(uploadArchive({ person_id: 1, file: new File(['x'], 'a.txt') })).rejects.toThrow('附件归档需要在羽笺桌面应用中运行。');
+  });
+
+  it('sends every byte, the name and the type, and leaves out what is not given', async () => {
+    const bridge = installFakeBridge({ create_upload_archive: { data: archive({ archive_type: 'file' }), persistence: 'committed', warnings: [] } });
+    await uploadArchive({ person_id: 3, file: new File([new Uint8Array([0, 255, 10])], 'a.bin') });
+    await uploadArchive({ person_id: 3, title: 'T', notes: 'N', file: new File(['hi'], 'a.txt', { type: 'text/plain' }) });
+    expect(bridge.calls.map((call) => call.args)).toEqual([
+      { payload: { person_id: 3, file_name: 'a.bin', bytes: [0, 255, 10] } },
+      { payload: { person_id: 3, title: 'T', notes: 'N', file_name: 'a.txt', mime_type: 'text/plain', bytes: [104, 105] } },
+    ]);
+  });
+});
+
+describe('PersonArchivePanel', () => {
+  it('shows an empty panel with its actions off', async () => {
+    installFakeBridge({ get_person: person });
+    render(<PersonArchivePanel personId={1} archives={[]} onRefresh={vi.fn()} />);
+    expect(screen.getByText('暂无人物资料。')).toBeTruthy();
+    expect(screen.getByText('选择资料查看内容。')).toBeTruthy();
+    expect((screen.getByText('解析').closest('button') as HTMLButtonElement).disabled).toBe(true);
+    expect((screen.getByText('应用勾选') as HTMLButtonElement).disabled).toBe(true);
+  });
+
+  it('reads the selected archive, offers its rows, refuses an empty choice and applies the checked keys', async () => {
+    const stored = archive({ parse_status: 'parsed', parsed_fields: { city: '杭州', notes: '新备注', tag_suggestions: ['x'] } });
+    const bridge = installFakeBridge({
+      get_person: person,
+      get_archive: stored,
+      preview_archive: preview({ content: '正文' }),
+      apply_archive_to_person: { data: { archive: { ...stored, applied_at: '2026-02-01T00:00:00Z' }, applied_fields: ['notes'], skipped_fields: [] }, persistence: 'committed', warnings: [] },
+    });
+    const onRefresh = vi.fn(async () => undefined);
+    render(<PersonArchivePanel personId={1} archives={[{ id: 21, title: '简历', archive_type: 'text' }]} onRefresh={onRefresh} />);
+    expect(await screen.findByText('新备注')).toBeTruthy();
+    expect(screen.getByText('已解析，可选择字段应用到人物档案。')).toBeTruthy();
+    expect(screen.getAllByTestId('archive-suggestion-row')).toHaveLength(3);
+    expect((screen.getByLabelText('标签建议') as HTMLInputElement).disabled).toBe(true);
+    fireEvent.click(screen.getByLabelText('城市'));
+    fireEvent.click(screen.getByLabelText('备注'));
+    fireEvent.click(screen.getByText('应用勾选'));
+    expect(screen.getByText('请选择要应用的字段。')).toBeTruthy();
+    fireEvent.click(screen.getByLabelText('备注'));
+    fireEvent.click(screen.getByText('应用勾选'));
+    await waitFor(() => expect(screen.getByText('已解析并应用过，可重新选择字段应用。')).toBeTruthy());
+    expect(bridge.calls.find((call) => call.name === 'apply_archive_to_person')?.args).toEqual({
+      id: 21,
+      payload: { selected_fields: ['notes'], overwrite: false },
+    });
+    expect(onRefresh).toHaveBeenCalledTimes(1);
+  });
+});
