@@ -12,15 +12,15 @@ import type {
 } from './nativeShapes';
 
 export function listArchives(query: ArchiveQuery): Promise<Page<ArchiveDto>> {
-  return callCommand('list_archives', '/api/archives', undefined, { query: { ...query } }) as Promise<Page<ArchiveDto>>;
+  return callCommand('list_archives', '/api/archives', undefined, { query: { ...query } });
 }
 
 export function getArchive(id: number): Promise<ArchiveDto> {
-  return callCommand('get_archive', `/api/archives/${id}`, undefined, { id }) as Promise<ArchiveDto>;
+  return callCommand('get_archive', `/api/archives/${id}`, undefined, { id });
 }
 
 export function previewArchive(id: number): Promise<ArchivePreview> {
-  return callCommand('preview_archive', `/api/archives/${id}/preview`, undefined, { id }) as Promise<ArchivePreview>;
+  return callCommand('preview_archive', `/api/archives/${id}/preview`, undefined, { id });
 }
 
 export function createTextArchive(payload: TextArchivePayload): Promise<ArchiveDto> {
@@ -55,7 +55,9 @@ export async function uploadArchive({ person_id, title, notes, file }: UploadInp
     ...(file.type !== '' ? { mime_type: file.type } : {}),
     bytes: Array.from(bytes),
   };
-  return callCommand('create_upload_archive', '/api/archives/upload', undefined, { payload }) as Promise<ArchiveDto>;
+  const saved = await callCommand('create_upload_archive', '/api/archives/upload', undefined, { payload });
+  if (saved === null) throw new Error('上传档案失败。');
+  return saved;
 }
 
 export function deleteArchive(id: number): Promise<unknown> {

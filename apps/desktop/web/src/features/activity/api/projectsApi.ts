@@ -12,15 +12,15 @@ import type {
 } from './nativeShapes';
 
 export function listProjects(query: ProjectQuery): Promise<Page<ProjectView>> {
-  return callCommand('list_projects', '/api/projects', undefined, { query: { ...query } }) as Promise<Page<ProjectView>>;
+  return callCommand('list_projects', '/api/projects', undefined, { query: { ...query } });
 }
 
 export function getProjectProfile(id: number): Promise<ProjectProfile> {
-  return callCommand('get_project_profile', `/api/projects/${id}/profile`, undefined, { id }) as Promise<ProjectProfile>;
+  return callCommand('get_project_profile', `/api/projects/${id}/profile`, undefined, { id });
 }
 
 export function getProjectGraph(id: number): Promise<ProjectGraph> {
-  return callCommand('get_project_graph', `/api/projects/${id}/graph`, undefined, { id }) as Promise<ProjectGraph>;
+  return callCommand('get_project_graph', `/api/projects/${id}/graph`, undefined, { id });
 }
 
 export function createProject(payload: ProjectPayload): Promise<ProjectView> {
@@ -36,17 +36,9 @@ export function deleteProject(id: number): Promise<unknown> {
 }
 
 export function listTags(): Promise<Page<TagView>> {
-  return callCommand('list_tags', '/api/tags', undefined, { query: { limit: 200 } }) as Promise<Page<TagView>>;
+  return callCommand('list_tags', '/api/tags', undefined, { query: { limit: 200 } });
 }
 
 export function getPersonView(id: number): Promise<PersonView> {
-  return callCommand('get_person', `/api/persons/${id}`, undefined, { id }) as Promise<PersonView>;
-}
-
-/** The quick actions the project drawer offers on a reminder. */
-export type ReminderAction = 'complete' | 'snooze' | 'ignore';
-
-export function runReminderAction(id: number, action: ReminderAction, dueAt?: string): Promise<unknown> {
-  const body = action === 'snooze' ? JSON.stringify({ due_at: dueAt }) : undefined;
-  return apiRequest(`/api/reminders/${id}/${action}`, { method: 'POST', body });
+  return callCommand('get_person', `/api/persons/${id}`, undefined, { id });
 }

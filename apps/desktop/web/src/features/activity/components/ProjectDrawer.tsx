@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { Bell, Building2, CheckCircle2, Clock3, GitBranch, MessageSquarePlus, Pencil, Trash2, Users } from 'lucide-react';
-import { getProjectGraph, runReminderAction, type ReminderAction } from '../api/projectsApi';
+import { getProjectGraph } from '../api/projectsApi';
+import { completeReminder, ignoreReminder, snoozeReminder } from '../api/remindersApi';
 import type { ProjectGraph, ProjectProfile, ProjectReminderItem } from '../api/nativeShapes';
 import { getPersonProfile, PersonAvatar, PersonDetailDialog, SideDrawer, type PersonProfileLike } from './peopleParts';
 import { ProjectMiniGraph } from './ProjectMiniGraph';
@@ -25,6 +26,14 @@ export interface ProjectDrawerProps {
 }
 
 const TIMELINE_PREVIEW = 5;
+
+type ReminderAction = 'complete' | 'snooze' | 'ignore';
+
+function runReminderAction(id: number, action: ReminderAction): Promise<unknown> {
+  if (action === 'complete') return completeReminder(id);
+  if (action === 'ignore') return ignoreReminder(id);
+  return snoozeReminder(id, tomorrowAtNineUtc());
+}
 
 const REMINDER_ACTIONS: ReadonlyArray<readonly [ReminderAction, string, string]> = [
   ['complete', '完成', '已完成提醒'],
@@ -133,7 +142,7 @@ export function ProjectDrawer({
   const act = async (reminder: ProjectReminderItem, action: ReminderAction, message: string): Promise<void> => {
     setBusyReminder(reminder.id);
     try {
-      await runReminderAction(reminder.id, action, action === 'snooze' ? tomorrowAtNineUtc() : undefined);
+      await runReminderAction(reminder.id, action);
       await onRefresh();
       onFeedback(message);
     } catch {
