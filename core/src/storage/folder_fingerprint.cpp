@@ -1,5 +1,6 @@
 #include "storage/folder_fingerprint.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -9,10 +10,9 @@
 #include "storage/siphash.h"
 
 namespace quillory {
-namespace {
 
-void add_folder(FileSystem& fs, const std::string& root, std::string_view folder,
-                Fingerprint& out) {
+void fingerprint_folder(FileSystem& fs, const std::string& root, std::string_view folder,
+                        Fingerprint& out) {
   auto entries = fs.list_beneath(root, std::string(folder));
   if (!entries) return;
   const std::string base = join_path(root, folder);
@@ -29,6 +29,25 @@ void add_folder(FileSystem& fs, const std::string& root, std::string_view folder
     out.emplace(path, file_metadata_hash(entry.stat));
   }
 }
+
+std::optional<uint64_t> fingerprint_file(FileSystem& fs, const std::string& root,
+                                         std::string_view relative) {
+  const size_t slash = relative.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? relative : relative.substr(slash + 1);
+  if (name.empty() || name.front() == '.') return std::nullopt;
+  FsResult<FileStat> stat = fs.stat_beneath(root, std::string(relative));
+  if (!stat.ok()) {
+    // Gone, or its folder is no plain folder below the root (which a listing would not
+    // enter either).
+    const int code = stat.error().code;
+    if (stat.error().is_not_found() || code == ELOOP || code == EXDEV) return std::nullopt;
+    return siphash13(join_path(root, relative));
+  }
+  if (stat->type == FileType::Directory) return std::nullopt;
+  return file_metadata_hash(*stat);
+}
+
+namespace {
 
 std::vector<std::string_view> components(std::string_view path) {
   std::vector<std::string_view> parts;
@@ -75,7 +94,7 @@ uint64_t file_metadata_hash(const FileStat& stat) {
 
 Fingerprint fingerprint_entity_folders(FileSystem& fs, const std::string& root) {
   Fingerprint out;
-  for (EntityType type : kAllEntityTypes) add_folder(fs, root, entity_type_folder(type), out);
+  for (EntityType type : kAllEntityTypes) fingerprint_folder(fs, root, entity_type_folder(type), out);
   return out;
 }
 

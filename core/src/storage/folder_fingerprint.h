@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,15 @@ uint64_t file_metadata_hash(const FileStat& stat);
 // be listed, names beginning with "." and folders are left out. Never fails: what cannot
 // be seen just is not there.
 Fingerprint fingerprint_entity_folders(FileSystem& fs, const std::string& root);
+
+// The same for one folder below root ("people"), added to `out`.
+void fingerprint_folder(FileSystem& fs, const std::string& root, std::string_view folder,
+                        Fingerprint& out);
+
+// The hash one file below root ("people/<id>.md") would have in a fingerprint, or none
+// when a fingerprint would not hold it.
+std::optional<uint64_t> fingerprint_file(FileSystem& fs, const std::string& root,
+                                         std::string_view relative);
 
 // What changed from `before` to `after`: Created, Modified and Removed, ordered by path
 // component by component, with paths made relative to root (a path outside root stays

@@ -28,11 +28,21 @@ uint64_t WatcherHealth::failures() const {
 
 WorkspaceWatcher::WorkspaceWatcher(std::string root, std::chrono::milliseconds interval,
                                    std::shared_ptr<std::atomic<bool>> running,
-                                   std::shared_ptr<WatcherHealth> health)
+                                   std::shared_ptr<WatcherHealth> health,
+                                   std::shared_ptr<WatchControl> control)
     : root_(std::move(root)),
       interval_(interval),
       running_(std::move(running)),
-      health_(std::move(health)) {}
+      health_(std::move(health)),
+      control_(std::move(control)) {}
+
+WatchMode WorkspaceWatcher::mode() const {
+  return control_ ? control_->mode() : WatchMode::Starting;
+}
+
+void WorkspaceWatcher::nudge() {
+  if (control_) control_->nudge();
+}
 
 std::optional<std::string> WorkspaceWatcher::failure() const {
   if (!health_) return std::nullopt;
@@ -48,6 +58,7 @@ WorkspaceWatcher& WorkspaceWatcher::operator=(WorkspaceWatcher&& other) noexcept
     interval_ = other.interval_;
     running_ = std::move(other.running_);
     health_ = std::move(other.health_);
+    control_ = std::move(other.control_);
   }
   return *this;
 }
@@ -57,51 +68,19 @@ WorkspaceWatcher::~WorkspaceWatcher() { stop(); }
 void WorkspaceWatcher::stop() {
   if (running_) running_->store(false);
   running_.reset();
-}
-
-namespace {
-
-std::string failure_text(std::exception_ptr failure) {
-  try {
-    std::rethrow_exception(std::move(failure));
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown failure";
-  }
-}
-
-}  // namespace
-
-void workspace_watch_loop(FileSystem& fs, const std::string& root,
-                          const std::atomic<bool>& running, ChangeSender& sender,
-                          std::chrono::milliseconds interval, WatcherHealth& health) {
-  std::optional<Fingerprint> baseline;
-  while (true) {
-    try {
-      if (!baseline) baseline = fingerprint_entity_folders(fs, root);
-      if (!running.load()) return;
-      std::this_thread::sleep_for(interval);
-      Fingerprint current = fingerprint_entity_folders(fs, root);
-      WorkspaceChangeBatch changes = diff_fingerprints(*baseline, current, root);
-      // A failed send means nobody listens any more; the watcher keeps going until stopped.
-      if (!changes.empty()) (void)sender.send(std::move(changes));
-      baseline = std::move(current);
-    } catch (...) {
-      // Nothing may escape a detached thread: the failure is told, and the next beat
-      // looks again against the last good look.
-      try {
-        health.report_failure(failure_text(std::current_exception()));
-      } catch (...) {
-      }
-      if (!running.load()) return;
-      std::this_thread::sleep_for(interval);
-    }
-  }
+  if (control_) control_->wake();
+  control_.reset();
 }
 
 Result<StartedWatcher> start_workspace_watcher(const std::string& root,
                                                std::chrono::milliseconds interval,
+                                               std::shared_ptr<FileSystem> fs) {
+  WatcherOptions options;
+  options.interval = interval;
+  return start_workspace_watcher(root, std::move(options), std::move(fs));
+}
+
+Result<StartedWatcher> start_workspace_watcher(const std::string& root, WatcherOptions options,
                                                std::shared_ptr<FileSystem> fs) {
   // The thread is never joined and may still be running while the program exits and
   // destroys its static objects, the shared real file system among them; so it gets an
@@ -116,19 +95,23 @@ Result<StartedWatcher> start_workspace_watcher(const std::string& root,
     return CommandError::validation("监听路径不是文件夹。");
   }
 
+  if (!options.source) options.source = make_inotify_source();
   auto running = std::make_shared<std::atomic<bool>>(true);
   auto health = std::make_shared<WatcherHealth>();
+  auto control = std::make_shared<WatchControl>(options.source);
   auto channel = make_channel<WorkspaceChangeBatch>();
+  const std::chrono::milliseconds interval = options.interval;
   try {
-    std::thread([fs, root = canonical.value(), running, health,
-                 sender = std::move(channel.sender), interval]() mutable {
-      workspace_watch_loop(*fs, root, *running, sender, interval, *health);
+    std::thread([fs, root = canonical.value(), running, health, control,
+                 sender = std::move(channel.sender), options = std::move(options)]() mutable {
+      workspace_watch_loop(*fs, root, *running, sender, options, *control, *health);
     }).detach();
   } catch (const std::system_error& e) {
     return CommandError::internal("无法启动监听线程：" + os_error_text(e.code().value()));
   }
   return StartedWatcher{
-      WorkspaceWatcher(canonical.value(), interval, std::move(running), std::move(health)),
+      WorkspaceWatcher(canonical.value(), interval, std::move(running), std::move(health),
+                       std::move(control)),
       std::move(channel.receiver)};
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "storage/fault_file_system.h"
+#include "storage/notify_test_support.h"
 #include "storage/watcher_test_support.h"
 
 namespace quillory {
@@ -22,14 +23,26 @@ namespace {
 
 using namespace std::chrono_literals;
 using watcher_test::ScratchFolder;
+using watcher_test::SwitchedNotifySource;
 using Kind = WorkspaceChangeKind;
 
 // A short interval keeps the tests quick; the patience bounds only a broken watcher.
 constexpr auto kInterval = 20ms;
 constexpr auto kPatience = 10s;
 
-class FolderWatcherTest : public ::testing::Test {
+// Every behaviour holds whether the watcher follows kernel events or, refused them, polls.
+class FolderWatcherTest : public ::testing::TestWithParam<WatchMode> {
  protected:
+  // The options of the mode under test: polling is what a refused watch leaves.
+  WatcherOptions options() {
+    WatcherOptions out;
+    out.interval = kInterval;
+    out.source = source;
+    out.journal = journal;
+    if (GetParam() == WatchMode::Polling) source->refuse_watch = ENOSPC;
+    return out;
+  }
+
   void SetUp() override {
     ASSERT_TRUE(dir.ok());
     dir.make_dirs("people");
@@ -44,15 +57,17 @@ class FolderWatcherTest : public ::testing::Test {
   // Starts the watcher and returns once its baseline is taken: the thread takes it on its
   // own, and a change made before that would silently become part of it. The eleventh
   // folder listing belongs to the first pass after the baseline.
-  void start() {
-    auto result = start_workspace_watcher(dir.path(), kInterval, fs);
+  void start() { start_with(options()); }
+  void start_with(WatcherOptions chosen) {
+    auto result = start_workspace_watcher(dir.path(), std::move(chosen), fs);
     ASSERT_TRUE(result.ok()) << result.error().message;
     started.emplace(std::move(result).value());
     const auto give_up = std::chrono::steady_clock::now() + kPatience;
-    while (fs->calls(FsOp::ListBeneath) <= 10) {
+    while (fs->calls(FsOp::ListBeneath) <= 10 || started->watcher.mode() == WatchMode::Starting) {
       ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the watcher never looked";
       std::this_thread::sleep_for(1ms);
     }
+    ASSERT_EQ(started->watcher.mode(), GetParam());
   }
 
   WorkspaceChangeBatch next_batch() {
@@ -82,9 +97,17 @@ class FolderWatcherTest : public ::testing::Test {
   ScratchFolder dir;
   std::shared_ptr<FaultFileSystem> fs = std::make_shared<FaultFileSystem>(default_file_system());
   std::optional<StartedWatcher> started;
+  std::shared_ptr<SwitchedNotifySource> source = std::make_shared<SwitchedNotifySource>();
+  std::shared_ptr<ChangeJournal> journal = std::make_shared<ChangeJournal>();
 };
 
-TEST_F(FolderWatcherTest, ReportsCreatedModifiedAndRemovedOneBatchEach) {
+INSTANTIATE_TEST_SUITE_P(Modes, FolderWatcherTest,
+                         ::testing::Values(WatchMode::Events, WatchMode::Polling),
+                         [](const ::testing::TestParamInfo<WatchMode>& info) {
+                           return info.param == WatchMode::Events ? "Events" : "Polling";
+                         });
+
+TEST_P(FolderWatcherTest, ReportsCreatedModifiedAndRemovedOneBatchEach) {
   start();
   dir.write("people/ada.md", "v1");
   EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Created, "people/ada.md"}}));
@@ -96,7 +119,7 @@ TEST_F(FolderWatcherTest, ReportsCreatedModifiedAndRemovedOneBatchEach) {
 
 // Each case does something the watcher must not report, then creates a marker file: the
 // first batch must hold the marker alone.
-TEST_F(FolderWatcherTest, IgnoresWhatIsNotAnEntityFileChange) {
+TEST_P(FolderWatcherTest, IgnoresWhatIsNotAnEntityFileChange) {
   dir.write("people/same.md", "unchanged");
   dir.write("people/sub/deep.md", "v1");
   dir.make_dirs("synced/projects");
@@ -125,7 +148,7 @@ TEST_F(FolderWatcherTest, IgnoresWhatIsNotAnEntityFileChange) {
   }
 }
 
-TEST_F(FolderWatcherTest, DeletingTheWorkspaceRemovesEveryFile) {
+TEST_P(FolderWatcherTest, DeletingTheWorkspaceRemovesEveryFile) {
   dir.write("people/a.md", "a");
   dir.write("people/b.md", "b");
   dir.write("tags/t.json", "t");
@@ -157,7 +180,7 @@ TEST_F(FolderWatcherTest, DeletingTheWorkspaceRemovesEveryFile) {
   std::filesystem::rename(root + "-gone", root);
 }
 
-TEST_F(FolderWatcherTest, AFifoOrAHugeFileAppearingNeverStallsTheWatcher) {
+TEST_P(FolderWatcherTest, AFifoOrAHugeFileAppearingNeverStallsTheWatcher) {
   start();
   dir.make_fifo("people/pipe");
   EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Created, "people/pipe"}}));
@@ -171,7 +194,7 @@ TEST_F(FolderWatcherTest, AFifoOrAHugeFileAppearingNeverStallsTheWatcher) {
   EXPECT_EQ(fs->calls(FsOp::ReadBeneath) + fs->calls(FsOp::ReadFile), 0u);
 }
 
-TEST_F(FolderWatcherTest, AChangeOfAttributesAloneIsModified) {
+TEST_P(FolderWatcherTest, AChangeOfAttributesAloneIsModified) {
   dir.write("people/a.md", "content");
   start();
   std::filesystem::permissions(dir.at("people/a.md"), std::filesystem::perms::owner_read);
@@ -224,11 +247,11 @@ class ThrowingListings final : public FileSystem {
   RealFileSystem real_;
 };
 
-TEST_F(FolderWatcherTest, AFailingLookIsReportedAndTheWatcherGoesOn) {
+TEST_P(FolderWatcherTest, AFailingLookIsReportedAndTheWatcherGoesOn) {
   auto throwing = std::make_shared<ThrowingListings>();
   // The first look fails too: the thread must not end, nor lose what changes meanwhile.
   throwing->throws = 3;
-  auto result = start_workspace_watcher(dir.path(), kInterval, throwing);
+  auto result = start_workspace_watcher(dir.path(), options(), throwing);
   ASSERT_TRUE(result.ok()) << result.error().message;
   const auto give_up = std::chrono::steady_clock::now() + kPatience;
   while (!result->watcher.failure()) {
@@ -248,7 +271,7 @@ TEST_F(FolderWatcherTest, AFailingLookIsReportedAndTheWatcherGoesOn) {
   }
 }
 
-TEST_F(FolderWatcherTest, DroppingTheHandleClosesTheChannelAfterAtMostOneBatch) {
+TEST_P(FolderWatcherTest, DroppingTheHandleClosesTheChannelAfterAtMostOneBatch) {
   start();
   dir.write("people/a.md", "a");
   EXPECT_EQ(next_batch().size(), 1u);
@@ -256,7 +279,7 @@ TEST_F(FolderWatcherTest, DroppingTheHandleClosesTheChannelAfterAtMostOneBatch) 
   EXPECT_LE(stop_and_drain(), 1);
 }
 
-TEST_F(FolderWatcherTest, HandleHoldsTheCanonicalRootAndTheInterval) {
+TEST_P(FolderWatcherTest, HandleHoldsTheCanonicalRootAndTheInterval) {
   const std::string link = dir.path() + "-link";
   std::filesystem::create_symlink(dir.path(), link);
   auto result = start_workspace_watcher(link + "/./people/..");
@@ -266,7 +289,7 @@ TEST_F(FolderWatcherTest, HandleHoldsTheCanonicalRootAndTheInterval) {
   EXPECT_EQ(result->watcher.interval(), std::chrono::milliseconds(2000));
 }
 
-TEST_F(FolderWatcherTest, StartFailsOnAMissingPathOrAFile) {
+TEST_P(FolderWatcherTest, StartFailsOnAMissingPathOrAFile) {
   dir.write("plain.txt", "x");
   struct Case {
     std::string path;
@@ -287,6 +310,219 @@ TEST_F(FolderWatcherTest, StartFailsOnAMissingPathOrAFile) {
     EXPECT_EQ(result.error().retryable, c.retryable);
     EXPECT_TRUE(result.error().context.empty());
   }
+}
+
+
+TEST_P(FolderWatcherTest, SeesRenamesIntoAndOutOfAFolder) {
+  dir.write("outside/a.md", "a");
+  dir.write("people/b.md", "b");
+  start();
+  std::filesystem::rename(dir.at("outside/a.md"), dir.at("people/a.md"));
+  EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Created, "people/a.md"}}));
+  std::filesystem::rename(dir.at("people/b.md"), dir.at("outside/b.md"));
+  EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Removed, "people/b.md"}}));
+}
+
+TEST_P(FolderWatcherTest, FollowsAnEntityFolderThatComesAndGoes) {
+  start();
+  // Made with a file already in it: the file is there before any watch on the folder.
+  dir.make_dirs(".new-projects");
+  dir.write(".new-projects/p.json", "p");
+  std::filesystem::rename(dir.at(".new-projects"), dir.at("projects"));
+  EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Created, "projects/p.json"}}));
+  dir.write("projects/q.json", "q");
+  EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Created, "projects/q.json"}}));
+  std::filesystem::remove_all(dir.at("projects"));
+  std::map<std::string, Kind> last;
+  while (last.size() < 2) {
+    for (const WorkspaceChange& change : next_batch()) last[change.path] = change.kind;
+    if (HasFailure()) return;
+  }
+  EXPECT_EQ(last, (std::map<std::string, Kind>{{"projects/p.json", Kind::Removed},
+                                               {"projects/q.json", Kind::Removed}}));
+}
+
+TEST_P(FolderWatcherTest, EveryChangedPathReachesTheJournalTombstonesIncluded) {
+  dir.make_dirs("system/tombstones/person");
+  start();
+  (void)journal->drain();
+  dir.write("people/a.md", "a");
+  EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Created, "people/a.md"}}));
+  dir.write("system/tombstones/person/t.json", "{}");
+  dir.write("tags/marker.json", "{}");
+  EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Created, "tags/marker.json"}}));
+  ChangeJournal::Drained drained = journal->drain();
+  if (GetParam() == WatchMode::Polling) {
+    // Polling cannot vouch for every change: the reader looks at everything.
+    EXPECT_TRUE(drained.everything);
+    return;
+  }
+  EXPECT_FALSE(drained.everything);
+  EXPECT_TRUE(drained.paths.contains("people/a.md"));
+  EXPECT_TRUE(drained.paths.contains("system/tombstones/person/t.json"));
+  EXPECT_TRUE(drained.paths.contains("tags/marker.json"));
+}
+
+TEST_P(FolderWatcherTest, AskedForANudgeItSendsAnEmptyBatch) {
+  start();
+  started->watcher.nudge();
+  EXPECT_EQ(next_batch(), WorkspaceChangeBatch{});
+}
+
+TEST(FolderWatcherEvents, IdleItLooksAtNothingAndAManifestChangeIsANudge) {
+  ScratchFolder dir;
+  ASSERT_TRUE(dir.ok());
+  dir.make_dirs("people");
+  auto fs = std::make_shared<FaultFileSystem>(default_file_system());
+  WatcherOptions options;
+  options.interval = kInterval;
+  auto started = start_workspace_watcher(dir.path(), options, fs);
+  ASSERT_TRUE(started.ok());
+  const auto give_up = std::chrono::steady_clock::now() + kPatience;
+  while (started->watcher.mode() != WatchMode::Events) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "events were never used";
+    std::this_thread::sleep_for(1ms);
+  }
+  std::this_thread::sleep_for(50ms);
+  const size_t looks = fs->call_log().size();
+  // Polling would have looked about twenty times by now.
+  std::this_thread::sleep_for(kInterval * 20);
+  EXPECT_EQ(fs->call_log().size(), looks);
+  dir.write("quillory.workspace.json", "{}");
+  auto batch = started->receiver.receive_for(kPatience);
+  ASSERT_TRUE(batch.ok());
+  EXPECT_EQ(*batch, WorkspaceChangeBatch{});
+}
+
+TEST(FolderWatcherEvents, TheSweepRepairsWhatAnOverflowedQueueLost) {
+  ScratchFolder dir;
+  ASSERT_TRUE(dir.ok());
+  dir.make_dirs("people");
+  auto source = std::make_shared<SwitchedNotifySource>();
+  auto journal = std::make_shared<ChangeJournal>();
+  WatcherOptions options;
+  options.sweep = 300ms;
+  options.source = source;
+  options.journal = journal;
+  auto started = start_workspace_watcher(dir.path(), options);
+  ASSERT_TRUE(started.ok());
+  const auto give_up = std::chrono::steady_clock::now() + kPatience;
+  while (started->watcher.mode() != WatchMode::Events) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "events were never used";
+    std::this_thread::sleep_for(1ms);
+  }
+  (void)journal->drain();
+  source->lose_events = true;
+  dir.write("people/lost.md", "x");
+  dir.make_dirs("tags");
+  dir.write("tags/lost-too.json", "x");
+  source->overflow();
+  auto batch = started->receiver.receive_for(kPatience);
+  ASSERT_TRUE(batch.ok());
+  EXPECT_EQ(*batch, (WorkspaceChangeBatch{{Kind::Created, "people/lost.md"},
+                                          {Kind::Created, "tags/lost-too.json"}}));
+  EXPECT_TRUE(journal->drain().everything);
+  // The folder that appeared unseen is watched from the sweep on.
+  source->lose_events = false;
+  dir.write("tags/seen.json", "x");
+  batch = started->receiver.receive_for(kPatience);
+  ASSERT_TRUE(batch.ok());
+  EXPECT_EQ(*batch, (WorkspaceChangeBatch{{Kind::Created, "tags/seen.json"}}));
+}
+
+// Where events cannot serve, the watcher polls, and the journal says it cannot vouch.
+TEST(FolderWatcherEvents, FallsBackToPollingWhereEventsCannotServe) {
+  struct Case {
+    const char* name;
+    void (*refuse)(SwitchedNotifySource&);
+  };
+  const Case cases[] = {
+      {"no event queue", [](SwitchedNotifySource& s) { s.refuse_open = EMFILE; }},
+      {"watch limit reached", [](SwitchedNotifySource& s) { s.refuse_watch = ENOSPC; }},
+      {"one folder refused",
+       [](SwitchedNotifySource& s) {
+         s.refused_suffix = "/tags";
+         s.refuse_watch = EACCES;
+       }},
+      {"user-space file system", [](SwitchedNotifySource& s) { s.file_system = 0x65735546; }},
+      {"network file system", [](SwitchedNotifySource& s) { s.file_system = 0x6969; }},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder dir;
+    ASSERT_TRUE(dir.ok());
+    dir.make_dirs("people");
+    dir.make_dirs("tags");
+    auto source = std::make_shared<SwitchedNotifySource>();
+    c.refuse(*source);
+    auto journal = std::make_shared<ChangeJournal>();
+    WatcherOptions options;
+    options.interval = kInterval;
+    options.source = source;
+    options.journal = journal;
+    auto started = start_workspace_watcher(dir.path(), options);
+    ASSERT_TRUE(started.ok()) << c.name;
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    while (started->watcher.mode() == WatchMode::Starting) {
+      ASSERT_LT(std::chrono::steady_clock::now(), give_up) << c.name;
+      std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(started->watcher.mode(), WatchMode::Polling) << c.name;
+    dir.write("people/a.md", "a");
+    auto batch = started->receiver.receive_for(kPatience);
+    ASSERT_TRUE(batch.ok()) << c.name;
+    EXPECT_EQ(*batch, (WorkspaceChangeBatch{{Kind::Created, "people/a.md"}})) << c.name;
+    EXPECT_FALSE(journal->complete()) << c.name;
+    EXPECT_TRUE(journal->drain().everything) << c.name;
+    ChangeReceiver receiver = std::move(started->receiver);
+    started.value().watcher = WorkspaceWatcher("", kInterval, nullptr);
+    while (receiver.receive_for(kPatience).ok()) {
+    }
+  }
+}
+
+TEST(FolderWatcherEvents, ALostRootIsWatchedAgainOnceItIsBack) {
+  ScratchFolder dir;
+  ASSERT_TRUE(dir.ok());
+  dir.make_dirs("people");
+  dir.write("quillory.workspace.json", "{}");
+  dir.write("people/a.md", "a");
+  const std::string root = dir.path();
+  WatcherOptions options;
+  options.interval = kInterval;
+  auto started = start_workspace_watcher(root, options);
+  ASSERT_TRUE(started.ok());
+  auto wait_for = [&](WatchMode mode) {
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    while (started->watcher.mode() != mode) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  };
+  ASSERT_TRUE(wait_for(WatchMode::Events));
+  std::filesystem::rename(root, root + "-gone");
+  auto batch = started->receiver.receive_for(kPatience);
+  ASSERT_TRUE(batch.ok());
+  EXPECT_EQ(*batch, (WorkspaceChangeBatch{{Kind::Removed, "people/a.md"}}));
+  batch = started->receiver.receive_for(kPatience);
+  ASSERT_TRUE(batch.ok());
+  EXPECT_EQ(*batch, WorkspaceChangeBatch{});
+  EXPECT_TRUE(wait_for(WatchMode::RootLost));
+  std::filesystem::rename(root + "-gone", root);
+  ASSERT_TRUE(wait_for(WatchMode::Events));
+  std::map<std::string, Kind> last;
+  while (last.empty()) {
+    batch = started->receiver.receive_for(kPatience);
+    ASSERT_TRUE(batch.ok());
+    for (const WorkspaceChange& change : *batch) last[change.path] = change.kind;
+  }
+  EXPECT_EQ(last, (std::map<std::string, Kind>{{"people/a.md", Kind::Created}}));
+  dir.write("people/b.md", "b");
+  do {
+    batch = started->receiver.receive_for(kPatience);
+  } while (batch.ok() && batch->empty());
+  ASSERT_TRUE(batch.ok());
+  EXPECT_EQ(*batch, (WorkspaceChangeBatch{{Kind::Created, "people/b.md"}}));
 }
 
 }  // namespace

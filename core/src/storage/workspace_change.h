@@ -23,7 +23,8 @@ struct WorkspaceChange {
   bool operator==(const WorkspaceChange&) const = default;
 };
 
-// Never empty, sorted by path, each path at most once.
+// Sorted by path, each path at most once. An empty batch tells of no file: the root or
+// its manifest changed, or a look at the workspace's state was asked for.
 using WorkspaceChangeBatch = std::vector<WorkspaceChange>;
 
 }  // namespace quillory

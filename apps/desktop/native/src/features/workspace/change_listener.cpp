@@ -32,7 +32,8 @@ void run_change_event_loop(ChangeReceiver receiver, const ChangeForwarding& forw
   for (;;) {
     Result<WorkspaceChangeBatch, ChannelError> batch = receiver.receive_for(forwarding.beat);
     if (!batch.ok() && batch.error() == ChannelError::Closed) return;
-    if (batch.ok()) {
+    // An empty batch names no file: it only asks for the look below at once.
+    if (batch.ok() && !batch->empty()) {
       ChangeEventPayloads payloads = change_event_payloads(*batch);
       forwarding.events->emit(kWorkspaceChangedEvent, payloads.workspace_changed);
       forwarding.events->emit(kDomainInvalidatedEvent, payloads.domain_invalidated);

@@ -1,0 +1,495 @@
+// The folder watcher's thread: kernel events where they serve, polling where they do not.
+
+#include <sys/inotify.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+#include <utility>
+
+#include "model/entity_type.h"
+#include "model/manifest.h"
+#include "storage/folder_fingerprint.h"
+#include "storage/folder_watcher.h"
+#include "storage/path_components.h"
+
+namespace quillory {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kSystemFolder = "system";
+constexpr std::string_view kTombstoneRoot = "system/tombstones";
+
+// A folder's own deletion or move arrives on its watch; IN_UNMOUNT and IN_IGNORED always
+// do. Links are never followed and only folders are watched.
+constexpr uint32_t kFolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                   IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF |
+                                   IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
+constexpr uint32_t kSelfGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
+
+std::string failure_text(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(std::move(failure));
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown failure";
+  }
+}
+
+bool is_entity_folder(std::string_view name) {
+  return std::any_of(kAllEntityTypes.begin(), kAllEntityTypes.end(),
+                     [&](EntityType kind) { return entity_type_folder(kind) == name; });
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The part of `relative` before its first "/".
+std::string_view first_component(std::string_view relative) {
+  return relative.substr(0, relative.find('/'));
+}
+
+class Watch {
+ public:
+  Watch(FileSystem& fs, const std::string& root, const std::atomic<bool>& running,
+        ChangeSender& sender, const WatcherOptions& options, WatchControl& control,
+        WatcherHealth& health)
+      : fs_(fs),
+        root_(root),
+        running_(running),
+        sender_(sender),
+        options_(options),
+        control_(control),
+        source_(control.source()),
+        health_(health) {}
+
+  void run() {
+    while (!baseline_) {
+      if (!running_.load()) return;
+      try {
+        baseline_ = fingerprint_entity_folders(fs_, root_);
+      } catch (...) {
+        report(std::current_exception());
+        pause(options_.interval);
+      }
+    }
+    while (running_.load()) {
+      try {
+        switch (control_.mode()) {
+          case WatchMode::Starting:
+            start_events();
+            break;
+          case WatchMode::Events:
+            events_pass();
+            break;
+          case WatchMode::Polling:
+          case WatchMode::RootLost:
+            polling_pass();
+            break;
+        }
+      } catch (...) {
+        report(std::current_exception());
+        // Whatever the failed pass was about is looked at again as a whole.
+        if (control_.mode() == WatchMode::Events) {
+          full_resync_ = true;
+          settle_deadline_ = Clock::now() + options_.interval;
+        } else {
+          pause(options_.interval);
+        }
+      }
+    }
+  }
+
+ private:
+  enum class Added : uint8_t { Watched, Absent, Refused };
+
+  void report(std::exception_ptr failure) {
+    // Nothing may escape a detached thread.
+    try {
+      health_.report_failure(failure_text(std::move(failure)));
+    } catch (...) {
+    }
+  }
+
+  void send(WorkspaceChangeBatch batch) {
+    // A failed send means nobody listens any more; the watcher keeps going until stopped.
+    (void)sender_.send(std::move(batch));
+  }
+
+  void mark(std::string relative) {
+    if (options_.journal) options_.journal->mark(std::move(relative));
+  }
+
+  // Sleeps up to `span`, ending early when stopped or nudged. No watch is open meanwhile.
+  void pause(std::chrono::milliseconds span) {
+    const auto until = Clock::now() + span;
+    while (running_.load()) {
+      const auto now = Clock::now();
+      if (now >= until) return;
+      auto waited = source_.wait(std::chrono::ceil<std::chrono::milliseconds>(until - now));
+      if (!waited.ok()) {
+        // The wait itself broke: sleep the rest rather than spin.
+        std::this_thread::sleep_for(until - Clock::now());
+        return;
+      }
+      if (control_.take_nudge()) {
+        send({});
+        return;
+      }
+    }
+  }
+
+  // One look at every entity folder against the baseline, sent when something changed.
+  void look_at_everything() {
+    Fingerprint current = fingerprint_entity_folders(fs_, root_);
+    WorkspaceChangeBatch changes = diff_fingerprints(*baseline_, current, root_);
+    baseline_ = std::move(current);
+    for (const WorkspaceChange& change : changes) mark(change.path);
+    if (!changes.empty()) send(std::move(changes));
+  }
+
+  void polling_pass() {
+    pause(options_.interval);
+    if (!running_.load()) return;
+    look_at_everything();
+    if (control_.mode() == WatchMode::RootLost && root_is_back()) {
+      control_.set_mode(WatchMode::Starting);
+      send({});
+    }
+  }
+
+  bool root_is_back() {
+    FsResult<FileStat> root = fs_.stat(root_);
+    if (!root.ok() || root->type != FileType::Directory) return false;
+    // An empty mount point left by an unmounted disk is not the workspace: events are
+    // only watched again on the disk itself, once its manifest is back.
+    return !lost_once_ || fs_.stat_beneath(root_, std::string(kManifestFileName)).ok();
+  }
+
+  void drop_watches() {
+    source_.close();
+    folders_.clear();
+    watch_of_.clear();
+    watched_inode_.clear();
+  }
+
+  void enter(WatchMode mode) {
+    if (mode == WatchMode::RootLost) lost_once_ = true;
+    drop_watches();
+    if (options_.journal) options_.journal->set_complete(false);
+    control_.set_mode(mode);
+    clear_pending();
+  }
+
+  void clear_pending() {
+    dirty_.clear();
+    dirty_folders_.clear();
+    tombstones_dirty_ = false;
+    full_resync_ = false;
+    root_gone_ = false;
+    settle_deadline_.reset();
+  }
+
+  // Watches the root, the entity folders and the tombstone folders, then looks at every
+  // folder once, since events before the watches existed were not seen.
+  void start_events() {
+    drop_watches();
+    clear_pending();
+    if (!source_.open().ok()) return enter(WatchMode::Polling);
+    if (!root_is_back()) return enter(WatchMode::RootLost);
+    FsResult<uint64_t> type = source_.file_system_type(root_);
+    if (!type.ok() || delivers_no_remote_events(*type)) return enter(WatchMode::Polling);
+    FsResult<FileStat> root = fs_.stat(root_);
+    FsResult<int> watch = source_.add_watch(root_, kFolderEvents);
+    if (!root.ok() || !watch.ok()) {
+      return enter(watch.ok() || !watch.error().is_not_found() ? WatchMode::Polling
+                                                                : WatchMode::RootLost);
+    }
+    root_identity_ = *root;
+    folders_[*watch] = "";
+    for (EntityType kind : kAllEntityTypes) {
+      if (add_folder_watch(std::string(entity_type_folder(kind))) == Added::Refused) {
+        return enter(WatchMode::Polling);
+      }
+    }
+    if (!watch_tombstones()) return enter(WatchMode::Polling);
+    control_.set_mode(WatchMode::Events);
+    // Everything from here on reaches the journal; before, nothing did.
+    if (options_.journal) {
+      options_.journal->set_complete(true);
+      options_.journal->mark_all();
+    }
+    look_at_everything();
+    next_sweep_ = Clock::now() + options_.sweep;
+  }
+
+  Added add_folder_watch(const std::string& relative) {
+    if (auto old = watch_of_.find(relative); old != watch_of_.end()) {
+      source_.remove_watch(old->second);
+      folders_.erase(old->second);
+      watch_of_.erase(old);
+      watched_inode_.erase(relative);
+    }
+    // Only a plain folder below the root, reached through no link, is watched.
+    FsResult<FileStat> own = fs_.stat_beneath(root_, relative);
+    if (!own.ok() || own->type != FileType::Directory) return Added::Absent;
+    const std::string path = join_path(root_, relative);
+    FsResult<uint64_t> type = source_.file_system_type(path);
+    if (type.ok() && delivers_no_remote_events(*type)) return Added::Refused;
+    FsResult<int> watch = source_.add_watch(path, kFolderEvents);
+    if (!watch.ok()) {
+      const int code = watch.error().code;
+      if (watch.error().is_not_found() || code == ELOOP) return Added::Absent;
+      return Added::Refused;
+    }
+    folders_[*watch] = relative;
+    watch_of_[relative] = *watch;
+    watched_inode_[relative] = own->ino;
+    return Added::Watched;
+  }
+
+  // "system", "system/tombstones" and its kind folders, as they are now. False when a
+  // watch was refused.
+  bool watch_tombstones() {
+    std::vector<std::string> stale;
+    for (const auto& [relative, watch] : watch_of_) {
+      if (starts_with(relative, kSystemFolder)) stale.push_back(relative);
+    }
+    for (const std::string& relative : stale) {
+      source_.remove_watch(watch_of_[relative]);
+      folders_.erase(watch_of_[relative]);
+      watch_of_.erase(relative);
+      watched_inode_.erase(relative);
+    }
+    if (add_folder_watch(std::string(kSystemFolder)) == Added::Refused) return false;
+    if (add_folder_watch(std::string(kTombstoneRoot)) == Added::Refused) return false;
+    auto entries = fs_.list_beneath(root_, std::string(kTombstoneRoot));
+    if (!entries.ok()) return true;
+    for (const DirEntry& entry : *entries) {
+      if (entry.error || entry.stat.type != FileType::Directory) continue;
+      if (!entity_type_from_name(entry.name)) continue;
+      if (add_folder_watch(join_path(kTombstoneRoot, entry.name)) == Added::Refused) return false;
+    }
+    return true;
+  }
+
+  void events_pass() {
+    auto now = Clock::now();
+    auto until = next_sweep_;
+    if (settle_deadline_) until = std::min(until, *settle_deadline_);
+    const auto timeout = until > now ? std::chrono::ceil<std::chrono::milliseconds>(until - now)
+                                     : std::chrono::milliseconds(0);
+    auto events = source_.wait(timeout);
+    if (!running_.load()) return;
+    if (!events.ok()) {
+      // The queue broke: start over, which looks at everything.
+      control_.set_mode(WatchMode::Starting);
+      return;
+    }
+    for (const NotifyEvent& event : *events) take(event);
+    if (root_gone_) {
+      enter(WatchMode::RootLost);
+      look_at_everything();
+      send({});
+      return;
+    }
+    if (control_.take_nudge()) nudge_ = true;
+    const bool pending = !dirty_.empty() || !dirty_folders_.empty() || tombstones_dirty_ ||
+                         full_resync_ || nudge_;
+    now = Clock::now();
+    if (pending && !settle_deadline_) settle_deadline_ = now + options_.settle;
+    if (settle_deadline_ && now >= *settle_deadline_) flush();
+    if (control_.mode() == WatchMode::Events && Clock::now() >= next_sweep_) sweep();
+  }
+
+  void take(const NotifyEvent& event) {
+    if ((event.mask & IN_Q_OVERFLOW) != 0) {
+      // Events were lost: the journal's reader looks at everything, and the sweep
+      // repairs what the batches missed.
+      if (options_.journal) options_.journal->mark_all();
+      return;
+    }
+    auto found = folders_.find(event.watch);
+    if (found == folders_.end()) return;
+    const std::string relative = found->second;
+    if ((event.mask & IN_IGNORED) != 0) {
+      folders_.erase(found);
+      watch_of_.erase(relative);
+      watched_inode_.erase(relative);
+      if (relative.empty()) {
+        root_gone_ = true;
+      } else {
+        folder_changed(relative);
+      }
+      return;
+    }
+    if (relative.empty()) {
+      if ((event.mask & kSelfGone) != 0) {
+        root_gone_ = true;
+      } else if (event.name == kManifestFileName) {
+        nudge_ = true;
+      } else if (is_entity_folder(event.name)) {
+        folder_changed(event.name);
+      } else if (event.name == kSystemFolder) {
+        folder_changed(std::string(kSystemFolder));
+      }
+      return;
+    }
+    if ((event.mask & kSelfGone) != 0 || event.name.empty()) {
+      folder_changed(relative);
+      return;
+    }
+    const std::string path = join_path(relative, event.name);
+    if (relative == kSystemFolder) {
+      if (event.name == "tombstones") folder_changed(path);
+      return;
+    }
+    if (relative == kTombstoneRoot) {
+      // A new or vanished kind folder, or a stray entry the scan tells of.
+      folder_changed(std::string(kTombstoneRoot));
+      return;
+    }
+    mark(path);
+    if (!starts_with(relative, kSystemFolder)) dirty_.insert(path);
+  }
+
+  // A watched folder appeared, went, or was replaced.
+  void folder_changed(const std::string& relative) {
+    if (starts_with(relative, kSystemFolder)) {
+      tombstones_dirty_ = true;
+      // Below the tombstone root a kind folder is enough; above it, all of them.
+      mark(relative.size() > kTombstoneRoot.size() ? relative : std::string(kTombstoneRoot));
+      return;
+    }
+    dirty_folders_.insert(relative);
+    mark(relative);
+  }
+
+  void flush() {
+    if (full_resync_) {
+      full_resync_ = false;
+      if (!resync_watches()) return enter(WatchMode::Polling);
+      if (options_.journal) options_.journal->mark_all();
+      look_at_everything();
+    }
+    if (tombstones_dirty_) {
+      tombstones_dirty_ = false;
+      if (!watch_tombstones()) return enter(WatchMode::Polling);
+    }
+    Fingerprint before;
+    Fingerprint after;
+    for (const std::string& folder : dirty_folders_) {
+      if (add_folder_watch(folder) == Added::Refused) return enter(WatchMode::Polling);
+      const std::string prefix = join_path(root_, folder) + "/";
+      for (auto at = baseline_->lower_bound(prefix);
+           at != baseline_->end() && starts_with(at->first, prefix); ++at) {
+        before.insert(*at);
+      }
+      fingerprint_folder(fs_, root_, folder, after);
+    }
+    std::vector<std::string> files;
+    for (const std::string& path : dirty_) {
+      if (dirty_folders_.contains(std::string(first_component(path)))) continue;
+      std::string full = join_path(root_, path);
+      if (auto known = baseline_->find(full); known != baseline_->end()) before.insert(*known);
+      if (std::optional<uint64_t> hash = fingerprint_file(fs_, root_, path)) after.emplace(full, *hash);
+      files.push_back(std::move(full));
+    }
+    // The baseline changes only once every look succeeded.
+    for (const std::string& folder : dirty_folders_) {
+      const std::string prefix = join_path(root_, folder) + "/";
+      auto at = baseline_->lower_bound(prefix);
+      while (at != baseline_->end() && starts_with(at->first, prefix)) at = baseline_->erase(at);
+    }
+    for (const std::string& full : files) baseline_->erase(full);
+    for (const auto& entry : after) baseline_->insert_or_assign(entry.first, entry.second);
+    WorkspaceChangeBatch changes = diff_fingerprints(before, after, root_);
+    dirty_.clear();
+    dirty_folders_.clear();
+    settle_deadline_.reset();
+    if (!changes.empty()) send(std::move(changes));
+    if (nudge_) {
+      nudge_ = false;
+      send({});
+    }
+  }
+
+  // Every folder watched as it is now; false when a watch was refused.
+  bool resync_watches() {
+    for (EntityType kind : kAllEntityTypes) {
+      const std::string folder(entity_type_folder(kind));
+      FsResult<FileStat> own = fs_.stat_beneath(root_, folder);
+      const bool present = own.ok() && own->type == FileType::Directory;
+      auto inode = watched_inode_.find(folder);
+      const bool current = present ? inode != watched_inode_.end() && inode->second == own->ino
+                                   : inode == watched_inode_.end();
+      if (current) continue;
+      if (add_folder_watch(folder) == Added::Refused) return false;
+    }
+    return watch_tombstones();
+  }
+
+  // The slow look at everything: repairs what a lost event hid, and notices a root that
+  // was replaced without an event for the old one.
+  void sweep() {
+    next_sweep_ = Clock::now() + options_.sweep;
+    FsResult<FileStat> root = fs_.stat(root_);
+    if (!root.ok() || root->dev != root_identity_.dev || root->ino != root_identity_.ino) {
+      control_.set_mode(WatchMode::Starting);
+      send({});
+      return;
+    }
+    if (!resync_watches()) return enter(WatchMode::Polling);
+    look_at_everything();
+  }
+
+  FileSystem& fs_;
+  const std::string& root_;
+  const std::atomic<bool>& running_;
+  ChangeSender& sender_;
+  const WatcherOptions& options_;
+  WatchControl& control_;
+  NotifySource& source_;
+  WatcherHealth& health_;
+
+  std::optional<Fingerprint> baseline_;
+  FileStat root_identity_;
+  // Watch -> folder relative to the root ("" for the root), and back.
+  std::unordered_map<int, std::string> folders_;
+  std::map<std::string, int> watch_of_;
+  std::map<std::string, uint64_t> watched_inode_;
+
+  // Waiting for the settle time to pass.
+  std::set<std::string> dirty_;          // entity files, relative
+  std::set<std::string> dirty_folders_;  // entity folders
+  bool tombstones_dirty_ = false;
+  bool full_resync_ = false;
+  bool nudge_ = false;
+  bool root_gone_ = false;
+  bool lost_once_ = false;
+  std::optional<Clock::time_point> settle_deadline_;
+  Clock::time_point next_sweep_ = Clock::now();
+};
+
+}  // namespace
+
+void workspace_watch_loop(FileSystem& fs, const std::string& root,
+                          const std::atomic<bool>& running, ChangeSender& sender,
+                          const WatcherOptions& options, WatchControl& control,
+                          WatcherHealth& health) {
+  Watch(fs, root, running, sender, options, control, health).run();
+  // The watches go with the thread, not with the last handle.
+  control.source().close();
+}
+
+}  // namespace quillory
