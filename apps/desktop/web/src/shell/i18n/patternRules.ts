@@ -40,6 +40,7 @@ export const PATTERN_RULES: readonly PatternRule[] = [
   rule(`${lit('连续 ')}${N}${lit(' 天，继续加油')}`, ([n]) => `${n}-day streak — keep going`),
   rule(`${lit('连续 ')}${N}${lit(' 天！')}`, ([n]) => `${n}-day streak!`),
   rule(`${lit('打开')}${X}${lit('的人物档案')}`, ([x]) => `Open ${x}'s profile`),
+  rule(`${lit('记录与')}${X}${lit('的联系')}`, ([x]) => `Log an interaction with ${x}`),
   rule(`${lit('选择')}${X}`, ([x]) => `Select ${x}`),
   rule(`${N}${lit(' 天未联系')}`, ([n]) => `Not contacted for ${n} days`),
   rule(`${N}${lit('天未联系')}`, ([n]) => `Not contacted for ${n} days`),

@@ -1,5 +1,338 @@
-import { RoutePageFrame } from '../../../shell/ui/RoutePageFrame';
+import { NotebookPen, Plus } from 'lucide-react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { HeatmapCalendar, StreakBadge, checkAchievements, getHeatmap, useHeatmapStreak, type HeatmapDay } from '../../graph';
+import { PersonAvatar, PersonProfilePanel, SideDrawer, getPersonProfile } from '../../people';
+import { formattingLocale } from '../../../shell/i18n/language';
+import { Toast } from '../../../shell/toast/Toast';
+import { useToast } from '../../../shell/toast/useToast';
+import { daysFromNowAtNine } from '../../../shell/ui/dateTime';
+import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
+import type { InteractionView, PersonSummary, ReminderView, TodayOverview } from '../api/activityTypes';
+import { completeReminder, ignoreReminder, snoozeReminder } from '../api/remindersApi';
+import { getTodayOverview, listPeople } from '../api/todayApi';
+import { StatTile } from '../components/ActivityBits';
+import { InteractionEditor } from '../components/InteractionEditor';
+import { QuickPersonEdit } from '../components/QuickPersonEdit';
+import { ReminderEditor } from '../components/ReminderEditor';
+import { TodayActivityTabs } from '../components/TodayActivityTabs';
+import { TodayDeck } from '../components/TodayDeck';
+import { snoozeDueAt } from '../components/reminderForm';
+import { navigateTo } from '../hooks/navigateTo';
+import { buildDeckCards, insightRail, isEmptyWorkspace } from '../hooks/todayDeck';
+
+const REFRESH_MS = 60_000;
+
+type PersonProfileData = Awaited<ReturnType<typeof getPersonProfile>>;
+
+type Editor =
+  | { kind: 'interaction'; personIds: number[]; date: Date | null; interaction: InteractionView | null }
+  | { kind: 'reminder' }
+  | { kind: 'follow-up'; interaction: InteractionView };
+
+function todayLine(): string {
+  return new Intl.DateTimeFormat(formattingLocale(), { month: '2-digit', day: '2-digit', weekday: 'short' }).format(new Date());
+}
 
 export function TodayPage(): JSX.Element {
-  return <RoutePageFrame title="今日" />;
+  const { toast, clearToast, showToast, showError } = useToast();
+  const [overview, setOverview] = useState<TodayOverview | null>(null);
+  const [error, setError] = useState('');
+  const [people, setPeople] = useState<PersonSummary[]>([]);
+  const [heatmap, setHeatmap] = useState<HeatmapDay[]>([]);
+  const [heatmapFailed, setHeatmapFailed] = useState(false);
+  const [editor, setEditor] = useState<Editor | null>(null);
+  const [profile, setProfile] = useState<PersonProfileData | null>(null);
+  const [drawerOpen, setDrawerOpen] = useState(false);
+  const [quickEdit, setQuickEdit] = useState<number | null>(null);
+  const activityRef = useRef<HTMLElement>(null);
+  const streak = useHeatmapStreak(heatmap, heatmapFailed);
+
+  const loadOverview = useCallback(() => {
+    listPeople().then(
+      (page) => setPeople(page.items),
+      (failure: unknown) => console.warn('list_persons failed', failure),
+    );
+    getTodayOverview().then(
+      (next) => {
+        setOverview(next);
+        setError('');
+      },
+      (failure: unknown) => setError(errorMessageOf(failure, '总览数据加载失败，请稍后重试。')),
+    );
+  }, []);
+
+  const loadSide = useCallback(() => {
+    checkAchievements().catch(() => undefined);
+    getHeatmap(365).then(
+      (days) => {
+        setHeatmap(days);
+        setHeatmapFailed(false);
+      },
+      () => {
+        setHeatmap([]);
+        setHeatmapFailed(true);
+      },
+    );
+  }, []);
+
+  useEffect(() => {
+    loadOverview();
+    loadSide();
+    const timer = window.setInterval(loadOverview, REFRESH_MS);
+    const onVisible = (): void => {
+      if (document.visibilityState === 'visible') {
+        loadOverview();
+        loadSide();
+      }
+    };
+    document.addEventListener('visibilitychange', onVisible);
+    return () => {
+      window.clearInterval(timer);
+      document.removeEventListener('visibilitychange', onVisible);
+    };
+  }, [loadOverview, loadSide]);
+
+  const cards = useMemo(() => (overview === null ? null : buildDeckCards(overview, people)), [overview, people]);
+  const rail = useMemo(() => (overview === null ? [] : insightRail(overview, people, new Date())), [overview, people]);
+  const railReminders = overview === null ? 0 : overview.overdue_reminders.length + overview.today_reminders.length;
+
+  const act = async (run: () => Promise<unknown>, message: string): Promise<void> => {
+    try {
+      await run();
+      loadOverview();
+      showToast(message);
+    } catch (failure: unknown) {
+      showError(failure);
+    }
+  };
+
+  const snoozeTo = (reminder: ReminderView, days: number, message: string): void => {
+    const dueAt = snoozeDueAt(daysFromNowAtNine(days));
+    if (dueAt !== null) void act(() => snoozeReminder(reminder.id, dueAt), message);
+  };
+
+  const loadProfile = useCallback(async (id: number): Promise<boolean> => {
+    try {
+      setProfile(await getPersonProfile(id));
+      return true;
+    } catch {
+      showToast('人物档案加载失败。', 'error');
+      return false;
+    }
+  }, [showToast]);
+
+  const openPerson = (id: number | null): void => {
+    if (id === null) {
+      showToast('该记录没有关联人物。', 'warning');
+      return;
+    }
+    void loadProfile(id).then((ok) => {
+      if (ok) setDrawerOpen(true);
+    });
+  };
+
+  const recordFor = (personIds: number[], date: Date | null = null): void => setEditor({ kind: 'interaction', personIds, date, interaction: null });
+  const editorDone = (message: string): void => {
+    setEditor(null);
+    loadOverview();
+    showToast(message);
+  };
+  const scrollToActivity = (): void => activityRef.current?.scrollIntoView({ behavior: 'smooth', block: 'center' });
+  const stat = (value: number | undefined): string | number => (value === undefined ? '—' : value);
+
+  const empty = overview !== null && isEmptyWorkspace(overview);
+
+  return (
+    <div className="flex flex-col gap-5" data-page="today">
+      <Toast toast={toast} onClose={clearToast} />
+      <header className="flex flex-wrap items-start justify-between gap-4">
+        <div>
+          <div className="flex items-center gap-3">
+            <h1 className="text-2xl font-semibold text-ink-950">今日</h1>
+            {streak.current > 0 && <StreakBadge currentStreak={streak.current} longestStreak={streak.longest} compact />}
+          </div>
+          <p className="mt-1 text-sm text-ink-500">{todayLine()}</p>
+        </div>
+        <div className="flex gap-2">
+          <button type="button" className="app-button-primary" data-testid="today-record" onClick={() => recordFor([])}>
+            <NotebookPen size={16} aria-hidden="true" />
+            记录联系
+          </button>
+          <button type="button" className="app-button-secondary" onClick={() => setEditor({ kind: 'reminder' })}>
+            <Plus size={16} aria-hidden="true" />
+            新建备忘
+          </button>
+        </div>
+      </header>
+      <section aria-label="今日总览" className="grid grid-cols-2 gap-3 md:grid-cols-4">
+        <StatTile label="人脉" value={stat(overview?.person_count)} onClick={() => navigateTo('/persons')} />
+        <StatTile label="组织机构" value={stat(overview?.organization_count)} onClick={() => navigateTo('/persons?manage=organizations')} />
+        <StatTile label="标签" value={stat(overview?.tag_count)} onClick={() => navigateTo('/persons?manage=tags')} />
+        <StatTile label="提醒" value={stat(overview?.pending_reminder_count)} onClick={scrollToActivity} />
+      </section>
+      {error !== '' && overview !== null && (
+        <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-700">
+          {error}
+        </p>
+      )}
+      {error !== '' && overview === null ? (
+        <div className="app-panel flex flex-col items-center gap-3 px-6 py-10 text-center">
+          <p className="text-sm text-rose-700">{error}</p>
+          <button type="button" className="app-button-secondary" onClick={loadOverview}>
+            重新加载
+          </button>
+        </div>
+      ) : empty ? (
+        <div className="app-panel flex flex-col items-center gap-3 px-6 py-12 text-center">
+          <p className="text-lg font-semibold text-ink-950">欢迎使用羽笺</p>
+          <p className="max-w-md text-sm text-ink-600">先添加几个你在意的人，羽笺会帮你整理人物、关系、标签和提醒。</p>
+          <button type="button" className="app-button-primary" onClick={() => navigateTo('/persons')}>
+            添加人物
+          </button>
+        </div>
+      ) : (
+        <div className="grid gap-5 lg:grid-cols-[1fr_20rem]">
+          <div className="min-w-0 space-y-5">
+            <TodayDeck cards={cards} onOpenPerson={openPerson} onRecord={(id) => recordFor([id])} />
+            {overview !== null && overview.person_count > 0 && overview.relationship_count === 0 && (
+              <div className="flex flex-wrap items-center justify-between gap-3 rounded-2xl border border-moss-100 bg-moss-50 px-4 py-3 text-sm text-moss-700">
+                <span>你已经添加了人物。下一步可以为人物建立关系，让图谱真正生长。</span>
+                <button type="button" className="app-button-secondary !h-8" onClick={() => navigateTo('/graph')}>
+                  打开脉络
+                </button>
+              </div>
+            )}
+            {overview !== null && (
+              <TodayActivityTabs
+                ref={activityRef}
+                overview={overview}
+                onComplete={(reminder) => void act(() => completeReminder(reminder.id), '已完成提醒')}
+                onSnoozeTomorrow={(reminder) => snoozeTo(reminder, 1, '已延期到明天')}
+                onSnoozeThreeDays={(reminder) => snoozeTo(reminder, 3, '已延期三天')}
+                onIgnore={(reminder) => void act(() => ignoreReminder(reminder.id), '已忽略提醒')}
+                onOpenPerson={openPerson}
+                onViewInteraction={(interaction) => setEditor({ kind: 'interaction', personIds: [], date: null, interaction })}
+                onFollowUp={(interaction) => setEditor({ kind: 'follow-up', interaction })}
+              />
+            )}
+          </div>
+          <aside className="app-panel h-fit p-4" aria-labelledby="insight-title">
+            <h2 id="insight-title" className="mb-3 text-base font-semibold text-ink-950">
+              人际洞察
+            </h2>
+            {rail.length === 0 ? (
+              <div className="text-sm">
+                <p className="font-medium text-ink-800">目前没有需要优先跟进的人</p>
+                <p className="text-ink-500">近期联系节奏正常。</p>
+              </div>
+            ) : (
+              <>
+                <ul className="space-y-2">
+                  {rail.map((entry) => (
+                    <li key={entry.person.id} className="flex items-center gap-2">
+                      <button
+                        type="button"
+                        className="flex min-w-0 flex-1 items-center gap-2 rounded-xl px-1 py-1 text-left hover:bg-paper-100"
+                        aria-label={`打开${entry.person.name}的人物档案`}
+                        onClick={() => openPerson(entry.person.id)}
+                      >
+                        <PersonAvatar name={entry.person.name} avatar={entry.person.avatar} size="sm" />
+                        <span className="min-w-0">
+                          <span className="block truncate text-sm font-medium text-ink-900">{entry.person.name}</span>
+                          <span className="block truncate text-xs text-ink-500">
+                            {entry.days === null ? '暂无联系记录' : `${entry.days} 天未联系`}
+                            {entry.reminders > 0 && (
+                              <>
+                                {' · '}
+                                {entry.reminders}
+                                {' 条待处理提醒'}
+                              </>
+                            )}
+                          </span>
+                        </span>
+                      </button>
+                      <button
+                        type="button"
+                        className="app-button-ghost h-8 w-8 shrink-0 !p-0"
+                        title="记录联系"
+                        aria-label={`记录与${entry.person.name}的联系`}
+                        onClick={() => recordFor([entry.person.id])}
+                      >
+                        <NotebookPen size={14} aria-hidden="true" />
+                      </button>
+                    </li>
+                  ))}
+                </ul>
+                <button type="button" className="app-button-ghost mt-2 !h-8 w-full text-xs" onClick={() => navigateTo('/persons?focus=stale')}>
+                  查看全部
+                </button>
+              </>
+            )}
+            {railReminders > 0 && (
+              <button type="button" className="app-button-secondary mt-3 !h-8 w-full text-xs" aria-label="查看提醒" onClick={scrollToActivity}>
+                {railReminders}
+                {' 条待处理提醒'}
+              </button>
+            )}
+          </aside>
+        </div>
+      )}
+      {overview !== null && !empty && (
+        <HeatmapCalendar
+          data={heatmap}
+          onDayClick={(date) => navigateTo(`/interactions?date=${date}`)}
+          onDayRecord={(date) => {
+            const [year, month, day] = date.split('-').map(Number);
+            recordFor([], year !== undefined && month !== undefined && day !== undefined ? new Date(year, month - 1, day, 12, 0, 0) : null);
+          }}
+        />
+      )}
+      <InteractionEditor
+        open={editor?.kind === 'interaction'}
+        interaction={editor?.kind === 'interaction' ? editor.interaction : null}
+        initialPersonIds={editor?.kind === 'interaction' ? editor.personIds : undefined}
+        initialDate={editor?.kind === 'interaction' ? editor.date : null}
+        onClose={() => setEditor(null)}
+        onSuccess={(_saved, message) => editorDone(message)}
+        onError={(message) => showToast(message, 'error')}
+      />
+      <ReminderEditor
+        open={editor?.kind === 'reminder' || editor?.kind === 'follow-up'}
+        initialInteractionId={editor?.kind === 'follow-up' ? editor.interaction.id : null}
+        initialPersonId={editor?.kind === 'follow-up' ? (editor.interaction.persons[0]?.id ?? null) : null}
+        initialOrganizationId={editor?.kind === 'follow-up' ? (editor.interaction.organizations[0]?.id ?? null) : null}
+        titleHint={editor?.kind === 'follow-up' ? `联系：${editor.interaction.title}` : undefined}
+        onClose={() => setEditor(null)}
+        onSuccess={(_saved, message) => editorDone(message)}
+        onError={(message) => showToast(message, 'error')}
+      />
+      <SideDrawer open={drawerOpen} title={profile?.person.name ?? ''} onClose={() => setDrawerOpen(false)}>
+        {profile !== null && (
+          <div className="space-y-3">
+            <div className="flex justify-end">
+              <button type="button" className="app-button-secondary !h-8 text-xs" onClick={() => setQuickEdit(profile.person.id)}>
+                编辑
+              </button>
+            </div>
+            <PersonProfilePanel
+              profile={profile}
+              onRefresh={async () => {
+                await loadProfile(profile.person.id);
+                loadOverview();
+              }}
+            />
+          </div>
+        )}
+      </SideDrawer>
+      <QuickPersonEdit
+        personId={quickEdit}
+        onClose={() => setQuickEdit(null)}
+        onSaved={() => {
+          setQuickEdit(null);
+          loadOverview();
+          if (profile !== null) void loadProfile(profile.person.id);
+        }}
+      />
+    </div>
+  );
 }

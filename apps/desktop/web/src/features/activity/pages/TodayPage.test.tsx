@@ -1,0 +1,116 @@
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
+import { installFakeBridge } from '../../../test/fakeBridge';
+import type { TodayOverview } from '../api/activityTypes';
+import { TodayPage } from './TodayPage';
+
+const charts = { relationship_type_distribution: [], interaction_trend_30d: [], reminder_status_distribution: [], project_status_distribution: [] };
+
+function overview(patch: Partial<TodayOverview> = {}): TodayOverview {
+  return {
+    person_count: 1,
+    organization_count: 2,
+    tag_count: 3,
+    relationship_count: 0,
+    interaction_count: 0,
+    pending_reminder_count: 4,
+    today_reminder_count: 0,
+    overdue_reminder_count: 0,
+    recent_interactions: [],
+    today_reminders: [],
+    overdue_reminders: [],
+    stale_persons: [],
+    important_dates: [],
+    project_count: 0,
+    active_project_count: 0,
+    paused_project_count: 0,
+    recent_projects: [],
+    active_projects: [],
+    project_reminders: [],
+    project_related_people_to_follow: [],
+    charts,
+    ...patch,
+  };
+}
+
+const ada = {
+  id: 7,
+  entity_id: '',
+  name: 'Ada',
+  avatar: null,
+  nickname: null,
+  phone: null,
+  wechat: null,
+  email: null,
+  telegram: null,
+  whatsapp: null,
+  social_accounts: [],
+  city: null,
+  organization_id: null,
+  title: '工程师',
+  relationship_type: '朋友',
+  is_starred: true,
+  importance: 3,
+  last_contact_at: null,
+  next_follow_up_at: null,
+  created_at: null,
+  updated_at: null,
+  organization: null,
+  tags: [],
+};
+
+const page = (items: unknown[]): unknown => ({ items, total: items.length, limit: 200, offset: 0 });
+
+describe('TodayPage', { timeout: 20_000 }, () => {
+  it('shows the statistics, the deck and opens the editor for the current card', async () => {
+    installFakeBridge({
+      get_today_overview: overview(),
+      list_persons: page([ada]),
+      list_organizations: page([]),
+      list_projects: page([]),
+      get_heatmap: { items: [] },
+      check_achievements: [],
+    });
+    render(<TodayPage />);
+    const deck = await screen.findByTestId('today-deck');
+    await within(deck).findByText('Ada');
+    expect(screen.getByTestId('deck-counter').textContent).toBe('1 / 1');
+    expect(screen.getByText('工程师')).toBeTruthy();
+    const stats = screen.getByLabelText('今日总览');
+    expect(within(stats).getByText('4')).toBeTruthy();
+    expect(screen.getByText('你已经添加了人物。下一步可以为人物建立关系，让图谱真正生长。')).toBeTruthy();
+    fireEvent.click(within(deck).getByTestId('deck-record'));
+    expect(await screen.findByTestId('interaction-editor')).toBeTruthy();
+  });
+
+  it('welcomes an empty workspace', async () => {
+    installFakeBridge({
+      get_today_overview: overview({ person_count: 0 }),
+      list_persons: page([]),
+      get_heatmap: { items: [] },
+      check_achievements: [],
+    });
+    render(<TodayPage />);
+    expect(await screen.findByText('欢迎使用羽笺')).toBeTruthy();
+    expect(screen.queryByTestId('today-deck')).toBeNull();
+  });
+
+  it('offers a reload when the first overview fails, and keeps an old one under the notice later', async () => {
+    let fail = true;
+    installFakeBridge({
+      get_today_overview: () => {
+        if (fail) throw { code: 'workspace_unavailable', message: 'Workspace 未连接。', retryable: true };
+        return overview();
+      },
+      list_persons: page([ada]),
+      get_heatmap: { items: [] },
+      check_achievements: [],
+    });
+    render(<TodayPage />);
+    expect(await screen.findByText('Workspace 未连接。')).toBeTruthy();
+    fail = false;
+    fireEvent.click(screen.getByText('重新加载'));
+    await screen.findByTestId('today-deck');
+    await waitFor(() => expect(screen.queryByText('Workspace 未连接。')).toBeNull());
+  });
+});
