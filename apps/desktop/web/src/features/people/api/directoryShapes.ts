@@ -1,21 +1,9 @@
 // The shapes of the organization, tag, relationship, import and card commands as these screens
-// read and send them.
+// read and send them; the views that other people screens read too come from the shared module.
+import type { OrganizationBrief, OrganizationView, Page, TagView } from './types';
 
-export interface OrganizationBrief {
-  id: number;
-  name: string;
-  type: string | null;
-  industry: string | null;
-  region: string | null;
-}
-
-export interface OrganizationView extends OrganizationBrief {
-  address: string | null;
-  website: string | null;
-  notes: string | null;
-  created_at: string;
-  updated_at: string;
-}
+export type { OrganizationBrief, OrganizationView, RelationshipTypeView, RelationshipView, TagView } from './types';
+export type ListPage<T> = Page<T>;
 
 export interface OrganizationPayload {
   name: string;
@@ -51,22 +39,6 @@ export interface OrganizationProfile {
   people: PersonBrief[];
   projects: ProjectBrief[];
   stats: { people_count: number; project_count: number };
-}
-
-export interface ListPage<T> {
-  items: T[];
-  total: number;
-  limit: number;
-  offset: number;
-}
-
-export interface TagView {
-  id: number;
-  name: string;
-  color: string;
-  description: string | null;
-  created_at: string;
-  updated_at: string;
 }
 
 export interface TagPayload {
@@ -140,24 +112,6 @@ export interface RelationshipPayload {
   strength: number;
   direction: RelationshipDirection;
   notes: string | null;
-}
-
-export interface RelationshipView {
-  id: number;
-  source_person_id: number;
-  target_person_id: number;
-  relation_type: string;
-  strength: number;
-  direction: string;
-  notes: string | null;
-}
-
-export interface RelationshipTypeView {
-  id: number;
-  name: string;
-  sort_order: number;
-  created_at: string;
-  updated_at: string;
 }
 
 export interface RelationshipTypePayload {

@@ -1,12 +1,16 @@
-import { InteractionEditor, ReminderEditor } from '../../activity';
-import { Modal } from '../../../shell/ui/Modal';
+import { useCallback, useState } from 'react';
+import { InteractionEditor, ProjectDrawer, ReminderEditor, type ProjectDrawerProps } from '../../activity';
+import { callCommand } from '../../../shell/bridge';
+import { useNavigationStore } from '../../../shell/navigation/navigationStore';
+import type { ToastTone } from '../../../shell/toast/useToast';
+import { getPersonProfile } from '../api/personApi';
+import type { PersonProfile } from '../api/types';
+import { PersonDetailDialog } from './PersonDetailDialog';
 
 // The person, project, interaction and reminder dialogs that the organization and tag
 // panels open over themselves.
 
-export interface NamedProfile {
-  name: string;
-}
+export type ProjectProfile = NonNullable<ProjectDrawerProps['profile']>;
 
 export interface EditorPreset {
   personId?: number;
@@ -14,63 +18,103 @@ export interface EditorPreset {
   titleHint?: string;
 }
 
+export interface ProjectHandlers {
+  onEdit: () => void;
+  onDelete: () => void;
+  onAddInteraction: () => void;
+  onAddReminder: () => void;
+  onOpenOrganization?: (id: number) => void;
+  onOpenTag?: (id: number) => void;
+}
+
+/** The person and project that a detail panel has open, loaded on demand. */
+export function useRecordDialogs(showToast: (message: string, tone?: ToastTone) => void) {
+  const [person, setPerson] = useState<PersonProfile | null>(null);
+  const [project, setProject] = useState<ProjectProfile | null>(null);
+
+  const openPerson = useCallback(
+    async (id: number): Promise<void> => {
+      try {
+        setPerson(await getPersonProfile(id));
+      } catch {
+        showToast('人物档案加载失败。', 'error');
+      }
+    },
+    [showToast],
+  );
+
+  const openProject = useCallback(
+    async (id: number): Promise<void> => {
+      try {
+        const loaded = await callCommand('get_project_profile', `/api/projects/${id}/profile`, undefined, { id });
+        setProject(loaded as ProjectProfile);
+      } catch {
+        showToast('项目详情加载失败。', 'error');
+      }
+    },
+    [showToast],
+  );
+
+  const closeAll = useCallback(() => {
+    setPerson(null);
+    setProject(null);
+  }, []);
+
+  return { person, project, openPerson, openProject, setPerson, setProject, closeAll };
+}
+
 export interface DetailRecordDialogsProps {
-  person: { profile: NamedProfile; onEdit: () => void; onRefresh: () => void } | null;
+  person: PersonProfile | null;
   onClosePerson: () => void;
-  project: {
-    profile: NamedProfile;
-    onEdit: () => void;
-    onDelete: () => void;
-    onAddInteraction: () => void;
-    onAddReminder: () => void;
-    onOpenGraph: () => void;
-  } | null;
+  onRefreshPerson: () => Promise<void>;
+  project: ProjectProfile | null;
   onCloseProject: () => void;
+  onRefreshProject: () => Promise<void>;
+  projectHandlers: ProjectHandlers;
   interaction: EditorPreset | null;
   onCloseInteraction: () => void;
   reminder: EditorPreset | null;
   onCloseReminder: () => void;
   onSaved: (message: string) => void;
-  onError: (message: string) => void;
+  showToast: (message: string, tone?: ToastTone) => void;
 }
 
 export function DetailRecordDialogs(props: DetailRecordDialogsProps): JSX.Element {
-  const { person, project, interaction, reminder } = props;
+  const { person, project, interaction, reminder, showToast, projectHandlers } = props;
+  const navigateToGraphFocus = useNavigationStore((state) => state.navigateToGraphFocus);
+  const graphFocus = project === null ? '' : `project-${project.project.id}`;
   return (
     <>
-      <Modal open={person !== null} title={person?.profile.name ?? ''} onClose={props.onClosePerson} maxWidthClassName="max-w-xl">
-        <div className="flex gap-2">
-          <button type="button" className="app-button-secondary" onClick={person?.onEdit}>
-            编辑
-          </button>
-        </div>
-      </Modal>
-      <Modal open={project !== null} title={project?.profile.name ?? ''} onClose={props.onCloseProject} maxWidthClassName="max-w-xl">
-        <div className="flex flex-wrap gap-2">
-          <button type="button" className="app-button-secondary" onClick={project?.onEdit}>
-            编辑
-          </button>
-          <button type="button" className="app-button-secondary" onClick={project?.onDelete}>
-            删除
-          </button>
-          <button type="button" className="app-button-secondary" onClick={project?.onAddInteraction}>
-            记录联系
-          </button>
-          <button type="button" className="app-button-secondary" onClick={project?.onAddReminder}>
-            添加提醒
-          </button>
-          <button type="button" className="app-button-secondary" onClick={project?.onOpenGraph}>
-            图谱
-          </button>
-        </div>
-      </Modal>
+      <PersonDetailDialog
+        profile={person}
+        open={person !== null}
+        onClose={props.onClosePerson}
+        onEdit={() => showToast('请到人物页编辑完整人物档案。', 'info')}
+        onRefresh={props.onRefreshPerson}
+      />
+      <ProjectDrawer
+        profile={project}
+        open={project !== null}
+        onClose={props.onCloseProject}
+        onEdit={projectHandlers.onEdit}
+        onDelete={projectHandlers.onDelete}
+        onAddInteraction={projectHandlers.onAddInteraction}
+        onAddReminder={projectHandlers.onAddReminder}
+        onOpenGraph={() => {
+          if (graphFocus !== '') navigateToGraphFocus(graphFocus, 1);
+        }}
+        onRefresh={props.onRefreshProject}
+        onFeedback={(message, tone) => showToast(message, tone)}
+        onOpenOrganization={projectHandlers.onOpenOrganization}
+        onOpenTag={projectHandlers.onOpenTag}
+      />
       <InteractionEditor
         open={interaction !== null}
         initialPersonIds={interaction?.personId === undefined ? [] : [interaction.personId]}
         initialOrganizationIds={interaction?.organizationId === undefined ? [] : [interaction.organizationId]}
         onClose={props.onCloseInteraction}
         onSuccess={(_saved, message) => props.onSaved(message)}
-        onError={props.onError}
+        onError={(message) => showToast(message, 'error')}
       />
       <ReminderEditor
         open={reminder !== null}
@@ -79,7 +123,7 @@ export function DetailRecordDialogs(props: DetailRecordDialogsProps): JSX.Elemen
         titleHint={reminder?.titleHint}
         onClose={props.onCloseReminder}
         onSuccess={(_saved, message) => props.onSaved(message)}
-        onError={props.onError}
+        onError={(message) => showToast(message, 'error')}
       />
     </>
   );

@@ -10,9 +10,9 @@ import { formatDetailTime, snoozeUntilTomorrow } from '../hooks/directoryForms';
 import { openWebsite } from '../hooks/sharing';
 import { useDetailLocale } from '../hooks/useDetailLocale';
 import { Chip, DetailFrame, DetailSection, EmptyLine, ErrorBox, NumberTile, RowButton, projectStatusText } from './detailParts';
-import { DetailRecordDialogs, type EditorPreset, type NamedProfile } from './DetailRecordDialogs';
+import { DetailRecordDialogs, useRecordDialogs, type EditorPreset } from './DetailRecordDialogs';
 import { OrganizationEditor } from './OrganizationEditor';
-import { AvatarStandIn } from './personStandIns';
+import { PersonAvatar } from './PersonAvatar';
 
 export interface OrganizationDetailProps {
   organizationId: number | null;
@@ -83,8 +83,8 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
   const [error, setError] = useState<string | null>(null);
   const [reloadToken, setReloadToken] = useState(0);
   const [editing, setEditing] = useState(false);
-  const [person, setPerson] = useState<NamedProfile | null>(null);
-  const [project, setProject] = useState<(NamedProfile & { id: number }) | null>(null);
+  const records = useRecordDialogs(showToast);
+  const { closeAll } = records;
   const [interaction, setInteraction] = useState<EditorPreset | null>(null);
   const [reminder, setReminder] = useState<EditorPreset | null>(null);
 
@@ -110,10 +110,9 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
 
   // Opening another organization starts without the dialogs of the previous one.
   useEffect(() => {
-    setPerson(null);
-    setProject(null);
+    closeAll();
     setProfile((shown) => (shown !== null && shown.organization.id === organizationId ? shown : null));
-  }, [organizationId]);
+  }, [organizationId, closeAll]);
 
   const refresh = useCallback(
     (message?: string) => {
@@ -136,28 +135,6 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
     personId,
     titleHint: `联系：${name}`,
   });
-
-  const openPerson = async (id: number): Promise<void> => {
-    try {
-      const loaded = (await callCommand('get_person_profile', `/api/persons/${id}/profile`, undefined, { id })) as {
-        person?: { name?: string };
-      };
-      setPerson({ name: loaded.person?.name ?? '' });
-    } catch {
-      showToast('人物档案加载失败。', 'error');
-    }
-  };
-
-  const openProject = async (id: number): Promise<void> => {
-    try {
-      const loaded = (await callCommand('get_project_profile', `/api/projects/${id}/profile`, undefined, { id })) as {
-        project?: { name?: string };
-      };
-      setProject({ id, name: loaded.project?.name ?? '' });
-    } catch {
-      showToast('项目详情加载失败。', 'error');
-    }
-  };
 
   const reminderAction = async (id: number, action: 'complete' | 'snooze' | 'ignore', dueAt: string): Promise<void> => {
     try {
@@ -280,7 +257,7 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
                 <ul className="flex flex-col gap-2">
                   {people.map((member) => (
                     <li key={member.id} className="flex flex-wrap items-center gap-3 rounded-xl border border-paper-200 px-3 py-2">
-                      <AvatarStandIn name={member.name} avatar={member.avatar} size="sm" />
+                      <PersonAvatar name={member.name} avatar={member.avatar} size="sm" />
                       <div className="min-w-0 flex-1">
                         <p className="truncate text-sm font-medium text-ink-900">{member.name}</p>
                         {(member.title !== undefined || member.importance !== undefined) && (
@@ -311,7 +288,7 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
                         )}
                       </div>
                       <div className="flex flex-wrap gap-1.5">
-                        <RowButton onClick={() => void openPerson(member.id)}>打开人物档案</RowButton>
+                        <RowButton onClick={() => void records.openPerson(member.id)}>打开人物档案</RowButton>
                         <RowButton onClick={() => setInteraction(orgPreset(member.id))}>记录联系</RowButton>
                         <RowButton onClick={() => setReminder(orgPreset(member.id))}>添加提醒</RowButton>
                       </div>
@@ -354,7 +331,7 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
                         </p>
                       </div>
                       <div className="flex flex-wrap gap-1.5">
-                        <RowButton onClick={() => void openProject(item.id)}>打开事项详情</RowButton>
+                        <RowButton onClick={() => void records.openProject(item.id)}>打开事项详情</RowButton>
                         <RowButton onClick={() => navigateToGraphFocus(`project-${item.id}`, 1)}>查看事项图谱</RowButton>
                       </div>
                     </li>
@@ -434,29 +411,24 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
         onError={(message) => showToast(message, 'error')}
       />
       <DetailRecordDialogs
-        person={
-          person === null
-            ? null
-            : {
-                profile: person,
-                onEdit: () => showToast('请到人物页编辑完整人物档案。', 'info'),
-                onRefresh: () => refresh(),
-              }
-        }
-        onClosePerson={() => setPerson(null)}
-        project={
-          project === null
-            ? null
-            : {
-                profile: project,
-                onEdit: () => showToast('相关事项编辑会在高级模式开放。', 'info'),
-                onDelete: () => showToast('相关事项管理会在高级模式开放。', 'info'),
-                onAddInteraction: () => setInteraction(orgPreset()),
-                onAddReminder: () => setReminder(orgPreset()),
-                onOpenGraph: () => navigateToGraphFocus(`project-${project.id}`, 1),
-              }
-        }
-        onCloseProject={() => setProject(null)}
+        person={records.person}
+        onClosePerson={() => records.setPerson(null)}
+        onRefreshPerson={async () => {
+          if (records.person !== null) await records.openPerson(records.person.person.id);
+          refresh();
+        }}
+        project={records.project}
+        onCloseProject={() => records.setProject(null)}
+        onRefreshProject={async () => {
+          if (records.project !== null) await records.openProject(records.project.project.id);
+          refresh();
+        }}
+        projectHandlers={{
+          onEdit: () => showToast('相关事项编辑会在高级模式开放。', 'info'),
+          onDelete: () => showToast('相关事项管理会在高级模式开放。', 'info'),
+          onAddInteraction: () => setInteraction(orgPreset()),
+          onAddReminder: () => setReminder(orgPreset()),
+        }}
         interaction={interaction}
         onCloseInteraction={() => setInteraction(null)}
         reminder={reminder}
@@ -466,7 +438,7 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
           setReminder(null);
           refresh(message);
         }}
-        onError={(message) => showToast(message, 'error')}
+        showToast={showToast}
       />
       <Toast toast={toast} onClose={clearToast} />
     </>

@@ -1,6 +1,5 @@
 import { useCallback, useEffect, useState } from 'react';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
-import { callCommand } from '../../../shell/bridge';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
 import { Modal } from '../../../shell/ui/Modal';
@@ -10,9 +9,9 @@ import type { TagPayload, TagProfile } from '../api/directoryShapes';
 import { formatDetailTime } from '../hooks/directoryForms';
 import { useDetailLocale } from '../hooks/useDetailLocale';
 import { DetailFrame, DetailSection, EmptyLine, ErrorBox, NumberTile, RowButton, projectStatusText } from './detailParts';
-import { DetailRecordDialogs, type EditorPreset, type NamedProfile } from './DetailRecordDialogs';
+import { DetailRecordDialogs, useRecordDialogs, type EditorPreset } from './DetailRecordDialogs';
 import { OrganizationDetail } from './OrganizationDetail';
-import { AvatarStandIn } from './personStandIns';
+import { PersonAvatar } from './PersonAvatar';
 import { TagEditor } from './TagEditor';
 
 export interface TagDetailProps {
@@ -41,17 +40,16 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
   const [confirming, setConfirming] = useState(false);
   const [deleting, setDeleting] = useState(false);
   const [organizationId, setOrganizationId] = useState<number | null>(null);
-  const [person, setPerson] = useState<NamedProfile | null>(null);
-  const [project, setProject] = useState<(NamedProfile & { id: number }) | null>(null);
+  const records = useRecordDialogs(showToast);
+  const { closeAll } = records;
   const [interaction, setInteraction] = useState<EditorPreset | null>(null);
   const [reminder, setReminder] = useState<EditorPreset | null>(null);
 
   useEffect(() => {
     setShownId(tagId);
-    setPerson(null);
-    setProject(null);
+    closeAll();
     setOrganizationId(null);
-  }, [tagId]);
+  }, [tagId, closeAll]);
 
   useEffect(() => {
     if (!open || shownId === null) return undefined;
@@ -107,28 +105,6 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
       showToast(errorMessageOf(failure, '标签删除失败。'), 'error');
     } finally {
       setDeleting(false);
-    }
-  };
-
-  const openPerson = async (id: number): Promise<void> => {
-    try {
-      const loaded = (await callCommand('get_person_profile', `/api/persons/${id}/profile`, undefined, { id })) as {
-        person?: { name?: string };
-      };
-      setPerson({ name: loaded.person?.name ?? '' });
-    } catch {
-      showToast('人物档案加载失败。', 'error');
-    }
-  };
-
-  const openProject = async (id: number): Promise<void> => {
-    try {
-      const loaded = (await callCommand('get_project_profile', `/api/projects/${id}/profile`, undefined, { id })) as {
-        project?: { name?: string };
-      };
-      setProject({ id, name: loaded.project?.name ?? '' });
-    } catch {
-      showToast('项目详情加载失败。', 'error');
     }
   };
 
@@ -189,7 +165,7 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
                 <ul className="flex flex-col gap-2">
                   {shown.people.map((member) => (
                     <li key={member.id} className="flex flex-wrap items-center gap-3 rounded-xl border border-paper-200 px-3 py-2">
-                      <AvatarStandIn name={member.name} avatar={member.avatar} size="sm" />
+                      <PersonAvatar name={member.name} avatar={member.avatar} size="sm" />
                       <div className="min-w-0 flex-1">
                         <p className="truncate text-sm font-medium text-ink-900">{member.name}</p>
                         <p className="truncate text-xs text-ink-500">
@@ -205,7 +181,7 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
                         </p>
                       </div>
                       <div className="flex flex-wrap gap-1.5">
-                        <RowButton onClick={() => void openPerson(member.id)}>打开人物档案</RowButton>
+                        <RowButton onClick={() => void records.openPerson(member.id)}>打开人物档案</RowButton>
                         <RowButton onClick={() => setInteraction({ personId: member.id })}>记录联系</RowButton>
                         <RowButton onClick={() => setReminder({ personId: member.id, titleHint: `联系：${member.name}` })}>
                           添加提醒
@@ -244,7 +220,7 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
                         </p>
                       </div>
                       <div className="flex flex-wrap gap-1.5">
-                        <RowButton onClick={() => void openProject(item.id)}>打开事项详情</RowButton>
+                        <RowButton onClick={() => void records.openProject(item.id)}>打开事项详情</RowButton>
                         <RowButton onClick={() => navigateToGraphFocus(`project-${item.id}`, 1)}>查看事项图谱</RowButton>
                       </div>
                     </li>
@@ -349,25 +325,30 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
         onRefreshGraph={() => refresh()}
       />
       <DetailRecordDialogs
-        person={
-          person === null
-            ? null
-            : { profile: person, onEdit: () => showToast('请到人物页编辑完整人物档案。', 'info'), onRefresh: () => refresh() }
-        }
-        onClosePerson={() => setPerson(null)}
-        project={
-          project === null
-            ? null
-            : {
-                profile: project,
-                onEdit: () => showToast('相关事项编辑会在高级模式开放。', 'info'),
-                onDelete: () => showToast('相关事项管理会在高级模式开放。', 'info'),
-                onAddInteraction: () => showToast('请先从人物或联系记录入口记录联系。', 'info'),
-                onAddReminder: () => showToast('请先从人物或提醒入口添加提醒。', 'info'),
-                onOpenGraph: () => navigateToGraphFocus(`project-${project.id}`, 1),
-              }
-        }
-        onCloseProject={() => setProject(null)}
+        person={records.person}
+        onClosePerson={() => records.setPerson(null)}
+        onRefreshPerson={async () => {
+          if (records.person !== null) await records.openPerson(records.person.person.id);
+          refresh();
+        }}
+        project={records.project}
+        onCloseProject={() => records.setProject(null)}
+        onRefreshProject={async () => {
+          if (records.project !== null) await records.openProject(records.project.project.id);
+          refresh();
+        }}
+        projectHandlers={{
+          onEdit: () => showToast('相关事项编辑会在高级模式开放。', 'info'),
+          onDelete: () => showToast('相关事项管理会在高级模式开放。', 'info'),
+          onAddInteraction: () => showToast('请先从人物或联系记录入口记录联系。', 'info'),
+          onAddReminder: () => showToast('请先从人物或提醒入口添加提醒。', 'info'),
+          onOpenOrganization: (id) => setOrganizationId(id),
+          onOpenTag: (id) => {
+            if (id === shownId) return;
+            records.setProject(null);
+            setShownId(id);
+          },
+        }}
         interaction={interaction}
         onCloseInteraction={() => setInteraction(null)}
         reminder={reminder}
@@ -377,7 +358,7 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
           setReminder(null);
           refresh(message);
         }}
-        onError={(message) => showToast(message, 'error')}
+        showToast={showToast}
       />
       <Toast toast={toast} onClose={clearToast} />
     </>

@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { DrawerStandIn } from './personStandIns';
+import { SideDrawer } from './SideDrawer';
 
 export interface DetailFrameProps {
   open: boolean;
@@ -30,9 +30,9 @@ export function DetailFrame({ open, embedded, title, description, onClose, child
     );
   }
   return (
-    <DrawerStandIn open={open} title={title} description={description} onClose={onClose} widthClassName="max-w-[760px]">
+    <SideDrawer open={open} title={title} description={description} onClose={onClose} widthClassName="max-w-[760px]">
       <div className="flex flex-col gap-4">{children}</div>
-    </DrawerStandIn>
+    </SideDrawer>
   );
 }
 

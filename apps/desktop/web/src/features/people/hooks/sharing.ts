@@ -1,44 +1,5 @@
-import { desktopBridge } from '../../../shell/bridge';
-
-/**
- * Puts a text on the clipboard: the asynchronous clipboard where the page has it (the app's own
- * scheme counts as a secure context), else a hidden text area and the copy command. Resolves
- * true when one of them took the text.
- */
-export async function copyText(text: string): Promise<boolean> {
-  const clipboard = typeof navigator !== 'undefined' ? navigator.clipboard : undefined;
-  if (clipboard !== undefined && typeof clipboard.writeText === 'function') {
-    try {
-      await clipboard.writeText(text);
-      return true;
-    } catch {
-      // Refused (no focus, no permission): the older way below may still work.
-    }
-  }
-  return copyThroughSelection(text);
-}
-
-function copyThroughSelection(text: string): boolean {
-  const area = document.createElement('textarea');
-  area.value = text;
-  area.setAttribute('readonly', '');
-  area.style.position = 'fixed';
-  area.style.opacity = '0';
-  area.style.left = '-9999px';
-  document.body.appendChild(area);
-  const previous = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-  area.select();
-  let copied = false;
-  try {
-    copied = typeof document.execCommand === 'function' && document.execCommand('copy');
-  } catch {
-    copied = false;
-  } finally {
-    area.remove();
-    previous?.focus();
-  }
-  return copied;
-}
+import { copyText } from '../../../shell/ui/clipboard';
+import { openExternal, websiteHref } from '../../../shell/ui/externalLinks';
 
 /**
  * Offers a text as a file download under the given name; the web view's download handling
@@ -60,25 +21,10 @@ export function downloadTextFile(text: string, fileName: string, mediaType: stri
 
 /**
  * Opens a website through the desktop's opener, as http or https only ("https://" in front of
- * a text without a scheme); anything else is copied instead.
+ * a text without a scheme); anything else, or a refusal, is copied instead.
  */
 export async function openWebsite(text: string): Promise<'opened' | 'copied' | 'failed'> {
-  const trimmed = text.trim();
-  const withScheme = /^[a-z][a-z0-9+.-]*:/i.test(trimmed) ? trimmed : `https://${trimmed}`;
-  let url: URL | null = null;
-  try {
-    url = new URL(withScheme);
-  } catch {
-    url = null;
-  }
-  const bridge = desktopBridge();
-  if (url !== null && (url.protocol === 'http:' || url.protocol === 'https:') && url.hostname !== '' && bridge !== null) {
-    try {
-      await bridge.openUrl(url.href);
-      return 'opened';
-    } catch {
-      // The opener refused; the address is still worth having.
-    }
-  }
-  return (await copyText(trimmed)) ? 'copied' : 'failed';
+  const href = websiteHref(text);
+  if (href !== null && (await openExternal(href))) return 'opened';
+  return (await copyText(text.trim())) ? 'copied' : 'failed';
 }
