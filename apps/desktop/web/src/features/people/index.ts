@@ -27,3 +27,11 @@ export { OrganizationDetail, type OrganizationDetailProps } from './components/O
 export { OrganizationEditor } from './components/OrganizationEditor';
 export { TagDetail, type TagDetailProps } from './components/TagDetail';
 export { TagEditor } from './components/TagEditor';
+export { LevelPicker, type LevelPickerProps } from './components/LevelPicker';
+export { RelationshipDialog, type RelationshipDialogProps } from './components/RelationshipDialog';
+export { RelationshipTypePanel, type RelationshipTypePanelProps } from './components/RelationshipTypePanel';
+export { ContactsImportDialog, type ContactsImportDialogProps } from './components/ContactsImportDialog';
+export { useContactsImport, type ContactsImportHost, type ContactsImportState } from './hooks/useContactsImport';
+export { PersonCard, type PersonCardProps } from './components/PersonCard';
+export { PublicCardButton, type PublicCardButtonProps } from './components/PublicCardButton';
+export { listOrganizations, createOrganization, listTags, createTag, createRelationship, listRelationshipTypes } from './api/directoryApi';

@@ -1087,4 +1087,6 @@ export const ownEnglishEntries: ReadonlyArray<readonly [string, string]> = [
   ["搜索项目名称", "Search project names"],
   ["按标题搜索联系记录", "Search interactions by title"],
   ["文件档案", "File archive"],
+  ["羽笺只在本机读取通讯录，并在本机生成候选人物。", "Quillory reads the address book on this computer only and makes the candidates here."],
+  ["请确认羽笺可以访问通讯录，或继续使用 vCard 文件导入。", "Check that Quillory may read the address book, or go on with a vCard file import."],
 ];

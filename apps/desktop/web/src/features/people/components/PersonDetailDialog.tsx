@@ -8,7 +8,9 @@ import { Modal } from '../../../shell/ui/Modal';
 import { InteractionEditor, ReminderEditor } from '../../activity';
 import { ContactButtons } from './ContactButtons';
 import { moodEmoji, recentMoods } from './moods';
+import { PersonCard } from './PersonCard';
 import { PersonProfilePanel } from './PersonProfilePanel';
+import { RelationshipDialog } from './RelationshipDialog';
 import { ScoreGauge } from './ScoreGauge';
 import { profileScore } from './scoreGauge';
 
@@ -137,9 +139,31 @@ export function PersonDetailDialog({
         onSuccess={(_saved, message) => void succeeded(message)}
         onError={failed}
       />
-      {/* The add-relationship dialog and the person card take these places once they land. */}
-      <Modal open={editor === 'relationship'} title="添加关系" onClose={() => setEditor(null)} maxWidthClassName="max-w-xl" />
-      <Modal open={editor === 'card'} title="人物名片" onClose={() => setEditor(null)} maxWidthClassName="max-w-md" />
+      <RelationshipDialog
+        open={editor === 'relationship'}
+        sourcePersonId={person?.id ?? null}
+        sourcePersonName={person?.name ?? null}
+        onClose={() => setEditor(null)}
+        onSuccess={(_saved, message) => void succeeded(message)}
+        onError={failed}
+      />
+      {editor === 'card' && person !== null && (
+        <div className="fixed inset-0 z-[60] flex flex-col items-center justify-center gap-4 px-4" data-testid="person-card-overlay">
+          <button
+            type="button"
+            tabIndex={-1}
+            aria-label="关闭背景"
+            className="absolute inset-0 h-full w-full cursor-default bg-ink-950/50 backdrop-blur-sm"
+            onClick={() => setEditor(null)}
+          />
+          <div className="relative">
+            <PersonCard person={person} style="creative" />
+          </div>
+          <button type="button" className="app-button-secondary relative" onClick={() => setEditor(null)}>
+            关闭
+          </button>
+        </div>
+      )}
       <Toast toast={toast} onClose={clearToast} />
     </>
   );

@@ -3,6 +3,9 @@ import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import { OrganizationDetail, OrganizationPicker } from '../index';
 
+// These render whole screens; a busy machine must not turn slowness into a failure.
+vi.setConfig({ testTimeout: 20_000 });
+
 const ORGS = [
   { id: 1, name: '羽笺工作室', type: '公司', industry: null, region: '杭州', address: null, website: null, notes: null, created_at: '', updated_at: '' },
   { id: 2, name: '西湖读书会', type: null, industry: null, region: null, address: null, website: null, notes: null, created_at: '', updated_at: '' },

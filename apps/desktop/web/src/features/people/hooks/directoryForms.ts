@@ -1,3 +1,4 @@
+import { isNativeErrorObject } from '../../../shell/bridge';
 import { DEFAULT_FAILURE_TEXT } from '../../../shell/ui/errorMessageOf';
 import type {
   ApplyImportPayload,
@@ -153,6 +154,7 @@ export function moreWarningsText(count: number): string {
 export function importFailureText(failure: unknown): string {
   if (typeof failure === 'string') return failure.trim();
   if (failure instanceof Error) return failure.message;
+  if (isNativeErrorObject(failure)) return String(failure.message);
   return DEFAULT_FAILURE_TEXT;
 }
 

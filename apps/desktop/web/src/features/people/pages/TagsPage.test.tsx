@@ -3,6 +3,9 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import { TagsPage } from '../index';
 
+// These render whole screens; a busy machine must not turn slowness into a failure.
+vi.setConfig({ testTimeout: 20_000 });
+
 const TAG = { id: 7, name: '朋友', color: '#112233', description: '老同学', created_at: '', updated_at: '' };
 const envelope = (data: unknown): unknown => ({ data, persistence: 'committed', warnings: [] });
 

@@ -1,0 +1,161 @@
+import { useEffect, useState } from 'react';
+import { Modal } from '../../../shell/ui/Modal';
+import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
+import { createRelationship, listRelationshipTypes } from '../api/directoryApi';
+import type { RelationshipDirection, RelationshipView } from '../api/directoryShapes';
+import {
+  FALLBACK_RELATION_TYPES,
+  relationTypeChoices,
+  relationshipDraftProblem,
+  relationshipPayloadOf,
+} from '../hooks/directoryForms';
+import { LevelPicker } from './LevelPicker';
+import { PersonPicker } from './PersonPicker';
+
+export interface RelationshipDialogProps {
+  open: boolean;
+  sourcePersonId: number | null;
+  sourcePersonName?: string | null;
+  onClose: () => void;
+  onSuccess: (result: RelationshipView, message: string) => void;
+  onError: (message: string) => void;
+}
+
+const DIRECTIONS: ReadonlyArray<readonly [RelationshipDirection, string]> = [
+  ['undirected', '双向 / 无方向'],
+  ['source_to_target', '从当前人物指向对方'],
+  ['target_to_source', '从对方指向当前人物'],
+];
+
+const DEFAULT_TYPE = '认识';
+
+export function RelationshipDialog({ open, sourcePersonId, sourcePersonName, onClose, onSuccess, onError }: RelationshipDialogProps): JSX.Element {
+  const [targetIds, setTargetIds] = useState<number[]>([]);
+  const [relationType, setRelationType] = useState(DEFAULT_TYPE);
+  const [strength, setStrength] = useState(3);
+  const [direction, setDirection] = useState<RelationshipDirection>('undirected');
+  const [notes, setNotes] = useState('');
+  const [error, setError] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+  const [choices, setChoices] = useState<string[]>([...FALLBACK_RELATION_TYPES]);
+
+  useEffect(() => {
+    if (!open) return undefined;
+    setTargetIds([]);
+    setRelationType(DEFAULT_TYPE);
+    setStrength(3);
+    setDirection('undirected');
+    setNotes('');
+    setError(null);
+    setChoices([...FALLBACK_RELATION_TYPES]);
+    let current = true;
+    listRelationshipTypes({ limit: 300 }).then(
+      (page) => {
+        if (!current) return;
+        const loaded = relationTypeChoices(page.items.map((type) => type.name));
+        setChoices(loaded);
+        // The select shows its first choice when the kept type is not among them; what is
+        // sent must be what is shown.
+        setRelationType((kept) => (loaded.length > 0 && !loaded.includes(kept) ? (loaded[0] ?? kept) : kept));
+      },
+      () => undefined,
+    );
+    return () => {
+      current = false;
+    };
+  }, [open]);
+
+  const save = async (): Promise<void> => {
+    const draft = { sourceId: sourcePersonId, targetId: targetIds[0] ?? null, relationType, strength, direction, notes };
+    const problem = relationshipDraftProblem(draft);
+    if (problem !== null || draft.sourceId === null || draft.targetId === null) {
+      setError(problem);
+      return;
+    }
+    setSaving(true);
+    setError(null);
+    try {
+      const saved = await createRelationship(relationshipPayloadOf({ ...draft, sourceId: draft.sourceId, targetId: draft.targetId }));
+      onSuccess(saved, '已添加关系');
+    } catch (failure: unknown) {
+      const message = errorMessageOf(failure, '保存关系失败。');
+      setError(message);
+      onError(message);
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const known = sourcePersonName !== undefined && sourcePersonName !== null && sourcePersonName !== '';
+  return (
+    <Modal
+      open={open}
+      title="添加关系"
+      description={known ? `从 ${sourcePersonName} 建立关系` : '建立一条人物关系'}
+      onClose={onClose}
+      maxWidthClassName="max-w-xl"
+      footer={
+        <div className="flex justify-end gap-2">
+          <button type="button" className="app-button-secondary" onClick={onClose}>
+            取消
+          </button>
+          <button type="button" className="app-button-primary" disabled={saving} onClick={() => void save()}>
+            {saving ? '保存中' : '添加关系'}
+          </button>
+        </div>
+      }
+    >
+      <div className="flex flex-col gap-4" data-testid="relationship-dialog">
+        {error !== null && (
+          <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
+            {error}
+          </p>
+        )}
+        <PersonPicker
+          label="关系对象"
+          selectedIds={targetIds}
+          onChange={setTargetIds}
+          required
+          excludeIds={sourcePersonId === null ? [] : [sourcePersonId]}
+        />
+        <div className="grid gap-3 sm:grid-cols-2">
+          <label className="flex flex-col gap-1 text-sm">
+            <span className="font-medium text-ink-700">关系类型 *</span>
+            <select className="app-input" value={relationType} onChange={(event) => setRelationType(event.target.value)}>
+              {choices.map((choice) => (
+                <option key={choice} value={choice}>
+                  {choice}
+                </option>
+              ))}
+            </select>
+          </label>
+          <label className="flex flex-col gap-1 text-sm">
+            <span className="font-medium text-ink-700">方向</span>
+            <select
+              className="app-input"
+              value={direction}
+              onChange={(event) => setDirection(event.target.value as RelationshipDirection)}
+            >
+              {DIRECTIONS.map(([value, label]) => (
+                <option key={value} value={value}>
+                  {label}
+                </option>
+              ))}
+            </select>
+          </label>
+        </div>
+        <LevelPicker label="关系强度" value={strength} onChange={setStrength} />
+        <label className="flex flex-col gap-1 text-sm">
+          <span className="font-medium text-ink-700">备注</span>
+          <textarea
+            className="app-input"
+            rows={3}
+            value={notes}
+            placeholder="关系背景、来源或维护建议"
+            onChange={(event) => setNotes(event.target.value)}
+          />
+        </label>
+      </div>
+    </Modal>
+  );
+}

@@ -1,0 +1,121 @@
+import { useState } from 'react';
+import { createRelationshipType, deleteRelationshipType, updateRelationshipType } from '../api/directoryApi';
+import type { RelationshipTypeView } from '../api/directoryShapes';
+import { importFailureText, nextSortOrder } from '../hooks/directoryForms';
+
+export interface RelationshipTypePanelProps {
+  /** The types the people page loaded, in the order they came. */
+  types: RelationshipTypeView[];
+  onTypesChange: (update: (types: RelationshipTypeView[]) => RelationshipTypeView[]) => void;
+  saving: boolean;
+  onSavingChange: (saving: boolean) => void;
+  /** The people page's error banner; null clears it. */
+  onError: (message: string | null) => void;
+  /** Asks the people page to load its reference lists again. */
+  onReload: () => void;
+  /** The browser's question; replaced in tests. */
+  confirm?: (question: string) => boolean;
+}
+
+export function deleteTypeQuestion(name: string): string {
+  return `删除关系类型「${name}」？已使用这个名称的历史关系不会被删除。`;
+}
+
+export function RelationshipTypePanel({
+  types,
+  onTypesChange,
+  saving,
+  onSavingChange,
+  onError,
+  onReload,
+  confirm = (question) => window.confirm(question),
+}: RelationshipTypePanelProps): JSX.Element {
+  const [name, setName] = useState('');
+  const [editingId, setEditingId] = useState<number | null>(null);
+
+  const save = async (): Promise<void> => {
+    const trimmed = name.trim();
+    if (trimmed === '') {
+      onError('关系类型名称不能为空。');
+      return;
+    }
+    onSavingChange(true);
+    onError(null);
+    try {
+      if (editingId !== null) {
+        const saved = await updateRelationshipType(editingId, { name: trimmed });
+        onTypesChange((listed) => listed.map((type) => (type.id === editingId ? saved : type)));
+      } else {
+        const saved = await createRelationshipType({ name: trimmed, sort_order: nextSortOrder(types.length) });
+        onTypesChange((listed) => [...listed, saved]);
+      }
+      setName('');
+      setEditingId(null);
+      onReload();
+    } catch (failure: unknown) {
+      onError(importFailureText(failure));
+    } finally {
+      onSavingChange(false);
+    }
+  };
+
+  const remove = async (type: RelationshipTypeView): Promise<void> => {
+    if (!confirm(deleteTypeQuestion(type.name))) return;
+    try {
+      await deleteRelationshipType(type.id);
+      onTypesChange((listed) => listed.filter((listedType) => listedType.id !== type.id));
+      if (editingId === type.id) {
+        setEditingId(null);
+        setName('');
+      }
+    } catch (failure: unknown) {
+      onError(importFailureText(failure));
+    }
+  };
+
+  return (
+    <div className="flex flex-col gap-3" data-testid="relationship-type-panel">
+      <div className="flex gap-2">
+        <input
+          className="app-input flex-1"
+          value={name}
+          placeholder="新建关系类型"
+          onChange={(event) => setName(event.target.value)}
+          onKeyDown={(event) => {
+            if (event.key === 'Enter') void save();
+          }}
+        />
+        <button type="button" className="app-button-primary shrink-0" disabled={saving} onClick={() => void save()}>
+          {editingId !== null ? '保存类型' : '创建类型'}
+        </button>
+      </div>
+      {types.length === 0 ? (
+        <p className="text-sm text-ink-500">还没有关系类型。</p>
+      ) : (
+        <ul className="flex flex-wrap gap-2">
+          {types.map((type) => (
+            <li
+              key={type.id}
+              className={`inline-flex items-center gap-1 rounded-full border px-3 py-1 text-sm ${
+                editingId === type.id ? 'border-ink-950 bg-ink-950 text-white' : 'border-paper-200 bg-white text-ink-700'
+              }`}
+            >
+              <button
+                type="button"
+                onClick={() => {
+                  setName(type.name);
+                  setEditingId(type.id);
+                }}
+              >
+                {type.name}
+              </button>
+              <button type="button" aria-label="删除" title="删除" className="px-0.5 opacity-60 hover:opacity-100" onClick={() => void remove(type)}>
+                ×
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+    </div>
+  );
+}
