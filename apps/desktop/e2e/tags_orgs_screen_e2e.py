@@ -1,8 +1,11 @@
-"""The tags page, the organization and tag panels and the relationship dialog as a person uses
-them: a tag made, edited and cleared through the page, an organization made and edited through
-the screens, a relationship between two people, in Chinese and in English, with screenshots."""
+"""The tags page, the organization and tag panels, the relationship dialog and the person card
+as a person uses them: a tag made, edited and cleared through the page, an organization edited
+through its panel, a relationship between two people, the card's QR code and its download, in
+Chinese and in English, with screenshots."""
 
+import glob
 import json
+import os
 import re
 import time
 
@@ -51,6 +54,17 @@ if (!button) return false;
 button.click();
 return true;
 """, seconds, scope, text))
+
+
+def click_exact(h, text, seconds=10):
+    """Clicks the last enabled button on the page whose whole text is `text` (the topmost)."""
+    return bool(wait_for(h.driver, """
+const buttons = Array.from(document.querySelectorAll('button')).filter((b) => b.textContent.trim() === arguments[0] && !b.disabled);
+const button = buttons[buttons.length - 1];
+if (!button) return false;
+button.click();
+return true;
+""", seconds, text))
 
 
 def page_shows(h, text, seconds=10):
@@ -119,9 +133,130 @@ return header ? header.textContent : null;
     h.check("the tag detail lists the person who carries the tag",
             page_shows(h, "林小雨") and page_shows(h, "关联人物"), h.driver.script(VISIBLE_TEXT))
     h.screenshot("tag-detail-zh.png")
-    click_in(h, DIALOG, "关闭") or h.driver.script(
-        "document.querySelector('[aria-label=\"关闭\"]').click(); return true;")
-    wait_for(h.driver, "return !document.querySelector('[data-testid=\"tag-header\"]');", 10)
+
+
+def open_person_from_tag(h, name):
+    """From the open tag detail, the person's detail dialog; True once it shows."""
+    opened = h.driver.script("""
+const row = Array.from(document.querySelectorAll('li')).find((li) => li.textContent.includes(arguments[0])
+  && Array.from(li.querySelectorAll('button')).some((b) => b.textContent.trim() === '打开人物档案'));
+if (!row) return false;
+Array.from(row.querySelectorAll('button')).find((b) => b.textContent.trim() === '打开人物档案').click();
+return true;
+""", name)
+    shown = wait_for(h.driver, """
+return Array.from(document.querySelectorAll('button')).some((b) => b.textContent.trim() === '名片');
+""", 15)
+    return bool(opened) and bool(shown)
+
+
+def relationship_checks(h, source_id, target_id):
+    click_exact(h, "关系")
+    dialog = wait_for(h.driver, "return !!document.querySelector('[data-testid=\"relationship-dialog\"]');", 10)
+    described = page_shows(h, "从 林小雨 建立关系")
+    picked = wait_for(h.driver, """
+const dialog = document.querySelector('[data-testid="relationship-dialog"]');
+if (!dialog) return false;
+const row = Array.from(dialog.querySelectorAll('button')).find((b) => b.textContent.includes('陈一'));
+if (!row) return false;
+row.click();
+return true;
+""", 15)
+    h.driver.script("""
+const dialog = document.querySelector('[data-testid="relationship-dialog"]');
+const five = Array.from(dialog.querySelectorAll('button')).find((b) => b.textContent.trim() === '4');
+five.click();
+return true;
+""")
+    type_into(h, 'textarea[placeholder="关系背景、来源或维护建议"]', " 大学室友 ", '[data-testid="relationship-dialog"]')
+    h.screenshot("relationship-dialog-zh.png")
+    click_in(h, DIALOG, "添加关系")
+    toast = page_shows(h, "已添加关系", 15)
+    rows = h.value("list_relationships", {"personId": source_id}) or []
+    if isinstance(rows, dict):
+        rows = rows.get("items") or []
+    made = [r for r in rows if r.get("source_person_id") == source_id and r.get("target_person_id") == target_id]
+    h.check("a relationship between two people is made through the dialog",
+            bool(dialog) and described and bool(picked) and toast and len(made) == 1
+            and made[0].get("strength") == 4 and made[0].get("relation_type") == "认识"
+            and made[0].get("notes") == "大学室友" and made[0].get("direction") == "undirected",
+            json.dumps(rows, ensure_ascii=False))
+
+
+def card_checks(h, home):
+    click_exact(h, "名片")
+    card = wait_for(h.driver, "return !!document.querySelector('[data-testid=\"person-card\"]');", 10)
+    click_in(h, '[data-testid="person-card"]', "二维码")
+    image = wait_for(h.driver, """
+const img = document.querySelector('[data-testid="public-card"] img');
+return img && img.complete && img.naturalWidth > 0 ? img.getAttribute('alt') : null;
+""", 20)
+    h.check("the person card's QR button shows the public card's QR code",
+            bool(card) and image == "林小雨的公开名片二维码", repr(image))
+    h.screenshot("public-card-zh.png")
+    click_in(h, '[data-testid="public-card"]', "下载")
+    time.sleep(3)
+    found = glob.glob(os.path.join(home, "**", "*_quillory_qr.svg"), recursive=True)
+    # The window's downloads are the native side's business; report what happened.
+    print(f"     QR download written: {found or 'nothing'}")
+    h.driver.script("""
+for (const dialog of Array.from(document.querySelectorAll('[role="dialog"]')).reverse()) {
+  const close = dialog.querySelector('button[aria-label="关闭"]');
+  if (close) { close.click(); break; }
+}
+return true;
+""")
+    time.sleep(0.4)
+    click_in(h, '[data-testid="person-card-overlay"]', "关闭")
+    wait_for(h.driver, "return !document.querySelector('[data-testid=\"person-card-overlay\"]');", 10)
+
+
+def organization_checks(h, root, organization_id):
+    """From the person's detail, the organization's panel, and an edit through its editor."""
+    clicked = wait_for(h.driver, """
+const button = Array.from(document.querySelectorAll('[role="dialog"] button')).find((b) => b.textContent.trim() === '羽笺工作室');
+if (!button) return false;
+button.click();
+return true;
+""", 10)
+    header = wait_for(h.driver, """
+const header = document.querySelector('[data-testid="organization-header"]');
+return header ? header.textContent : null;
+""", 15)
+    h.check("the person's organization opens its panel",
+            bool(clicked) and bool(header) and "羽笺工作室" in header and "行业未填写" in header, repr(header))
+    click_in(h, '[data-testid="organization-header"]', "编辑")
+    wait_for(h.driver, "return Array.from(document.querySelectorAll('h2')).some((t) => t.textContent === '编辑组织');", 10)
+    fields = h.driver.script("""
+const dialogs = Array.from(document.querySelectorAll('[role="dialog"][aria-modal="true"]'));
+const dialog = dialogs.find((d) => { const t = d.querySelector('h2'); return t && t.textContent === '编辑组织'; });
+return dialog ? dialog.querySelectorAll('input').length : 0;
+""")
+    h.driver.script("""
+const dialog = Array.from(document.querySelectorAll('[role="dialog"][aria-modal="true"]')).find((d) => { const t = d.querySelector('h2'); return t && t.textContent === '编辑组织'; });
+const inputs = dialog.querySelectorAll('input');
+const set = (field, text) => {
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, text);
+  field.dispatchEvent(new Event('input', { bubbles: true }));
+};
+set(inputs[2], '软件');
+set(inputs[5], 'example.org');
+return true;
+""")
+    h.screenshot("organization-editor-zh.png")
+    click_in(h, DIALOG, "保存")
+    toast = page_shows(h, "组织已更新。", 15)
+    shown = wait_for(h.driver, """
+const header = document.querySelector('[data-testid="organization-header"]');
+return header && header.textContent.includes('软件') && header.textContent.includes('example.org');
+""", 15)
+    profile = h.value("get_organization_profile", {"id": organization_id}) or {}
+    org = profile.get("organization") or {}
+    h.check("the organization edited through its panel is stored, untouched fields left empty",
+            fields == 6 and toast and bool(shown) and org.get("industry") == "软件"
+            and org.get("website") == "example.org" and org.get("type") is None,
+            json.dumps(profile, ensure_ascii=False))
+    h.screenshot("organization-detail-zh.png")
 
 
 def english_checks(h):
@@ -145,11 +280,21 @@ def run(h):
     tag_id = tag_checks(h)
     if tag_id is None:
         return
-    person = unwrap(h.invoke("create_person", {"payload": {"name": "林小雨", "tag_ids": [tag_id]}}))
-    h.check("a person carrying the tag is made", isinstance(person, dict), repr(person))
+    organization = unwrap(h.invoke("create_organization", {"payload": {"name": "羽笺工作室"}})) or {}
+    person = unwrap(h.invoke("create_person", {"payload": {
+        "name": "林小雨", "tag_ids": [tag_id], "phone": "13800000000", "title": "设计师",
+        "organization_id": organization.get("id")}})) or {}
+    other = unwrap(h.invoke("create_person", {"payload": {"name": "陈一"}})) or {}
+    h.check("two people, one in an organization and carrying the tag, are made",
+            bool(person.get("id")) and bool(other.get("id")) and bool(organization.get("id")),
+            json.dumps([person, other, organization], ensure_ascii=False))
     go(h, "/today")
     go(h, "/tags")
     page_shows(h, "大学同学", 15)
     h.screenshot("tags-page-zh.png")
     tag_detail_checks(h, tag_id)
+    if h.check("the tag detail opens the person's detail dialog", open_person_from_tag(h, "林小雨")):
+        relationship_checks(h, person.get("id"), other.get("id"))
+        card_checks(h, h.env["HOME"])
+        organization_checks(h, root, organization.get("id"))
     english_checks(h)

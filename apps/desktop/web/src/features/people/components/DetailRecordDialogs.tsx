@@ -67,6 +67,8 @@ export interface DetailRecordDialogsProps {
   person: PersonProfile | null;
   onClosePerson: () => void;
   onRefreshPerson: () => Promise<void>;
+  onOpenOrganization?: (id: number) => void;
+  onOpenTag?: (id: number) => void;
   project: ProjectProfile | null;
   onCloseProject: () => void;
   onRefreshProject: () => Promise<void>;
@@ -91,6 +93,8 @@ export function DetailRecordDialogs(props: DetailRecordDialogsProps): JSX.Elemen
         onClose={props.onClosePerson}
         onEdit={() => showToast('请到人物页编辑完整人物档案。', 'info')}
         onRefresh={props.onRefreshPerson}
+        onOpenOrganization={props.onOpenOrganization}
+        onOpenTag={props.onOpenTag}
       />
       <ProjectDrawer
         profile={project}

@@ -76,7 +76,7 @@ export function OrganizationEditor({ open, profile, onClose, onSave, onError }: 
         ))}
         <label className="flex flex-col gap-1 text-sm sm:col-span-2">
           <span className="font-medium text-ink-700">备注</span>
-          <textarea className="app-input" rows={4} value={form.notes ?? ''} onChange={(event) => setForm({ ...form, notes: event.target.value })} />
+          <textarea className="app-input !h-auto !py-2" rows={4} value={form.notes ?? ''} onChange={(event) => setForm({ ...form, notes: event.target.value })} />
         </label>
       </div>
     </Modal>

@@ -148,7 +148,7 @@ export function RelationshipDialog({ open, sourcePersonId, sourcePersonName, onC
         <label className="flex flex-col gap-1 text-sm">
           <span className="font-medium text-ink-700">备注</span>
           <textarea
-            className="app-input"
+            className="app-input !h-auto !py-2"
             rows={3}
             value={notes}
             placeholder="关系背景、来源或维护建议"

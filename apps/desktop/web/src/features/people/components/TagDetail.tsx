@@ -327,6 +327,15 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
       <DetailRecordDialogs
         person={records.person}
         onClosePerson={() => records.setPerson(null)}
+        onOpenOrganization={(id) => {
+          records.setPerson(null);
+          setOrganizationId(id);
+        }}
+        onOpenTag={(id) => {
+          if (id === shownId) return;
+          records.setPerson(null);
+          setShownId(id);
+        }}
         onRefreshPerson={async () => {
           if (records.person !== null) await records.openPerson(records.person.person.id);
           refresh();

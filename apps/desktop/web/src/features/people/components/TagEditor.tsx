@@ -68,7 +68,7 @@ export function TagEditor({ open, profile, onClose, onSave, onError }: TagEditor
         <label className="flex flex-col gap-1 text-sm">
           <span className="font-medium text-ink-700">描述</span>
           <textarea
-            className="app-input"
+            className="app-input !h-auto !py-2"
             rows={4}
             value={form.description ?? ''}
             onChange={(event) => setForm({ ...form, description: event.target.value })}

@@ -187,7 +187,7 @@ export function TagsPage(): JSX.Element {
             onChange={(event) => setForm({ ...form, color: event.target.value })}
           />
           <textarea
-            className="app-input"
+            className="app-input !h-auto !py-2"
             rows={4}
             value={form.description}
             placeholder="描述"
