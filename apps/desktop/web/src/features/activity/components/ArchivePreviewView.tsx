@@ -36,6 +36,12 @@ function FileFrame({ src, title, fullHeight, sandboxed }: { src: string; title: 
   );
 }
 
+/** Types the attachment route shows in place rather than handing over as a download. */
+export function shownInPlace(mimeType: string | null): boolean {
+  const type = (mimeType ?? '').split(';')[0]?.trim().toLowerCase() ?? '';
+  return type.startsWith('text/') || type === 'application/pdf' || /^(image|audio|video)\/./.test(type);
+}
+
 export function ArchivePreviewView({ preview, fullHeight = false }: ArchivePreviewViewProps): JSX.Element {
   const fileSource = attachmentUrl(preview.file_url);
   switch (preview.preview_type) {
@@ -49,10 +55,13 @@ export function ArchivePreviewView({ preview, fullHeight = false }: ArchivePrevi
     default:
       break;
   }
+  const framed = fileSource !== null && fullHeight;
   return (
     <div className={`flex flex-col gap-3 ${fullHeight ? 'h-full' : ''}`}>
-      <p className="rounded-2xl border border-dashed border-paper-300 px-4 py-4 text-sm text-ink-500">该格式暂不支持应用内预览。</p>
-      {fileSource !== null && fullHeight && (
+      {!(framed && shownInPlace(preview.mime_type)) && (
+        <p className="rounded-2xl border border-dashed border-paper-300 px-4 py-4 text-sm text-ink-500">该格式暂不支持应用内预览。</p>
+      )}
+      {framed && (
         <div className="min-h-0 flex-1">
           <FileFrame src={fileSource} title={preview.file_name ?? '原文件'} fullHeight sandboxed />
         </div>

@@ -150,6 +150,18 @@ describe('ArchivePreviewView', () => {
     }
   });
 
+  it.each([
+    ['text/plain', true, false],
+    ['image/PNG', true, false],
+    ['application/pdf', true, false],
+    ['application/msword', true, true],
+    [null, true, true],
+    ['text/plain', false, true],
+  ])('a %j file in the large form %s says it has no preview: %s', (mime, fullHeight, notice) => {
+    render(<ArchivePreviewView preview={preview({ preview_type: 'file', mime_type: mime, file_url: `attachments/${UUID}` })} fullHeight={fullHeight} />);
+    expect(screen.queryByText('该格式暂不支持应用内预览。') !== null).toBe(notice);
+  });
+
   it('shows an empty text as such', () => {
     render(<ArchivePreviewView preview={preview({ preview_type: 'markdown', content: '' })} />);
     expect(screen.getByText('暂无内容。')).toBeTruthy();
