@@ -243,8 +243,8 @@ describe('in the main view', () => {
     renderApp();
     await screen.findByRole('heading', { name: '今日' });
     fireEvent.keyDown(window, { key: 'n' });
-    const page = await screen.findByRole('heading', { name: '相识' });
-    expect(page.closest('[data-new-person]')?.getAttribute('data-new-person')).toBe('true');
+    await screen.findByRole('heading', { name: '相识' });
+    expect(await screen.findByRole('heading', { name: '新增人物' })).toBeTruthy();
     expect(window.location.pathname + window.location.search).toBe('/persons');
   });
 

@@ -138,6 +138,8 @@ export function App(): JSX.Element {
         onNewPerson: () => {
           window.history.pushState(null, '', '/persons?new=true');
           setActiveRoute('persons');
+          // An open people page reads its address again on a history move.
+          window.dispatchEvent(new PopStateEvent('popstate'));
         },
         onNewInteraction: () => setQuickRecordOpen(true),
         onNewReminder: () => setReminderOpen(true),

@@ -92,6 +92,24 @@ export const PATTERN_RULES: readonly PatternRule[] = [
     ([a, b, c3]) => `Import complete: ${a} created, ${b} updated, ${c3} skipped.`,
   ),
   rule(`${lit('批量修改完成：更新 ')}${N}${lit(' 位，跳过 ')}${N}${lit(' 位。')}`, ([a, b]) => `Batch edit complete: ${a} updated, ${b} skipped.`),
+  rule(`${lit('已选择 ')}${N}${lit(' 位')}`, ([n]) => `${n} selected`),
+  rule(`${lit('当前共 ')}${N}${lit(' 位人物')}`, ([n]) => `${n} people in total`),
+  rule(`${lit('显示 ')}${N}-${N}${lit('，共 ')}${N}${lit(' 人')}`, ([a, b, n]) => `Showing ${a}–${b} of ${n}`),
+  rule(`${lit('重要度 ≥ ')}${N}`, ([n]) => `Importance ≥ ${n}`),
+  rule(`${lit('重要度 ')}${N}`, ([n]) => `Importance ${n}`),
+  rule(`${lit('亲密度 ')}${N}`, ([n]) => `Closeness ${n}`),
+  rule(`${lit('信任度 ')}${N}`, ([n]) => `Trust ${n}`),
+  rule(`${lit('第 ')}${N}${lit(' 个社交平台')}`, ([n]) => `Social platform ${n}`),
+  rule(`${lit('第 ')}${N}${lit(' 个平台名称')}`, ([n]) => `Platform name ${n}`),
+  rule(`${lit('确定删除人物“')}${X}${lit('”吗？')}`, ([x]) => `Delete person “${x}”?`),
+  rule(
+    `${X}${lit('完成：处理 ')}${N}${lit(' 位，跳过 ')}${N}${lit(' 位。新建关系 ')}${N}${lit(' 条。')}`,
+    ([x = '', a, b, r]) => `${c(x)} complete: ${a} processed, ${b} skipped. ${r} relationships created.`,
+  ),
+  rule(`${X}${lit('完成：处理 ')}${N}${lit(' 位，跳过 ')}${N}${lit(' 位。')}`, ([x = '', a, b]) => `${c(x)} complete: ${a} processed, ${b} skipped.`),
+  rule(`${X}${lit('完成：新建关系 ')}${N}${lit(' 条。')}`, ([x = '', r]) => `${c(x)} complete: ${r} relationships created.`),
+  rule(`${N}${lit(' 条关系未能建立：')}${X}`, ([n, x]) => `${n} relationships could not be created: ${x}`),
+  rule(`${lit('删除')}${X}${lit('账号')}`, ([x = '']) => `Delete ${d(x)} account`),
   rule(`${lit('已选择 ')}${N}${lit(' 位人物')}`, ([n]) => `${n} people selected`),
   rule(`${lit('等 ')}${N}${lit(' 条提示。')}`, ([n]) => `and ${n} more warnings.`),
   rule(`${lit('移除')}${X}`, ([x]) => `Remove ${x}`),
@@ -103,6 +121,7 @@ export const PATTERN_RULES: readonly PatternRule[] = [
   rule(`${lit('删除关系类型「')}${X}${lit('」？已使用这个名称的历史关系不会被删除。')}`, ([x]) => `Delete relationship type “${x}”? Existing relationships will be kept.`),
   rule(`${lit('确认删除「')}${X}${lit('」？人物、项目和图谱上的标签关联会一起解除。')}`, ([x]) => `Delete tag “${x}”? Its links to people, projects, and the graph will be removed.`),
   rule(`${lit('数据仓库已创建：')}${X}`, ([x]) => `Data vault created: ${x}`),
+  rule(`${X}${lit('账号')}`, ([x = '']) => `${d(x)} account`),
 ];
 
 /** The English of the first rule that matches the whole text, or undefined. */

@@ -1,11 +1,452 @@
-import { RoutePageFrame } from '../../../shell/ui/RoutePageFrame';
-import { useNewPersonRequest } from '../hooks/useNewPersonRequest';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { Building2, ChevronLeft, ChevronRight, Download, Link2, Search, Tags, UserPlus, X } from 'lucide-react';
+import { useNavigationStore } from '../../../shell/navigation/navigationStore';
+import { LabelValue } from '../../../shell/ui/LabelValue';
+import { Modal } from '../../../shell/ui/Modal';
+import { getPerson, getPersonProfile } from '../api/personApi';
+import { listOrganizations, listRelationshipTypes, listTags } from '../api/referenceApi';
+import type { OrganizationView, PersonProfile, RelationshipTypeView, TagView } from '../api/types';
+import { BulkDialog } from '../components/BulkDialog';
+import { DeletePersonDialog } from '../components/DeletePersonDialog';
+import { ManagementModal } from '../components/ManagementModal';
+import { PersonDetailDialog } from '../components/PersonDetailDialog';
+import { PersonFormDialog } from '../components/PersonFormDialog';
+import { PersonRow } from '../components/PersonRow';
+import { errorText } from '../hooks/errorText';
+import { emptyPersonForm, personToForm, relationshipTypeChoices, type PersonForm } from '../hooks/personForm';
+import { readPersonsAddress, type ManagePanel } from '../hooks/personsAddress';
+import { DEFAULT_PAGE_SIZE, PAGE_SIZES, pageCount, pageWindow, shownRange } from '../hooks/pager';
+import { hasFilters, NO_FILTERS, usePersonList, type PersonFilters } from '../hooks/usePersonList';
+
+interface FormState {
+  open: boolean;
+  personId: number | null;
+  initial: PersonForm;
+  key: number;
+}
+
+const IMPORTANCE_CHOICES = ['5', '4', '3', '2', '1'];
 
 export function PersonsPage(): JSX.Element {
-  const newPersonRequested = useNewPersonRequest();
+  const [filters, setFilters] = useState<PersonFilters>(NO_FILTERS);
+  const [page, setPage] = useState(1);
+  const [size, setSize] = useState<number>(DEFAULT_PAGE_SIZE);
+  const [reload, setReload] = useState(0);
+  const [organizations, setOrganizations] = useState<OrganizationView[]>([]);
+  const [tags, setTags] = useState<TagView[]>([]);
+  const [relationshipTypes, setRelationshipTypes] = useState<RelationshipTypeView[]>([]);
+  const [error, setError] = useState<string | null>(null);
+  const [success, setSuccess] = useState<string | null>(null);
+  const [selection, setSelection] = useState<Set<number>>(() => new Set());
+  const [form, setForm] = useState<FormState>({ open: false, personId: null, initial: emptyPersonForm(), key: 0 });
+  const [detail, setDetail] = useState<PersonProfile | null>(null);
+  const [detailOpen, setDetailOpen] = useState(false);
+  const [deleting, setDeleting] = useState<{ id: number; name: string } | null>(null);
+  const [bulkOpen, setBulkOpen] = useState(false);
+  const [managePanel, setManagePanel] = useState<ManagePanel | null>(null);
+  const [importOpen, setImportOpen] = useState(false);
+  const [bulkFailures, setBulkFailures] = useState<string | null>(null);
+  const setSelectedPerson = useNavigationStore((state) => state.setSelectedPerson);
+  const setSelectedProfile = useNavigationStore((state) => state.setSelectedProfile);
+  const bump = useCallback(() => setReload((value) => value + 1), []);
+
+  const list = usePersonList(filters, page, size, reload);
+  const count = pageCount(list.total, size);
+  const choices = relationshipTypeChoices(relationshipTypes);
+
+  // Each answer of the list sets the error banner: its failure, or nothing after a success.
+  useEffect(() => {
+    if (list.error !== null) setError(list.error);
+    else if (!list.loading) setError(null);
+  }, [list]);
+
+  useEffect(() => {
+    if (!list.loading && page > count) setPage(count);
+  }, [list.loading, page, count]);
+
+  // Reference lists: a newer load makes an older answer arrive unheard.
+  const referenceGeneration = useRef(0);
+  useEffect(() => {
+    const mine = ++referenceGeneration.current;
+    Promise.all([listOrganizations(), listTags(), listRelationshipTypes()]).then(
+      ([organizationPage, tagPage, typePage]) => {
+        if (mine !== referenceGeneration.current) return;
+        setOrganizations(organizationPage.items);
+        setTags(tagPage.items);
+        setRelationshipTypes(typePage.items);
+      },
+      (failure: unknown) => {
+        if (mine === referenceGeneration.current) setError(errorText(failure));
+      },
+    );
+    return () => {
+      referenceGeneration.current += 1;
+    };
+  }, [reload]);
+
+  const changeFilters = (changes: Partial<PersonFilters>): void => {
+    setFilters((current) => ({ ...current, ...changes }));
+    setPage(1);
+  };
+
+  const openForm = useCallback(
+    async (personId: number | null): Promise<void> => {
+      if (personId === null) {
+        setForm((current) => ({ open: true, personId: null, initial: emptyPersonForm(), key: current.key + 1 }));
+        return;
+      }
+      try {
+        const person = await getPerson(personId);
+        setSelectedPerson(person);
+        setForm((current) => ({ open: true, personId, initial: personToForm(person), key: current.key + 1 }));
+      } catch (failure: unknown) {
+        setError(errorText(failure));
+      }
+    },
+    [setSelectedPerson],
+  );
+
+  const openDetail = useCallback(
+    async (id: number): Promise<void> => {
+      try {
+        const profile = await getPersonProfile(id);
+        setSelectedProfile(profile);
+        setSelectedPerson(profile.person);
+        setDetail(profile);
+        setDetailOpen(true);
+      } catch (failure: unknown) {
+        setError(errorText(failure));
+      }
+    },
+    [setSelectedPerson, setSelectedProfile],
+  );
+
+  const closeDetail = (): void => {
+    setDetailOpen(false);
+    if (new URLSearchParams(window.location.search).has('person')) window.history.replaceState(window.history.state, '', '/persons');
+  };
+
+  // The address asks for a panel, a filter, a new person or a person's detail.
+  const openedPersons = useRef(new Set<number>());
+  useEffect(() => {
+    const follow = (): void => {
+      if (window.location.pathname !== '/persons') return;
+      const address = readPersonsAddress(window.location.search);
+      if (address.manage !== null) setManagePanel(address.manage);
+      setFilters((current) => (current.staleOnly === address.staleOnly ? current : { ...current, staleOnly: address.staleOnly }));
+      if (address.newPerson) {
+        window.history.replaceState(window.history.state, '', '/persons');
+        void openForm(null);
+      }
+      if (address.personId !== null && !openedPersons.current.has(address.personId)) {
+        openedPersons.current.add(address.personId);
+        void openDetail(address.personId);
+      }
+    };
+    follow();
+    window.addEventListener('popstate', follow);
+    return () => window.removeEventListener('popstate', follow);
+  }, [openForm, openDetail]);
+
+  const refreshDetail = async (): Promise<void> => {
+    if (detail === null) return;
+    try {
+      const profile = await getPersonProfile(detail.person.id);
+      setSelectedProfile(profile);
+      setDetail(profile);
+    } catch (failure: unknown) {
+      setError(errorText(failure));
+    }
+    bump();
+  };
+
+  const toggleSelected = (id: number): void =>
+    setSelection((current) => {
+      const next = new Set(current);
+      if (next.has(id)) next.delete(id);
+      else next.add(id);
+      return next;
+    });
+
+  const pageIds = list.items.map((person) => person.id);
+  const wholePageSelected = pageIds.length > 0 && pageIds.every((id) => selection.has(id));
+  const selectPage = (): void =>
+    setSelection((current) => {
+      const next = new Set(current);
+      for (const id of pageIds) {
+        if (wholePageSelected) next.delete(id);
+        else next.add(id);
+      }
+      return next;
+    });
+
+  const chosenOrganization = organizations.find((organization) => String(organization.id) === filters.organizationId);
+  const [first, last] = shownRange(page, size, list.total);
+
+  const headerButtons: Array<{ label: string; icon: typeof Building2; run: () => void; primary?: boolean }> = [
+    { label: '组织管理', icon: Building2, run: () => setManagePanel('organizations') },
+    { label: '标签管理', icon: Tags, run: () => setManagePanel('tags') },
+    { label: '关系类型', icon: Link2, run: () => setManagePanel('relationships') },
+    { label: '导入通讯录', icon: Download, run: () => setImportOpen(true) },
+    { label: '添加人物', icon: UserPlus, run: () => void openForm(null), primary: true },
+  ];
+
   return (
-    <div data-new-person={newPersonRequested ? 'true' : 'false'} className="h-full">
-      <RoutePageFrame title="相识" />
+    <div className="flex h-full flex-col gap-4">
+      <div className="flex flex-wrap items-center justify-between gap-3">
+        <h1 className="text-2xl font-semibold text-ink-950">相识</h1>
+        <div className="flex flex-wrap gap-2">
+          {headerButtons.map(({ label, icon: Icon, run, primary }) => (
+            <button
+              key={label}
+              type="button"
+              className={`${primary === true ? 'app-button-primary' : 'app-button-secondary'} inline-flex h-9 items-center gap-1.5 px-3 text-sm`}
+              onClick={run}
+            >
+              <Icon size={14} aria-hidden="true" />
+              {label}
+            </button>
+          ))}
+        </div>
+      </div>
+
+      <div className="flex flex-wrap items-center gap-2">
+        <label className="relative flex min-w-[16rem] flex-1 items-center">
+          <Search size={15} className="pointer-events-none absolute left-3 text-ink-400" aria-hidden="true" />
+          <input
+            type="text"
+            className="app-input w-full pl-9"
+            placeholder="搜索姓名、昵称、手机、微信、邮箱、备注"
+            value={filters.q}
+            onChange={(event) => changeFilters({ q: event.target.value })}
+          />
+        </label>
+        <select aria-label="全部组织" className="app-input w-40" value={filters.organizationId} onChange={(event) => changeFilters({ organizationId: event.target.value })}>
+          <option value="">全部组织</option>
+          {organizations.map((organization) => (
+            <option key={organization.id} value={String(organization.id)}>
+              {organization.name}
+            </option>
+          ))}
+        </select>
+        <select aria-label="全部重要度" className="app-input w-36" value={filters.minImportance} onChange={(event) => changeFilters({ minImportance: event.target.value })}>
+          <option value="">全部重要度</option>
+          {IMPORTANCE_CHOICES.map((level) => (
+            <option key={level} value={level}>
+              {`重要度 ≥ ${level}`}
+            </option>
+          ))}
+        </select>
+        <select aria-label="全部标签" className="app-input w-36" value={filters.tagId} onChange={(event) => changeFilters({ tagId: event.target.value })}>
+          <option value="">全部标签</option>
+          {tags.map((tag) => (
+            <option key={tag.id} value={String(tag.id)}>
+              {tag.name}
+            </option>
+          ))}
+        </select>
+        <input className="app-input w-32" placeholder="城市筛选" value={filters.city} onChange={(event) => changeFilters({ city: event.target.value })} />
+      </div>
+
+      <div className="flex flex-wrap items-center gap-2 text-sm text-ink-500">
+        <span data-testid="person-count">
+          {`当前共 ${list.total} 位人物`}
+          {chosenOrganization !== undefined && <LabelValue label="，组织：" value={chosenOrganization.name} />}
+        </span>
+        {filters.staleOnly && (
+          <span className="inline-flex items-center gap-1 rounded-full bg-amber-50 px-2.5 py-0.5 text-xs text-amber-800">
+            近期未联系
+            <button
+              type="button"
+              aria-label="×"
+              className="rounded-full hover:bg-amber-100"
+              onClick={() => {
+                changeFilters({ staleOnly: false });
+                window.history.replaceState(window.history.state, '', '/persons');
+              }}
+            >
+              <X size={12} aria-hidden="true" />
+            </button>
+          </span>
+        )}
+      </div>
+      {error !== null && (
+        <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-700">
+          {error}
+        </p>
+      )}
+      {bulkFailures !== null && (
+        <p role="alert" className="rounded-xl border border-amber-200 bg-amber-50 px-3 py-2 text-sm text-amber-800">
+          {bulkFailures}
+        </p>
+      )}
+      {success !== null && <p className="rounded-xl border border-emerald-200 bg-emerald-50 px-3 py-2 text-sm text-emerald-800">{success}</p>}
+
+      <div className="flex flex-wrap items-center gap-2 text-sm">
+        <button type="button" className="app-button-ghost h-8 px-2.5 text-sm" onClick={selectPage} disabled={pageIds.length === 0}>
+          选择当前页
+        </button>
+        <span className="text-ink-500">{`已选择 ${selection.size} 位`}</span>
+        {selection.size > 0 && (
+          <button type="button" className="app-button-ghost h-8 px-2.5 text-sm" onClick={() => setSelection(new Set())}>
+            清空
+          </button>
+        )}
+        <button type="button" className="app-button-secondary h-8 px-3 text-sm" disabled={selection.size === 0} onClick={() => setBulkOpen(true)}>
+          批量修改
+        </button>
+      </div>
+
+      <div className="flex min-h-0 flex-1 flex-col gap-2 overflow-y-auto pb-2" data-testid="person-list">
+        {list.loading && list.items.length === 0 && <p className="py-6 text-center text-sm text-ink-500">正在加载人物</p>}
+        {!list.loading && list.items.length === 0 && (
+          <div className="flex flex-col items-center gap-3 py-12 text-sm text-ink-500">
+            {hasFilters(filters) ? (
+              <p>没有符合条件的人物</p>
+            ) : (
+              <>
+                <p>还没有人物</p>
+                <button type="button" className="app-button-primary inline-flex h-9 items-center gap-1.5 px-3 text-sm" onClick={() => void openForm(null)}>
+                  <UserPlus size={14} aria-hidden="true" />
+                  添加人物
+                </button>
+              </>
+            )}
+          </div>
+        )}
+        {list.items.map((person) => (
+          <PersonRow
+            key={person.id}
+            person={person}
+            open={detailOpen && detail?.person.id === person.id}
+            selected={selection.has(person.id)}
+            onOpen={() => void openDetail(person.id)}
+            onToggleSelect={() => toggleSelected(person.id)}
+            onEdit={() => void openForm(person.id)}
+            onDelete={() => setDeleting({ id: person.id, name: person.name })}
+          />
+        ))}
+      </div>
+
+      {list.total > 0 && (
+        <div className="flex flex-wrap items-center justify-between gap-3 border-t border-paper-200 pt-3 text-sm text-ink-500">
+          <span>{`显示 ${first}-${last}，共 ${list.total} 人`}</span>
+          <div className="flex items-center gap-1">
+            <button type="button" className="app-button-ghost inline-flex h-8 items-center gap-1 px-2 text-sm" disabled={page <= 1} onClick={() => setPage(page - 1)}>
+              <ChevronLeft size={14} aria-hidden="true" />
+              上一页
+            </button>
+            {pageWindow(page, count).map((number) => (
+              <button
+                key={number}
+                type="button"
+                aria-current={number === page ? 'page' : undefined}
+                className={`h-8 min-w-[2rem] rounded-lg px-2 text-sm ${number === page ? 'bg-moss-600 text-white' : 'hover:bg-paper-150'}`}
+                onClick={() => setPage(number)}
+              >
+                {number}
+              </button>
+            ))}
+            <button type="button" className="app-button-ghost inline-flex h-8 items-center gap-1 px-2 text-sm" disabled={page >= count} onClick={() => setPage(page + 1)}>
+              下一页
+              <ChevronRight size={14} aria-hidden="true" />
+            </button>
+          </div>
+          <label className="flex items-center gap-2">
+            每页
+            <select
+              className="app-input h-8 w-20 py-0"
+              value={String(size)}
+              onChange={(event) => {
+                setSize(Number(event.target.value));
+                setPage(1);
+              }}
+            >
+              {PAGE_SIZES.map((choice) => (
+                <option key={choice} value={String(choice)}>
+                  {choice}
+                </option>
+              ))}
+            </select>
+          </label>
+        </div>
+      )}
+
+      <PersonFormDialog
+        key={form.key}
+        open={form.open}
+        personId={form.personId}
+        initialForm={form.initial}
+        organizations={organizations}
+        tags={tags}
+        relationshipTypes={choices}
+        onOrganizationCreated={(organization) => setOrganizations((current) => [organization, ...current])}
+        onTagCreated={(tag) => setTags((current) => [tag, ...current])}
+        onClose={() => setForm((current) => ({ ...current, open: false }))}
+        onSaved={() => {
+          setForm((current) => ({ ...current, open: false }));
+          bump();
+        }}
+      />
+      <PersonDetailDialog
+        profile={detail}
+        open={detailOpen}
+        onClose={closeDetail}
+        onEdit={() => {
+          const id = detail?.person.id;
+          closeDetail();
+          if (id !== undefined) void openForm(id);
+        }}
+        onRefresh={refreshDetail}
+      />
+      <DeletePersonDialog
+        person={deleting}
+        onClose={() => setDeleting(null)}
+        onDeleted={(id) => {
+          setSelectedPerson(null);
+          setSelectedProfile(null);
+          setSelection((current) => {
+            const next = new Set(current);
+            next.delete(id);
+            return next;
+          });
+          setDetailOpen(false);
+          setDeleting(null);
+          bump();
+        }}
+      />
+      <BulkDialog
+        open={bulkOpen}
+        personIds={[...selection]}
+        organizations={organizations}
+        tags={tags}
+        relationshipTypes={choices}
+        onClose={() => setBulkOpen(false)}
+        onDone={(message, failures) => {
+          setBulkOpen(false);
+          setSelection(new Set());
+          setSuccess(message);
+          setBulkFailures(failures.length > 0 ? `${failures.length} 条关系未能建立：${[...new Set(failures)].join('；')}` : null);
+          bump();
+        }}
+      />
+      <ManagementModal
+        panel={managePanel}
+        organizations={organizations}
+        tags={tags}
+        onClose={() => setManagePanel(null)}
+        onOrganizationCreated={(organization) => {
+          setOrganizations((current) => [organization, ...current]);
+          bump();
+        }}
+        onTagCreated={(tag) => {
+          setTags((current) => [tag, ...current]);
+          bump();
+        }}
+        onError={setError}
+      />
+      {/* The contacts import dialog takes this place once it lands. */}
+      <Modal open={importOpen} title="导入通讯录" onClose={() => setImportOpen(false)} maxWidthClassName="max-w-3xl" />
     </div>
   );
 }

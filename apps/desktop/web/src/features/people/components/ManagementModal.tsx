@@ -1,0 +1,131 @@
+import { useState } from 'react';
+import { Plus } from 'lucide-react';
+import { Modal } from '../../../shell/ui/Modal';
+import { createOrganization, createTag } from '../api/referenceApi';
+import type { OrganizationView, TagView } from '../api/types';
+import { errorText } from '../hooks/errorText';
+import type { ManagePanel } from '../hooks/personsAddress';
+
+export interface ManagementModalProps {
+  panel: ManagePanel | null;
+  organizations: OrganizationView[];
+  tags: TagView[];
+  onClose: () => void;
+  onOrganizationCreated: (organization: OrganizationView) => void;
+  onTagCreated: (tag: TagView) => void;
+  onError: (message: string) => void;
+}
+
+const TITLES: Readonly<Record<ManagePanel, string>> = {
+  organizations: '组织管理',
+  tags: '标签管理',
+  relationships: '关系类型管理',
+};
+
+type Detail = { kind: 'organization'; id: number } | { kind: 'tag'; id: number } | null;
+
+export function ManagementModal({ panel, organizations, tags, onClose, onOrganizationCreated, onTagCreated, onError }: ManagementModalProps): JSX.Element {
+  const [name, setName] = useState('');
+  const [detail, setDetail] = useState<Detail>(null);
+  const close = (): void => {
+    setDetail(null);
+    setName('');
+    onClose();
+  };
+
+  const create = async (): Promise<void> => {
+    const trimmed = name.trim();
+    if (panel === 'organizations') {
+      if (trimmed === '') return onError('组织名称不能为空。');
+      try {
+        onOrganizationCreated(await createOrganization(trimmed));
+        setName('');
+      } catch (failure: unknown) {
+        onError(errorText(failure));
+      }
+    } else if (panel === 'tags') {
+      if (trimmed === '') return onError('标签名称不能为空。');
+      try {
+        onTagCreated(await createTag(trimmed));
+        setName('');
+      } catch (failure: unknown) {
+        onError(errorText(failure));
+      }
+    }
+  };
+
+  const chosenOrganization = detail?.kind === 'organization' ? organizations.find((item) => item.id === detail.id) : undefined;
+  const chosenTag = detail?.kind === 'tag' ? tags.find((item) => item.id === detail.id) : undefined;
+
+  return (
+    <Modal open={panel !== null} title={panel === null ? '' : TITLES[panel]} onClose={close} maxWidthClassName="max-w-4xl">
+      {(panel === 'organizations' || panel === 'tags') && (
+        <div className="flex flex-col gap-4">
+          <div className="flex gap-2">
+            <input
+              className="app-input flex-1"
+              placeholder={panel === 'organizations' ? '新建组织' : '新建标签'}
+              value={name}
+              onChange={(event) => setName(event.target.value)}
+              onKeyDown={(event) => {
+                if (event.key === 'Enter') void create();
+              }}
+            />
+            <button type="button" className="app-button-primary inline-flex h-10 items-center gap-1 px-3 text-sm" onClick={() => void create()}>
+              <Plus size={14} aria-hidden="true" />
+              {panel === 'organizations' ? '创建组织' : '创建标签'}
+            </button>
+          </div>
+          {panel === 'organizations' &&
+            (organizations.length === 0 ? (
+              <p className="text-sm text-ink-500">还没有组织。</p>
+            ) : (
+              <ul className="flex flex-col divide-y divide-paper-150 rounded-xl border border-paper-200 bg-white/60">
+                {organizations.map((organization) => (
+                  <li key={organization.id}>
+                    <button
+                      type="button"
+                      className="flex w-full items-center justify-between gap-3 px-3 py-2 text-left hover:bg-paper-100"
+                      onClick={() => setDetail({ kind: 'organization', id: organization.id })}
+                    >
+                      <span className="min-w-0">
+                        <span className="block truncate text-sm font-medium text-ink-800">{organization.name}</span>
+                        <span className="block truncate text-xs text-ink-500">{organization.industry ?? organization.region ?? '暂无行业或地区信息'}</span>
+                      </span>
+                      <span className="shrink-0 text-xs text-moss-700">查看</span>
+                    </button>
+                  </li>
+                ))}
+              </ul>
+            ))}
+          {panel === 'tags' &&
+            (tags.length === 0 ? (
+              <p className="text-sm text-ink-500">还没有标签。</p>
+            ) : (
+              <div className="flex flex-wrap gap-1.5">
+                {tags.map((tag) => (
+                  <button
+                    key={tag.id}
+                    type="button"
+                    className="rounded-full px-2.5 py-1 text-xs font-medium"
+                    style={{ color: tag.color, backgroundColor: `${tag.color}1f` }}
+                    onClick={() => setDetail({ kind: 'tag', id: tag.id })}
+                  >
+                    {tag.name}
+                  </button>
+                ))}
+              </div>
+            ))}
+          {/* The organization and tag detail panels take this place once they land. */}
+          {(chosenOrganization !== undefined || chosenTag !== undefined) && (
+            <div className="rounded-xl border border-paper-200 bg-paper-100 px-4 py-3 text-sm font-medium text-ink-800">
+              {chosenOrganization?.name ?? chosenTag?.name}
+            </div>
+          )}
+        </div>
+      )}
+      {/* The relationship-type panel takes this place once it lands. */}
+      {panel === 'relationships' && <div data-panel="relationship-types" />}
+    </Modal>
+  );
+}

@@ -1,0 +1,99 @@
+import { CheckSquare, Pencil, Square, Star, Trash2 } from 'lucide-react';
+import type { PersonSummary } from '../api/types';
+import { ContactButtons } from './ContactButtons';
+import { PersonAvatar } from './PersonAvatar';
+import { formatMonthDay } from './personDates';
+
+export interface PersonRowProps {
+  person: PersonSummary;
+  open: boolean;
+  selected: boolean;
+  onOpen: () => void;
+  onToggleSelect: () => void;
+  onEdit: () => void;
+  onDelete: () => void;
+}
+
+/** Nickname, title and organization, each once, or a note that none is known. */
+export function identityLine(person: Pick<PersonSummary, 'nickname' | 'title' | 'organization'>): string {
+  const parts: string[] = [];
+  for (const value of [person.nickname, person.title, person.organization?.name ?? null]) {
+    const text = value?.trim() ?? '';
+    if (text !== '' && !parts.includes(text)) parts.push(text);
+  }
+  return parts.length > 0 ? parts.join(' · ') : '未填写身份';
+}
+
+export function PersonRow({ person, open, selected, onOpen, onToggleSelect, onEdit, onDelete }: PersonRowProps): JSX.Element {
+  const lastContact = formatMonthDay(person.last_contact_at);
+  const followUp = formatMonthDay(person.next_follow_up_at);
+  const shownTags = person.tags.slice(0, 4);
+  const moreTags = person.tags.length - shownTags.length;
+  return (
+    <div
+      role="button"
+      tabIndex={0}
+      data-person-id={person.id}
+      className={`flex items-center gap-4 rounded-2xl border bg-white/80 px-4 py-3 text-left shadow-soft transition hover:border-moss-500 ${
+        selected ? 'border-moss-500' : 'border-paper-200'
+      }`}
+      onClick={onOpen}
+      onKeyDown={(event) => {
+        if (event.key === 'Enter' && event.target === event.currentTarget) onOpen();
+      }}
+    >
+      <PersonAvatar name={person.name} avatar={person.avatar} selected={open} />
+      <div className="min-w-0 flex-1">
+        <div className="flex flex-wrap items-center gap-2">
+          <span className="truncate font-semibold text-ink-950">{person.name}</span>
+          {person.is_starred && <Star size={14} className="fill-amber-400 text-amber-400" aria-label="标星密友" />}
+          {person.relationship_type !== null && (
+            <span className="rounded-full bg-paper-150 px-2 py-0.5 text-xs text-ink-600">{person.relationship_type}</span>
+          )}
+        </div>
+        <div className="mt-0.5 truncate text-sm text-ink-500">{identityLine(person)}</div>
+        <div className="mt-1 flex flex-wrap gap-x-3 text-xs text-ink-400">
+          <span>{lastContact !== null ? `最近 ${lastContact}` : '未联系'}</span>
+          <span>{followUp !== null ? `提醒 ${followUp}` : '无待办提醒'}</span>
+        </div>
+        {shownTags.length > 0 && (
+          <div className="mt-1.5 flex flex-wrap gap-1">
+            {shownTags.map((tag) => (
+              <span key={tag.id} className="rounded-full px-2 py-0.5 text-[11px] font-medium" style={{ color: tag.color, backgroundColor: `${tag.color}1f` }}>
+                {tag.name}
+              </span>
+            ))}
+            {moreTags > 0 && <span className="text-[11px] text-ink-400">{`+${moreTags}`}</span>}
+          </div>
+        )}
+      </div>
+      <div className="hidden shrink-0 lg:block">
+        <ContactButtons
+          compact
+          stopPropagation
+          phone={person.phone}
+          email={person.email}
+          wechat={person.wechat}
+          telegram={person.telegram}
+          whatsapp={person.whatsapp}
+          socialAccounts={person.social_accounts}
+        />
+      </div>
+      <div
+        className="flex shrink-0 items-center gap-1"
+        onClick={(event) => event.stopPropagation()}
+        onKeyDown={(event) => event.stopPropagation()}
+      >
+        <button type="button" title={selected ? '取消选择' : '选择人物'} aria-label={selected ? '取消选择' : '选择人物'} aria-pressed={selected} className="app-button-ghost h-8 w-8 !p-0" onClick={onToggleSelect}>
+          {selected ? <CheckSquare size={15} aria-hidden="true" /> : <Square size={15} aria-hidden="true" />}
+        </button>
+        <button type="button" title="编辑人物" aria-label="编辑人物" className="app-button-ghost h-8 w-8 !p-0" onClick={onEdit}>
+          <Pencil size={15} aria-hidden="true" />
+        </button>
+        <button type="button" title="删除人物" aria-label="删除人物" className="app-button-ghost h-8 w-8 !p-0 text-rose-600" onClick={onDelete}>
+          <Trash2 size={15} aria-hidden="true" />
+        </button>
+      </div>
+    </div>
+  );
+}
