@@ -1,4 +1,5 @@
 import { useState, type ReactNode } from 'react';
+import { Choice } from './Choice';
 import { Modal } from '../../../shell/ui/Modal';
 import { batchUpdatePersons } from '../api/personApi';
 import { createRelationship } from '../api/referenceApi';
@@ -140,21 +141,21 @@ export function BulkDialog({ open, personIds, organizations, tags, relationshipT
             <div className="grid gap-3 md:grid-cols-2">
               <Field label="统一关系分类">
                 <select className="app-input" value={form.relationship_type} onChange={(event) => set('relationship_type', event.target.value)}>
-                  <option value="">不修改</option>
+                  <Choice value="">不修改</Choice>
                   {relationshipTypes.map((name) => (
-                    <option key={name} value={name}>
+                    <Choice key={name} value={name}>
                       {name}
-                    </option>
+                    </Choice>
                   ))}
                 </select>
               </Field>
               <Field label="统一组织">
                 <select className="app-input" value={form.organization_id} onChange={(event) => set('organization_id', event.target.value)}>
-                  <option value="">不修改</option>
+                  <Choice value="">不修改</Choice>
                   {organizations.map((organization) => (
-                    <option key={organization.id} value={String(organization.id)}>
+                    <Choice key={organization.id} value={String(organization.id)}>
                       {organization.name}
-                    </option>
+                    </Choice>
                   ))}
                 </select>
               </Field>
@@ -169,9 +170,9 @@ export function BulkDialog({ open, personIds, organizations, tags, relationshipT
               </Field>
               <Field label="标星">
                 <select className="app-input" value={form.starred} onChange={(event) => set('starred', event.target.value as StarChoice)}>
-                  <option value="">不修改</option>
-                  <option value="star">设为标星</option>
-                  <option value="unstar">取消标星</option>
+                  <Choice value="">不修改</Choice>
+                  <Choice value="star">设为标星</Choice>
+                  <Choice value="unstar">取消标星</Choice>
                 </select>
               </Field>
             </div>
@@ -185,11 +186,11 @@ export function BulkDialog({ open, personIds, organizations, tags, relationshipT
               ).map(([key, label]) => (
                 <Field key={key} label={label}>
                   <select className="app-input" value={form[key]} onChange={(event) => set(key, event.target.value)}>
-                    <option value="">不修改</option>
+                    <Choice value="">不修改</Choice>
                     {LEVEL_CHOICES.map((level) => (
-                      <option key={level} value={level}>
+                      <Choice key={level} value={level}>
                         {level}
-                      </option>
+                      </Choice>
                     ))}
                   </select>
                 </Field>
@@ -215,18 +216,18 @@ export function BulkDialog({ open, personIds, organizations, tags, relationshipT
               <Field label="关系类型">
                 <select className="app-input" value={form.related_relation_type} onChange={(event) => set('related_relation_type', event.target.value)}>
                   {[...new Set([form.related_relation_type, ...relationshipTypes])].map((name) => (
-                    <option key={name} value={name}>
+                    <Choice key={name} value={name}>
                       {name}
-                    </option>
+                    </Choice>
                   ))}
                 </select>
               </Field>
               <Field label="关系强度">
                 <select className="app-input" value={String(form.related_strength)} onChange={(event) => set('related_strength', Number(event.target.value))}>
                   {['1', '2', '3', '4', '5'].map((level) => (
-                    <option key={level} value={level}>
+                    <Choice key={level} value={level}>
                       {level}
-                    </option>
+                    </Choice>
                   ))}
                 </select>
               </Field>

@@ -1,4 +1,5 @@
 import { useState, type ReactNode } from 'react';
+import { Choice } from './Choice';
 import { ChevronDown, Plus, Star } from 'lucide-react';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { Modal } from '../../../shell/ui/Modal';
@@ -212,11 +213,11 @@ export function PersonFormDialog({
                 </Field>
                 <Field label="我与此人的关系分类">
                   <select className="app-input" value={form.relationship_type} onChange={(event) => set('relationship_type', event.target.value)}>
-                    <option value="">未分类</option>
+                    <Choice value="">未分类</Choice>
                     {[...new Set([...relationshipTypes, ...(form.relationship_type !== '' ? [form.relationship_type] : [])])].map((name) => (
-                      <option key={name} value={name}>
+                      <Choice key={name} value={name}>
                         {name}
-                      </option>
+                      </Choice>
                     ))}
                   </select>
                 </Field>
@@ -248,9 +249,9 @@ export function PersonFormDialog({
               <Field label="此人与关联人的关系类型">
                 <select className="app-input" value={form.related_relation_type} onChange={(event) => set('related_relation_type', event.target.value)}>
                   {[...new Set([form.related_relation_type, ...relationshipTypes])].map((name) => (
-                    <option key={name} value={name}>
+                    <Choice key={name} value={name}>
                       {name}
-                    </option>
+                    </Choice>
                   ))}
                 </select>
               </Field>
@@ -323,11 +324,11 @@ export function PersonFormDialog({
               </Field>
               <Field label="组织">
                 <select className="app-input" value={form.organization_id} onChange={(event) => set('organization_id', event.target.value)}>
-                  <option value="">不关联组织</option>
+                  <Choice value="">不关联组织</Choice>
                   {organizations.map((organization) => (
-                    <option key={organization.id} value={String(organization.id)}>
+                    <Choice key={organization.id} value={String(organization.id)}>
                       {organization.name}
-                    </option>
+                    </Choice>
                   ))}
                 </select>
               </Field>
@@ -344,9 +345,9 @@ export function PersonFormDialog({
                 ).map(([key, label]) => (
                   <select key={key} aria-label={label} className="app-input" value={form[key]} onChange={(event) => set(key, event.target.value)}>
                     {LEVELS.map((level) => (
-                      <option key={level} value={level}>
+                      <Choice key={level} value={level}>
                         {`${label} ${level}`}
-                      </option>
+                      </Choice>
                     ))}
                   </select>
                 ))}

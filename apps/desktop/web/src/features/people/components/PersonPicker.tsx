@@ -105,7 +105,7 @@ export function PersonPicker({
         <input
           id={inputId}
           type="text"
-          className="app-input w-full pl-8"
+          className="app-input w-full !pl-8"
           placeholder="搜索人物姓名、职位或组织"
           value={text}
           onChange={(event) => setText(event.target.value)}

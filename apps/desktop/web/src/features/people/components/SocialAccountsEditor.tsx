@@ -1,4 +1,5 @@
 import { Plus, Trash2 } from 'lucide-react';
+import { Choice } from './Choice';
 import type { SocialAccount } from '../api/types';
 import { accountLabel, socialPlatforms } from './socialAccounts';
 
@@ -44,13 +45,13 @@ export function SocialAccountsEditor({ accounts, onChange }: SocialAccountsEdito
               onChange={(event) => update(index, { platform: event.target.value, account: account.account })}
             >
               {socialPlatforms.map((platform) => (
-                <option
+                <Choice
                   key={platform.value}
                   value={platform.value}
                   disabled={platform.value !== 'other' && accounts.some((other, at) => at !== index && other.platform === platform.value)}
                 >
                   {platform.label}
-                </option>
+                </Choice>
               ))}
             </select>
             {account.platform === 'other' && (

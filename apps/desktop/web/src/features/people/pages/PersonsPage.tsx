@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { Choice } from '../components/Choice';
 import { Building2, ChevronLeft, ChevronRight, Download, Link2, Search, Tags, UserPlus, X } from 'lucide-react';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { LabelValue } from '../../../shell/ui/LabelValue';
@@ -215,34 +216,34 @@ export function PersonsPage(): JSX.Element {
           <Search size={15} className="pointer-events-none absolute left-3 text-ink-400" aria-hidden="true" />
           <input
             type="text"
-            className="app-input w-full pl-9"
+            className="app-input w-full !pl-9"
             placeholder="搜索姓名、昵称、手机、微信、邮箱、备注"
             value={filters.q}
             onChange={(event) => changeFilters({ q: event.target.value })}
           />
         </label>
         <select aria-label="全部组织" className="app-input w-40" value={filters.organizationId} onChange={(event) => changeFilters({ organizationId: event.target.value })}>
-          <option value="">全部组织</option>
+          <Choice value="">全部组织</Choice>
           {organizations.map((organization) => (
-            <option key={organization.id} value={String(organization.id)}>
+            <Choice key={organization.id} value={String(organization.id)}>
               {organization.name}
-            </option>
+            </Choice>
           ))}
         </select>
         <select aria-label="全部重要度" className="app-input w-36" value={filters.minImportance} onChange={(event) => changeFilters({ minImportance: event.target.value })}>
-          <option value="">全部重要度</option>
+          <Choice value="">全部重要度</Choice>
           {IMPORTANCE_CHOICES.map((level) => (
-            <option key={level} value={level}>
+            <Choice key={level} value={level}>
               {`重要度 ≥ ${level}`}
-            </option>
+            </Choice>
           ))}
         </select>
         <select aria-label="全部标签" className="app-input w-36" value={filters.tagId} onChange={(event) => changeFilters({ tagId: event.target.value })}>
-          <option value="">全部标签</option>
+          <Choice value="">全部标签</Choice>
           {tags.map((tag) => (
-            <option key={tag.id} value={String(tag.id)}>
+            <Choice key={tag.id} value={String(tag.id)}>
               {tag.name}
-            </option>
+            </Choice>
           ))}
         </select>
         <input className="app-input w-32" placeholder="城市筛选" value={filters.city} onChange={(event) => changeFilters({ city: event.target.value })} />
@@ -363,9 +364,9 @@ export function PersonsPage(): JSX.Element {
               }}
             >
               {PAGE_SIZES.map((choice) => (
-                <option key={choice} value={String(choice)}>
+                <Choice key={choice} value={String(choice)}>
                   {choice}
-                </option>
+                </Choice>
               ))}
             </select>
           </label>
