@@ -5,6 +5,8 @@ import { createOrganization, createTag } from '../api/referenceApi';
 import type { OrganizationView, TagView } from '../api/types';
 import { errorText } from '../hooks/errorText';
 import type { ManagePanel } from '../hooks/personsAddress';
+import { OrganizationDetail } from './OrganizationDetail';
+import { TagDetail } from './TagDetail';
 
 export interface ManagementModalProps {
   panel: ManagePanel | null;
@@ -14,6 +16,8 @@ export interface ManagementModalProps {
   onOrganizationCreated: (organization: OrganizationView) => void;
   onTagCreated: (tag: TagView) => void;
   onError: (message: string) => void;
+  /** After a change made in a detail panel. */
+  onChanged?: () => void;
 }
 
 const TITLES: Readonly<Record<ManagePanel, string>> = {
@@ -24,7 +28,7 @@ const TITLES: Readonly<Record<ManagePanel, string>> = {
 
 type Detail = { kind: 'organization'; id: number } | { kind: 'tag'; id: number } | null;
 
-export function ManagementModal({ panel, organizations, tags, onClose, onOrganizationCreated, onTagCreated, onError }: ManagementModalProps): JSX.Element {
+export function ManagementModal({ panel, organizations, tags, onClose, onOrganizationCreated, onTagCreated, onError, onChanged }: ManagementModalProps): JSX.Element {
   const [name, setName] = useState('');
   const [detail, setDetail] = useState<Detail>(null);
   const close = (): void => {
@@ -53,9 +57,6 @@ export function ManagementModal({ panel, organizations, tags, onClose, onOrganiz
       }
     }
   };
-
-  const chosenOrganization = detail?.kind === 'organization' ? organizations.find((item) => item.id === detail.id) : undefined;
-  const chosenTag = detail?.kind === 'tag' ? tags.find((item) => item.id === detail.id) : undefined;
 
   return (
     <Modal open={panel !== null} title={panel === null ? '' : TITLES[panel]} onClose={close} maxWidthClassName="max-w-4xl">
@@ -116,11 +117,11 @@ export function ManagementModal({ panel, organizations, tags, onClose, onOrganiz
                 ))}
               </div>
             ))}
-          {/* The organization and tag detail panels take this place once they land. */}
-          {(chosenOrganization !== undefined || chosenTag !== undefined) && (
-            <div className="rounded-xl border border-paper-200 bg-paper-100 px-4 py-3 text-sm font-medium text-ink-800">
-              {chosenOrganization?.name ?? chosenTag?.name}
-            </div>
+          {panel === 'organizations' && detail?.kind === 'organization' && (
+            <OrganizationDetail embedded organizationId={detail.id} open onClose={() => setDetail(null)} onRefreshGraph={onChanged} />
+          )}
+          {panel === 'tags' && detail?.kind === 'tag' && (
+            <TagDetail embedded tagId={detail.id} open onClose={() => setDetail(null)} onRefreshGraph={onChanged} />
           )}
         </div>
       )}

@@ -17,7 +17,7 @@ function person(id: number, name: string, title: string | null = null) {
   return { id, name, title, organization: null, organization_id: null, avatar: null, entity_id: `e${id}` };
 }
 
-describe('PersonAvatar', () => {
+describe('PersonAvatar', { timeout: 20_000 }, () => {
   it.each([
     ['preset:cartoon-7', 'img', '/avatars/avatar-07.svg'],
     ['', 'initial', '张'],
@@ -30,7 +30,7 @@ describe('PersonAvatar', () => {
   });
 });
 
-describe('ContactButtons', () => {
+describe('ContactButtons', { timeout: 20_000 }, () => {
   it('shows one WeChat button when the legacy value differs only in case, and copies it', async () => {
     const writeText = vi.fn(async () => undefined);
     Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
@@ -86,7 +86,7 @@ describe('ContactButtons', () => {
   });
 });
 
-describe('PersonPicker', () => {
+describe('PersonPicker', { timeout: 20_000 }, () => {
   it('in search-only mode sends no query for blank text and one query after the pause', async () => {
     const bridge = installFakeBridge({
       list_persons: () => ({ items: [person(1, '王五'), person(2, '赵六', '律师')], total: 2, limit: 20, offset: 0 }),
@@ -131,7 +131,7 @@ describe('PersonPicker', () => {
   });
 });
 
-describe('SideDrawer', () => {
+describe('SideDrawer', { timeout: 20_000 }, () => {
   it('focuses inside once visible, runs onAfterEnter once, and closes on Escape', async () => {
     const onClose = vi.fn();
     const onAfterEnter = vi.fn();

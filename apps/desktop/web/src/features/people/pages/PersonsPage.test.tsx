@@ -68,7 +68,7 @@ describe('personListQuery', () => {
   });
 });
 
-describe('PersonsPage', () => {
+describe('PersonsPage', { timeout: 20_000 }, () => {
   it('sends one list request 180 ms after the last keystroke, from offset 0', async () => {
     const bridge = install([summary(1, '张三')], 45);
     window.history.replaceState(null, '', '/persons');

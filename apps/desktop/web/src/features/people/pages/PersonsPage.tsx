@@ -10,6 +10,8 @@ import type { OrganizationView, PersonProfile, RelationshipTypeView, TagView } f
 import { BulkDialog } from '../components/BulkDialog';
 import { DeletePersonDialog } from '../components/DeletePersonDialog';
 import { ManagementModal } from '../components/ManagementModal';
+import { OrganizationDetail } from '../components/OrganizationDetail';
+import { TagDetail } from '../components/TagDetail';
 import { PersonDetailDialog } from '../components/PersonDetailDialog';
 import { PersonFormDialog } from '../components/PersonFormDialog';
 import { PersonRow } from '../components/PersonRow';
@@ -47,6 +49,8 @@ export function PersonsPage(): JSX.Element {
   const [managePanel, setManagePanel] = useState<ManagePanel | null>(null);
   const [importOpen, setImportOpen] = useState(false);
   const [bulkFailures, setBulkFailures] = useState<string | null>(null);
+  const [openOrganizationId, setOpenOrganizationId] = useState<number | null>(null);
+  const [openTagId, setOpenTagId] = useState<number | null>(null);
   const setSelectedPerson = useNavigationStore((state) => state.setSelectedPerson);
   const setSelectedProfile = useNavigationStore((state) => state.setSelectedProfile);
   const bump = useCallback(() => setReload((value) => value + 1), []);
@@ -399,7 +403,11 @@ export function PersonsPage(): JSX.Element {
           if (id !== undefined) void openForm(id);
         }}
         onRefresh={refreshDetail}
+        onOpenOrganization={setOpenOrganizationId}
+        onOpenTag={setOpenTagId}
       />
+      <OrganizationDetail organizationId={openOrganizationId} open={openOrganizationId !== null} onClose={() => setOpenOrganizationId(null)} onRefreshGraph={bump} />
+      <TagDetail tagId={openTagId} open={openTagId !== null} onClose={() => setOpenTagId(null)} onRefreshGraph={bump} />
       <DeletePersonDialog
         person={deleting}
         onClose={() => setDeleting(null)}
@@ -445,6 +453,7 @@ export function PersonsPage(): JSX.Element {
           bump();
         }}
         onError={setError}
+        onChanged={bump}
       />
       {/* The contacts import dialog takes this place once it lands. */}
       <Modal open={importOpen} title="导入通讯录" onClose={() => setImportOpen(false)} maxWidthClassName="max-w-3xl" />
