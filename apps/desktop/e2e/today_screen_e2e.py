@@ -12,6 +12,7 @@ NAME = "today_screen"
 
 VISIBLE_TEXT = "return document.body ? document.body.innerText : '';"
 DIALOG = '[role="dialog"][aria-modal="true"]'
+HAN_RE = re.compile(r"[\u3400-\u9fff]")
 OFFSET = re.compile(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d$")
 
 # Types into a field the way React hears it: the native value setter, then an input event.
@@ -260,3 +261,23 @@ return deck && deck.innerText.includes('Log interaction') ? document.body.innerT
             leftover is not None and set(leftover) <= {"林", "林若", "设计师", "午饭叙旧"}, repr(leftover))
     time.sleep(0.4)
     h.screenshot("today-screen-en.png")
+
+    records = {"林", "林若", "设计师", "午饭叙旧", "聊了近况", "约了下周爬山"}
+    for path, marker, shot in (("/interactions", '[data-testid="timeline"]', "interactions-screen-en.png"),
+                               ("/reminders", '[data-reminder-group="done"]', "reminders-screen-en.png")):
+        go(h, path)
+        text = wait_for(h.driver, "return document.querySelector(arguments[0]) ? document.body.innerText : null;", 20, marker)
+        leftover = sorted(set(re.findall(r"[\u3400-\u9fff]+", text or ""))) if text else None
+        h.check(f"{path} in English shows Chinese only in the records' own texts",
+                leftover is not None and set(leftover) <= records, repr(leftover))
+        if path == "/interactions":
+            header = h.driver.script("""
+const first = document.querySelector('[data-testid="timeline"] li');
+const select = document.querySelector('select[aria-label]');
+return [first ? first.innerText : null, select ? select.options[select.selectedIndex].text : null];
+""")
+            h.check("the timeline's day header and the filters read in English",
+                    isinstance(header, list) and bool(header[0]) and not HAN_RE.search(header[0] or "")
+                    and header[1] == "All people", repr(header))
+        time.sleep(0.4)
+        h.screenshot(shot)

@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { useTranslation } from 'react-i18next';
 import { DateTimeField } from '../../../shell/ui/DateTimeField';
 import { Modal } from '../../../shell/ui/Modal';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
@@ -44,6 +45,8 @@ export function InteractionEditor({
   onSuccess,
   onError,
 }: InteractionEditorProps): JSX.Element {
+  // Choices inside a select are not rewritten by the page translator: they are translated here.
+  const { t } = useTranslation();
   const [form, setForm] = useState<InteractionForm>(() => initialInteractionForm(null, {}, new Date()));
   const [error, setError] = useState('');
   const [saving, setSaving] = useState(false);
@@ -145,7 +148,7 @@ export function InteractionEditor({
             >
               {INTERACTION_TYPES.map((type) => (
                 <option key={type} value={type}>
-                  {type}
+                  {t(type)}
                 </option>
               ))}
               {!(INTERACTION_TYPES as readonly string[]).includes(form.interactionType) && (

@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import { useTranslation } from 'react-i18next';
 import { DateTimeField } from '../../../shell/ui/DateTimeField';
 import { Modal } from '../../../shell/ui/Modal';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
@@ -52,6 +53,8 @@ export function ReminderEditor({
   onSuccess,
   onError,
 }: ReminderEditorProps): JSX.Element {
+  // Choices inside a select are not rewritten by the page translator: they are translated here.
+  const { t } = useTranslation();
   const [form, setForm] = useState<ReminderForm>(EMPTY_FORM);
   const [error, setError] = useState('');
   const [saving, setSaving] = useState(false);
@@ -147,7 +150,7 @@ export function ReminderEditor({
           <select className="app-input w-full" value={form.reminderType} onChange={(event) => change({ reminderType: event.target.value })}>
             {REMINDER_TYPES.map((type) => (
               <option key={type} value={type}>
-                {type}
+                {t(type)}
               </option>
             ))}
             {!(REMINDER_TYPES as readonly string[]).includes(form.reminderType) && (

@@ -1,4 +1,5 @@
 import { Plus } from 'lucide-react';
+import { useTranslation } from 'react-i18next';
 import { Fragment, useCallback, useEffect, useMemo, useState } from 'react';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
@@ -49,6 +50,8 @@ interface ReminderTarget {
 }
 
 export function InteractionsPage(): JSX.Element {
+  // Choices inside a select are not rewritten by the page translator: they are translated here.
+  const { t } = useTranslation();
   const { toast, clearToast, showToast, showError } = useToast();
   const [openedAt] = useState(() => new Date());
   const [items, setItems] = useState<InteractionView[]>([]);
@@ -217,7 +220,7 @@ export function InteractionsPage(): JSX.Element {
             refilter(() => setPersonFilter(value));
           }}
         >
-          <option value="">全部人物</option>
+          <option value="">{t('全部人物')}</option>
           {people.map((person) => (
             <option key={person.id} value={String(person.id)}>
               {person.name}
@@ -234,10 +237,10 @@ export function InteractionsPage(): JSX.Element {
             refilter(() => setTypeFilter(value));
           }}
         >
-          <option value="">全部类型</option>
+          <option value="">{t('全部类型')}</option>
           {INTERACTION_TYPES.map((type) => (
             <option key={type} value={type}>
-              {type}
+              {t(type)}
             </option>
           ))}
         </select>

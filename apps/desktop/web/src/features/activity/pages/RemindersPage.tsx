@@ -1,4 +1,5 @@
 import { Pencil, Plus, Trash2 } from 'lucide-react';
+import { useTranslation } from 'react-i18next';
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
@@ -23,6 +24,8 @@ interface EditorTarget {
 }
 
 export function RemindersPage(): JSX.Element {
+  // Choices inside a select are not rewritten by the page translator: they are translated here.
+  const { t } = useTranslation();
   const { toast, clearToast, showToast, showError } = useToast();
   const [items, setItems] = useState<ReminderView[]>([]);
   const [status, setStatus] = useState('');
@@ -98,7 +101,7 @@ export function RemindersPage(): JSX.Element {
         <select className="app-input" aria-label="状态" value={status} onChange={(event) => setStatus(event.target.value)}>
           {STATUS_FILTERS.map((filter) => (
             <option key={filter.value} value={filter.value}>
-              {filter.label}
+              {t(filter.label)}
             </option>
           ))}
         </select>
