@@ -59,6 +59,7 @@ export const PATTERN_RULES: readonly PatternRule[] = [
   rule(`${X}${lit('：记录联系')}`, ([x]) => `${x}: log interaction`),
   rule(`${X}${lit('，记录联系')}`, ([x]) => `${x}, log interaction`),
   rule(`${N}${lit(' 次联系')}`, ([n]) => `${n} interactions`),
+  rule(`${N}${lit(' 次')}`, ([n]) => `${n} interactions`),
   rule(`${lit('查看较近')}${N}${lit('个月')}`, ([n]) => `View the latest ${n} months`),
   rule(`${lit('查看更早')}${N}${lit('个月')}`, ([n]) => `View the previous ${n} months`),
   rule(`${lit('近 ')}${N}${lit(' 个月')}`, ([n]) => `Latest ${n} months`),

@@ -20,6 +20,7 @@ describe('translateText in English mode', () => {
     ['选择某人', 'Select 某人'],
     // rule 16 wins over rule 38 for a count after " · "
     ['张三 · 5 次', '张三 · 5 interactions'],
+    ['3 次', '3 interactions'],
     // rule 38: both halves through the dictionary, capitalised, split at the last " · "
     ['朋友 · 同事', 'Friends · Colleague'],
     ['a · b · 朋友', 'A · b · Friends'],

@@ -344,10 +344,7 @@ export function InteractionsPage(): JSX.Element {
                 {objects.map((person) => (
                   <li key={person.id} className="flex justify-between">
                     <span className="text-ink-800">{person.name}</span>
-                    <span className="text-ink-500">
-                      {person.count}
-                      {' 次'}
-                    </span>
+                    <span className="text-ink-500">{`${person.count} 次`}</span>
                   </li>
                 ))}
               </ul>
