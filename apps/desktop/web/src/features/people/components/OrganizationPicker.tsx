@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { Building2, Loader2, Search, X } from 'lucide-react';
 import { listOrganizations } from '../api/directoryApi';
-import type { ListPage, OrganizationView } from '../api/directoryShapes';
+import type { ListPage, OrganizationBrief } from '../api/directoryShapes';
 import { useDebouncedLoad } from '../hooks/useDebouncedLoad';
 
 export interface OrganizationPickerProps {
@@ -14,7 +14,7 @@ export interface OrganizationPickerProps {
 
 const SEARCH_DELAY_MS = 180;
 
-function searchOrganizations(q: string): Promise<ListPage<OrganizationView>> {
+function searchOrganizations(q: string): Promise<ListPage<OrganizationBrief>> {
   return listOrganizations({ q, limit: 200 });
 }
 

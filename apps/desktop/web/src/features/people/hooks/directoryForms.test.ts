@@ -182,17 +182,9 @@ describe('contacts import', () => {
 });
 
 describe('publicCardOf', () => {
-  it('sends empty optional fields as null', () => {
-    expect(publicCardOf({ name: '林', title: '', organization: '羽笺', phone: undefined, email: null, wechat: 'lin' }, 'id')).toEqual({
-      version: 1,
-      card_id: 'id',
-      name: '林',
-      title: null,
-      organization: '羽笺',
-      phone: null,
-      email: null,
-      wechat: 'lin',
-    });
+  it('leaves empty optional fields off the card', () => {
+    const card = publicCardOf({ name: '林', title: '', organization: '羽笺', phone: undefined, email: null, wechat: 'lin' }, 'id');
+    expect(JSON.parse(JSON.stringify(card))).toEqual({ version: 1, card_id: 'id', name: '林', organization: '羽笺', wechat: 'lin' });
   });
 });
 

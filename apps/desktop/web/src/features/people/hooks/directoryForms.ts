@@ -193,8 +193,9 @@ export interface CardFields {
   wechat?: string | null;
 }
 
-function textOrNull(text: string | null | undefined): string | null {
-  return text === undefined || text === null || text === '' ? null : text;
+/** An empty field stays off the card: the native side reads a missing member as none. */
+function textOrAbsent(text: string | null | undefined): string | undefined {
+  return text === undefined || text === null || text === '' ? undefined : text;
 }
 
 export function publicCardOf(fields: CardFields, cardId: string): PublicCard {
@@ -202,11 +203,11 @@ export function publicCardOf(fields: CardFields, cardId: string): PublicCard {
     version: 1,
     card_id: cardId,
     name: fields.name,
-    title: textOrNull(fields.title),
-    organization: textOrNull(fields.organization),
-    phone: textOrNull(fields.phone),
-    email: textOrNull(fields.email),
-    wechat: textOrNull(fields.wechat),
+    title: textOrAbsent(fields.title),
+    organization: textOrAbsent(fields.organization),
+    phone: textOrAbsent(fields.phone),
+    email: textOrAbsent(fields.email),
+    wechat: textOrAbsent(fields.wechat),
   };
 }
 

@@ -2,6 +2,7 @@ import { useCallback, useState } from 'react';
 import { isDesktopShell } from '../../../shell/bridge';
 import { applyContactsImport, previewContactsImport, readSystemContacts } from '../api/directoryApi';
 import type { ImportCandidate } from '../api/directoryShapes';
+import type { VCardCandidate } from '../../../shell/bridge/generated/commands';
 import { applyImportPayload, importFailureText } from './directoryForms';
 
 export interface ContactsImportHost {
@@ -12,6 +13,12 @@ export interface ContactsImportHost {
   setSuccess: (message: string | null) => void;
   /** Asks the people page to load its list again. */
   bumpReload: () => void;
+}
+
+/** A proposed candidate ticked, with its proposed action chosen. */
+function reviewable(item: VCardCandidate, index: number): ImportCandidate {
+  const defaultAction = item.default_action ?? 'create';
+  return { ...item, temp_id: item.temp_id ?? `candidate-${index}`, default_action: defaultAction, selected: true, action: defaultAction };
 }
 
 export const BROWSER_PREVIEW_REFUSAL = '当前浏览器预览环境不能读取系统通讯录，请在羽笺桌面应用中使用。';
@@ -38,7 +45,7 @@ export function useContactsImport(host: ContactsImportHost) {
     try {
       const contacts = await readSystemContacts();
       const preview = await previewContactsImport(contacts);
-      setCandidates(preview.items.map((item) => ({ ...item, selected: true, action: item.default_action })));
+      setCandidates(preview.items.map((item, index) => reviewable(item, index)));
       setWarnings(preview.warnings);
       setSuccess(`已读取 ${preview.total} 位通讯录联系人，请审核后导入。`);
     } catch (failure: unknown) {
