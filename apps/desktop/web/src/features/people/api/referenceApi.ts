@@ -8,10 +8,10 @@ import {
   listRelationshipTypes as listRelationshipTypeRecords,
   listTags as listTagRecords,
 } from './directoryApi';
-import type { ListPage, OrganizationView, RelationshipTypeView, RelationshipView, TagView } from './directoryShapes';
+import type { ListPage, OrganizationBrief, OrganizationView, RelationshipTypeView, RelationshipView, TagView } from './directoryShapes';
 import type { RelationshipRequest } from '../hooks/personForm';
 
-export function listOrganizations(limit = 200): Promise<ListPage<OrganizationView>> {
+export function listOrganizations(limit = 200): Promise<ListPage<OrganizationBrief>> {
   return listOrganizationRecords({ limit });
 }
 

@@ -3,7 +3,7 @@ import { Choice } from './Choice';
 import { Modal } from '../../../shell/ui/Modal';
 import { batchUpdatePersons } from '../api/personApi';
 import { createRelationship } from '../api/referenceApi';
-import type { OrganizationView, PersonBatchResult, TagView } from '../api/types';
+import type { OrganizationBrief, PersonBatchResult, TagView } from '../api/types';
 import { batchHasChanges, bulkPayload, bulkRelationships, bulkResultText, emptyBulkForm, toggleBulkTag, type BulkForm, type StarChoice } from '../hooks/bulkForm';
 import { errorText } from '../hooks/errorText';
 import { PersonPicker } from './PersonPicker';
@@ -11,7 +11,7 @@ import { PersonPicker } from './PersonPicker';
 export interface BulkDialogProps {
   open: boolean;
   personIds: number[];
-  organizations: OrganizationView[];
+  organizations: OrganizationBrief[];
   tags: TagView[];
   relationshipTypes: string[];
   onClose: () => void;

@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { Plus } from 'lucide-react';
 import { Modal } from '../../../shell/ui/Modal';
 import { createOrganization, createTag } from '../api/referenceApi';
-import type { OrganizationView, TagView } from '../api/types';
+import type { OrganizationBrief, OrganizationView, TagView } from '../api/types';
 import { errorText } from '../hooks/errorText';
 import type { ManagePanel } from '../hooks/personsAddress';
 import { OrganizationDetail } from './OrganizationDetail';
@@ -10,7 +10,7 @@ import { TagDetail } from './TagDetail';
 
 export interface ManagementModalProps {
   panel: ManagePanel | null;
-  organizations: OrganizationView[];
+  organizations: OrganizationBrief[];
   tags: TagView[];
   onClose: () => void;
   onOrganizationCreated: (organization: OrganizationView) => void;

@@ -5,7 +5,7 @@ import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { Modal } from '../../../shell/ui/Modal';
 import { createPerson, getPersonProfile, updatePerson } from '../api/personApi';
 import { createOrganization, createRelationship, createTag } from '../api/referenceApi';
-import type { OrganizationView, PersonView, TagView } from '../api/types';
+import type { OrganizationBrief, OrganizationView, PersonView, TagView } from '../api/types';
 import { errorText } from '../hooks/errorText';
 import { personFormToPayload, relatedRelationships, sameForm, type PersonForm } from '../hooks/personForm';
 import { AvatarChooser } from './AvatarChooser';
@@ -19,7 +19,7 @@ export interface PersonFormDialogProps {
   /** The edited person's id; null for a new person. */
   personId: number | null;
   initialForm: PersonForm;
-  organizations: OrganizationView[];
+  organizations: OrganizationBrief[];
   tags: TagView[];
   relationshipTypes: string[];
   onOrganizationCreated: (organization: OrganizationView) => void;

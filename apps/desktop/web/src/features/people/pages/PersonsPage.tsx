@@ -6,7 +6,7 @@ import { LabelValue } from '../../../shell/ui/LabelValue';
 import { Modal } from '../../../shell/ui/Modal';
 import { getPerson, getPersonProfile } from '../api/personApi';
 import { listOrganizations, listRelationshipTypes, listTags } from '../api/referenceApi';
-import type { OrganizationView, PersonProfile, RelationshipTypeView, TagView } from '../api/types';
+import type { OrganizationBrief, PersonProfile, RelationshipTypeView, TagView } from '../api/types';
 import { BulkDialog } from '../components/BulkDialog';
 import { DeletePersonDialog } from '../components/DeletePersonDialog';
 import { ManagementModal } from '../components/ManagementModal';
@@ -35,7 +35,7 @@ export function PersonsPage(): JSX.Element {
   const [page, setPage] = useState(1);
   const [size, setSize] = useState<number>(DEFAULT_PAGE_SIZE);
   const [reload, setReload] = useState(0);
-  const [organizations, setOrganizations] = useState<OrganizationView[]>([]);
+  const [organizations, setOrganizations] = useState<OrganizationBrief[]>([]);
   const [tags, setTags] = useState<TagView[]>([]);
   const [relationshipTypes, setRelationshipTypes] = useState<RelationshipTypeView[]>([]);
   const [error, setError] = useState<string | null>(null);
