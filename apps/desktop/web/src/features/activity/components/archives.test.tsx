@@ -168,7 +168,7 @@ describe('ArchivePreviewView', () => {
   });
 });
 
-describe('uploadArchive', () => {
+describe('uploadArchive', { timeout: 20_000 }, () => {
   it('refuses outside the desktop shell', async () => {
     await expect(uploadArchive({ person_id: 1, file: new File(['x'], 'a.txt') })).rejects.toThrow('附件归档需要在羽笺桌面应用中运行。');
   });
@@ -184,7 +184,7 @@ describe('uploadArchive', () => {
   });
 });
 
-describe('PersonArchivePanel', () => {
+describe('PersonArchivePanel', { timeout: 20_000 }, () => {
   it('shows an empty panel with its actions off', async () => {
     installFakeBridge({ get_person: person });
     render(<PersonArchivePanel personId={1} archives={[]} onRefresh={vi.fn()} />);

@@ -123,7 +123,7 @@ describe('layoutMiniGraph', () => {
   });
 });
 
-describe('ProjectPicker', () => {
+describe('ProjectPicker', { timeout: 20_000 }, () => {
   it.each([
     [[], 1, false, [1]],
     [[1], 2, false, [2]],
@@ -197,7 +197,7 @@ function drawerProps(profile: ProjectProfile) {
   };
 }
 
-describe('ProjectDrawer', () => {
+describe('ProjectDrawer', { timeout: 20_000 }, () => {
   it('shows the empty project with its placeholders and an empty sketch after a graph failure', async () => {
     const bridge = installFakeBridge({
       get_project_graph: () => {

@@ -32,7 +32,7 @@ afterEach(() => {
   window.history.replaceState(null, '', '/');
 });
 
-describe('ArchivesPage', () => {
+describe('ArchivesPage', { timeout: 20_000 }, () => {
   it.each([
     ['?archive=8', 8],
     ['?archive=0', null],

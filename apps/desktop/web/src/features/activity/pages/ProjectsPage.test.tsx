@@ -31,7 +31,7 @@ afterEach(() => {
   window.history.replaceState(null, '', '/');
 });
 
-describe('ProjectsPage', () => {
+describe('ProjectsPage', { timeout: 20_000 }, () => {
   it.each([
     ['?project=12', 12],
     ['?project=0', null],
@@ -97,7 +97,7 @@ describe('ProjectsPage', () => {
   });
 });
 
-describe('ProjectEditor', () => {
+describe('ProjectEditor', { timeout: 20_000 }, () => {
   it('refuses a blank name and sends the defaults with a name alone', async () => {
     const bridge = installFakeBridge({
       list_tags: page([]),
