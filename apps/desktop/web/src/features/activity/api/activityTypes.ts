@@ -8,7 +8,6 @@ export type {
   Page,
   PersonBrief,
   PersonPayload,
-  PersonProfile,
   PersonSummary,
   PersonView,
   ReminderPayload,
