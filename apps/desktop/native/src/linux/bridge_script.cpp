@@ -154,13 +154,19 @@ std::string_view isolated_bridge_script() {
     let request;
     try { request = JSON.parse(event.detail); } catch (_) { return; }
     if (!request || typeof request.id !== "number" || typeof request.name !== "string") return;
+    // The native side sends its envelope as the text of a rejection; a rejection whose text is
+    // no envelope is a failure of the message itself.
+    const settle = (text) => {
+      let envelope;
+      try { envelope = JSON.parse(text); } catch (_) { return undefined; }
+      return envelope && typeof envelope === "object" && typeof envelope.ok === "boolean" ? envelope : undefined;
+    };
     post({ kind: "invoke", name: request.name, args: request.args, origin }).then(
-      (text) => {
-        let envelope;
-        try { envelope = JSON.parse(text); } catch (_) { envelope = { ok: false, error: "invalid bridge reply" }; }
-        reply(request.id, envelope);
-      },
-      (error) => reply(request.id, { ok: false, error: String((error && error.message) || error) }));
+      (text) => reply(request.id, settle(text) || { ok: false, error: "invalid bridge reply" }),
+      (error) => {
+        const text = String((error && error.message) || error);
+        reply(request.id, settle(text) || { ok: false, error: text });
+      });
   });
   const ready = () => { post({ kind: "ready", origin }).catch(() => {}); };
   if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", ready, { once: true });

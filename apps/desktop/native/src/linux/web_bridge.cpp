@@ -14,16 +14,6 @@
 namespace quillory {
 namespace {
 
-// The context in which answers are made into script values: one for the whole process,
-// made on the window's thread and never released. The context of the message itself
-// belongs to the web view, which may drop it long before a slow command answers;
-// releasing a last reference to it later, from the main loop, would tear down a script
-// engine under the web view.
-JSCContext* answer_context() {
-  static JSCContext* context = jsc_context_new();
-  return context;
-}
-
 // Keeps a reply to the page alive until the answer is there; answers exactly once. It
 // holds the reply and nothing else of the message: the answer's value is made when the
 // answer is sent.
@@ -37,11 +27,13 @@ class PendingReply {
     if (reply_ != nullptr) answer(refusal_envelope("no answer"));
   }
 
+  // The envelope travels as the text of the reply's error message, which the bridge script
+  // reads back. A script value would have to belong to a script context of this process,
+  // and values made in a context of the program's own were serialised under the web view's
+  // context and corrupted its string table after a few dozen answers.
   void answer(const std::string& envelope) {
     if (reply_ == nullptr) return;
-    JSCValue* value = jsc_value_new_string(answer_context(), envelope.c_str());
-    webkit_script_message_reply_return_value(reply_, value);
-    g_object_unref(value);
+    webkit_script_message_reply_return_error_message(reply_, envelope.c_str());
     webkit_script_message_reply_unref(reply_);
     reply_ = nullptr;
   }
