@@ -1,0 +1,240 @@
+import type { GraphEdge, GraphNode } from '../api/graphTypes';
+import { nodeDrawnSize } from './graphModel';
+
+export const GRAPH_PALETTE = {
+  canvas: '#f8f7f4',
+  dotGrid: 'rgba(100, 116, 139, 0.16)',
+  edge: 'rgba(100, 116, 139, 0.32)',
+  edgeHover: 'rgba(37, 99, 235, 0.82)',
+  relationshipEdge: 'rgba(37, 99, 235, 0.92)',
+  kinds: {
+    self: '#0f172a',
+    person: '#3b82f6',
+    organization: '#10b981',
+    project: '#8b5cf6',
+    tag: '#94a3b8',
+  } as Readonly<Record<string, string>>,
+  other: '#94a3b8',
+} as const;
+
+export const DETAIL_SCALE = 0.82;
+
+const FONT_FACE = 'Inter, ui-sans-serif, system-ui, -apple-system, BlinkMacSystemFont, sans-serif';
+const STARRED_BORDER = '#f59e0b';
+const STALE_BORDER = '#ef4444';
+const DIMMED_OPACITY = 0.18;
+const DIMMED_LABEL = 'rgba(31,41,55,0.14)';
+const LIT_LABEL = '#1f2937';
+
+/** A node's own colour, else the colour of its kind. */
+export function nodeColor(node: Pick<GraphNode, 'type' | 'color'>): string {
+  if (typeof node.color === 'string' && node.color !== '') return node.color;
+  return GRAPH_PALETTE.kinds[node.type] ?? GRAPH_PALETTE.other;
+}
+
+function circleColor(node: GraphNode): string {
+  const metadata = node.metadata ?? {};
+  const colors = metadata['tag_colors'];
+  const first = Array.isArray(colors) ? colors[0] : undefined;
+  if (typeof first === 'string' && first !== '') return first;
+  const single = metadata['tag_color'];
+  if (typeof single === 'string' && single !== '') return single;
+  return nodeColor(node);
+}
+
+export interface StyleContext {
+  avatarMode: boolean;
+  circleColorMode: boolean;
+  detail: boolean;
+  /** The hovered, dragged or selected node and its direct neighbours, or null. */
+  active: { id: string; lit: ReadonlySet<string> } | null;
+  /** The picture for a stored avatar, or null when it may not be shown. */
+  avatarSource: (avatar: string) => string | null;
+}
+
+export interface VisNodeStyle {
+  id: string;
+  label: string;
+  size: number;
+  shape: 'dot' | 'circularImage';
+  image?: string;
+  color: { background: string; border: string; highlight: { background: string; border: string }; hover: { background: string; border: string } };
+  borderWidth: number;
+  borderWidthSelected: number;
+  opacity: number;
+  font: { face: string; color: string; size: number; strokeWidth: number; strokeColor: string };
+  shadow: { enabled: boolean; color: string; size: number; x: number; y: number };
+  chosen: boolean;
+}
+
+export interface VisEdgeStyle {
+  id: string;
+  from: string;
+  to: string;
+  label?: string;
+  width: number;
+  color: { color: string; hover: string; highlight: string; opacity: number };
+  font: { color: string; size: number; align: 'middle'; strokeWidth: number; strokeColor: string };
+  dashes: boolean;
+  smooth: { enabled: true; type: 'dynamic' | 'continuous'; roundness: number };
+  arrows: { to: { enabled: false }; from: { enabled: false }; middle: { enabled: false } };
+  chosen: boolean;
+}
+
+/** First letter of a name for a picture that may not be shown. */
+export function initialsOf(label: string): string {
+  const trimmed = label.trim();
+  if (trimmed === '') return '?';
+  return Array.from(trimmed)[0]!.toUpperCase();
+}
+
+const escapeXml = (text: string): string =>
+  text.replace(/[<>&'"]/g, (char) => ({ '<': '&lt;', '>': '&gt;', '&': '&amp;', "'": '&apos;', '"': '&quot;' })[char] ?? char);
+
+/** A round picture with the initial, drawn from inline data so nothing is fetched. */
+export function initialsPicture(label: string, background: string): string {
+  const svg =
+    `<svg xmlns="http://www.w3.org/2000/svg" width="96" height="96" viewBox="0 0 96 96">` +
+    `<rect width="96" height="96" fill="${escapeXml(background)}"/>` +
+    `<text x="48" y="50" font-family="sans-serif" font-size="44" font-weight="600" fill="#ffffff" ` +
+    `text-anchor="middle" dominant-baseline="middle">${escapeXml(initialsOf(label))}</text></svg>`;
+  return `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`;
+}
+
+function pictureOf(node: GraphNode, context: StyleContext, background: string): string | undefined {
+  if (!context.avatarMode || (node.type !== 'self' && node.type !== 'person')) return undefined;
+  const avatar = node.avatar;
+  if (typeof avatar !== 'string' || avatar.trim() === '') return undefined;
+  return context.avatarSource(avatar) ?? initialsPicture(node.label, background);
+}
+
+export function visNodeStyle(node: GraphNode, context: StyleContext): VisNodeStyle {
+  const metadata = node.metadata ?? {};
+  const isPerson = node.type === 'person';
+  const starred = isPerson && metadata['is_starred'] === true;
+  const stale = isPerson && metadata['is_stale_90d'] === true;
+  const background = context.circleColorMode && isPerson ? circleColor(node) : nodeColor(node);
+  const marked = starred || stale;
+  const borderWidth = marked ? (context.detail ? 3 : 2.5) : 1.5;
+  const border = starred ? STARRED_BORDER : stale ? STALE_BORDER : '#ffffff';
+  const dimmed = context.active !== null && !context.active.lit.has(node.id);
+  const self = node.type === 'self';
+  const picture = pictureOf(node, context, background);
+  const style: VisNodeStyle = {
+    id: node.id,
+    label: node.label,
+    size: nodeDrawnSize(node),
+    shape: picture === undefined ? 'dot' : 'circularImage',
+    color: {
+      background,
+      border,
+      highlight: { background, border: '#ffffff' },
+      hover: { background, border },
+    },
+    borderWidth,
+    borderWidthSelected: borderWidth + 1,
+    opacity: dimmed ? DIMMED_OPACITY : 1,
+    font: {
+      face: FONT_FACE,
+      color: context.active !== null ? (dimmed ? DIMMED_LABEL : LIT_LABEL) : context.detail ? 'rgba(31,41,55,0.92)' : 'rgba(31,41,55,0.78)',
+      size: context.detail ? (self ? 15 : 13) : self ? 14 : 12,
+      strokeWidth: context.detail ? 4 : 3,
+      strokeColor: 'rgba(255,255,255,0.9)',
+    },
+    shadow: {
+      enabled: context.detail && (self || isPerson),
+      color: 'rgba(15,23,42,0.18)',
+      size: 10,
+      x: 0,
+      y: 3,
+    },
+    chosen: true,
+  };
+  if (picture !== undefined) style.image = picture;
+  return style;
+}
+
+/**
+ * Above this many drawn edges the curves no longer carry a physics support point each: with
+ * thousands of edges those points more than double the bodies the simulation moves.
+ */
+export const DYNAMIC_CURVE_EDGE_LIMIT = 600;
+
+export interface EdgeStyleContext {
+  active: StyleContext['active'];
+  /** Whether curves are laid out by the simulation ("dynamic") or drawn from their ends. */
+  dynamicCurves: boolean;
+}
+
+export function visEdgeStyle(edge: GraphEdge, context: EdgeStyleContext): VisEdgeStyle {
+  const relationship = edge.type === 'relationship';
+  const dimmed = context.active !== null && edge.source !== context.active.id && edge.target !== context.active.id;
+  const label = relationship ? (edge.label ?? edge.relation_type ?? undefined) : undefined;
+  const style: VisEdgeStyle = {
+    id: edge.id,
+    from: edge.source,
+    to: edge.target,
+    width: dimmed ? 0.5 : relationship ? Math.max(1.5, edge.strength ?? 2) : 1.2,
+    color: {
+      color: dimmed ? 'rgba(148,163,184,0.18)' : relationship ? GRAPH_PALETTE.relationshipEdge : GRAPH_PALETTE.edge,
+      hover: GRAPH_PALETTE.edgeHover,
+      highlight: GRAPH_PALETTE.edgeHover,
+      opacity: dimmed ? 0.16 : 1,
+    },
+    font: {
+      color: dimmed ? 'rgba(31,41,55,0.12)' : 'rgba(31,41,55,0.7)',
+      size: 11,
+      align: 'middle',
+      strokeWidth: 4,
+      strokeColor: 'rgba(255,255,255,0.82)',
+    },
+    dashes: edge.type === 'person_tag',
+    smooth: { enabled: true, type: context.dynamicCurves ? 'dynamic' : 'continuous', roundness: 0.22 },
+    arrows: { to: { enabled: false }, from: { enabled: false }, middle: { enabled: false } },
+    chosen: true,
+  };
+  if (label !== undefined && label !== '') style.label = label;
+  return style;
+}
+
+/** The active node and its direct neighbours over the visible edges. */
+export function litAround(activeId: string | null, edges: readonly GraphEdge[]): StyleContext['active'] {
+  if (activeId === null) return null;
+  const lit = new Set<string>([activeId]);
+  for (const edge of edges) {
+    if (edge.source === activeId) lit.add(edge.target);
+    if (edge.target === activeId) lit.add(edge.source);
+  }
+  return { id: activeId, lit };
+}
+
+export const NETWORK_OPTIONS = {
+  autoResize: true,
+  interaction: {
+    hover: true,
+    hoverConnectedEdges: false,
+    multiselect: false,
+    navigationButtons: false,
+    selectConnectedEdges: false,
+    keyboard: false,
+    tooltipDelay: 120,
+  },
+  physics: {
+    enabled: true,
+    maxVelocity: 22,
+    minVelocity: 0.45,
+    solver: 'barnesHut',
+    stabilization: { enabled: true, iterations: 160, updateInterval: 20, fit: false },
+    barnesHut: {
+      gravitationalConstant: -4400,
+      centralGravity: 0.1,
+      springLength: 108,
+      springConstant: 0.028,
+      damping: 0.38,
+      avoidOverlap: 0.32,
+    },
+  },
+  layout: { improvedLayout: true },
+  nodes: { chosen: true },
+  edges: { chosen: true, arrows: { to: { enabled: false }, from: { enabled: false }, middle: { enabled: false } } },
+} as const;
