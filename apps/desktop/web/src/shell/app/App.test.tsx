@@ -18,20 +18,6 @@ vi.mock('../../features/people', async (importOriginal) => ({
   },
 }));
 
-// The graph page brings its own search field, as the real one does.
-vi.mock('../../features/graph', async (importOriginal) => {
-  const original = await importOriginal<typeof import('../../features/graph')>();
-  return {
-    ...original,
-    GraphPage: () => (
-      <>
-        <original.GraphPage />
-        <input aria-label="graph search" data-graph-search="" />
-      </>
-    ),
-  };
-});
-
 function renderApp(): ReturnType<typeof createQueryClient> {
   const client = createQueryClient();
   render(
@@ -168,7 +154,8 @@ describe('in the main view', () => {
   });
 
   it('follows back and forward on a focused graph without adding entries', async () => {
-    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
+    const empty = { nodes: [], edges: [] };
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS, get_graph: empty, get_ego_graph: empty });
     window.history.replaceState(null, '', '/graph?focus=p-9&depth=2');
     const before = window.history.length;
     renderApp();
@@ -264,12 +251,12 @@ describe('in the main view', () => {
     await screen.findByRole('heading', { name: '脉络' });
     expect(document.querySelector('[data-global-search]')).toBeNull();
     fireEvent.keyDown(window, { key: 'k', ctrlKey: true });
-    expect(document.activeElement).toBe(screen.getByLabelText('graph search'));
+    expect(document.activeElement).toBe(screen.getByPlaceholderText('搜索人物、组织、标签'));
     (document.activeElement as HTMLElement).blur();
     window.dispatchEvent(new Event('quillory:open-settings'));
     await screen.findByRole('dialog', { name: '设置' });
     fireEvent.keyDown(document.body, { key: 'k', ctrlKey: true });
-    expect(document.activeElement).not.toBe(screen.getByLabelText('graph search'));
+    expect(document.activeElement).not.toBe(screen.getByPlaceholderText('搜索人物、组织、标签'));
   });
 });
 

@@ -82,11 +82,14 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
   useEffect(() => {
     const container = containerRef.current;
     if (container === null) return undefined;
-    const network = new Network(
-      container,
-      { nodes: nodeSetRef.current, edges: edgeSetRef.current },
-      NETWORK_OPTIONS as unknown as Options,
-    );
+    let network: Network;
+    try {
+      network = new Network(container, { nodes: nodeSetRef.current, edges: edgeSetRef.current }, NETWORK_OPTIONS as unknown as Options);
+    } catch (error: unknown) {
+      // Without a drawing surface (no 2D canvas) the page keeps its toolbar and cards.
+      console.error('Quillory graph canvas unavailable', error);
+      return undefined;
+    }
     networkRef.current = network;
     const settle = (): void => {
       const duration = pendingFit.current;

@@ -86,6 +86,7 @@ export function GraphToolbar(props: GraphToolbarProps): JSX.Element {
             placeholder={t('搜索人物、组织、标签')}
             className="h-9 w-56 rounded-full border border-paper-200 bg-white/90 pl-9 pr-3 text-sm shadow-soft outline-none focus:border-blue-300"
             data-testid="graph-search"
+            data-graph-search=""
           />
           {matches.length > 0 ? (
             <ul className="absolute left-0 right-0 top-11 min-w-full overflow-hidden rounded-xl border border-paper-200 bg-white shadow-floating" role="listbox">

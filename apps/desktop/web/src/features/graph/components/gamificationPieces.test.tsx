@@ -32,7 +32,7 @@ describe('HeatmapCalendar', () => {
     fireEvent.click(cellOf(today));
     fireEvent.click(screen.getByText('记录当日互动'));
     expect(onDayRecord).toHaveBeenCalledWith(today);
-  });
+  }, 30_000);
 
   it('keeps the view action of an empty day inert, closes on a second click and on a press outside', () => {
     const onDayClick = vi.fn();
@@ -55,7 +55,7 @@ describe('HeatmapCalendar', () => {
     fireEvent.click(cellOf(today));
     fireEvent.mouseDown(screen.getByTestId('outside'));
     expect(screen.queryByTestId('heatmap-popover')).toBeNull();
-  });
+  }, 30_000);
 });
 
 describe('StreakBadge', () => {

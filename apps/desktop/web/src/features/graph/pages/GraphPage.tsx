@@ -192,6 +192,7 @@ export function GraphPage(): JSX.Element {
 
   return (
     <div className="relative h-full min-h-[480px] overflow-hidden" data-testid="graph-page">
+      <h1 className="sr-only">{t('脉络')}</h1>
       <GraphCanvas
         nodes={visible.nodes}
         edges={visible.edges}
