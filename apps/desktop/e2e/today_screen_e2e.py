@@ -156,7 +156,10 @@ return panel && panel.innerText.includes(arguments[0]) ? panel.innerText : null;
     h.driver.script("document.querySelector('[data-testid=\"today-activity\"]').scrollIntoView({ block: 'center' }); return true;")
     time.sleep(0.6)
     h.screenshot("today-screen-activity.png")
-    h.driver.script("document.querySelector('[data-page=\"today\"]').scrollIntoView({ block: 'start' }); return true;")
+    h.driver.script("""
+for (let el = document.querySelector('[data-page="today"]'); el; el = el.parentElement) el.scrollTop = 0;
+return true;
+""")
     time.sleep(0.6)
     h.screenshot("today-screen.png")
     return interaction
