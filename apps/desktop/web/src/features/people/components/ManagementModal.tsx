@@ -2,10 +2,12 @@ import { useState } from 'react';
 import { Plus } from 'lucide-react';
 import { Modal } from '../../../shell/ui/Modal';
 import { createOrganization, createTag } from '../api/referenceApi';
+import type { RelationshipTypeView } from '../api/directoryShapes';
 import type { OrganizationBrief, OrganizationView, TagView } from '../api/types';
 import { errorText } from '../hooks/errorText';
 import type { ManagePanel } from '../hooks/personsAddress';
 import { OrganizationDetail } from './OrganizationDetail';
+import { RelationshipTypePanel } from './RelationshipTypePanel';
 import { TagDetail } from './TagDetail';
 
 export interface ManagementModalProps {
@@ -17,7 +19,11 @@ export interface ManagementModalProps {
   onTagCreated: (tag: TagView) => void;
   onError: (message: string) => void;
   /** After a change made in a detail panel. */
-  onChanged?: () => void;
+  onChanged: () => void;
+  relationshipTypes: RelationshipTypeView[];
+  onRelationshipTypesChange: (update: (types: RelationshipTypeView[]) => RelationshipTypeView[]) => void;
+  saving: boolean;
+  onSavingChange: (saving: boolean) => void;
 }
 
 const TITLES: Readonly<Record<ManagePanel, string>> = {
@@ -28,7 +34,20 @@ const TITLES: Readonly<Record<ManagePanel, string>> = {
 
 type Detail = { kind: 'organization'; id: number } | { kind: 'tag'; id: number } | null;
 
-export function ManagementModal({ panel, organizations, tags, onClose, onOrganizationCreated, onTagCreated, onError, onChanged }: ManagementModalProps): JSX.Element {
+export function ManagementModal({
+  panel,
+  organizations,
+  tags,
+  onClose,
+  onOrganizationCreated,
+  onTagCreated,
+  onError,
+  onChanged,
+  relationshipTypes,
+  onRelationshipTypesChange,
+  saving,
+  onSavingChange,
+}: ManagementModalProps): JSX.Element {
   const [name, setName] = useState('');
   const [detail, setDetail] = useState<Detail>(null);
   const close = (): void => {
@@ -125,8 +144,18 @@ export function ManagementModal({ panel, organizations, tags, onClose, onOrganiz
           )}
         </div>
       )}
-      {/* The relationship-type panel takes this place once it lands. */}
-      {panel === 'relationships' && <div data-panel="relationship-types" />}
+      {panel === 'relationships' && (
+        <RelationshipTypePanel
+          types={relationshipTypes}
+          onTypesChange={onRelationshipTypesChange}
+          saving={saving}
+          onSavingChange={onSavingChange}
+          onError={(message) => {
+            if (message !== null) onError(message);
+          }}
+          onReload={onChanged}
+        />
+      )}
     </Modal>
   );
 }

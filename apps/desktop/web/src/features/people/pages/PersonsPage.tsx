@@ -3,11 +3,11 @@ import { Choice } from '../components/Choice';
 import { Building2, ChevronLeft, ChevronRight, Download, Link2, Search, Tags, UserPlus, X } from 'lucide-react';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { LabelValue } from '../../../shell/ui/LabelValue';
-import { Modal } from '../../../shell/ui/Modal';
 import { getPerson, getPersonProfile } from '../api/personApi';
 import { listOrganizations, listRelationshipTypes, listTags } from '../api/referenceApi';
 import type { OrganizationBrief, PersonProfile, RelationshipTypeView, TagView } from '../api/types';
 import { BulkDialog } from '../components/BulkDialog';
+import { ContactsImportDialog } from '../components/ContactsImportDialog';
 import { DeletePersonDialog } from '../components/DeletePersonDialog';
 import { ManagementModal } from '../components/ManagementModal';
 import { OrganizationDetail } from '../components/OrganizationDetail';
@@ -19,6 +19,7 @@ import { errorText } from '../hooks/errorText';
 import { emptyPersonForm, personToForm, relationshipTypeChoices, type PersonForm } from '../hooks/personForm';
 import { readPersonsAddress, type ManagePanel } from '../hooks/personsAddress';
 import { DEFAULT_PAGE_SIZE, PAGE_SIZES, pageCount, pageWindow, shownRange } from '../hooks/pager';
+import { useContactsImport } from '../hooks/useContactsImport';
 import { hasFilters, NO_FILTERS, usePersonList, type PersonFilters } from '../hooks/usePersonList';
 
 interface FormState {
@@ -47,7 +48,7 @@ export function PersonsPage(): JSX.Element {
   const [deleting, setDeleting] = useState<{ id: number; name: string } | null>(null);
   const [bulkOpen, setBulkOpen] = useState(false);
   const [managePanel, setManagePanel] = useState<ManagePanel | null>(null);
-  const [importOpen, setImportOpen] = useState(false);
+  const [referenceSaving, setReferenceSaving] = useState(false);
   const [bulkFailures, setBulkFailures] = useState<string | null>(null);
   const [openOrganizationId, setOpenOrganizationId] = useState<number | null>(null);
   const [openTagId, setOpenTagId] = useState<number | null>(null);
@@ -55,6 +56,7 @@ export function PersonsPage(): JSX.Element {
   const setSelectedProfile = useNavigationStore((state) => state.setSelectedProfile);
   const bump = useCallback(() => setReload((value) => value + 1), []);
 
+  const contactsImport = useContactsImport({ saving: referenceSaving, setSaving: setReferenceSaving, setSuccess, bumpReload: bump });
   const list = usePersonList(filters, page, size, reload);
   const count = pageCount(list.total, size);
   const choices = relationshipTypeChoices(relationshipTypes);
@@ -192,7 +194,7 @@ export function PersonsPage(): JSX.Element {
     { label: '组织管理', icon: Building2, run: () => setManagePanel('organizations') },
     { label: '标签管理', icon: Tags, run: () => setManagePanel('tags') },
     { label: '关系类型', icon: Link2, run: () => setManagePanel('relationships') },
-    { label: '导入通讯录', icon: Download, run: () => setImportOpen(true) },
+    { label: '导入通讯录', icon: Download, run: contactsImport.openDialog },
     { label: '添加人物', icon: UserPlus, run: () => void openForm(null), primary: true },
   ];
 
@@ -454,9 +456,12 @@ export function PersonsPage(): JSX.Element {
         }}
         onError={setError}
         onChanged={bump}
+        relationshipTypes={relationshipTypes}
+        onRelationshipTypesChange={(update) => setRelationshipTypes(update)}
+        saving={referenceSaving}
+        onSavingChange={setReferenceSaving}
       />
-      {/* The contacts import dialog takes this place once it lands. */}
-      <Modal open={importOpen} title="导入通讯录" onClose={() => setImportOpen(false)} maxWidthClassName="max-w-3xl" />
+      <ContactsImportDialog {...contactsImport} />
     </div>
   );
 }
