@@ -6,7 +6,7 @@ import json
 import re
 import time
 
-from driver import click_button, wait_for
+from driver import WebDriverError, click_button, wait_for
 
 NAME = "persons_screen"
 
@@ -42,12 +42,19 @@ def type_into(h, css, text, clear=False):
     return False
 
 
-def click(h, css):
-    element = find(h, css)
-    if element is None:
-        return False
-    h.driver.s("POST", f"/element/{element}/click", {})
-    return True
+def click(h, css, seconds=10):
+    """Clicks as a person does, once nothing (a closing dialog) lies over the element."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        element = find(h, css, 2)
+        if element is not None:
+            try:
+                h.driver.s("POST", f"/element/{element}/click", {})
+                return True
+            except WebDriverError:
+                pass
+        time.sleep(0.3)
+    return False
 
 
 def dialog_button(h, dialog_title, text, seconds=10):
@@ -209,3 +216,21 @@ return Array.from(document.querySelectorAll('[role="dialog"] button')).some((b) 
     h.check("the English page shows no Chinese beyond the records' own words", not HAN.search(text),
             ", ".join(sorted(set(HAN.findall(text)))))
     h.screenshot("persons-page-en.png")
+
+    # The owner profile page: a title saved, a city cleared.
+    h.value("update_owner_profile", {"payload": {"name": "林小雨", "city": "杭州"}})
+    h.driver.script("document.querySelector('nav button[data-route=\"profile\"]').click(); return true;")
+    loaded = wait_for(h.driver, """
+const city = document.querySelector('input[name="city"]');
+return city && city.value === '杭州';
+""", 15)
+    h.check("the profile page shows the stored profile", bool(loaded), h.driver.script(VISIBLE_TEXT))
+    type_into(h, 'input[name="title"]', "产品设计师")
+    type_into(h, 'input[name="city"]', "", clear=True)
+    click_button(h.driver, "Save", 10)
+    saved = wait_for(h.driver, "return document.body.innerText.includes('Profile saved.');", 10)
+    owner = h.value("get_owner_profile") or {}
+    h.check("saving the profile stores the title and clears the city",
+            bool(saved) and owner.get("title") == "产品设计师" and owner.get("city") is None,
+            json.dumps(owner, ensure_ascii=False))
+    h.screenshot("profile-page-en.png")

@@ -1,5 +1,4 @@
 export { GraphPage } from './pages/GraphPage';
-export { ProfilePage } from './pages/ProfilePage';
 export { HeatmapCalendar, type HeatmapCalendarProps } from './components/HeatmapCalendar';
 export { StreakBadge, type StreakBadgeProps } from './components/StreakBadge';
 export { AchievementsPanel, type AchievementsPanelProps } from './components/AchievementsPanel';

@@ -1,5 +1,6 @@
 // The people screens and the person building blocks other screens use.
 export { PersonsPage } from './pages/PersonsPage';
+export { OwnerProfilePage } from './pages/OwnerProfilePage';
 export { TagsPage } from './pages/TagsPage';
 export { listPersons, getPerson, getPersonProfile, createPerson, updatePerson, deletePerson, batchUpdatePersons } from './api/personApi';
 export { avatarPresets, avatarImageSource, normalizeAvatarValue, presetIndexOf, type AvatarPreset } from './components/avatarPresets';

@@ -1,13 +1,13 @@
 import type { ReactNode } from 'react';
 import { ArchivesPage, InteractionsPage, ProjectsPage, RemindersPage, TodayPage } from '../../features/activity';
-import { GraphPage, ProfilePage } from '../../features/graph';
-import { PersonsPage, TagsPage } from '../../features/people';
+import { GraphPage } from '../../features/graph';
+import { OwnerProfilePage, PersonsPage, TagsPage } from '../../features/people';
 import type { RouteKey } from '../navigation/routeKeys';
 
 /** Route key → the page the root mounts for it. */
 export const ROUTE_PAGES: Readonly<Record<RouteKey, () => ReactNode>> = {
   today: () => <TodayPage />,
-  profile: () => <ProfilePage />,
+  profile: () => <OwnerProfilePage />,
   persons: () => <PersonsPage />,
   tags: () => <TagsPage />,
   graph: () => <GraphPage />,

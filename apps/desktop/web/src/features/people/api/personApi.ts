@@ -1,6 +1,5 @@
 // The person commands as the screens call them; every answer is the command's unwrapped data.
-import { callCommand, type ApiRequestOptions, type CommandArgs } from '../../../shell/bridge';
-
+import { callCommand } from '../../../shell/bridge';
 import type {
   Page,
   PersonBatchPayload,
@@ -12,9 +11,6 @@ import type {
   PersonView,
 } from './types';
 
-// Typed here until the command map knows these commands.
-const call = callCommand as <T>(name: string, path: string, options: ApiRequestOptions | undefined, args: CommandArgs) => Promise<T>;
-
 /** A write's data; the envelope type allows none, which only a delete answers with. */
 export async function written<T>(answer: Promise<T | null>): Promise<T> {
   const data = await answer;
@@ -23,29 +19,29 @@ export async function written<T>(answer: Promise<T | null>): Promise<T> {
 }
 
 export function listPersons(query: PersonQuery = {}): Promise<Page<PersonSummary>> {
-  return call<Page<PersonSummary>>('list_persons', '/api/persons', undefined, { query });
+  return callCommand('list_persons', '/api/persons', undefined, { query });
 }
 
 export function getPerson(id: number): Promise<PersonView> {
-  return call<PersonView>('get_person', `/api/persons/${id}`, undefined, { id });
+  return callCommand('get_person', `/api/persons/${id}`, undefined, { id });
 }
 
 export function getPersonProfile(id: number): Promise<PersonProfile> {
-  return call<PersonProfile>('get_person_profile', `/api/persons/${id}/profile`, undefined, { id });
+  return callCommand('get_person_profile', `/api/persons/${id}/profile`, undefined, { id });
 }
 
 export function createPerson(payload: PersonPayload): Promise<PersonView> {
-  return written(call<PersonView | null>('create_person', '/api/persons', { method: 'POST', body: payload }, { payload }));
+  return written(callCommand('create_person', '/api/persons', { method: 'POST', body: payload }, { payload }));
 }
 
 export function updatePerson(id: number, payload: PersonPayload): Promise<PersonView> {
-  return written(call<PersonView | null>('update_person', `/api/persons/${id}`, { method: 'PUT', body: payload }, { id, payload }));
+  return written(callCommand('update_person', `/api/persons/${id}`, { method: 'PUT', body: payload }, { id, payload }));
 }
 
 export async function deletePerson(id: number): Promise<void> {
-  await call<null>('delete_person', `/api/persons/${id}`, { method: 'DELETE' }, { id });
+  await callCommand('delete_person', `/api/persons/${id}`, { method: 'DELETE' }, { id });
 }
 
 export function batchUpdatePersons(payload: PersonBatchPayload): Promise<PersonBatchResult> {
-  return written(call<PersonBatchResult | null>('batch_update_persons', '/api/persons/batch', { method: 'POST', body: payload }, { payload }));
+  return written(callCommand('batch_update_persons', '/api/persons/batch', { method: 'POST', body: payload }, { payload }));
 }

@@ -1,0 +1,173 @@
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { Pencil, Save } from 'lucide-react';
+import { Toast } from '../../../shell/toast/Toast';
+import { useToast } from '../../../shell/toast/useToast';
+import { AchievementsPanel, getAchievements, type AchievementItem } from '../../graph';
+import { getOwnerProfile, updateOwnerProfile } from '../api/ownerProfileApi';
+import { AvatarChooser } from '../components/AvatarChooser';
+import { AvatarUploadError, downscaleAvatar } from '../components/avatarUpload';
+import { PersonAvatar } from '../components/PersonAvatar';
+import { OWNER_FORM_BEFORE_LOAD, ownerFormToPayload, ownerProfileToForm, type OwnerProfileForm } from '../hooks/ownerProfileForm';
+
+function Field({ label, children }: { label: string; children: ReactNode }): JSX.Element {
+  return (
+    <label className="flex flex-col gap-1.5">
+      <span className="text-sm font-medium text-ink-700">{label}</span>
+      {children}
+    </label>
+  );
+}
+
+export function OwnerProfilePage(): JSX.Element {
+  const [form, setForm] = useState<OwnerProfileForm>(OWNER_FORM_BEFORE_LOAD);
+  const [milestones, setMilestones] = useState<AchievementItem[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [saving, setSaving] = useState(false);
+  const [chooserOpen, setChooserOpen] = useState(false);
+  const { toast, clearToast, showToast, showError } = useToast();
+  const mounted = useRef(true);
+
+  useEffect(() => {
+    mounted.current = true;
+    getAchievements().then(
+      (list) => {
+        if (mounted.current) setMilestones([...list]);
+      },
+      () => undefined,
+    );
+    getOwnerProfile().then(
+      (profile) => {
+        if (!mounted.current) return;
+        setForm(ownerProfileToForm(profile));
+        setLoading(false);
+      },
+      (failure: unknown) => {
+        if (!mounted.current) return;
+        showError(failure, '个人档案加载失败。');
+        setLoading(false);
+      },
+    );
+    return () => {
+      mounted.current = false;
+    };
+  }, [showError]);
+
+  const set = (key: keyof OwnerProfileForm, value: string): void => setForm((current) => ({ ...current, [key]: value }));
+
+  const takeFile = async (file: File): Promise<void> => {
+    if (!file.type.startsWith('image/')) {
+      showToast('请选择图片文件。', 'error');
+      return;
+    }
+    try {
+      set('avatar', await downscaleAvatar(file));
+      setChooserOpen(false);
+    } catch (failure: unknown) {
+      showError(failure instanceof AvatarUploadError ? failure : null, '头像读取失败，请换一张图片重试。');
+    }
+  };
+
+  const save = async (): Promise<void> => {
+    if (form.name.trim() === '') {
+      showToast('名称不能为空。', 'error');
+      return;
+    }
+    setSaving(true);
+    try {
+      const profile = await updateOwnerProfile(ownerFormToPayload(form));
+      if (mounted.current) {
+        setForm(ownerProfileToForm(profile));
+        showToast('个人档案已保存。');
+      }
+    } catch (failure: unknown) {
+      if (mounted.current) showError(failure, '个人档案保存失败。');
+    } finally {
+      if (mounted.current) setSaving(false);
+    }
+  };
+
+  const shownName = form.name.trim() === '' ? '我' : form.name;
+
+  return (
+    <div className="flex flex-col gap-5 pb-6">
+      <Toast toast={toast} onClose={clearToast} />
+      <div className="flex items-center justify-between gap-3">
+        <h1 className="text-2xl font-semibold text-ink-950">个人档案</h1>
+        <button
+          type="button"
+          className="app-button-primary inline-flex h-9 items-center gap-1.5 px-4 text-sm"
+          disabled={loading || saving}
+          onClick={() => void save()}
+        >
+          <Save size={14} aria-hidden="true" />
+          保存
+        </button>
+      </div>
+      <section className="app-panel grid gap-6 rounded-2xl border p-5 md:grid-cols-[220px_1fr]">
+        <div className="flex flex-col items-center gap-3 text-center">
+          <button
+            type="button"
+            aria-label="编辑头像"
+            title="编辑头像"
+            className="group relative rounded-full"
+            onClick={() => setChooserOpen(true)}
+          >
+            <span className="block scale-[1.6] p-4">
+              <PersonAvatar name={shownName} avatar={form.avatar} size="lg" selected />
+            </span>
+            <span className="absolute bottom-1 right-1 flex h-7 w-7 items-center justify-center rounded-full bg-ink-950 text-white opacity-80 group-hover:opacity-100">
+              <Pencil size={12} aria-hidden="true" />
+            </span>
+          </button>
+          <div className="mt-4 text-lg font-semibold text-ink-950">{shownName}</div>
+          {form.title !== '' && <div className="text-sm text-ink-500">{form.title}</div>}
+        </div>
+        <div className="grid gap-3 md:grid-cols-2">
+          <Field label="名称">
+            <input className="app-input" name="name" value={form.name} onChange={(event) => set('name', event.target.value)} />
+          </Field>
+          <Field label="身份 / 标题">
+            <input className="app-input" placeholder="例如 创始人 / 投资人 / 产品经理" name="title" value={form.title} onChange={(event) => set('title', event.target.value)} />
+          </Field>
+          <Field label="城市">
+            <input className="app-input" name="city" value={form.city} onChange={(event) => set('city', event.target.value)} />
+          </Field>
+          <Field label="手机">
+            <input className="app-input" name="phone" value={form.phone} onChange={(event) => set('phone', event.target.value)} />
+          </Field>
+          <Field label="邮箱">
+            <input className="app-input" name="email" value={form.email} onChange={(event) => set('email', event.target.value)} />
+          </Field>
+          <div className="md:col-span-2">
+            <Field label="简介">
+              <textarea
+                rows={6}
+                name="bio"
+                className="app-input min-h-[9rem]"
+                placeholder="记录你的背景、当前目标、关系网络维护原则。"
+                value={form.bio}
+                onChange={(event) => set('bio', event.target.value)}
+              />
+            </Field>
+          </div>
+        </div>
+      </section>
+      <section className="app-panel rounded-2xl border p-5">
+        <h2 className="mb-3 text-base font-semibold text-ink-950">里程碑</h2>
+        <AchievementsPanel items={milestones} />
+      </section>
+      {/* The network report comes here, below the milestones, once it lands. */}
+      <AvatarChooser
+        open={chooserOpen}
+        value={form.avatar}
+        description="选择应用内置头像，或上传本地图片。"
+        onClose={() => setChooserOpen(false)}
+        onChoose={(value) => {
+          set('avatar', value);
+          setChooserOpen(false);
+        }}
+        onFile={(file) => void takeFile(file)}
+      />
+    </div>
+  );
+}
