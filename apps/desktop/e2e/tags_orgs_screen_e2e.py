@@ -1,6 +1,7 @@
-"""The tags page, the organization and tag panels, the relationship dialog and the person card
-as a person uses them: a tag made, edited and cleared through the page, an organization edited
-through its panel, a relationship between two people, the card's QR code and its download, in
+"""The tags page, the organization and tag panels, the relationship dialog, the contacts import
+and the person card as a person uses them: a tag made, edited and cleared through the page, an
+organization made through the people page and edited through its panel, a relationship between
+two people, the address book's refusal on this platform, the card's QR code and its download, in
 Chinese and in English, with screenshots."""
 
 import glob
@@ -117,7 +118,7 @@ return card && card.textContent.includes('暂无描述。');
     return tag.get("id")
 
 
-def tag_detail_checks(h, tag_id):
+def tag_detail_checks(h, tag_id, screenshot=True):
     opened = h.driver.script("""
 const card = Array.from(document.querySelectorAll('[data-testid="tag-card"]')).find((c) => c.textContent.includes('大学同学'));
 if (!card) return false;
@@ -132,7 +133,8 @@ return header ? header.textContent : null;
             repr(header))
     h.check("the tag detail lists the person who carries the tag",
             page_shows(h, "林小雨") and page_shows(h, "关联人物"), h.driver.script(VISIBLE_TEXT))
-    h.screenshot("tag-detail-zh.png")
+    if screenshot:
+        h.screenshot("tag-detail-zh.png")
 
 
 def open_person_from_tag(h, name):
@@ -243,7 +245,6 @@ set(inputs[2], '软件');
 set(inputs[5], 'example.org');
 return true;
 """)
-    h.screenshot("organization-editor-zh.png")
     click_in(h, DIALOG, "保存")
     toast = page_shows(h, "组织已更新。", 15)
     shown = wait_for(h.driver, """
@@ -257,6 +258,58 @@ return header && header.textContent.includes('软件') && header.textContent.inc
             and org.get("website") == "example.org" and org.get("type") is None,
             json.dumps(profile, ensure_ascii=False))
     h.screenshot("organization-detail-zh.png")
+
+
+def organization_create_checks(h):
+    """An organization made through the people page's management dialog."""
+    go(h, "/persons?manage=organizations")
+    typed = type_into(h, 'input[placeholder="新建组织"]', " 羽笺工作室 ", DIALOG)
+    clicked = click_in(h, DIALOG, "创建组织")
+    listed = page_shows(h, "羽笺工作室", 15)
+    page = h.value("list_organizations", {"query": {"q": "羽笺"}}) or {}
+    items = page.get("items") or []
+    h.check("an organization made through the people page is stored with its trimmed name",
+            typed and clicked and listed and len(items) == 1 and items[0].get("name") == "羽笺工作室",
+            json.dumps(page, ensure_ascii=False))
+    click_in(h, DIALOG, "") or h.driver.script(
+        "const b = document.querySelector('[role=\"dialog\"] button[aria-label=\"关闭\"]'); if (b) b.click(); return true;")
+    wait_for(h.driver, "return !document.querySelector('[role=\"dialog\"]');", 10)
+    return items[0] if items else {}
+
+
+def contacts_import_checks(h):
+    """On this platform the address book cannot be read: the dialog says so in its alert box."""
+    go(h, "/persons")
+    click_exact(h, "导入通讯录")
+    opened = wait_for(h.driver, "return !!document.querySelector('[data-testid=\"contacts-import\"]');", 10)
+    click_in(h, '[data-testid="contacts-import"]', "读取")
+    alert = wait_for(h.driver, """
+const box = document.querySelector('[data-testid="contacts-import"] [role="alert"]');
+return box ? box.textContent : null;
+""", 15)
+    text = h.driver.script("return document.querySelector('[data-testid=\"contacts-import\"]').innerText;") or ""
+    h.check("reading the address book shows this platform's refusal, not a request for access",
+            bool(opened) and alert == "当前系统暂不支持直接读取通讯录，请使用 vCard 文件导入。"
+            and "无法读取系统通讯录" not in text and "macOS" not in text
+            and "读取系统通讯录后显示候选人物。" in text, repr(alert) + " " + text[:400])
+    h.screenshot("contacts-import-zh.png")
+    click_in(h, DIALOG, "取消")
+    wait_for(h.driver, "return !document.querySelector('[data-testid=\"contacts-import\"]');", 10)
+
+
+def close_drawers(h):
+    """Closes every open drawer and dialog, topmost first."""
+    for _ in range(4):
+        if not h.driver.script("""
+const dialogs = Array.from(document.querySelectorAll('[role="dialog"]'));
+const top = dialogs[dialogs.length - 1];
+if (!top) return false;
+const close = top.querySelector('button[aria-label="关闭"]');
+if (close) close.click();
+return true;
+"""):
+            return
+        time.sleep(0.5)
 
 
 def english_checks(h):
@@ -280,21 +333,28 @@ def run(h):
     tag_id = tag_checks(h)
     if tag_id is None:
         return
-    organization = unwrap(h.invoke("create_organization", {"payload": {"name": "羽笺工作室"}})) or {}
+    organization = organization_create_checks(h)
     person = unwrap(h.invoke("create_person", {"payload": {
         "name": "林小雨", "tag_ids": [tag_id], "phone": "13800000000", "title": "设计师",
         "organization_id": organization.get("id")}})) or {}
     other = unwrap(h.invoke("create_person", {"payload": {"name": "陈一"}})) or {}
-    h.check("two people, one in an organization and carrying the tag, are made",
+    h.check("two people, one in the organization and carrying the tag, are made",
             bool(person.get("id")) and bool(other.get("id")) and bool(organization.get("id")),
             json.dumps([person, other, organization], ensure_ascii=False))
-    go(h, "/today")
+    contacts_import_checks(h)
     go(h, "/tags")
     page_shows(h, "大学同学", 15)
     h.screenshot("tags-page-zh.png")
     tag_detail_checks(h, tag_id)
     if h.check("the tag detail opens the person's detail dialog", open_person_from_tag(h, "林小雨")):
         relationship_checks(h, person.get("id"), other.get("id"))
-        card_checks(h, h.env["HOME"])
         organization_checks(h, root, organization.get("id"))
+    close_drawers(h)
     english_checks(h)
+    # The card last: the QR picture is the heaviest thing the window draws here.
+    if start_in_chinese(h):
+        go(h, "/tags")
+        page_shows(h, "大学同学", 15)
+        tag_detail_checks(h, tag_id, screenshot=False)
+        if h.check("the person's detail opens again for the card", open_person_from_tag(h, "林小雨")):
+            card_checks(h, h.env["HOME"])
