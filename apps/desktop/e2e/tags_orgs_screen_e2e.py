@@ -322,6 +322,26 @@ def english_checks(h):
     h.check("the tags page reads in English", shown and not HAN.search(text.replace("大学同学", "")),
             ", ".join(sorted(set(HAN.findall(text.replace("大学同学", ""))))))
     h.screenshot("tags-page-en.png")
+    h.driver.script("""
+const card = document.querySelector('[data-testid="tag-card"]');
+if (card) card.querySelector('button').click();
+return true;
+""")
+    wait_for(h.driver, "return !!document.querySelector('[data-testid=\"tag-header\"]');", 15)
+    time.sleep(0.5)
+    # Names the user typed, and the avatar's initial, stay as written.
+    names = ("大学同学", "林小雨", "羽笺工作室", "陈一", "设计师", "林")
+    panel = h.driver.script("""
+const dialogs = Array.from(document.querySelectorAll('[role="dialog"]'));
+return dialogs.length ? dialogs[dialogs.length - 1].innerText : '';
+""") or ""
+    rest = panel
+    for name in names:
+        rest = rest.replace(name, "")
+    h.check("the tag detail reads in English", "Linked people" in panel and not HAN.search(rest),
+            ", ".join(sorted(set(HAN.findall(rest)))) + " | " + panel[:300])
+    h.screenshot("tag-detail-en.png")
+    close_drawers(h)
 
 
 def run(h):
