@@ -3,10 +3,12 @@ with a member, opened in its drawer; a small text file uploaded as an archive an
 preview, which reads the file through the attachment route; with screenshots."""
 
 import json
+import re
 import time
 
 from driver import click_button, unwrap, wait_for
 
+HAN = re.compile(r"[\u3400-\u9fff]")
 VISIBLE_TEXT = "return document.body ? document.body.innerText : '';"
 DIALOG = '[role="dialog"][aria-modal="true"]'
 PERSON = "周明远"
@@ -215,6 +217,42 @@ return true;
     h.screenshot("archives-page-zh.png")
 
 
+def person_panel_checks(h):
+    go(h, "/projects")
+    wait_for(h.driver, """
+const card = Array.from(document.querySelectorAll('[data-testid="project-card"]')).find((c) => c.textContent.includes(arguments[0]));
+if (!card) return false;
+card.click();
+return true;
+""", 15, PROJECT)
+    opened = click_in(h, '[data-testid="project-drawer"]', "打开人物档案", 15)
+    panel = wait_for(h.driver, """
+const panel = document.querySelector('[data-testid="person-archive-panel"]');
+return panel && panel.innerText.includes(arguments[0]) && document.querySelector('[data-testid="archive-preview-text"], [data-testid="person-archive-panel"] p') ? panel.innerText : null;
+""", 15, FILE_NAME)
+    h.check("the member's profile, opened from the drawer, lists the uploaded archive in its panel",
+            opened and bool(panel) and "人物资料" in (panel or ""), repr(panel))
+    time.sleep(0.5)
+    h.driver.script("""
+const panel = document.querySelector('[data-testid="person-archive-panel"]');
+panel && panel.scrollIntoView();
+return true;
+""")
+    h.screenshot("person-archive-panel-zh.png")
+
+
+def english_checks(h):
+    h.driver.script("window.localStorage.setItem('quillory-language', 'en'); window.location.reload(); return true;")
+    time.sleep(0.5)
+    wait_for(h.driver, "return !!document.querySelector('nav button[data-route]');", 30)
+    go(h, "/projects")
+    shown = page_shows(h, "Total projects", 15)
+    text = (h.driver.script(VISIBLE_TEXT) or "").replace(PROJECT, "")
+    h.check("the projects page reads in English", shown and not HAN.search(text),
+            ", ".join(sorted(set(HAN.findall(text)))))
+    h.screenshot("projects-page-en.png")
+
+
 def run(h):
     if not h.check("projects and archives: page loads with the bridge", h.wait_ready()):
         return
@@ -226,3 +264,5 @@ def run(h):
         return
     project_checks(h, person.get("id"))
     archive_checks(h, person.get("id"))
+    person_panel_checks(h)
+    english_checks(h)

@@ -5,7 +5,7 @@ import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
 import { Modal } from '../../../shell/ui/Modal';
-import { InteractionEditor, ReminderEditor } from '../../activity';
+import { InteractionEditor, PersonArchivePanel, ReminderEditor } from '../../activity';
 import { ContactButtons } from './ContactButtons';
 import { moodEmoji, recentMoods } from './moods';
 import { PersonCard } from './PersonCard';
@@ -113,6 +113,9 @@ export function PersonDetailDialog({
               onOpenOrganization={onOpenOrganization}
               onOpenTag={onOpenTag}
               onRefresh={onRefresh}
+              archivesPanel={
+                <PersonArchivePanel personId={person.id} archives={profile.archives} onRefresh={async () => onRefresh?.()} />
+              }
               onOpenRelationships={() => {
                 onClose();
                 navigateToGraphFocus(person.entity_id !== '' ? person.entity_id : `person-${person.id}`, 1);
