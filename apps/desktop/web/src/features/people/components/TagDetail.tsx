@@ -183,9 +183,7 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
                       <div className="flex flex-wrap gap-1.5">
                         <RowButton onClick={() => void records.openPerson(member.id)}>打开人物档案</RowButton>
                         <RowButton onClick={() => setInteraction({ personId: member.id })}>记录联系</RowButton>
-                        <RowButton onClick={() => setReminder({ personId: member.id, titleHint: `联系：${member.name}` })}>
-                          添加提醒
-                        </RowButton>
+                        <RowButton onClick={() => setReminder({ personId: member.id })}>添加提醒</RowButton>
                       </div>
                     </li>
                   ))}
