@@ -138,6 +138,7 @@ export function PersonDetailDialog({
       <ReminderEditor
         open={editor === 'reminder'}
         initialPersonId={profile?.person.id ?? null}
+        titleHint={profile === null ? undefined : `联系：${profile.person.name}`}
         onClose={() => setEditor(null)}
         onSuccess={(_saved, message) => void succeeded(message)}
         onError={failed}
