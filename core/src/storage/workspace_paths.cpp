@@ -49,6 +49,16 @@ std::optional<EntityFolderKind> entity_folder_kind(std::string_view folder_name)
   return std::nullopt;
 }
 
+std::string record_file_path(EntityType kind, const Uuid& id) {
+  std::string path(entity_type_folder(kind));
+  if (kind == EntityType::Profile) return path + "/profile.md";
+  path += '/';
+  path += id.to_string();
+  path += '.';
+  path += entity_type_extension(kind);
+  return path;
+}
+
 Result<EntityPath> parse_entity_path(std::string_view relative_path) {
   std::vector<PathComponent> parts = path_components(relative_path);
   for (const PathComponent& part : parts) {

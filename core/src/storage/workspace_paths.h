@@ -35,6 +35,9 @@ struct EntityFolderKind {
 // "people" -> person/md, ...; "profile" and every other name -> nothing.
 std::optional<EntityFolderKind> entity_folder_kind(std::string_view folder_name);
 
+// The workspace-relative file of a record: "people/<id>.md", "profile/profile.md", ...
+std::string record_file_path(EntityType kind, const Uuid& id);
+
 // "people/<canonical uuid>.md", "profile/profile.md", ...; validation errors otherwise.
 Result<EntityPath> parse_entity_path(std::string_view relative_path);
 

@@ -89,6 +89,21 @@ TEST(EntityFolderKind, KnowsTheNineFoldersOnly) {
   }
 }
 
+TEST(RecordFilePathTest, FolderAndExtensionOfTheKind) {
+  const Uuid id = Uuid::parse(kId).value();
+  EXPECT_EQ(record_file_path(EntityType::Tag, id), std::string("tags/") + kId + ".json");
+  EXPECT_EQ(record_file_path(EntityType::Profile, id), "profile/profile.md");
+  // Every kind's path reads back as that kind (and id) again.
+  for (EntityType type : kAllEntityTypes) {
+    Result<EntityPath> parsed = parse_entity_path(record_file_path(type, id));
+    ASSERT_TRUE(parsed.ok()) << record_file_path(type, id);
+    EXPECT_EQ(parsed->type, type);
+    if (type != EntityType::Profile) {
+      EXPECT_EQ(parsed->id, id);
+    }
+  }
+}
+
 TEST(IsTempFileName, Table) {
   const std::string id = kId;
   const std::string tmp_id = "5bd2f1a4-6b1a-4c8e-9a57-0d2a3b1c4e5f";

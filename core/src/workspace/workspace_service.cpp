@@ -18,6 +18,7 @@
 #include "workspace/queue_overlay.h"
 #include "workspace/scan.h"
 #include "workspace/scan_cache.h"
+#include "workspace/update_base.h"
 
 namespace quillory {
 
@@ -53,6 +54,16 @@ std::string failure_text(std::exception_ptr failure) {
 // Something thrown before the lock was taken: nothing shared was touched.
 CommandError connect_failure(std::exception_ptr failure) {
   return CommandError::internal("无法连接工作区：" + failure_text(std::move(failure)));
+}
+
+// The queue row of a write, under a fresh operation id. A failure to serialise is the
+// write's own failure: it leaves the service as it was.
+Result<PendingOperationRow> queue_row(const QueuedWorkspaceOperation& operation) {
+  try {
+    return encode_queued_operation(Uuid::random_v4().to_string(), operation);
+  } catch (...) {
+    return CommandError::internal("待提交操作序列化失败：" + failure_text(std::current_exception()));
+  }
 }
 
 // What a connect prepares before it takes the lock.
@@ -269,28 +280,58 @@ Result<std::vector<ScanIssue>> WorkspaceService::load_scan_issues() {
 
 Result<WorkspaceWriteResult> WorkspaceService::apply_workspace_mutation(
     QueuedWorkspaceOperation operation) {
-  std::optional<Result<PendingOperationRow>> row;
-  try {
-    // A record too large to read back is refused before it is written or queued.
-    if (const auto* write = std::get_if<WriteEntityOperation>(&operation)) {
-      if (Status fits = check_record_size(write->kind, write->mutation); !fits.ok()) {
-        return std::move(fits).error();
-      }
+  // A record too large to read back is refused before it is written or queued.
+  if (const auto* write = std::get_if<WriteEntityOperation>(&operation)) {
+    if (Status fits = check_record_size(write->kind, write->mutation); !fits.ok()) {
+      return std::move(fits).error();
     }
-    row.emplace(encode_queued_operation(Uuid::random_v4().to_string(), operation));
-  } catch (...) {
-    return CommandError::internal("待提交操作序列化失败：" + failure_text(std::current_exception()));
   }
-  if (!row->ok()) return std::move(*row).error();
+  Result<PendingOperationRow> row = queue_row(operation);
+  if (!row.ok()) return std::move(row).error();
   return with_session<WorkspaceWriteResult>([&](Session& session) -> Result<WorkspaceWriteResult> {
     // A folder that is gone still takes the write into the queue, to be replayed once the
     // same workspace is back; a manifest that no longer validates, or names another
     // workspace, takes nothing: a queued write would be replayed into the wrong place.
     refresh_availability(session, true);
     if (session.unavailable && !session.root_unreachable) return *session.unavailable;
-    return enqueue_and_apply(*fs_, session.cache, session.manifest.workspace_id, row->value(),
+    return enqueue_and_apply(*fs_, session.cache, session.manifest.workspace_id, row.value(),
                              session.root, operation);
   });
+}
+
+Result<WorkspaceWriteResult> WorkspaceService::update_record(EntityType kind, const Uuid& id,
+                                                             const RecordChange& change) {
+  return with_session<WorkspaceWriteResult>(
+      [&](Session& session) -> Result<WorkspaceWriteResult> {
+        // As for any write: a folder that is gone leaves a queued write to build on, a
+        // manifest that no longer validates or names another workspace takes nothing.
+        refresh_availability(session, true);
+        if (session.unavailable && !session.root_unreachable) return *session.unavailable;
+        const Uuid& workspace = session.manifest.workspace_id;
+        Result<UpdateBase> base = read_update_base(*fs_, session.cache, workspace, session.root,
+                                                   kind, id);
+        if (!base.ok()) {
+          // With the folder out of reach, that is why the record could not be read.
+          if (session.unavailable) return *session.unavailable;
+          return std::move(base).error();
+        }
+        Result<EntityMutation> changes = change(base->current);
+        if (!changes.ok()) return std::move(changes).error();
+        EntityMutation& mutation = changes.value();
+        if (base->queued) carry_over(*base->queued, mutation);
+        mutation.envelope.type = std::string(entity_type_name(kind));
+        mutation.envelope.id = id;
+        mutation.envelope.revision = base->revision;
+        if (Status fits = check_record_size(kind, mutation); !fits.ok()) {
+          return std::move(fits).error();
+        }
+        const QueuedWorkspaceOperation operation =
+            WriteEntityOperation{kind, std::move(mutation), std::move(base->precondition)};
+        Result<PendingOperationRow> row = queue_row(operation);
+        if (!row.ok()) return std::move(row).error();
+        return enqueue_and_apply(*fs_, session.cache, workspace, row.value(), session.root,
+                                 operation);
+      });
 }
 
 Result<std::vector<PendingOperationRow>> WorkspaceService::list_pending_operations() {

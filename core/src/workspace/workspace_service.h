@@ -28,6 +28,8 @@
 #include "base/timestamp.h"
 #include "base/uuid.h"
 #include "cache/pending_queue.h"
+#include "model/entity_type.h"
+#include "model/mutation.h"
 #include "model/queued_operation.h"
 #include "storage/file_system.h"
 #include "storage/folder_watcher.h"
@@ -107,6 +109,17 @@ class WorkspaceService {
   // manifest is checked first: when it no longer validates or names another workspace,
   // that is the answer and nothing is written or queued.
   Result<WorkspaceWriteResult> apply_workspace_mutation(QueuedWorkspaceOperation operation);
+  // Updates one record under one hold of the lock: reads what the update builds on (the
+  // record as it is now, see workspace/update_base.h), hands that document to `change`,
+  // which answers the field and body changes to make on it and the envelope's schema
+  // version, time and writer, and writes them with the record's type, id and next revision
+  // under the precondition read. Only a change of the file between that read and the write
+  // is a conflict. The manifest is checked first, as for apply_workspace_mutation, and a
+  // record that would encode too large is refused before it is written or queued.
+  // `change` runs under the lock: it must not call the service.
+  using RecordChange = std::function<Result<EntityMutation>(const EntityDocument& current)>;
+  Result<WorkspaceWriteResult> update_record(EntityType kind, const Uuid& id,
+                                             const RecordChange& change);
   // The connected workspace's queued writes, in queue order.
   Result<std::vector<PendingOperationRow>> list_pending_operations();
   // Replays the connected workspace's queue now.
@@ -117,9 +130,8 @@ class WorkspaceService {
   Result<std::optional<RetryReport>> retry_if_pending();
 
   // Runs work(fs, canonical root) under the service lock, for the few callers that read
-  // workspace files themselves (the version read before an update, the owner profile,
-  // attachments). `work` answers a Result; the lock's errors come back through it. It must
-  // not call the service: the lock is held.
+  // workspace files themselves (the owner profile, attachments). `work` answers a Result;
+  // the lock's errors come back through it. It must not call the service: the lock is held.
   template <typename Work>
   auto with_workspace_root(Work&& work)
       -> std::invoke_result_t<Work&, FileSystem&, const std::string&> {

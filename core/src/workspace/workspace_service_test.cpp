@@ -135,6 +135,7 @@ TEST_F(ServiceTest, BeforeAnyConnectEveryEntryPointSaysNotConnected) {
       {"snapshot", [&] { auto r = service.load_workspace_snapshot(); return r.ok() ? std::nullopt : std::optional(r.error()); }},
       {"issues", [&] { auto r = service.load_scan_issues(); return r.ok() ? std::nullopt : std::optional(r.error()); }},
       {"write", [&] { auto r = service.apply_workspace_mutation(create_person(kAda, "Ada")); return r.ok() ? std::nullopt : std::optional(r.error()); }},
+      {"update", [&] { auto r = service.update_record(EntityType::Person, uuid(kAda), [](const EntityDocument&) -> Result<EntityMutation> { return EntityMutation{}; }); return r.ok() ? std::nullopt : std::optional(r.error()); }},
       {"list", [&] { auto r = service.list_pending_operations(); return r.ok() ? std::nullopt : std::optional(r.error()); }},
       {"retry", [&] { auto r = service.retry_queued_writes(); return r.ok() ? std::nullopt : std::optional(r.error()); }},
       {"root", [&] { auto r = service.with_workspace_root([](FileSystem&, const std::string&) -> Result<int> { return 1; }); return r.ok() ? std::nullopt : std::optional(r.error()); }},
@@ -285,6 +286,144 @@ TEST_F(ServiceTest, ADirectWriteSupersedesTheRecordsQueuedWrite) {
   auto retry = service.retry_queued_writes();
   ASSERT_TRUE(retry.ok()) << retry.error().message;
   EXPECT_EQ(*retry, RetryReport{});
+}
+
+// An update's change: sets the name and reports the record it was made on.
+WorkspaceService::RecordChange renaming(std::string name, std::optional<EntityDocument>* seen) {
+  return [name = std::move(name), seen](const EntityDocument& current) -> Result<EntityMutation> {
+    if (seen != nullptr) *seen = current;
+    EntityMutation changes;
+    changes.envelope = current.envelope;
+    changes.set_field("name", FieldMutation::set(json::Value(name)));
+    return changes;
+  };
+}
+
+std::string field_of(const EntityDocument& document, std::string_view key) {
+  const json::Value* value = json::sorted_find(document.fields, key);
+  return value && value->is_string() ? value->as_string() : "";
+}
+
+EntityDocument person_with_phone(std::string name, std::string phone, uint64_t revision) {
+  EntityDocument document = record(EntityType::Person, kAda, std::move(name), revision);
+  json::sorted_insert(document.fields, "phone", json::Value(std::move(phone)));
+  return document;
+}
+
+TEST_F(ServiceTest, AnUpdateBuildsOnTheFileAsItIsNow) {
+  ws.put(person_with_phone("Ada", "123", 3));
+  connect(service, ws.path());
+  // Another program changes another field after this program last looked.
+  ws.put(person_with_phone("Ada", "555", 3));
+
+  std::optional<EntityDocument> seen;
+  auto written = service.update_record(EntityType::Person, uuid(kAda), renaming("Ada L.", &seen));
+  ASSERT_TRUE(written.ok()) << written.error().message;
+  EXPECT_FALSE(written->is_queued());
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(field_of(*seen, "phone"), "555");
+  const StoredEntity after = read_entity_file(ws.path(), record_path(EntityType::Person, kAda)).value();
+  EXPECT_EQ(after.version.revision, 4u);
+  EXPECT_EQ(field_of(after.document, "name"), "Ada L.");
+  EXPECT_EQ(field_of(after.document, "phone"), "555");
+  EXPECT_TRUE(pending_ids().empty());
+}
+
+TEST_F(ServiceTest, OnlyAChangeBetweenTheReadAndTheWriteIsAConflict) {
+  ws.put(person_with_phone("Ada", "123", 3));
+  auto hooked = std::make_shared<HookFileSystem>(*real);
+  WorkspaceService racing{hooked, WorkspaceServiceOptions{.watch = false}};
+  connect(racing, ws.path());
+  // The update reads the file, then the write reads it again before replacing it; the other
+  // program acts in between.
+  hooked->on(HookFileSystem::When::After, FsOp::ReadFile,
+             path_ends_with(std::string(kAda) + ".md"), 1,
+             [&] { ws.put(person_with_phone("Ada (synced)", "123", 3)); });
+
+  auto written = racing.update_record(EntityType::Person, uuid(kAda), renaming("Ada L.", nullptr));
+  EXPECT_EQ(hooked->pending(), 0u);
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error(), CommandError::conflict("待提交操作与当前 Workspace 版本冲突。"));
+  const StoredEntity after = read_entity_file(ws.path(), record_path(EntityType::Person, kAda)).value();
+  EXPECT_EQ(field_of(after.document, "name"), "Ada (synced)");
+  auto rows = racing.list_pending_operations();
+  ASSERT_TRUE(rows.ok());
+  EXPECT_TRUE(rows->empty());
+}
+
+TEST_F(ServiceTest, AnUpdateWithNothingToBuildOnWritesNothing) {
+  ws.put(EntityType::Person, kAcme, "Removed here");
+  ws.put(EntityType::Person, kBob, "Unreadable");
+  connect(service, ws.path());
+  queue(delete_person(kAcme));
+  fs->fail_always(FsOp::ReadFile, EIO, path_ends_with(std::string(kBob) + ".md"));
+
+  bool called = false;
+  auto change = [&](const EntityDocument&) -> Result<EntityMutation> {
+    called = true;
+    return EntityMutation{};
+  };
+  // No file and no queued write: removed by another program.
+  auto gone = service.update_record(EntityType::Person, uuid(kAda), change);
+  ASSERT_FALSE(gone.ok());
+  EXPECT_EQ(gone.error().code, ErrorCode::Conflict);
+  EXPECT_FALSE(ws.exists(record_path(EntityType::Person, kAda)));
+  // Removed by this program, the removal still queued.
+  auto removed = service.update_record(EntityType::Person, uuid(kAcme), change);
+  ASSERT_FALSE(removed.ok());
+  EXPECT_EQ(removed.error().code, ErrorCode::Conflict);
+  // A file that cannot be read is no base: its error, not a conflict.
+  auto unreadable = service.update_record(EntityType::Person, uuid(kBob), change);
+  ASSERT_FALSE(unreadable.ok());
+  EXPECT_NE(unreadable.error().code, ErrorCode::Conflict);
+  EXPECT_FALSE(called);
+  // The change's own failure is the answer.
+  fs->clear_faults();
+  auto refused = service.update_record(
+      EntityType::Person, uuid(kBob),
+      [](const EntityDocument&) -> Result<EntityMutation> { return CommandError::validation("no"); });
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), CommandError::validation("no"));
+  EXPECT_EQ(name_of(snapshot(), kBob), "Unreadable");
+  EXPECT_EQ(pending_ids().size(), 1u);
+}
+
+TEST_F(ServiceTest, AnUpdateReplacesTheRecordsQueuedWrite) {
+  ws.put(person_with_phone("Ada", "123", 3));
+  connect(service, ws.path());
+  const EntityVersion v3 = version_of(ws, kAda);
+  EntityMutation phone;
+  phone.envelope = envelope("person", kAda, 4);
+  phone.set_field("phone", FieldMutation::set(json::Value("999")));
+  queue(WriteEntityOperation{EntityType::Person, phone, WritePrecondition::matches(v3)});
+
+  // Still unreachable: the queue keeps one write, the earlier one's precondition and
+  // revision with both changes.
+  fs->fail_always(FsOp::WriteNewFile, ENOSPC);
+  std::optional<EntityDocument> seen;
+  auto queued = service.update_record(EntityType::Person, uuid(kAda), renaming("Ada L.", &seen));
+  ASSERT_TRUE(queued.ok()) << queued.error().message;
+  EXPECT_TRUE(queued->is_queued());
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(field_of(*seen, "name"), "Ada");
+  EXPECT_EQ(field_of(*seen, "phone"), "999");
+  auto rows = service.list_pending_operations();
+  ASSERT_TRUE(rows.ok());
+  ASSERT_EQ(rows->size(), 1u);
+  const auto write = std::get<WriteEntityOperation>(decode_pending_operation((*rows)[0]).value());
+  EXPECT_EQ(write.precondition, WritePrecondition::matches(v3));
+  EXPECT_EQ(write.mutation.envelope.revision, 4u);
+
+  // The folder is back: the next update goes out with everything.
+  fs->clear_faults();
+  auto written = service.update_record(EntityType::Person, uuid(kAda), renaming("Ada M.", nullptr));
+  ASSERT_TRUE(written.ok()) << written.error().message;
+  EXPECT_FALSE(written->is_queued());
+  EXPECT_TRUE(pending_ids().empty());
+  const StoredEntity after = read_entity_file(ws.path(), record_path(EntityType::Person, kAda)).value();
+  EXPECT_EQ(after.version.revision, 4u);
+  EXPECT_EQ(field_of(after.document, "name"), "Ada M.");
+  EXPECT_EQ(field_of(after.document, "phone"), "999");
 }
 
 TEST_F(ServiceTest, AnUndecodableQueuedRowIsAnIssueNotAFailedSnapshot) {

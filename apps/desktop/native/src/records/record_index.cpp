@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "records/numeric_id.h"
+#include "storage/workspace_paths.h"
 
 namespace quillory {
 namespace {
@@ -23,16 +24,6 @@ std::string numeric_id_collision_message(const NumericIdCollision& collision) {
     message += collision.ids[i].to_string();
   }
   return message;
-}
-
-std::string record_file_path(EntityType kind, const Uuid& id) {
-  std::string path(entity_type_folder(kind));
-  if (kind == EntityType::Profile) return path + "/profile.md";
-  path += '/';
-  path += id.to_string();
-  path += '.';
-  path += entity_type_extension(kind);
-  return path;
 }
 
 IndexedSnapshot::IndexedSnapshot(WorkspaceSnapshot snapshot) : snapshot_(std::move(snapshot)) {

@@ -36,9 +36,6 @@ struct NumericIdCollision {
 // "记录编号冲突：" followed by the colliding UUIDs, separated by "、".
 std::string numeric_id_collision_message(const NumericIdCollision& collision);
 
-// The workspace-relative file of a record: "people/<id>.md", "profile/profile.md", ...
-std::string record_file_path(EntityType kind, const Uuid& id);
-
 class IndexedSnapshot {
  public:
   explicit IndexedSnapshot(WorkspaceSnapshot snapshot);

@@ -98,10 +98,5 @@ TEST_F(RecordIndexTest, ListsCollidingFilesForDiagnostics) {
   EXPECT_EQ(issues[0].code, ErrorCode::Internal);
 }
 
-TEST(RecordFilePathTest, FolderAndExtensionOfTheKind) {
-  EXPECT_EQ(record_file_path(EntityType::Tag, id(kBob)), std::string("tags/") + kBob + ".json");
-  EXPECT_EQ(record_file_path(EntityType::Profile, id(kBob)), "profile/profile.md");
-}
-
 }  // namespace
 }  // namespace quillory

@@ -37,22 +37,17 @@ class RecordUpdateTest : public records_test::WriteTest {
   const Uuid ada_id = Uuid::parse(kAda).value();
 };
 
-TEST_F(RecordUpdateTest, WritesUnderTheSeenVersionWithTheNextRevision) {
+TEST_F(RecordUpdateTest, WritesOnTheFileWithTheNextRevision) {
   put_ada(3);
-  const EntityVersion before = stored(EntityType::Person, kAda).version;
   IndexedSnapshot snapshot = records();
   const EntityDocument* seen = snapshot.find(EntityType::Person, ada_id);
   ASSERT_NE(seen, nullptr);
-
-  Result<UpdateBase> base = resolve_update_base(state, EntityType::Person, *seen);
-  ASSERT_TRUE(base.ok()) << base.error().message;
-  EXPECT_EQ(base->precondition, WritePrecondition::matches(before));
-  EXPECT_EQ(base->revision, 4u);
 
   Result<MutationResult<std::string>> result =
       finish_update<std::string>(state, EntityType::Person, *seen, rename("Ada L."), "view");
   ASSERT_TRUE(result.ok()) << result.error().message;
   EXPECT_EQ(result->persistence, Persistence::Committed);
+  EXPECT_EQ(result->data, "view");
   const StoredEntity after = stored(EntityType::Person, kAda);
   EXPECT_EQ(after.version.revision, 4u);
   EXPECT_EQ(field(after.document, "name"), "Ada L.");
@@ -81,33 +76,37 @@ TEST_F(RecordUpdateTest, AStampedUpdateKeepsItsTimeAndShowsWhatItStores) {
   EXPECT_EQ(after.document.fields, shown.fields);
 }
 
-TEST_F(RecordUpdateTest, AChangeMadeAfterTheSnapshotIsAConflictNotOverwritten) {
-  put_ada();
+TEST_F(RecordUpdateTest, AnotherProgramsChangeSinceTheSnapshotSurvives) {
+  put_ada(3);
   IndexedSnapshot snapshot = records();
   const EntityDocument* seen = snapshot.find(EntityType::Person, ada_id);
   ASSERT_NE(seen, nullptr);
 
-  // Another program edits the record, keeping its revision.
-  ws.put(record(EntityType::Person, kAda, "Ada (synced)", 3));
-  Result<WorkspaceWriteResult> written =
-      write_record_update(state, EntityType::Person, *seen, rename("Ada L."));
-  ASSERT_FALSE(written.ok());
-  EXPECT_EQ(written.error(), CommandError::conflict(std::string(kQueuedConflictMessage)));
-  EXPECT_EQ(field(stored(EntityType::Person, kAda).document, "name"), "Ada (synced)");
+  // Another program edits another field (and writes its own revision) after the snapshot.
+  EntityDocument synced = record(EntityType::Person, kAda, "Ada", 5);
+  json::sorted_insert(synced.fields, "phone", json::Value("555"));
+  ws.put(synced);
+  Result<WriteMeta> meta = finish_batch_update(state, EntityType::Person, *seen, rename("Ada L."));
+  ASSERT_TRUE(meta.ok()) << meta.error().message;
+  EXPECT_EQ(meta->persistence, Persistence::Committed);
+  const StoredEntity after = stored(EntityType::Person, kAda);
+  EXPECT_EQ(after.version.revision, 6u);
+  EXPECT_EQ(field(after.document, "name"), "Ada L.");
+  EXPECT_EQ(field(after.document, "phone"), "555");
 
-  // Removed by the other program: also a conflict, and nothing is made again.
+  // Removed by the other program: a conflict, and nothing is made again.
   std::filesystem::remove(ws.at(service_test::record_path(EntityType::Person, kAda)));
   Result<WorkspaceWriteResult> gone =
       write_record_update(state, EntityType::Person, *seen, rename("Ada L."));
   ASSERT_FALSE(gone.ok());
-  EXPECT_EQ(gone.error().code, ErrorCode::Conflict);
+  EXPECT_EQ(gone.error(), CommandError::conflict(std::string(kQueuedConflictMessage)));
   EXPECT_FALSE(ws.exists(service_test::record_path(EntityType::Person, kAda)));
 }
 
 TEST_F(RecordUpdateTest, AChangeRightBeforeTheWriteIsStillCaught) {
   put_ada();
-  // The file is read once to find the version and once more by the write itself; the
-  // other program acts between the two.
+  // The file is read once as the base of the update and once more by the write itself;
+  // the other program acts between the two.
   auto hooked = std::make_shared<HookFileSystem>(real);
   AppState racing(std::string(records_test::kDevice), hooked, WorkspaceServiceOptions{false});
   ASSERT_TRUE(racing.session().connect_workspace(ws.path()).ok());

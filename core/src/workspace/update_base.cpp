@@ -1,0 +1,87 @@
+#include "workspace/update_base.h"
+
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "cache/pending_queue.h"
+#include "storage/workspace_paths.h"
+#include "workspace/document_merge.h"
+#include "workspace/entity_files.h"
+#include "workspace/pending_replay.h"
+
+namespace quillory {
+namespace {
+
+CommandError changed_meanwhile() { return CommandError::conflict(std::string(kQueuedConflictMessage)); }
+
+// The record's file as it is now; none when there is no file.
+Result<std::optional<StoredEntity>> read_current(FileSystem& fs, std::string_view root,
+                                                 const std::string& relative) {
+  Result<StoredEntity> stored = read_entity_file(fs, root, relative);
+  if (stored.ok()) return std::optional<StoredEntity>(std::move(stored).value());
+  // Looked at below the root without following a link, as the read itself was.
+  FsResult<FileStat> there = fs.stat_beneath(std::string(root), relative);
+  if (!there.ok() && there.error().is_not_found()) return std::optional<StoredEntity>();
+  return std::move(stored).error();
+}
+
+// The record's last queued operation; none when the queue holds none for it.
+Result<std::optional<QueuedWorkspaceOperation>> queued_operation_of(WorkspaceCache& cache,
+                                                                    const Uuid& workspace_id,
+                                                                    EntityType kind,
+                                                                    const Uuid& id) {
+  Result<std::vector<PendingOperationRow>> rows = select_pending_operations(cache, workspace_id);
+  if (!rows.ok()) return std::move(rows).error();
+  const std::string id_text = id.to_string();
+  // One record has at most one row; should there be more, the last one is in force.
+  for (auto row = rows->rbegin(); row != rows->rend(); ++row) {
+    if (row->entity_id != id_text || row->entity_type != entity_type_name(kind)) continue;
+    Result<QueuedWorkspaceOperation> operation = decode_pending_operation(*row);
+    if (!operation.ok()) return std::move(operation).error();
+    return std::optional<QueuedWorkspaceOperation>(std::move(operation).value());
+  }
+  return std::optional<QueuedWorkspaceOperation>();
+}
+
+}  // namespace
+
+Result<UpdateBase> read_update_base(FileSystem& fs, WorkspaceCache& cache,
+                                    const Uuid& workspace_id, std::string_view root,
+                                    EntityType kind, const Uuid& id) {
+  Result<std::optional<QueuedWorkspaceOperation>> queued =
+      queued_operation_of(cache, workspace_id, kind, id);
+  if (!queued.ok()) return std::move(queued).error();
+  Result<std::optional<StoredEntity>> file = read_current(fs, root, record_file_path(kind, id));
+
+  if (*queued) {
+    auto* write = std::get_if<WriteEntityOperation>(&**queued);
+    // A queued removal: the record is gone as far as this program knows.
+    if (write == nullptr) return changed_meanwhile();
+    // The folder may be what kept the write queued; the write alone is then all there is.
+    const StoredEntity* stored = file.ok() && *file ? &**file : nullptr;
+    EntityDocument current = merge_mutation(write->mutation, stored ? &stored->document : nullptr);
+    const uint64_t revision = write->mutation.envelope.revision;
+    return UpdateBase{std::move(current), std::move(write->precondition), revision,
+                      std::move(write->mutation)};
+  }
+  if (!file.ok()) return std::move(file).error();
+  if (!*file) return changed_meanwhile();
+  StoredEntity& stored = **file;
+  const uint64_t revision = stored.version.revision + 1;
+  return UpdateBase{std::move(stored.document), WritePrecondition::matches(stored.version),
+                    revision, std::nullopt};
+}
+
+void carry_over(const EntityMutation& queued, EntityMutation& changes) {
+  for (const FieldChange& change : queued.fields) {
+    const FieldMutation* own = changes.find_field(change.key);
+    if (own == nullptr || own->action == FieldMutation::Action::Preserve) {
+      changes.set_field(change.key, change.change);
+    }
+  }
+  if (changes.body.action == BodyMutation::Action::Preserve) changes.body = queued.body;
+}
+
+}  // namespace quillory
