@@ -34,6 +34,7 @@
 #include "storage/file_system.h"
 #include "storage/folder_watcher.h"
 #include "workspace/service_errors.h"
+#include "workspace/service_options.h"
 #include "workspace/workspace_snapshot.h"
 #include "workspace/write_results.h"
 
@@ -63,12 +64,6 @@ struct WorkspaceAvailability {
   std::optional<std::string> watcher_failure;
   // How often the workspace turned unusable or usable again since it was connected.
   uint64_t changes = 0;
-};
-
-struct WorkspaceServiceOptions {
-  // Whether a connect starts the folder watcher, and how often it looks.
-  bool watch = true;
-  std::chrono::milliseconds watch_interval = kWorkspaceWatchInterval;
 };
 
 class WorkspaceService {

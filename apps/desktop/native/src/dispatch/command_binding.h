@@ -33,9 +33,10 @@
 #include "dispatch/invocation.h"
 #include "json/value.h"
 #include "shapes/codec.h"
-#include "state/app_state.h"
 
 namespace quillory {
+
+class AppState;
 
 struct CommandDefinition;
 using CommandRowRunner = InvokeAnswer (*)(const CommandDefinition& definition,

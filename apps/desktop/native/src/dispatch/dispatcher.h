@@ -12,9 +12,10 @@
 
 #include "dispatch/command_table.h"
 #include "dispatch/invocation.h"
-#include "state/app_state.h"
 
 namespace quillory {
+
+class AppState;
 
 inline constexpr std::string_view kCommandFailurePrefix = "命令执行异常：";
 inline constexpr std::string_view kWorkspaceTaskFailurePrefix = "工作区连接任务异常：";

@@ -10,6 +10,7 @@
 
 #include "dispatch/unbuilt.h"
 #include "json/reader.h"
+#include "state/app_state.h"
 
 namespace quillory {
 namespace {

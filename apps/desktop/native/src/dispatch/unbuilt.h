@@ -18,9 +18,10 @@
 #include "dispatch/arguments.h"
 #include "json/value.h"
 #include "shapes/mutation_result.h"
-#include "state/app_state.h"
 
 namespace quillory {
+
+class AppState;
 
 // A type name usable as a template argument.
 template <size_t N>

@@ -12,6 +12,7 @@
 #include "linux/desktop_notifier.h"
 #include "linux/folder_revealer.h"
 #include "linux/tray.h"
+#include "state/app_state.h"
 
 namespace quillory {
 namespace {

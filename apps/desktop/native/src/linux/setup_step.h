@@ -14,9 +14,10 @@
 #include "linux/app_folders.h"
 #include "linux/command_runner.h"
 #include "linux/web_bridge.h"
-#include "state/app_state.h"
 
 namespace quillory {
+
+class AppState;
 
 inline constexpr std::string_view kTrayFailurePrefix = "系统托盘初始化失败：";
 inline constexpr std::string_view kSetupFailurePrefix =

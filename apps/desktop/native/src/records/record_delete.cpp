@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "records/write_outcomes.h"
+#include "state/app_state.h"
 
 namespace quillory {
 

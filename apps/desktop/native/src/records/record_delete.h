@@ -11,9 +11,10 @@
 #include "model/entity_type.h"
 #include "records/record_index.h"
 #include "shapes/mutation_result.h"
-#include "state/app_state.h"
 
 namespace quillory {
+
+class AppState;
 
 // With a snapshot the body already holds.
 Result<MutationResult<NoData>> delete_record(AppState& state, const IndexedSnapshot& records,

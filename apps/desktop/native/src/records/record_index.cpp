@@ -6,6 +6,7 @@
 
 #include "records/numeric_id.h"
 #include "storage/workspace_paths.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 namespace {

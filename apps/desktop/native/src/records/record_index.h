@@ -18,10 +18,11 @@
 #include "base/result.h"
 #include "base/uuid.h"
 #include "model/entity_type.h"
-#include "workspace/workspace_service.h"
 #include "workspace/workspace_snapshot.h"
 
 namespace quillory {
+
+class WorkspaceService;
 
 inline constexpr std::string_view kNumericIdCollisionPrefix = "记录编号冲突：";
 

@@ -2,6 +2,7 @@
 
 #include "base/timestamp.h"
 #include "state/app_state.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 

@@ -8,6 +8,7 @@
 #include "records/numeric_id.h"
 #include "records/write_test_support.h"
 #include "workspace/pending_replay.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 namespace {

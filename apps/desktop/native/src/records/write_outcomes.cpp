@@ -4,6 +4,8 @@
 
 #include "base/timestamp.h"
 #include "model/queued_operation.h"
+#include "state/app_state.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 

@@ -16,10 +16,11 @@
 #include "model/entity_type.h"
 #include "model/mutation.h"
 #include "shapes/mutation_result.h"
-#include "state/app_state.h"
 #include "workspace/write_results.h"
 
 namespace quillory {
+
+class AppState;
 
 inline constexpr std::string_view kPendingWarningCode = "workspace_write_pending";
 inline constexpr std::string_view kPendingWriteMessage =

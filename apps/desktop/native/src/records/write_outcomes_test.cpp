@@ -11,6 +11,7 @@
 #include "shapes/briefs.h"
 #include "shapes/codec.h"
 #include "shapes/envelope_writers.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 namespace {

@@ -19,6 +19,7 @@
 #include "storage/fault_file_system.h"
 #include "workspace/entity_files.h"
 #include "workspace/service_test_support.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory::records_test {
 

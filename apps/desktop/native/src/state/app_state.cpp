@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/uuid.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 

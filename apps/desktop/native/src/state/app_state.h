@@ -21,11 +21,13 @@
 
 #include "base/result.h"
 #include "json/value.h"
-#include "storage/file_system.h"
 #include "storage/folder_watcher.h"
-#include "workspace/workspace_service.h"
+#include "workspace/service_options.h"
 
 namespace quillory {
+
+// Held behind a pointer: whoever calls the service includes workspace/workspace_service.h.
+class WorkspaceService;
 
 inline constexpr std::string_view kCacheDbFileName = "workspace-cache.sqlite3";
 inline constexpr std::string_view kCachePathUnsetMessage = "应用缓存目录尚未初始化。";

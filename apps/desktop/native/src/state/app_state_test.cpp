@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "base/uuid.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 namespace {

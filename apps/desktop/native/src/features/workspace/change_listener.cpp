@@ -6,6 +6,7 @@
 
 #include "features/archives/attachment_files.h"
 #include "features/workspace/workspace_events.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 

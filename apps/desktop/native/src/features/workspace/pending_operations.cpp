@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "features/workspace/workspace_events.h"
+#include "state/app_state.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 

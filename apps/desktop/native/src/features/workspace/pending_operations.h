@@ -8,9 +8,10 @@
 #include "base/result.h"
 #include "cache/pending_queue.h"
 #include "json/value.h"
-#include "state/app_state.h"
 
 namespace quillory {
+
+class AppState;
 
 // {created_at, entity_id, entity_type, expected_revision (null when none), operation_id};
 // the stored operation itself is not shown.

@@ -9,6 +9,7 @@
 #include "features/workspace/workspace_command_test_support.h"
 #include "json/writer.h"
 #include "workspace/entity_files.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 namespace {

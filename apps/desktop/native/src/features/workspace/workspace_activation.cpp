@@ -6,6 +6,7 @@
 #include "features/workspace/entity_counts.h"
 #include "features/workspace/workspace_events.h"
 #include "features/workspace/workspace_selection.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 

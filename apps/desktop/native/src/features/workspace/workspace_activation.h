@@ -11,9 +11,10 @@
 #include "base/result.h"
 #include "features/workspace/workspace_status.h"
 #include "shapes/mutation_result.h"
-#include "state/app_state.h"
 
 namespace quillory {
+
+class AppState;
 
 // The body of `open_workspace`. The status names `path` exactly as given. When the
 // selection cannot be saved the workspace stays open, with its changes forwarded, and the

@@ -13,6 +13,7 @@
 #include "features/workspace/workspace_status_command.h"
 #include "shapes/codec.h"
 #include "shapes/envelope_writers.h"
+#include "workspace/workspace_service.h"
 #include "workspace/workspace_test_support.h"
 
 namespace quillory {

@@ -14,6 +14,7 @@
 #include "storage/path_components.h"
 #include "storage/utf8_text.h"
 #include "workspace/entity_files.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 

@@ -12,9 +12,10 @@
 #include "base/result.h"
 #include "features/workspace/workspace_status.h"
 #include "shapes/mutation_result.h"
-#include "state/app_state.h"
 
 namespace quillory {
+
+class AppState;
 
 inline constexpr std::string_view kFallbackWorkspaceName = "羽笺";
 inline constexpr std::string_view kBadWorkspaceNameMessage =

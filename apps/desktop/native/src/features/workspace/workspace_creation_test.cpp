@@ -15,6 +15,7 @@
 #include "shapes/codec.h"
 #include "shapes/envelope_writers.h"
 #include "workspace/entity_files.h"
+#include "workspace/workspace_service.h"
 #include "workspace/workspace_test_support.h"
 
 namespace quillory {

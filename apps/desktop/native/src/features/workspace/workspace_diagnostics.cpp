@@ -1,4 +1,6 @@
 #include "features/workspace/workspace_diagnostics.h"
+#include "state/app_state.h"
+#include "workspace/workspace_service.h"
 
 #include <utility>
 #include <vector>

@@ -5,10 +5,11 @@
 
 #include "base/result.h"
 #include "json/value.h"
-#include "state/app_state.h"
 #include "workspace/workspace_snapshot.h"
 
 namespace quillory {
+
+class AppState;
 
 // {code, message, relative_path}.
 json::Value workspace_diagnostic_to_json(const ScanIssue& issue);

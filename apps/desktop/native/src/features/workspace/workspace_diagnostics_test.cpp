@@ -6,6 +6,7 @@
 
 #include "features/workspace/workspace_command_test_support.h"
 #include "json/writer.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 namespace {

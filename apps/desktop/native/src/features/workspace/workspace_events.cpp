@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "features/archives/attachment_files.h"
+#include "state/app_state.h"
 #include "storage/utf8_text.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 

@@ -9,11 +9,12 @@
 #include <string_view>
 
 #include "json/value.h"
-#include "state/app_state.h"
 #include "storage/workspace_change.h"
 #include "workspace/write_results.h"
 
 namespace quillory {
+
+class AppState;
 
 inline constexpr std::string_view kWorkspaceChangedEvent = "workspace-changed";
 inline constexpr std::string_view kDomainInvalidatedEvent = "domain-invalidated";

@@ -10,6 +10,7 @@
 #include "json/reader.h"
 #include "json/writer.h"
 #include "records/text_case.h"
+#include "state/app_state.h"
 
 namespace quillory {
 

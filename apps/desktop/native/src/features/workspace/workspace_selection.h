@@ -10,9 +10,10 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "state/app_state.h"
 
 namespace quillory {
+
+class AppState;
 
 inline constexpr std::string_view kSelectionFileName = "workspace-selection.json";
 inline constexpr std::string_view kLegacyDatabaseName = "quillory.db";

@@ -4,6 +4,7 @@
 
 #include "features/workspace/workspace_activation.h"
 #include "features/workspace/workspace_selection.h"
+#include "state/app_state.h"
 
 namespace quillory {
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string_view>
 
-#include "state/app_state.h"
-
 namespace quillory {
+
+class AppState;
 
 inline constexpr std::string_view kSelectionLoadFailurePrefix = "仓库选择配置加载失败：";
 inline constexpr std::string_view kLegacyMigrationFailurePrefix = "旧版仓库选择迁移失败：";

@@ -8,6 +8,7 @@
 
 #include "cache/sqlite.h"
 #include "features/workspace/workspace_command_test_support.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 namespace {

@@ -2,12 +2,15 @@
 
 #include <optional>
 #include <utility>
+#include <filesystem>
 
 #include "features/workspace/entity_counts.h"
 #include "json/reader.h"
 #include "model/manifest.h"
+#include "state/app_state.h"
 #include "storage/file_limits.h"
 #include "storage/utf8_text.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 

@@ -7,9 +7,11 @@
 
 #include "base/result.h"
 #include "features/workspace/workspace_status.h"
-#include "state/app_state.h"
 
 namespace quillory {
+
+class AppState;
+class WorkspaceService;
 
 // A copy of the connected workspace's canonical root; "Workspace 未连接。" when none is.
 Result<std::string> connected_workspace_root(WorkspaceService& service);
