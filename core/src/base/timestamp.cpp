@@ -3,6 +3,8 @@
 #include <chrono>
 #include <limits>
 
+#include "json/utf8.h"
+
 namespace quillory {
 
 namespace {
@@ -96,36 +98,6 @@ std::string fault_text(Fault fault) {
   return "input contains invalid characters";
 }
 
-// Decodes one UTF-8 character at the front; 0 bytes when the sequence is malformed.
-size_t decode_utf8(std::string_view s, uint32_t& cp) {
-  if (s.empty()) return 0;
-  const auto c = static_cast<unsigned char>(s[0]);
-  size_t n;
-  if (c < 0x80) {
-    cp = c;
-    return 1;
-  } else if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (s.size() < n) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    const auto b = static_cast<unsigned char>(s[k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = cp << 6 | (b & 0x3F);
-  }
-  if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF) return 0;
-  return n;
-}
-
 // Unicode White_Space, the set a reader of hand-edited files meets in practice.
 bool is_white_space(uint32_t cp) {
   return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
@@ -139,8 +111,8 @@ std::string_view trim_start(std::string_view s, bool also_colons = false) {
       s.remove_prefix(1);
       continue;
     }
-    uint32_t cp = 0;
-    const size_t n = decode_utf8(s, cp);
+    char32_t cp = 0;
+    const size_t n = json::utf8::decode(s, 0, cp);
     if (n == 0 || !is_white_space(cp)) break;
     s.remove_prefix(n);
   }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "json/utf8.h"
+
 namespace quillory {
 
 namespace {
@@ -47,52 +49,11 @@ std::optional<Uuid> parse_hyphenated(std::string_view s) {
   return parse_simple(digits);
 }
 
-// Length in bytes of the UTF-8 sequence starting at s[i], or 0 when it is malformed
-// (bad lead byte, truncated, bad continuation, overlong, surrogate or beyond U+10FFFF).
-size_t utf8_sequence_length(std::string_view s, size_t i) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = byte(i);
-  if (c < 0x80) return 1;
-  size_t n;
-  uint32_t cp;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = cp << 6 | (byte(i + k) & 0x3F);
-  }
-  if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-      (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return 0;
-  }
-  return n;
-}
-
-bool is_valid_utf8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    size_t n = utf8_sequence_length(s, i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
-
 // Works out why a text that did not parse is wrong, naming the first fault found.
 std::string diagnose(std::string_view text) {
   const size_t length = text.size();
   if (length == 0 || length > 45) return "invalid length: found " + std::to_string(length);
-  if (!is_valid_utf8(text)) return "non-UTF8 input";
+  if (!json::utf8::valid(text)) return "non-UTF8 input";
 
   enum class Form { Any, Hyphenated, Braced, Urn };
   size_t start = 0;
@@ -120,8 +81,10 @@ std::string diagnose(std::string_view text) {
     } else if (is_hex(c)) {
       ++i;
     } else {
-      // Positions count bytes from the start of the whole text, from 0.
-      const size_t n = utf8_sequence_length(body, i);
+      // Positions count bytes from the start of the whole text, from 0. The text is known
+      // to be UTF-8 by now, so the character is whole.
+      char32_t cp = 0;
+      const size_t n = json::utf8::decode(body, i, cp);
       return "invalid character: found `" + std::string(body.substr(i, n)) + "` at " +
              std::to_string(start + i);
     }

@@ -65,30 +65,13 @@ CommandError prefixed(std::string_view prefix, std::string_view detail, ErrorCod
   return CommandError::make(code, std::move(message));
 }
 
-bool is_valid_utf8(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  while (p < end) {
-    if (*p < 0x80) {
-      ++p;
-      continue;
-    }
-    size_t length = json::utf8::sequence_length(p, end);
-    if (length == 0) {
-      return false;
-    }
-    p += length;
-  }
-  return true;
-}
-
 // Why SQLite cannot be given this path, if it cannot.
 std::optional<std::string_view> path_problem(const std::filesystem::path& path) {
   const std::string& text = path.native();
   if (text.find('\0') != std::string::npos) {
     return "path contains a NUL character";
   }
-  if (!is_valid_utf8(text)) {
+  if (!json::utf8::valid(text)) {
     return "path is not valid UTF-8";
   }
   return std::nullopt;

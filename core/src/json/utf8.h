@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "json/swar.h"
 
@@ -101,6 +102,32 @@ inline bool valid(const unsigned char* p, const unsigned char* end) {
     }
   }
   return true;
+}
+
+// Decodes the character at p (p < end): answers its length and sets cp, or answers 0 when
+// the bytes there are not one well-formed character (cp is then not meaningful).
+inline size_t decode(const unsigned char* p, const unsigned char* end, char32_t& cp) {
+  if (*p < 0x80) {
+    cp = *p;
+    return 1;
+  }
+  const size_t length = sequence_length(p, end);
+  if (length == 0) return 0;
+  cp = *p & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (p[k] & 0x3F);
+  return length;
+}
+
+// The same for the character at text[i].
+inline size_t decode(std::string_view text, size_t i, char32_t& cp) {
+  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+  return decode(begin + i, begin + text.size(), cp);
+}
+
+// True when the text is well-formed UTF-8.
+inline bool valid(std::string_view text) {
+  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+  return valid(begin, begin + text.size());
 }
 
 // Appends the UTF-8 form of a scalar value (not a surrogate) to out.

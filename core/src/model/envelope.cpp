@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "json/utf8.h"
 #include "json/writer.h"
 #include "model/record_reader.h"
 
@@ -33,38 +34,12 @@ Result<uint64_t, std::string> unsigned_from_value(const json::Value& value, uint
   return std::string("invalid number");
 }
 
-// One code point from UTF-8 text at `i`, advancing `i`; U+FFFD for a bad sequence.
+// One code point from UTF-8 text at `i`, advancing `i`; U+FFFD for a bad sequence, of
+// which only the first byte is taken.
 char32_t next_code_point(std::string_view text, size_t& i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  size_t length = 0;
   char32_t cp = 0;
-  char32_t min = 0;
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, cp = lead & 0x1F, min = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, cp = lead & 0x0F, min = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, cp = lead & 0x07, min = 0x10000;
-  } else {
-    ++i;
-    return 0xFFFD;
-  }
-  if (i + length > text.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+  const size_t length = json::utf8::decode(text, i, cp);
+  if (length == 0) {
     ++i;
     return 0xFFFD;
   }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "base/uuid.h"
@@ -17,41 +18,53 @@ namespace {
 std::optional<std::string> parent_folder(std::string_view target) {
   std::vector<PathComponent> parts = path_components(target);
   if (parts.empty() || parts.back().kind == PathComponent::Kind::Root) return std::nullopt;
-  std::string out;
-  for (size_t i = 0; i + 1 < parts.size(); ++i) {
-    if (i > 0 && parts[i - 1].kind != PathComponent::Kind::Root) out += '/';
-    out += parts[i].text;
-  }
-  return out;
+  return join_components(std::span(parts).first(parts.size() - 1));
 }
 
-enum class Commit : uint8_t { Replace, NoReplace };
+Result<CreateOutcome> worded(Result<CreateOutcome, AtomicWriteFailure> done) {
+  if (done.ok()) return done.value();
+  const AtomicWriteFailure& failure = done.error();
+  switch (failure.step) {
+    case AtomicWriteFailure::Step::NoParent:
+      return CommandError::validation("实体缺少父目录。");
+    case AtomicWriteFailure::Step::CreateTemp:
+      return CommandError::unavailable("无法创建临时文件：" + failure.error.text());
+    case AtomicWriteFailure::Step::WriteTemp:
+      return CommandError::unavailable("无法写入临时文件：" + failure.error.text());
+    case AtomicWriteFailure::Step::Commit:
+      break;
+  }
+  return CommandError::unavailable("无法提交实体文件：" + failure.error.text());
+}
 
-Result<CreateOutcome> write_through_temp(FileSystem& fs, std::string_view target,
-                                         std::string_view bytes, Commit commit) {
+}  // namespace
+
+Result<CreateOutcome, AtomicWriteFailure> write_through_temp(FileSystem& fs,
+                                                             std::string_view target,
+                                                             std::string_view bytes,
+                                                             AtomicCommit commit) {
+  using Step = AtomicWriteFailure::Step;
   std::optional<std::string> parent = parent_folder(target);
-  if (!parent) return CommandError::validation("实体缺少父目录。");
+  if (!parent) return AtomicWriteFailure{Step::NoParent, OsError{EISDIR}};
   std::string temp = atomic_temp_path(target, Uuid::random_v4().to_string());
   std::string target_text(target);
 
   auto written = fs.write_new_file(temp, bytes);
   if (!written.ok()) {
     const WriteFileError& failure = written.error();
-    if (failure.stage == WriteStage::Create) {
-      return CommandError::unavailable("无法创建临时文件：" + failure.error.text());
-    }
+    if (failure.stage == WriteStage::Create) return AtomicWriteFailure{Step::CreateTemp, failure.error};
     (void)fs.remove_file(temp);
-    return CommandError::unavailable("无法写入临时文件：" + failure.error.text());
+    return AtomicWriteFailure{Step::WriteTemp, failure.error};
   }
 
-  FsStatus renamed = commit == Commit::Replace ? fs.rename_replace(temp, target_text)
-                                               : fs.rename_no_replace(temp, target_text);
+  FsStatus renamed = commit == AtomicCommit::Replace ? fs.rename_replace(temp, target_text)
+                                                     : fs.rename_no_replace(temp, target_text);
   if (!renamed.ok()) {
     (void)fs.remove_file(temp);
-    if (commit == Commit::NoReplace && renamed.error().code == EEXIST) {
+    if (commit == AtomicCommit::NoReplace && renamed.error().code == EEXIST) {
       return CreateOutcome::AlreadyExists;
     }
-    return CommandError::unavailable("无法提交实体文件：" + renamed.error().text());
+    return AtomicWriteFailure{Step::Commit, renamed.error()};
   }
   // Makes the rename itself survive a crash. The new content is already in place and
   // visible, so a failure here is no failure of the write: undoing or retrying it would
@@ -59,8 +72,6 @@ Result<CreateOutcome> write_through_temp(FileSystem& fs, std::string_view target
   (void)fs.sync_dir(parent->empty() ? std::string(".") : *parent);
   return CreateOutcome::Created;
 }
-
-}  // namespace
 
 std::string atomic_temp_path(std::string_view target, std::string_view uuid_text) {
   std::optional<std::string> parent = parent_folder(target);
@@ -72,7 +83,7 @@ std::string atomic_temp_path(std::string_view target, std::string_view uuid_text
 }
 
 Status write_file_atomically(FileSystem& fs, std::string_view target, std::string_view bytes) {
-  Result<CreateOutcome> done = write_through_temp(fs, target, bytes, Commit::Replace);
+  Result<CreateOutcome> done = worded(write_through_temp(fs, target, bytes, AtomicCommit::Replace));
   if (!done.ok()) return std::move(done).error();
   return {};
 }
@@ -83,7 +94,7 @@ Status write_file_atomically(std::string_view target, std::string_view bytes) {
 
 Result<CreateOutcome> create_file_atomically(FileSystem& fs, std::string_view target,
                                              std::string_view bytes) {
-  return write_through_temp(fs, target, bytes, Commit::NoReplace);
+  return worded(write_through_temp(fs, target, bytes, AtomicCommit::NoReplace));
 }
 
 Result<CreateOutcome> create_file_atomically(std::string_view target, std::string_view bytes) {

@@ -28,6 +28,32 @@ Result<CreateOutcome> create_file_atomically(FileSystem& fs, std::string_view ta
                                              std::string_view bytes);
 Result<CreateOutcome> create_file_atomically(std::string_view target, std::string_view bytes);
 
+enum class AtomicCommit : uint8_t {
+  Replace,    // an existing file of the target's name is replaced
+  NoReplace,  // an existing file of the name stays; the answer is AlreadyExists
+};
+
+// Where a write through a temporary file stopped, with the system's error.
+struct AtomicWriteFailure {
+  enum class Step : uint8_t {
+    NoParent,    // the target names no file in a folder (error EISDIR)
+    CreateTemp,  // the temporary file could not be created
+    WriteTemp,   // it could not be written or flushed (and was removed)
+    Commit,      // the rename failed (the temporary file was removed)
+  };
+  Step step = Step::NoParent;
+  OsError error;
+  bool operator==(const AtomicWriteFailure&) const = default;
+};
+
+// The write itself, for callers that word the failure themselves: the bytes go to a fresh
+// temporary file beside `target`, are flushed and renamed over it, and the folder is synced
+// (a failure of that last step is no failure of the write).
+Result<CreateOutcome, AtomicWriteFailure> write_through_temp(FileSystem& fs,
+                                                             std::string_view target,
+                                                             std::string_view bytes,
+                                                             AtomicCommit commit);
+
 // The temporary name for `target` with the given UUID text, in the target's folder.
 // Empty when the target has no parent folder.
 std::string atomic_temp_path(std::string_view target, std::string_view uuid_text);

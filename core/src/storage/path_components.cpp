@@ -45,15 +45,19 @@ std::string_view path_file_name(std::string_view path) {
   return parts.back().text;
 }
 
-std::optional<std::string> path_below(std::string_view root, std::string_view path) {
-  if (!path_starts_with(path, root)) return std::nullopt;
-  std::vector<PathComponent> parts = path_components(path);
+std::string join_components(std::span<const PathComponent> parts) {
   std::string out;
-  for (size_t i = path_components(root).size(); i < parts.size(); ++i) {
-    if (!out.empty()) out += '/';
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0 && parts[i - 1].kind != PathComponent::Kind::Root) out += '/';
     out += parts[i].text;
   }
   return out;
+}
+
+std::optional<std::string> path_below(std::string_view root, std::string_view path) {
+  if (!path_starts_with(path, root)) return std::nullopt;
+  std::vector<PathComponent> parts = path_components(path);
+  return join_components(std::span<const PathComponent>(parts).subspan(path_components(root).size()));
 }
 
 std::string join_path(std::string_view base, std::string_view name) {

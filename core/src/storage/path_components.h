@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ std::string_view path_file_name(std::string_view path);
 // The components of `path` after those of `root`, joined with "/" and kept byte for byte
 // ("" for the root itself); none when `path` does not begin with `root`.
 std::optional<std::string> path_below(std::string_view root, std::string_view path);
+// The components as one path again, "/" between them (the root component already is
+// one): the path they were taken from, normalised; "" for none.
+std::string join_components(std::span<const PathComponent> parts);
 
 // `base` + "/" + `name`, without doubling a separator that ends `base`.
 std::string join_path(std::string_view base, std::string_view name);

@@ -1,6 +1,8 @@
 #include "storage/workspace_paths.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <span>
 #include <vector>
 
 #include "storage/file_limits.h"
@@ -173,13 +175,8 @@ std::string relative_slash_path(std::string_view root, std::string_view path) {
   std::vector<PathComponent> parts = path_components(path);
   size_t first = 0;
   if (path_starts_with(path, root)) first = path_components(root).size();
-  std::string out;
-  for (size_t i = first; i < parts.size(); ++i) {
-    // The root component already is the separator that follows it.
-    if (i > first && parts[i - 1].kind != PathComponent::Kind::Root) out += '/';
-    out += utf8_lossy(parts[i].text);
-  }
-  return out;
+  // A bad sequence never runs across a separator, so the whole path is replaced at once.
+  return utf8_lossy(join_components(std::span(parts).subspan(std::min(first, parts.size()))));
 }
 
 }  // namespace quillory

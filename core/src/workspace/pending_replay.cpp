@@ -14,7 +14,7 @@ CommandError queued_conflict() { return CommandError::conflict(std::string(kQueu
 }  // namespace
 
 Result<MutationOutcome> apply_queued_operation(FileSystem& fs, std::string_view root,
-                                               const QueuedWorkspaceOperation& operation) {
+                                            const QueuedWorkspaceOperation& operation) {
   if (const auto* write = std::get_if<WriteEntityOperation>(&operation)) {
     return write_entity_file(fs, root, write->kind, write->mutation, write->precondition);
   }
@@ -23,11 +23,11 @@ Result<MutationOutcome> apply_queued_operation(FileSystem& fs, std::string_view 
                               tombstone.updated_at, tombstone.updated_by, tombstone.precondition);
 }
 
-Result<WorkspaceWriteResult> enqueue_and_apply(FileSystem& fs, WorkspaceCache& cache,
-                                               const Uuid& workspace_id,
-                                               const PendingOperationRow& row,
-                                               std::string_view root,
-                                               const QueuedWorkspaceOperation& operation) {
+Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cache,
+                                            const Uuid& workspace_id,
+                                            const PendingOperationRow& row,
+                                            std::string_view root,
+                                            const QueuedWorkspaceOperation& operation) {
   Result<MutationOutcome> written = apply_queued_operation(fs, root, operation);
   if (written.ok()) {
     if (written->is_conflict()) return queued_conflict();

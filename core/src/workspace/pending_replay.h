@@ -23,17 +23,17 @@ inline constexpr std::string_view kQueuedConflictMessage = "待提交操作与�
 // Runs one write against the folder: the entity file or the tombstone, under the
 // operation's precondition.
 Result<MutationOutcome> apply_queued_operation(FileSystem& fs, std::string_view root,
-                                               const QueuedWorkspaceOperation& operation);
+                                            const QueuedWorkspaceOperation& operation);
 
 // Tries the write; when the folder is unavailable, queues `row` (replacing the record's
 // older rows) and answers Queued. A write that reached the folder removes the record's
 // older queued rows, which it supersedes. A conflict answers "待提交操作与当前 Workspace
 // 版本冲突。" (conflict); other failures are answered unchanged and nothing is queued.
-Result<WorkspaceWriteResult> enqueue_and_apply(FileSystem& fs, WorkspaceCache& cache,
-                                               const Uuid& workspace_id,
-                                               const PendingOperationRow& row,
-                                               std::string_view root,
-                                               const QueuedWorkspaceOperation& operation);
+Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cache,
+                                            const Uuid& workspace_id,
+                                            const PendingOperationRow& row,
+                                            std::string_view root,
+                                            const QueuedWorkspaceOperation& operation);
 
 // Replays the workspace's queue in order. A write that reached the folder (or found it
 // already equal) leaves the queue; one that still cannot reach it stays and is listed as

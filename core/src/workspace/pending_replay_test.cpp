@@ -22,7 +22,7 @@ class PendingReplayTest : public ::testing::Test {
   Result<WorkspaceWriteResult> write(const QueuedWorkspaceOperation& operation) {
     auto row = encode_queued_operation(Uuid::random_v4().to_string(), operation);
     EXPECT_TRUE(row.ok());
-    return enqueue_and_apply(fs, cache, workspace, *row, ws.path(), operation);
+    return apply_or_queue(fs, cache, workspace, *row, ws.path(), operation);
   }
   // Queues the write while the folder refuses every new file.
   std::string queue(const QueuedWorkspaceOperation& operation) {

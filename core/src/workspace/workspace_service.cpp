@@ -53,7 +53,7 @@ std::string failure_text(std::exception_ptr failure) {
 
 // Something thrown before the lock was taken: nothing shared was touched.
 CommandError connect_failure(std::exception_ptr failure) {
-  return CommandError::internal("无法连接工作区：" + failure_text(std::move(failure)));
+  return CommandError::internal("无法连接仓库：" + failure_text(std::move(failure)));
 }
 
 // The queue row of a write, under a fresh operation id. A failure to serialise is the
@@ -294,8 +294,8 @@ Result<WorkspaceWriteResult> WorkspaceService::apply_workspace_mutation(
     // workspace, takes nothing: a queued write would be replayed into the wrong place.
     refresh_availability(session, true);
     if (session.unavailable && !session.root_unreachable) return *session.unavailable;
-    return enqueue_and_apply(*fs_, session.cache, session.manifest.workspace_id, row.value(),
-                             session.root, operation);
+    return apply_or_queue(*fs_, session.cache, session.manifest.workspace_id, row.value(),
+                          session.root, operation);
   });
 }
 
@@ -329,8 +329,8 @@ Result<WorkspaceWriteResult> WorkspaceService::update_record(EntityType kind, co
             WriteEntityOperation{kind, std::move(mutation), std::move(base->precondition)};
         Result<PendingOperationRow> row = queue_row(operation);
         if (!row.ok()) return std::move(row).error();
-        return enqueue_and_apply(*fs_, session.cache, workspace, row.value(), session.root,
-                                 operation);
+        return apply_or_queue(*fs_, session.cache, workspace, row.value(), session.root,
+                              operation);
       });
 }
 

@@ -18,15 +18,9 @@ using Status = Result<void, std::string>;
 
 // Decodes one UTF-8 sequence at s[i]; nullopt when it is not valid UTF-8.
 std::optional<char32_t> decode(std::string_view s, size_t& i) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + i;
-  if (*p < 0x80) {
-    ++i;
-    return *p;
-  }
-  size_t length = json::utf8::sequence_length(p, reinterpret_cast<const unsigned char*>(s.data()) + s.size());
+  char32_t c = 0;
+  const size_t length = json::utf8::decode(s, i, c);
   if (length == 0) return std::nullopt;
-  char32_t c = *p & (0x7F >> length);
-  for (size_t k = 1; k < length; ++k) c = (c << 6) | (p[k] & 0x3F);
   i += length;
   return c;
 }

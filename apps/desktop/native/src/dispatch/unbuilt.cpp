@@ -12,8 +12,6 @@ std::optional<std::string> read_pending_record(const json::Value& value,
 
 std::string_view not_built_message(Feature feature) {
   switch (feature) {
-    case Feature::WorkspaceShell:
-      return "工作区命令尚未实现。";
     case Feature::PeopleAndOrganizations:
       return "人物与组织功能尚未实现。";
     case Feature::ActivityRecords:

@@ -53,7 +53,7 @@ struct RecordTypeName<PendingRecord<Name>> {
 };
 
 // The features whose commands come later.
-enum class Feature : uint8_t { WorkspaceShell, PeopleAndOrganizations, ActivityRecords, GraphAndInsights };
+enum class Feature : uint8_t { PeopleAndOrganizations, ActivityRecords, GraphAndInsights };
 
 // "<feature>尚未实现。" as unsupported, not retryable.
 CommandError not_built_error(Feature feature);

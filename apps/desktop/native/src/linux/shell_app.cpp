@@ -16,7 +16,7 @@
 #include "linux/command_runner.h"
 #include "linux/main_thread.h"
 #include "linux/main_window.h"
-#include "linux/plugin_host.h"
+#include "linux/shell_operations.h"
 #include "linux/setup_step.h"
 #include "linux/updater_host.h"
 #include "linux/web_bridge.h"
@@ -61,7 +61,7 @@ struct Shell {
   std::unique_ptr<CommandRunner> runner;
   std::filesystem::path executable;
   std::unique_ptr<UpdaterHost> updater;
-  std::unique_ptr<PluginHost> plugins;
+  std::unique_ptr<ShellOperations> operations;
   std::unique_ptr<WebBridge> bridge;
   AppFolders folders;
   MainWindow main;
@@ -114,15 +114,16 @@ void on_activate(GtkApplication* app, gpointer data) {
   shell.updater = make_updater_host(shell.executable, [&shell](std::string event, const json::Value& payload) {
     if (shell.bridge) shell.bridge->emit(std::move(event), payload);
   });
-  PluginHostOptions plugin_options;
-  plugin_options.arguments = shell.arguments;
-  plugin_options.executable = shell.executable.string();
-  plugin_options.updater = shell.updater.get();
+  ShellOperationsOptions operation_options;
+  operation_options.arguments = shell.arguments;
+  operation_options.executable = shell.executable.string();
+  operation_options.updater = shell.updater.get();
   const char* scripted = g_getenv(kScriptedPickVariable);
-  if (shell.automation && scripted != nullptr) plugin_options.scripted_pick = scripted;
-  shell.plugins = std::make_unique<PluginHost>(app, shell.main.window, std::move(plugin_options));
+  if (shell.automation && scripted != nullptr) operation_options.scripted_pick = scripted;
+  shell.operations =
+      std::make_unique<ShellOperations>(app, shell.main.window, std::move(operation_options));
   shell.bridge = std::make_unique<WebBridge>(shell.main.view, shell.main.content, *shell.runner,
-                                             *shell.plugins);
+                                             *shell.operations);
   show_main_window(shell.main);
 
   finish_setup(SetupContext{app, shell.main.window, *shell.state, *shell.bridge, *shell.runner,

@@ -58,10 +58,10 @@ void on_delivered(GObject* view, GAsyncResult* result, gpointer) {
 }  // namespace
 
 WebBridge::WebBridge(WebKitWebView* view, WebKitUserContentManager* manager,
-                     CommandRunner& runner, PluginHost& plugins)
+                     CommandRunner& runner, ShellOperations& operations)
     : view_(view),
       runner_(runner),
-      plugins_(plugins),
+      operations_(operations),
       gate_([this](const std::string& event, const std::string& payload) { deliver(event, payload); }) {
   const std::string world(kBridgeWorld);
   const std::string handler(kBridgeHandler);
@@ -127,7 +127,7 @@ void WebBridge::handle(const std::string& text, WebKitScriptMessageReply* reply)
     case CommandRoute::Refused:
       return pending->answer(refusal_envelope(access.refusal));
     case CommandRoute::Shell:
-      return plugins_.run(message->name, message->args_value(), answer_with(pending));
+      return operations_.run(message->name, message->args_value(), answer_with(pending));
     case CommandRoute::Dispatcher:
       return runner_.submit(message->name, ArgumentsText{std::move(message->args_text)},
                             answer_with(pending));

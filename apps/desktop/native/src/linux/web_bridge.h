@@ -12,7 +12,7 @@
 #include "json/value.h"
 #include "linux/command_runner.h"
 #include "linux/page_event_gate.h"
-#include "linux/plugin_host.h"
+#include "linux/shell_operations.h"
 
 namespace quillory {
 
@@ -20,7 +20,7 @@ class WebBridge {
  public:
   // Registers the scripts and the message handler on `manager`; `view` must use it.
   WebBridge(WebKitWebView* view, WebKitUserContentManager* manager, CommandRunner& runner,
-            PluginHost& plugins);
+            ShellOperations& operations);
   WebBridge(const WebBridge&) = delete;
   WebBridge& operator=(const WebBridge&) = delete;
 
@@ -37,7 +37,7 @@ class WebBridge {
 
   WebKitWebView* view_;
   CommandRunner& runner_;
-  PluginHost& plugins_;
+  ShellOperations& operations_;
   PageEventGate gate_;
 };
 

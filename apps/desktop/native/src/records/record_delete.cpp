@@ -19,7 +19,7 @@ Result<MutationResult<NoData>> delete_record(AppState& state, const IndexedSnaps
 
 Result<MutationResult<NoData>> delete_record(AppState& state, EntityType kind, int64_t numeric_id,
                                              std::string_view not_found_message) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   return delete_record(state, *records, kind, numeric_id, not_found_message);
 }

@@ -10,7 +10,7 @@ Result<WorkspaceWriteResult> write_record_update(AppState& state, EntityType kin
                                                  const EntityDocument& seen,
                                                  EntityMutation changes) {
   const Uuid writer = write_actor(state);
-  return state.session().update_record(
+  return state.workspace().update_record(
       kind, seen.envelope.id, [&](const EntityDocument& current) -> Result<EntityMutation> {
         EntityEnvelope& envelope = changes.envelope;
         envelope.schema_version = current.envelope.schema_version;

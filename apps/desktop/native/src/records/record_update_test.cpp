@@ -110,8 +110,8 @@ TEST_F(RecordUpdateTest, AChangeRightBeforeTheWriteIsStillCaught) {
   // the other program acts between the two.
   auto hooked = std::make_shared<HookFileSystem>(real);
   AppState racing(std::string(records_test::kDevice), hooked, WorkspaceServiceOptions{false});
-  ASSERT_TRUE(racing.session().connect_workspace(ws.path()).ok());
-  Result<IndexedSnapshot> snapshot = IndexedSnapshot::load(racing.session());
+  ASSERT_TRUE(racing.workspace().connect_workspace(ws.path()).ok());
+  Result<IndexedSnapshot> snapshot = IndexedSnapshot::load(racing.workspace());
   ASSERT_TRUE(snapshot.ok());
   const EntityDocument* seen = snapshot->find(EntityType::Person, ada_id);
   ASSERT_NE(seen, nullptr);
@@ -132,7 +132,7 @@ TEST_F(RecordUpdateTest, AnUpdateOfAQueuedCreateReplacesItAndKeepsItsFields) {
   EntityMutation create = workspace_test::setting(
       workspace_test::envelope("person", kAda, 1),
       {{"name", json::Value("Ada")}, {"phone", json::Value("123")}});
-  ASSERT_TRUE(state.session()
+  ASSERT_TRUE(state.workspace()
                   .apply_workspace_mutation(
                       WriteEntityOperation{EntityType::Person, create, WritePrecondition::absent()})
                   .value()
@@ -152,7 +152,7 @@ TEST_F(RecordUpdateTest, AnUpdateOfAQueuedCreateReplacesItAndKeepsItsFields) {
   EXPECT_EQ(write.mutation.envelope.revision, 1u);
 
   accept_writes();
-  ASSERT_TRUE(state.session().retry_queued_writes().ok());
+  ASSERT_TRUE(state.workspace().retry_queued_writes().ok());
   const StoredEntity after = stored(EntityType::Person, kAda);
   EXPECT_EQ(field(after.document, "name"), "Ada L.");
   EXPECT_EQ(field(after.document, "phone"), "123");
@@ -165,7 +165,7 @@ TEST_F(RecordUpdateTest, AnUpdateOfAQueuedUpdateKeepsItsPrecondition) {
   EntityMutation phone;
   phone.envelope = workspace_test::envelope("person", kAda, 4);
   phone.set_field("phone", FieldMutation::set(json::Value("999")));
-  ASSERT_TRUE(state.session()
+  ASSERT_TRUE(state.workspace()
                   .apply_workspace_mutation(
                       WriteEntityOperation{EntityType::Person, phone, WritePrecondition::matches(v3)})
                   .value()

@@ -32,7 +32,7 @@ Uuid write_actor(const AppState& state) {
 
 Result<WriteMeta> finish_batch_mutation(AppState& state, EntityType kind, EntityMutation mutation,
                                         WritePrecondition precondition) {
-  Result<WorkspaceWriteResult> written = state.session().apply_workspace_mutation(
+  Result<WorkspaceWriteResult> written = state.workspace().apply_workspace_mutation(
       WriteEntityOperation{kind, std::move(mutation), std::move(precondition)});
   if (!written.ok()) return std::move(written).error();
   return attach_pending_warning(std::move(written).value());
@@ -45,7 +45,7 @@ Result<MutationResult<NoData>> delete_entity_result(AppState& state, EntityType 
   WriteTombstoneOperation tombstone{kind,       entity_id, revision, Timestamp::now(),
                                     updated_by, std::move(precondition)};
   Result<WorkspaceWriteResult> written =
-      state.session().apply_workspace_mutation(std::move(tombstone));
+      state.workspace().apply_workspace_mutation(std::move(tombstone));
   if (!written.ok()) return std::move(written).error();
   return mutation_result<NoData>(std::nullopt, attach_pending_warning(std::move(written).value()));
 }

@@ -157,7 +157,7 @@ TEST_F(WriteOutcomesServiceTest, ADeleteWritesTheTombstoneUnderTheSeenRevision) 
   EXPECT_EQ(tombstone.precondition, WritePrecondition::absent());
 
   accept_writes();
-  ASSERT_TRUE(state.session().retry_queued_writes().ok());
+  ASSERT_TRUE(state.workspace().retry_queued_writes().ok());
   EXPECT_EQ(records().find(EntityType::Person, Uuid::parse(kAda).value()), nullptr);
 }
 

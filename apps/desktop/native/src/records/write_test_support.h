@@ -28,12 +28,12 @@ inline constexpr std::string_view kDevice = "9b2c1b8e-6a55-4f0b-8c7e-2a2f0e6a1d1
 class WriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Result<ConnectedWorkspace> connected = state.session().connect_workspace(ws.path());
+    Result<ConnectedWorkspace> connected = state.workspace().connect_workspace(ws.path());
     ASSERT_TRUE(connected.ok()) << connected.error().message;
   }
 
   IndexedSnapshot records() {
-    Result<IndexedSnapshot> loaded = IndexedSnapshot::load(state.session());
+    Result<IndexedSnapshot> loaded = IndexedSnapshot::load(state.workspace());
     EXPECT_TRUE(loaded.ok()) << loaded.error().message;
     return loaded.ok() ? std::move(loaded).value() : IndexedSnapshot(WorkspaceSnapshot{});
   }
@@ -43,7 +43,7 @@ class WriteTest : public ::testing::Test {
   void accept_writes() { fs->clear_faults(); }
 
   std::vector<PendingOperationRow> pending_rows() {
-    auto rows = state.session().list_pending_operations();
+    auto rows = state.workspace().list_pending_operations();
     EXPECT_TRUE(rows.ok());
     return rows.ok() ? std::move(rows).value() : std::vector<PendingOperationRow>{};
   }

@@ -22,7 +22,7 @@ AppState::AppState(std::string device_id, std::shared_ptr<FileSystem> fs,
                    WorkspaceServiceOptions options)
     : device_id_(std::move(device_id)),
       fs_(or_default(std::move(fs))),
-      session_(std::make_shared<WorkspaceService>(fs_, options)),
+      workspace_(std::make_shared<WorkspaceService>(fs_, options)),
       watch_interval_(options.watch_interval) {}
 
 Result<std::filesystem::path, std::string> AppState::cache_db_path() {

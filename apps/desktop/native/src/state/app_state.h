@@ -106,10 +106,10 @@ class AppState {
   // Made once per start and never changed, so it needs no lock.
   const std::string& device_id() const { return device_id_; }
 
-  // The session slot. The service guards itself; it is shared so that a change listener
-  // can reach it without keeping it alive.
-  WorkspaceService& session() { return *session_; }
-  std::weak_ptr<WorkspaceService> session_handle() const { return session_; }
+  // The workspace connection. The service guards itself; it is shared so that a change
+  // listener can reach it without keeping it alive.
+  WorkspaceService& workspace() { return *workspace_; }
+  std::weak_ptr<WorkspaceService> workspace_handle() const { return workspace_; }
   FileSystem& file_system() { return *fs_; }
   // How often the folder watcher looks; the queue replay follows the same beat.
   std::chrono::milliseconds watch_interval() const { return watch_interval_; }
@@ -144,7 +144,7 @@ class AppState {
  private:
   const std::string device_id_;
   std::shared_ptr<FileSystem> fs_;
-  std::shared_ptr<WorkspaceService> session_;
+  std::shared_ptr<WorkspaceService> workspace_;
   std::chrono::milliseconds watch_interval_;
   GuardedSlot<std::shared_ptr<PageEvents>> page_events_;
   GuardedSlot<ChangeReceiver> change_receiver_;

@@ -15,7 +15,7 @@ TEST(AppStateTest, EveryStartHasItsOwnDeviceId) {
   AppState second;
   EXPECT_TRUE(Uuid::parse_canonical(first.device_id()).ok());
   EXPECT_NE(first.device_id(), second.device_id());
-  EXPECT_FALSE(first.session().is_workspace_connected());
+  EXPECT_FALSE(first.workspace().is_workspace_connected());
 }
 
 TEST(AppStateTest, CachePathMustBeStoredFirst) {

@@ -35,7 +35,7 @@ bool archive_matches_query(const ArchiveQuery& query, const EntityDocument& arch
   return true;
 }
 
-Result<IndexedSnapshot> load(AppState& state) { return IndexedSnapshot::load(state.session()); }
+Result<IndexedSnapshot> load(AppState& state) { return IndexedSnapshot::load(state.workspace()); }
 
 // A new archive record of the person with the fields both kinds share.
 EntityMutation new_archive(const EntityDocument& person, std::string_view archive_type,

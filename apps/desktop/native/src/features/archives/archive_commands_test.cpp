@@ -197,7 +197,7 @@ TEST_F(ArchiveCommandsTest, AQueuedDeleteRemovesTheFileWhenReplayed) {
   ASSERT_EQ(deleted->persistence, Persistence::PendingWorkspace);
   EXPECT_TRUE(std::filesystem::exists(root() / kBlob));
   accept_writes();
-  auto report = state.session().retry_queued_writes();
+  auto report = state.workspace().retry_queued_writes();
   ASSERT_TRUE(report.ok());
   remove_replayed_attachments(state.session(), *report);
   EXPECT_FALSE(std::filesystem::exists(root() / kBlob));

@@ -57,12 +57,12 @@ std::optional<Uuid> attachment_of_path(std::string_view stored_path) {
 
 Result<StoredAttachment> store_attachment(AppState& state, const std::vector<uint8_t>& bytes) {
   const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return state.session().with_workspace_root(
+  return state.workspace().with_workspace_root(
       [&](FileSystem& fs, const std::string& root) { return save_attachment(fs, root, view); });
 }
 
 Status remove_attachment(AppState& state, std::string_view stored_path) {
-  return remove_attachment(state.session(), stored_path);
+  return remove_attachment(state.workspace(), stored_path);
 }
 
 Status remove_attachment(WorkspaceService& service, std::string_view stored_path) {
@@ -117,7 +117,7 @@ void remove_replayed_attachments(WorkspaceService& service, const RetryReport& r
 }
 
 Result<AttachmentFile> read_attachment(AppState& state, const Uuid& name) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   const std::string stored_path = std::string(kAttachmentFolder) + "/" + name.to_string();
   const EntityDocument* archive = nullptr;
@@ -129,7 +129,7 @@ Result<AttachmentFile> read_attachment(AppState& state, const Uuid& name) {
   }
   if (archive == nullptr) return CommandError::internal(std::string(kAttachmentMissing));
   Result<std::string> bytes =
-      state.session().with_workspace_root([&](FileSystem& fs, const std::string& root) -> Result<std::string> {
+      state.workspace().with_workspace_root([&](FileSystem& fs, const std::string& root) -> Result<std::string> {
         FsResult<std::string> read =
             fs.read_beneath(root, attachment_relative_path(name), kMaxAttachmentFileBytes);
         if (!read.ok()) return CommandError::internal(std::string(kAttachmentMissing));

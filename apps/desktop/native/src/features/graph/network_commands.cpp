@@ -8,7 +8,7 @@
 namespace quillory {
 
 Result<NetworkStats> get_network_stats(AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   return compute_network_stats(records.value());
 }

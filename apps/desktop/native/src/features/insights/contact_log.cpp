@@ -5,7 +5,7 @@
 namespace quillory {
 
 Result<ContactLog> load_contact_log(AppState& state) {
-  Result<IndexedSnapshot> loaded = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> loaded = IndexedSnapshot::load(state.workspace());
   if (!loaded.ok()) return std::move(loaded).error();
   ContactLog log{std::move(loaded).value(), LocalTime::current(), 0, {}, {}, {}};
   log.today = written_day(log.clock.today()).value_or(0);

@@ -92,7 +92,7 @@ void write_payload_fields(EntityMutation& mutation, const InteractionPayload& pa
 
 Result<Page<InteractionView>> list_interactions(InteractionQuery query, AppState& state) {
   const LocalTime local = LocalTime::current();
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   const InteractionFilter filter(query, *records, local);
   std::vector<InteractionView> views;
@@ -106,7 +106,7 @@ Result<Page<InteractionView>> list_interactions(InteractionQuery query, AppState
 
 Result<MutationResult<InteractionView>> create_interaction(InteractionPayload payload, AppState& state) {
   const Timestamp now = LocalTime::current().now();
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   EntityMutation mutation = new_record_mutation(EntityType::Interaction, now, state);
   write_payload_fields(mutation, payload, *records, now, /*absent_removes=*/false);
@@ -119,7 +119,7 @@ Result<MutationResult<InteractionView>> create_interaction(InteractionPayload pa
 Result<MutationResult<InteractionView>> update_interaction(int64_t id, InteractionPayload payload,
                                                            AppState& state) {
   const Timestamp now = LocalTime::current().now();
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   Result<const EntityDocument*> found =
       records->find_for_write(EntityType::Interaction, id, kInteractionNotFoundMessage);

@@ -28,7 +28,7 @@ Result<const EntityDocument*> find_organization(const IndexedSnapshot& records, 
 
 Result<Page<OrganizationBrief>> list_organizations(std::optional<OrganizationQuery> query,
                                                    AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   const OrganizationQuery filter = query.value_or(OrganizationQuery{});
   std::vector<OrganizationBrief> matching;
@@ -41,7 +41,7 @@ Result<Page<OrganizationBrief>> list_organizations(std::optional<OrganizationQue
 }
 
 Result<OrganizationView> get_organization(int64_t id, AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   Result<const EntityDocument*> organization = find_organization(*records, id);
   if (!organization.ok()) return std::move(organization).error();
@@ -49,7 +49,7 @@ Result<OrganizationView> get_organization(int64_t id, AppState& state) {
 }
 
 Result<OrganizationProfile> get_organization_profile(int64_t id, AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   Result<const EntityDocument*> organization = find_organization(*records, id);
   if (!organization.ok()) return std::move(organization).error();

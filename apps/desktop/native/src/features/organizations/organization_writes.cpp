@@ -45,7 +45,7 @@ Result<MutationResult<OrganizationView>> create_organization(OrganizationCreate 
 Result<MutationResult<OrganizationView>> update_organization(int64_t id,
                                                              OrganizationCreate payload,
                                                              AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   Result<const EntityDocument*> found =
       records->find_for_write(EntityType::Organization, id, kOrganizationNotFound);

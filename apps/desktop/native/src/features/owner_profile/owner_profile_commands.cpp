@@ -11,6 +11,8 @@
 #include "records/write_outcomes.h"
 #include "storage/path_components.h"
 #include "workspace/entity_files.h"
+#include "storage/workspace_paths.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 namespace {
@@ -35,7 +37,7 @@ const EntityDocument* profile_record(const IndexedSnapshot& records) {
 // error rather than a default that an update would then fail to write over.
 Status readable_or_absent(AppState& state) {
   const std::string relative = record_file_path(EntityType::Profile, Uuid());
-  return state.session().with_workspace_root([&](FileSystem& fs, const std::string& root) -> Status {
+  return state.workspace().with_workspace_root([&](FileSystem& fs, const std::string& root) -> Status {
     FsResult<FileStat> there = fs.stat_beneath(root, relative);
     if (!there.ok() || there->type == FileType::Directory) return Status();
     Result<StoredEntity> stored = read_entity_file(fs, root, relative);
@@ -64,7 +66,7 @@ EntityMutation patch(OwnerProfilePayload payload) {
 }  // namespace
 
 Result<OwnerProfile> get_owner_profile(AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   if (const EntityDocument* profile = profile_record(*records)) {
     return build_owner_profile(*profile);
@@ -76,7 +78,7 @@ Result<OwnerProfile> get_owner_profile(AppState& state) {
 
 Result<MutationResult<OwnerProfile>> update_owner_profile(OwnerProfilePayload payload,
                                                           AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   EntityMutation changes = patch(std::move(payload));
   if (const EntityDocument* profile = profile_record(*records)) {

@@ -16,7 +16,7 @@
 namespace quillory {
 
 Result<ProjectView> get_project(int64_t id, AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   const EntityDocument* project = records->find(EntityType::Project, id);
   if (project == nullptr) return CommandError::internal(std::string(kProjectMissing));
@@ -24,7 +24,7 @@ Result<ProjectView> get_project(int64_t id, AppState& state) {
 }
 
 Result<Page<ProjectView>> list_projects(ProjectQuery query, AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   std::vector<ProjectView> matches;
   for (const DocumentRef& record : records->snapshot().documents) {
@@ -36,7 +36,7 @@ Result<Page<ProjectView>> list_projects(ProjectQuery query, AppState& state) {
 }
 
 Result<MutationResult<ProjectView>> create_project(ProjectPayload payload, AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   const Timestamp now = Timestamp::now();
   EntityMutation mutation = new_record_mutation(EntityType::Project, now, state);
@@ -50,7 +50,7 @@ Result<MutationResult<ProjectView>> create_project(ProjectPayload payload, AppSt
 
 Result<MutationResult<ProjectView>> update_project(int64_t id, ProjectPayload payload,
                                                    AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   Result<const EntityDocument*> project =
       records->find_for_write(EntityType::Project, id, kProjectGone);

@@ -18,7 +18,7 @@ struct FoundProject {
 };
 
 Result<FoundProject> find_project(int64_t id, AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   FoundProject found{std::move(records).value(), nullptr};
   found.project = found.records.find(EntityType::Project, id);

@@ -22,7 +22,7 @@ json::Value integer(int64_t value) { return json::Value::integer(value); }
 
 Result<Page<RelationshipTypeView>> list_relationship_types(RelationshipTypeQuery query,
                                                            AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   std::vector<const EntityDocument*> matching;
   for (const DocumentRef& document : records->snapshot().documents) {
@@ -59,7 +59,7 @@ Result<MutationResult<RelationshipTypeView>> create_relationship_type(
 
 Result<MutationResult<RelationshipTypeView>> update_relationship_type(
     int64_t id, RelationshipTypePayload payload, AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   Result<const EntityDocument*> found =
       records->find_for_write(EntityType::RelationshipType, id, kRelationshipTypeNotFound);

@@ -55,7 +55,7 @@ int64_t written_strength(std::optional<int64_t> strength) {
 
 Result<Page<RelationshipView>> list_relationships(std::optional<int64_t> person_id,
                                                   AppState& state) {
-  Result<IndexedSnapshot> loaded = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> loaded = IndexedSnapshot::load(state.workspace());
   if (!loaded.ok()) return std::move(loaded).error();
   const IndexedSnapshot& records = *loaded;
   Page<RelationshipView> page;
@@ -80,7 +80,7 @@ Result<MutationResult<RelationshipView>> create_relationship(RelationshipPayload
                                                              AppState& state) {
   const Timestamp now = LocalTime::current().now();
   const json::Value now_text = written_time(now);
-  Result<IndexedSnapshot> loaded = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> loaded = IndexedSnapshot::load(state.workspace());
   if (!loaded.ok()) return std::move(loaded).error();
   Result<Ends> ends = find_ends(*loaded, payload);
   if (!ends.ok()) return std::move(ends).error();
@@ -97,7 +97,7 @@ Result<MutationResult<RelationshipView>> create_relationship(RelationshipPayload
 Result<MutationResult<RelationshipView>> update_relationship(int64_t id,
                                                              RelationshipPayload payload,
                                                              AppState& state) {
-  Result<IndexedSnapshot> loaded = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> loaded = IndexedSnapshot::load(state.workspace());
   if (!loaded.ok()) return std::move(loaded).error();
   const IndexedSnapshot& records = *loaded;
   Result<const EntityDocument*> found =
@@ -121,7 +121,7 @@ Result<MutationResult<NoData>> delete_relationship(int64_t id, AppState& state) 
 
 Result<std::vector<PersonRelationshipView>> list_person_relationships(int64_t person_id,
                                                                       AppState& state) {
-  Result<IndexedSnapshot> loaded = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> loaded = IndexedSnapshot::load(state.workspace());
   if (!loaded.ok()) return std::move(loaded).error();
   std::vector<PersonRelationshipView> rows;
   for (const DocumentRef& document : loaded->snapshot().documents) {

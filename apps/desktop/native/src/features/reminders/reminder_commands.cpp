@@ -81,7 +81,7 @@ bool matches(const ReminderQuery& query, const EntityDocument& reminder) {
 // The reminders kept by `keep`, as views taken at `local`, in due order.
 Result<Page<ReminderView>> reminder_list(AppState& state, const LocalTime& local,
                                          const std::function<bool(const EntityDocument&)>& keep) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   std::vector<ReminderView> views;
   for (const DocumentRef& record : records->snapshot().documents) {
@@ -97,7 +97,7 @@ using ReminderChange = std::function<void(const EntityDocument& seen, EntityMuta
 
 Result<MutationResult<ReminderView>> change_reminder(int64_t id, AppState& state, const ReminderChange& change) {
   const LocalTime local = LocalTime::current();
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   Result<const EntityDocument*> found = records->find_for_write(EntityType::Reminder, id, kReminderNotFoundMessage);
   if (!found.ok()) return std::move(found).error();
@@ -123,7 +123,7 @@ Result<Page<ReminderView>> list_reminders(ReminderQuery query, AppState& state) 
 
 Result<MutationResult<ReminderView>> create_reminder(ReminderPayload payload, AppState& state) {
   const LocalTime local = LocalTime::current();
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   EntityMutation mutation = new_record_mutation(EntityType::Reminder, local.now(), state);
   set_field(mutation, "title", json::Value(payload.title));

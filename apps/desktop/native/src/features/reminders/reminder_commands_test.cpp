@@ -228,7 +228,7 @@ TEST_F(ReminderCommandsTest, TheNoticeComesEvenWhenTheWriteFails) {
   // Another program rewrites the file right after the command read its version.
   auto hooked = std::make_shared<workspace_test::HookFileSystem>(real);
   AppState racing(std::string(records_test::kDevice), hooked, WorkspaceServiceOptions{false});
-  ASSERT_TRUE(racing.session().connect_workspace(ws.path()).ok());
+  ASSERT_TRUE(racing.workspace().connect_workspace(ws.path()).ok());
   hooked->on(workspace_test::HookFileSystem::When::After, FsOp::ReadBeneath,
              path_ends_with(std::string(kFirst) + ".json"), 1,
              [&] { put_reminder(kFirst, "changed elsewhere", "pending", "2026-12-02"); });

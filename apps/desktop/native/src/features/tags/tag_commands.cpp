@@ -23,7 +23,7 @@ void set_text(EntityMutation& mutation, std::string key, std::string text) {
 }  // namespace
 
 Result<Page<TagView>> list_tags(TagQuery query, AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   std::vector<const EntityDocument*> matching;
   for (const DocumentRef& document : records->snapshot().documents) {
@@ -58,7 +58,7 @@ Result<MutationResult<TagView>> create_tag(TagPayload payload, AppState& state) 
 }
 
 Result<MutationResult<TagView>> update_tag(int64_t id, TagPayload payload, AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   Result<const EntityDocument*> found = records->find_for_write(EntityType::Tag, id, kTagNotFound);
   if (!found.ok()) return std::move(found).error();

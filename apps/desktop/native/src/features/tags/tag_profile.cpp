@@ -51,7 +51,7 @@ bool carries_tag(const EntityDocument& record, const EntityDocument& tag, bool b
 void write_json(const TagProfile& profile, std::string& out) { kShape.write(profile, out); }
 
 Result<TagProfile> get_tag_profile(int64_t id, AppState& state) {
-  Result<IndexedSnapshot> loaded = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> loaded = IndexedSnapshot::load(state.workspace());
   if (!loaded.ok()) return std::move(loaded).error();
   const IndexedSnapshot& records = *loaded;
   const EntityDocument* tag = records.find(EntityType::Tag, id);

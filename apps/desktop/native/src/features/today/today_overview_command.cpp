@@ -78,7 +78,7 @@ std::vector<PersonSummary> stale_person_summaries(const std::vector<const Entity
 
 Result<TodayOverview> get_today_overview(AppState& state) {
   const LocalTime local = LocalTime::current();
-  Result<IndexedSnapshot> loaded = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> loaded = IndexedSnapshot::load(state.workspace());
   if (!loaded.ok()) return std::move(loaded).error();
   const IndexedSnapshot& records = *loaded;
 

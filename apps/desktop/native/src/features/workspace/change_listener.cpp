@@ -64,7 +64,7 @@ void start_change_listener(AppState& state) {
   forwarding.beat = state.watch_interval();
   // The listener must not keep the service alive: the service owns the watcher whose
   // channel ends the listener.
-  forwarding.replay = [service = state.session_handle()]() -> Result<std::optional<RetryReport>> {
+  forwarding.replay = [service = state.workspace_handle()]() -> Result<std::optional<RetryReport>> {
     std::shared_ptr<WorkspaceService> alive = service.lock();
     if (!alive) return std::optional<RetryReport>();
     Result<std::optional<RetryReport>> replayed = alive->retry_if_pending();
@@ -93,7 +93,7 @@ void start_change_listener(AppState& state) {
 }
 
 void connect_change_listener(AppState& state) {
-  hand_over_change_receiver(state, state.session().take_change_receiver());
+  hand_over_change_receiver(state, state.workspace().take_change_receiver());
   start_change_listener(state);
 }
 

@@ -21,7 +21,7 @@ json::Value pending_operation_to_json(const PendingOperationRow& row) {
 }
 
 Result<json::Value> get_pending_operations(AppState& state) {
-  Result<std::vector<PendingOperationRow>> rows = state.session().list_pending_operations();
+  Result<std::vector<PendingOperationRow>> rows = state.workspace().list_pending_operations();
   if (!rows.ok()) return std::move(rows).error();
   json::Array out;
   out.reserve(rows->size());
@@ -30,7 +30,7 @@ Result<json::Value> get_pending_operations(AppState& state) {
 }
 
 Result<json::Value> retry_pending_operations(AppState& state) {
-  Result<RetryReport> report = state.session().retry_queued_writes();
+  Result<RetryReport> report = state.workspace().retry_queued_writes();
   if (!report.ok()) return std::move(report).error();
   announce_persistence(state, *report);
   return retry_report_to_json(*report);

@@ -20,12 +20,12 @@ class PendingTest : public ShellTest {
  protected:
   void connect() {
     ws = make_workspace("ws");
-    ASSERT_TRUE(state.session().connect_workspace(ws, scratch.at("data/workspace-cache.sqlite3")).ok());
+    ASSERT_TRUE(state.workspace().connect_workspace(ws, scratch.at("data/workspace-cache.sqlite3")).ok());
   }
   // Queues the write: the folder refuses new files meanwhile.
   std::string queue(QueuedWorkspaceOperation operation) {
     fs->fail_always(FsOp::WriteNewFile, ENOSPC, path_contains("/people/"));
-    Result<WorkspaceWriteResult> queued = state.session().apply_workspace_mutation(std::move(operation));
+    Result<WorkspaceWriteResult> queued = state.workspace().apply_workspace_mutation(std::move(operation));
     fs->clear_faults();
     EXPECT_TRUE(queued.ok() && queued->is_queued());
     return queued.ok() && queued->is_queued() ? std::get<WorkspaceWriteResult::Queued>(queued->value).operation_id
@@ -56,14 +56,14 @@ TEST_F(PendingTest, ListsAndReplaysTheQueue) {
   connect();
   const std::string create = queue(service_test::create_person(service_test::kAda, "Ada"));
   Result<StoredEntity> bob_file = [&] {
-    EXPECT_TRUE(state.session().apply_workspace_mutation(service_test::create_person(service_test::kBob, "Bob")).ok());
+    EXPECT_TRUE(state.workspace().apply_workspace_mutation(service_test::create_person(service_test::kBob, "Bob")).ok());
     return read_entity_file(ws, service_test::record_path(EntityType::Person, service_test::kBob));
   }();
   ASSERT_TRUE(bob_file.ok());
   const std::string update = queue(service_test::update_person(service_test::kBob, "Bobby", bob_file->version));
 
   // One object per row, in queue order; the stored operation is not shown.
-  Result<std::vector<PendingOperationRow>> rows = state.session().list_pending_operations();
+  Result<std::vector<PendingOperationRow>> rows = state.workspace().list_pending_operations();
   ASSERT_TRUE(rows.ok());
   ASSERT_EQ(rows->size(), 2u);
   EXPECT_EQ(pending(), "[" +
@@ -102,7 +102,7 @@ TEST_F(PendingTest, AConflictStopsTheReplayWithoutAnEvent) {
   connect();
   const std::string first = queue(service_test::create_person(service_test::kAda, "Ada"));
   // Bob's file changes under the queued update.
-  ASSERT_TRUE(state.session().apply_workspace_mutation(service_test::create_person(service_test::kBob, "Bob")).ok());
+  ASSERT_TRUE(state.workspace().apply_workspace_mutation(service_test::create_person(service_test::kBob, "Bob")).ok());
   Result<StoredEntity> bob = read_entity_file(ws, service_test::record_path(EntityType::Person, service_test::kBob));
   ASSERT_TRUE(bob.ok());
   queue(service_test::update_person(service_test::kBob, "Bobby", bob->version));

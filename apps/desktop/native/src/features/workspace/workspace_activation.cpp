@@ -36,7 +36,7 @@ struct Activated {
 Result<Activated> activate_under_lock(const std::string& path, AppState& state) {
   Result<std::filesystem::path, std::string> cache = state.cache_db_path();
   if (!cache.ok()) return CommandError::internal(cache.error());
-  Result<ConnectedWorkspace> connected = state.session().connect_workspace(path, *cache);
+  Result<ConnectedWorkspace> connected = state.workspace().connect_workspace(path, *cache);
   if (!connected.ok()) return std::move(connected).error();
   EntityCounts counts = count_workspace_entities(state.file_system(), path);
   Result<void, std::string> saved = save_workspace_selection(state, path);

@@ -29,7 +29,7 @@ class ActivationTest : public ShellTest {
   ActivationTest() : ShellTest(WorkspaceServiceOptions{true, std::chrono::milliseconds(5)}) {}
 
   std::string connected_root() {
-    Result<std::string> root = connected_workspace_root(state.session());
+    Result<std::string> root = connected_workspace_root(state.workspace());
     return root.ok() ? *root : std::string();
   }
 };
@@ -81,7 +81,7 @@ TEST_F(ActivationTest, NoCachePathNoConnection) {
   Result<MutationResult<WorkspaceStatus>> failed = activate_workspace(make_workspace("ws"), bare);
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error(), CommandError::internal("应用缓存目录尚未初始化。"));
-  EXPECT_FALSE(bare.session().is_workspace_connected());
+  EXPECT_FALSE(bare.workspace().is_workspace_connected());
 }
 
 // A failed save of the selection is reported, yet the workspace is open and forwarded.
@@ -136,11 +136,11 @@ TEST_F(ActivationTest, RestoreOpensTheSelectionOrKeepsWhyNot) {
   know_selection_file();
   // Nothing selected: nothing happens.
   restore_selected_workspace(state);
-  EXPECT_FALSE(state.session().is_workspace_connected());
+  EXPECT_FALSE(state.workspace().is_workspace_connected());
 
   state.selected_workspace_slot().store(std::filesystem::path(scratch.at("moved-away")));
   std::optional<CommandError> failed = restore_selected_workspace(state);
-  EXPECT_FALSE(state.session().is_workspace_connected());
+  EXPECT_FALSE(state.workspace().is_workspace_connected());
   EXPECT_EQ(state.last_error(), "工作区不可访问：No such file or directory (os error 2)");
   ASSERT_TRUE(failed.has_value());
   EXPECT_EQ(failed->message, *state.last_error());
@@ -160,7 +160,7 @@ TEST_F(ActivationTest, QueuedWritesAreReplayedOnTheWatchersBeat) {
 
   fs->fail_always(FsOp::WriteNewFile, ENOSPC, path_contains("/people/"));
   Result<WorkspaceWriteResult> queued =
-      state.session().apply_workspace_mutation(service_test::create_person(service_test::kAda, "Ada"));
+      state.workspace().apply_workspace_mutation(service_test::create_person(service_test::kAda, "Ada"));
   ASSERT_TRUE(queued.ok());
   ASSERT_TRUE(queued->is_queued());
   const std::string id = std::get<WorkspaceWriteResult::Queued>(queued->value).operation_id;
@@ -181,7 +181,7 @@ TEST_F(ActivationTest, QueuedWritesAreReplayedWhenTheWorkspaceIsOpenedAgain) {
 
   fs->fail_always(FsOp::WriteNewFile, ENOSPC, path_contains("/people/"));
   Result<WorkspaceWriteResult> queued =
-      quiet.session().apply_workspace_mutation(service_test::create_person(service_test::kBob, "Bob"));
+      quiet.workspace().apply_workspace_mutation(service_test::create_person(service_test::kBob, "Bob"));
   ASSERT_TRUE(queued.ok());
   ASSERT_TRUE(queued->is_queued());
   const std::string id = std::get<WorkspaceWriteResult::Queued>(queued->value).operation_id;

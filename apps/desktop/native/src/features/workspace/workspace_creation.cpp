@@ -1,5 +1,6 @@
 #include "features/workspace/workspace_creation.h"
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -83,7 +84,7 @@ Result<MutationResult<WorkspaceStatus>> create_workspace(std::string parent_path
   if (!cache.ok()) return CommandError::internal(cache.error());
 
   std::unique_lock activation = state.activation_lock();
-  Result<ConnectedWorkspace> connected = state.session().connect_workspace(root, *cache);
+  Result<ConnectedWorkspace> connected = state.workspace().connect_workspace(root, *cache);
   if (!connected.ok()) return std::move(connected).error();
   Result<void, std::string> saved = save_workspace_selection(state, root);
   connect_change_listener(state);
@@ -111,11 +112,7 @@ Result<MutationResult<WorkspaceStatus>> initialize_workspace(std::string path, A
   std::string name = last.kind == PathComponent::Kind::Normal && is_valid_utf8(last.text)
                          ? std::string(last.text)
                          : std::string(kFallbackWorkspaceName);
-  std::string parent;
-  for (size_t i = 0; i + 1 < parts.size(); ++i) {
-    if (i > 0 && parts[i - 1].kind != PathComponent::Kind::Root) parent += '/';
-    parent += parts[i].text;
-  }
+  const std::string parent = join_components(std::span(parts).first(parts.size() - 1));
   return create_workspace(utf8_lossy(parent), std::move(name), state);
 }
 

@@ -29,7 +29,7 @@ class CreationTest : public ShellTest {
   void SetUp() override { know_selection_file(); }
 
   std::string connected_root() {
-    Result<std::string> root = connected_workspace_root(state.session());
+    Result<std::string> root = connected_workspace_root(state.workspace());
     return root.ok() ? *root : std::string();
   }
   WorkspaceManifest manifest_of(const std::string& relative) {
@@ -81,7 +81,7 @@ TEST_F(CreationTest, ANameIsOneFolderName) {
     EXPECT_EQ(created.error(), CommandError::validation(std::string(kBadWorkspaceNameMessage))) << name;
   }
   EXPECT_TRUE(scratch.names("parent").empty());
-  EXPECT_FALSE(state.session().is_workspace_connected());
+  EXPECT_FALSE(state.workspace().is_workspace_connected());
 }
 
 // A folder with a manifest keeps it: a new id would split it from every synced copy.
@@ -93,7 +93,7 @@ TEST_F(CreationTest, AnExistingManifestIsNeverReplaced) {
   EXPECT_EQ(created.error(), CommandError::validation(std::string(kExistingManifestMessage)));
   EXPECT_EQ(scratch.read("parent/ws/quillory.workspace.json"), before);
   EXPECT_EQ(scratch.names("parent/ws"), std::vector<std::string>{"quillory.workspace.json"});
-  EXPECT_FALSE(state.session().is_workspace_connected());
+  EXPECT_FALSE(state.workspace().is_workspace_connected());
 }
 
 TEST_F(CreationTest, AManifestThatAppearsMeanwhileIsKept) {
@@ -224,7 +224,7 @@ TEST_F(CreationTest, InitializeRefusesWhatItMustNotTouch) {
             CommandError::unavailable("无法读取工作区清单：Permission denied (os error 13)"));
   EXPECT_TRUE(result.error().retryable);
   EXPECT_EQ(scratch.names("unreadable"), std::vector<std::string>{"quillory.workspace.json"});
-  EXPECT_FALSE(state.session().is_workspace_connected());
+  EXPECT_FALSE(state.workspace().is_workspace_connected());
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ json::Value workspace_diagnostic_to_json(const ScanIssue& issue) {
 }
 
 Result<json::Value> get_workspace_diagnostics(AppState& state) {
-  if (!state.session().is_workspace_connected()) return json::Value(json::Array{});
-  Result<std::vector<ScanIssue>> issues = state.session().load_scan_issues();
+  if (!state.workspace().is_workspace_connected()) return json::Value(json::Array{});
+  Result<std::vector<ScanIssue>> issues = state.workspace().load_scan_issues();
   if (!issues.ok()) return std::move(issues).error();
   json::Array out;
   out.reserve(issues->size());

@@ -23,11 +23,11 @@ TEST_F(DiagnosticsTest, EmptyWithoutAConnection) {
 
 TEST_F(DiagnosticsTest, OneObjectPerProblemOfAFreshScan) {
   const std::string ws = make_workspace("ws");
-  ASSERT_TRUE(state.session().connect_workspace(ws).ok());
+  ASSERT_TRUE(state.workspace().connect_workspace(ws).ok());
   EXPECT_EQ(json::to_compact(get_workspace_diagnostics(state).value()), "[]");
 
   scratch.write("ws/people/0f8fad5b-d9cb-469f-a165-70867728950e.md", "no frontmatter at all");
-  Result<std::vector<ScanIssue>> issues = state.session().load_scan_issues();
+  Result<std::vector<ScanIssue>> issues = state.workspace().load_scan_issues();
   ASSERT_TRUE(issues.ok());
   ASSERT_EQ(issues->size(), 1u);
   Result<json::Value> diagnostics = get_workspace_diagnostics(state);

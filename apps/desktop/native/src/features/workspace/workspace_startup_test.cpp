@@ -35,7 +35,7 @@ TEST_F(StartupTest, ReopensTheRememberedWorkspace) {
   const std::string ws = make_workspace("ws");
   scratch.write("config/workspace-selection.json", selection_file_text(ws));
   EXPECT_EQ(run_start(), "");
-  EXPECT_TRUE(state.session().is_workspace_connected());
+  EXPECT_TRUE(state.workspace().is_workspace_connected());
   EXPECT_FALSE(state.last_error());
 }
 
@@ -46,7 +46,7 @@ TEST_F(StartupTest, AnUnreadableSelectionStopsTheRestore) {
   EXPECT_EQ(out.rfind("仓库选择配置加载失败：仓库选择配置格式错误：", 0), 0u) << out;
   ASSERT_TRUE(state.last_error());
   EXPECT_EQ("仓库选择配置加载失败：" + *state.last_error() + "\n", out);
-  EXPECT_FALSE(state.session().is_workspace_connected());
+  EXPECT_FALSE(state.workspace().is_workspace_connected());
 }
 
 TEST_F(StartupTest, ALegacyChoiceIsCarriedOverAndOpened) {
@@ -59,14 +59,14 @@ TEST_F(StartupTest, ALegacyChoiceIsCarriedOverAndOpened) {
     ASSERT_TRUE(db->exec(sql.c_str()).ok());
   }
   EXPECT_EQ(run_start(), "");
-  EXPECT_TRUE(state.session().is_workspace_connected());
+  EXPECT_TRUE(state.workspace().is_workspace_connected());
   EXPECT_EQ(scratch.read("config/workspace-selection.json"), selection_file_text(ws));
 }
 
 TEST_F(StartupTest, AFailedMigrationIsPrintedAndTheStartGoesOn) {
   scratch.write("config/quillory.db", "not a database, just text that is long enough to look at");
   EXPECT_EQ(run_start(), "旧版仓库选择迁移失败：无法解析旧版仓库配置：file is not a database\n");
-  EXPECT_FALSE(state.session().is_workspace_connected());
+  EXPECT_FALSE(state.workspace().is_workspace_connected());
   EXPECT_FALSE(state.last_error());
 }
 

@@ -38,7 +38,7 @@ Result<std::string> connected_workspace_root(WorkspaceService& service) {
 Result<WorkspaceStatus> get_workspace_status(AppState& state) {
   WorkspaceStatus status;
   status.device_id = state.device_id();
-  Result<WorkspaceAvailability> seen = state.session().check_workspace_availability();
+  Result<WorkspaceAvailability> seen = state.workspace().check_workspace_availability();
   if (seen.ok()) {
     status.configured = true;
     status.path = utf8_lossy(seen->root);

@@ -86,7 +86,7 @@ TEST_F(StatusTest, WithAConnectionTheFoldersAreLookedAtAgain) {
 }
 
 TEST_F(StatusTest, ConnectedRootNeedsAConnection) {
-  Result<std::string> root = connected_workspace_root(state.session());
+  Result<std::string> root = connected_workspace_root(state.workspace());
   ASSERT_FALSE(root.ok());
   EXPECT_EQ(root.error(), CommandError::unavailable("Workspace 未连接。"));
 }

@@ -1,4 +1,4 @@
-#include "linux/plugin_host.h"
+#include "linux/shell_operations.h"
 
 #include <gdk/gdk.h>
 
@@ -62,7 +62,7 @@ void on_launched(GObject*, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-void PluginHost::run(const std::string& name, const json::Value& args,
+void ShellOperations::run(const std::string& name, const json::Value& args,
                      std::function<void(InvokeAnswer)> respond) {
   if (options_.updater != nullptr && UpdaterHost::handles(name)) {
     return options_.updater->run(name, args, std::move(respond));
@@ -112,7 +112,7 @@ void PluginHost::run(const std::string& name, const json::Value& args,
   respond(InvokeAnswer::rejected_text(not_found_text(name)));
 }
 
-void PluginHost::pick(const json::Value& args, std::function<void(InvokeAnswer)> respond) {
+void ShellOperations::pick(const json::Value& args, std::function<void(InvokeAnswer)> respond) {
   auto directory = flag_arg(args, "directory", "open", false);
   auto multiple = flag_arg(args, "multiple", "open", false);
   auto title = text_arg(args, "title", "open");
@@ -141,7 +141,7 @@ void PluginHost::pick(const json::Value& args, std::function<void(InvokeAnswer)>
   pick_paths(window_, request, std::move(answer));
 }
 
-void PluginHost::open_url(const json::Value& args, std::function<void(InvokeAnswer)> respond) {
+void ShellOperations::open_url(const json::Value& args, std::function<void(InvokeAnswer)> respond) {
   auto url = text_arg(args, "url", "open_url");
   if (!url.ok()) return respond(InvokeAnswer::rejected_text(url.error()));
   if (!url->has_value()) {
@@ -154,7 +154,7 @@ void PluginHost::open_url(const json::Value& args, std::function<void(InvokeAnsw
                                           new std::function<void(InvokeAnswer)>(std::move(respond)));
 }
 
-InvokeAnswer PluginHost::restart() {
+InvokeAnswer ShellOperations::restart() {
   gchar* executable = options_.executable.empty() ? g_file_read_link("/proc/self/exe", nullptr)
                                                   : g_strdup(options_.executable.c_str());
   if (executable == nullptr) return InvokeAnswer::rejected_text("无法确定程序路径");

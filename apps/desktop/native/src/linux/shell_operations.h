@@ -19,7 +19,7 @@ namespace quillory {
 
 class UpdaterHost;
 
-struct PluginHostOptions {
+struct ShellOperationsOptions {
   // The program's own command line, for restarting it.
   std::vector<std::string> arguments;
   // Set only when the program is driven by a test: the folder picker answers this path
@@ -32,9 +32,9 @@ struct PluginHostOptions {
   UpdaterHost* updater = nullptr;
 };
 
-class PluginHost {
+class ShellOperations {
  public:
-  PluginHost(GtkApplication* app, GtkWindow* window, PluginHostOptions options)
+  ShellOperations(GtkApplication* app, GtkWindow* window, ShellOperationsOptions options)
       : app_(app), window_(window), options_(std::move(options)) {}
 
   // `respond` is called once, possibly later (dialogs), on the main thread.
@@ -48,7 +48,7 @@ class PluginHost {
 
   GtkApplication* app_;
   GtkWindow* window_;
-  PluginHostOptions options_;
+  ShellOperationsOptions options_;
 };
 
 }  // namespace quillory
