@@ -1,9 +1,10 @@
 #include "features/workspace/workspace_diagnostics.h"
-#include "state/app_state.h"
-#include "workspace/workspace_service.h"
 
 #include <utility>
 #include <vector>
+
+#include "state/app_state.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 
