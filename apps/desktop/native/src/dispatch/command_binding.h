@@ -33,14 +33,25 @@
 #include "dispatch/invocation.h"
 #include "json/value.h"
 #include "shapes/codec.h"
+#include "shapes/type_ref.h"
 
 namespace quillory {
 
 class AppState;
+struct NotBuilt;  // dispatch/unbuilt.h
 
 struct CommandDefinition;
 using CommandRowRunner = InvokeAnswer (*)(const CommandDefinition& definition,
                                        const InvokeArguments& arguments, AppState* state);
+
+// What the page's types say of a row (tools/typegen.cpp prints them): its arguments' types
+// in decoding order and its answer's type.
+struct CommandTypes {
+  std::vector<shapes::TypeRef> arguments;
+  shapes::TypeRef result;
+  // False for a row on a placeholder body: its types are not known yet.
+  bool built = true;
+};
 
 struct CommandDefinition {
   std::string_view name;
@@ -51,6 +62,7 @@ struct CommandDefinition {
   // workspace scans the whole folder).
   bool background = false;
   CommandRowRunner run = nullptr;
+  CommandTypes (*types)() = nullptr;
 };
 
 namespace binding {
@@ -148,6 +160,34 @@ InvokeAnswer run_row(const CommandDefinition& definition, const InvokeArguments&
   return run<Body>(definition, arguments, state, std::make_index_sequence<S::kArguments>{});
 }
 
+// The type the page receives: T of Result<T, ...>, null for Result<void, ...>.
+template <class R>
+struct AnswerType;
+template <class T, class E>
+struct AnswerType<Result<T, E>> {
+  static shapes::TypeRef get() { return shapes::type_of<T>(); }
+};
+template <class E>
+struct AnswerType<Result<void, E>> {
+  static shapes::TypeRef get() { return shapes::TypeRef::of(shapes::TypeRef::Kind::Null); }
+};
+
+template <auto Body, size_t... I>
+CommandTypes types(std::index_sequence<I...>) {
+  using S = Signature<decltype(Body)>;
+  using Answer = typename S::Answer;
+  constexpr bool kPlaceholder = std::is_same_v<Answer, Result<NotBuilt>>;
+  return CommandTypes{{shapes::type_of<typename S::template Argument<I>>()...},
+                      AnswerType<Answer>::get(),
+                      !kPlaceholder};
+}
+
+template <auto Body>
+CommandTypes row_types() {
+  using S = Signature<decltype(Body)>;
+  return types<Body>(std::make_index_sequence<S::kArguments>{});
+}
+
 template <auto Body, size_t... I>
 std::vector<ArgSpec> specs(const std::string_view* keys, std::index_sequence<I...>) {
   using S = Signature<decltype(Body)>;
@@ -162,7 +202,7 @@ CommandDefinition command(std::string_view name, const std::string_view (&keys)[
   using S = binding::Signature<decltype(Body)>;
   static_assert(S::kArguments == N, "one key per argument of the body");
   return CommandDefinition{name, binding::specs<Body>(keys, std::make_index_sequence<N>{}),
-                           S::kState, false, &binding::run_row<Body>};
+                           S::kState, false, &binding::run_row<Body>, &binding::row_types<Body>};
 }
 
 // A row whose body takes no JSON arguments.
@@ -170,7 +210,8 @@ template <auto Body>
 CommandDefinition command(std::string_view name) {
   using S = binding::Signature<decltype(Body)>;
   static_assert(S::kArguments == 0, "a body with arguments needs their keys");
-  return CommandDefinition{name, {}, S::kState, false, &binding::run_row<Body>};
+  return CommandDefinition{name, {}, S::kState, false, &binding::run_row<Body>,
+                           &binding::row_types<Body>};
 }
 
 // The same row, run as a task of its own.

@@ -22,6 +22,8 @@ std::string_view not_built_message(Feature feature) {
   return "该功能尚未实现。";
 }
 
+void write_json(const NotBuilt&, std::string& out) { out += "null"; }
+
 CommandError not_built_error(Feature feature) {
   return CommandError::unsupported(std::string(not_built_message(feature)));
 }

@@ -18,6 +18,7 @@
 #include "dispatch/arguments.h"
 #include "json/value.h"
 #include "shapes/mutation_result.h"
+#include "shapes/type_ref.h"
 
 namespace quillory {
 
@@ -52,6 +53,22 @@ struct RecordTypeName<PendingRecord<Name>> {
   static constexpr std::string_view value = Name.view();
 };
 
+// The answer of a command still to be built, which never comes: it always fails. The page's
+// types know neither its arguments nor its result yet.
+struct NotBuilt {};
+void write_json(const NotBuilt& none, std::string& out);
+
+namespace shapes {
+template <TypeName Name>
+struct TypeOf<PendingRecord<Name>> {
+  static TypeRef get() { return TypeRef::of(TypeRef::Kind::Unknown); }
+};
+template <>
+struct TypeOf<NotBuilt> {
+  static TypeRef get() { return TypeRef::of(TypeRef::Kind::Unknown); }
+};
+}  // namespace shapes
+
 // The features whose commands come later.
 enum class Feature : uint8_t { PeopleAndOrganizations, ActivityRecords, GraphAndInsights };
 
@@ -62,13 +79,13 @@ std::string_view not_built_message(Feature feature);
 // The body of a command of `F` with arguments A... that takes the application state.
 template <Feature F, class... A>
 struct Unbuilt {
-  static Result<NoData> run(A..., AppState&) { return not_built_error(F); }
+  static Result<NotBuilt> run(A..., AppState&) { return not_built_error(F); }
 };
 
 // The same for a command that takes no application state.
 template <Feature F, class... A>
 struct UnbuiltStateless {
-  static Result<NoData> run(A...) { return not_built_error(F); }
+  static Result<NotBuilt> run(A...) { return not_built_error(F); }
 };
 
 // What a slice writes for a row whose body is still to come:

@@ -51,6 +51,9 @@ constexpr auto kProjectBrief = shapes::shape<ProjectBrief>(
     field("name", &ProjectBrief::name),
     field("status", &ProjectBrief::status).optional());
 
+const shapes::Registered kRegistered(kPersonBrief, kPersonTitleRef, kOrganizationBrief,
+                                     kPersonTitleBrief, kTagRef, kNamedRef, kProjectBrief);
+
 }  // namespace
 
 void write_json(const PersonBrief& brief, std::string& out) { kPersonBrief.write(brief, out); }

@@ -14,29 +14,31 @@ namespace quillory {
 
 // data (null when none), persistence, operation_id only when there is one, warnings.
 template <class T>
-void write_json(const MutationResult<T>& result, std::string& out) {
-  using R = MutationResult<T>;
-  using shapes::field;
-  static constexpr auto kShape =
-      shapes::shape<R>("MutationResult",
-                         field("data", &R::data).optional(),
-                         field("persistence", &R::persistence),
-                         field("operation_id", &R::operation_id).optional().omit_when_none(),
-                         field("warnings", &R::warnings));
-  kShape.write(result, out);
-}
+inline constexpr auto kMutationResultShape =
+    shapes::shape<MutationResult<T>>("MutationResult",
+                                     shapes::field("data", &MutationResult<T>::data).optional(),
+                                     shapes::field("persistence", &MutationResult<T>::persistence),
+                                     shapes::field("operation_id", &MutationResult<T>::operation_id)
+                                         .optional()
+                                         .omit_when_none(),
+                                     shapes::field("warnings", &MutationResult<T>::warnings));
 
 // items, total, limit, offset.
 template <class T>
+inline constexpr auto kPageShape = shapes::shape<Page<T>>("Page",
+                                                          shapes::field("items", &Page<T>::items),
+                                                          shapes::field("total", &Page<T>::total),
+                                                          shapes::field("limit", &Page<T>::limit),
+                                                          shapes::field("offset", &Page<T>::offset));
+
+template <class T>
+void write_json(const MutationResult<T>& result, std::string& out) {
+  kMutationResultShape<T>.write(result, out);
+}
+
+template <class T>
 void write_json(const Page<T>& page, std::string& out) {
-  using P = Page<T>;
-  using shapes::field;
-  static constexpr auto kShape = shapes::shape<P>("Page",
-                                                    field("items", &P::items),
-                                                    field("total", &P::total),
-                                                    field("limit", &P::limit),
-                                                    field("offset", &P::offset));
-  kShape.write(page, out);
+  kPageShape<T>.write(page, out);
 }
 
 }  // namespace quillory

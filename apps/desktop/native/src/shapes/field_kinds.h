@@ -5,8 +5,9 @@
 //   std::optional<std::string> read(const json::Value& value, V& out);  // failure text
 //   void write(const V& value, std::string& out);                       // compact JSON
 // and a field picks its kind from the member's type (default_kind_t) unless the shape names
-// another one with `.as(...)`. A kind of one's own plugs in the same way. Null handling of
-// optional members is the field's business, not the kind's.
+// another one with `.as(...)`. A kind of one's own plugs in the same way and also says what
+// the page sees, `static TypeRef type();` (shapes/type_ref.h). Null handling of optional
+// members is the field's business, not the kind's.
 
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "base/uuid.h"
 #include "json/value.h"
 #include "model/envelope.h"
+#include "shapes/type_ref.h"
 
 namespace quillory::shapes::kind {
 
@@ -144,3 +146,57 @@ template <class V>
 using default_kind_t = typename Default<V>::type;
 
 }  // namespace quillory::shapes::kind
+
+namespace quillory::shapes {
+
+// What the page sees of a value of kind K.
+template <class K>
+struct KindType {
+  static TypeRef get() { return K::type(); }
+};
+template <class K>
+TypeRef kind_type() {
+  return KindType<K>::get();
+}
+template <>
+struct KindType<kind::Text> {
+  static TypeRef get() { return TypeRef::of(TypeRef::Kind::Text); }
+};
+template <>
+struct KindType<kind::CanonicalUuid> : KindType<kind::Text> {};
+template <>
+struct KindType<kind::AnyFormUuid> : KindType<kind::Text> {};
+template <>
+struct KindType<kind::DateTime> : KindType<kind::Text> {};
+template <>
+struct KindType<kind::Int64> {
+  static TypeRef get() { return TypeRef::of(TypeRef::Kind::Number); }
+};
+template <>
+struct KindType<kind::UInt8> : KindType<kind::Int64> {};
+template <>
+struct KindType<kind::UInt32> : KindType<kind::Int64> {};
+template <>
+struct KindType<kind::UInt64> : KindType<kind::Int64> {};
+template <>
+struct KindType<kind::Boolean> {
+  static TypeRef get() { return TypeRef::of(TypeRef::Kind::Boolean); }
+};
+template <>
+struct KindType<kind::FreeJson> {
+  static TypeRef get() { return TypeRef::of(TypeRef::Kind::Unknown); }
+};
+template <>
+struct KindType<kind::Bytes> {
+  static TypeRef get() { return TypeRef::wrapping(TypeRef::Kind::List, TypeRef::of(TypeRef::Kind::Number)); }
+};
+template <class K>
+struct KindType<kind::ListOf<K>> {
+  static TypeRef get() { return TypeRef::wrapping(TypeRef::Kind::List, kind_type<K>()); }
+};
+template <class S>
+struct KindType<kind::Nested<S>> {
+  static TypeRef get() { return type_of<S>(); }
+};
+
+}  // namespace quillory::shapes

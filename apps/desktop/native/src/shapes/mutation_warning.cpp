@@ -12,6 +12,8 @@ constexpr auto kShape = shapes::shape<MutationWarning>(
     field("code", &MutationWarning::code),
     field("message", &MutationWarning::message));
 
+const shapes::Registered kRegistered(kShape);
+
 }  // namespace
 
 void write_json(const MutationWarning& warning, std::string& out) { kShape.write(warning, out); }

@@ -47,6 +47,7 @@
 #include "model/envelope.h"
 #include "shapes/decode_messages.h"
 #include "shapes/field_kinds.h"
+#include "shapes/shape_registry.h"
 
 namespace quillory::shapes {
 
@@ -119,6 +120,13 @@ struct Field {
   }
 
   constexpr bool required() const { return !null_is_none && !kHasDefault; }
+
+  // What the page sees of this field: a value left out when none is not null when there.
+  FieldInfo info() const {
+    TypeRef type = kind_type<K>();
+    if (kNullable && !omit_none) type = TypeRef::wrapping(TypeRef::Kind::OrNull, std::move(type));
+    return FieldInfo{key, std::move(type), !required() || omit_none};
+  }
 
   std::optional<std::string> read(const json::Value& value, T& record) const {
     M& target = record.*member;
@@ -195,6 +203,15 @@ class Shape {
   }
 
   constexpr std::string_view name() const { return name_; }
+
+  using Type = T;
+
+  // The declaration as the page's types are printed from it.
+  TypeInfo info() const {
+    TypeInfo info{typeid(T), name_, {}, {}};
+    std::apply([&](const F&... f) { (info.fields.push_back(f.info()), ...); }, fields_);
+    return info;
+  }
 
   // An object by key, an array by position; anything else is refused with "struct Name".
   std::optional<std::string> read(const json::Value& value, T& out) const {

@@ -71,6 +71,8 @@ constexpr auto kResult = shapes::shape<R>("ApplyArchiveResult",
                                             field("applied_fields", &R::applied_fields),
                                             field("skipped_fields", &R::skipped_fields));
 
+const shapes::Registered kRegistered(kText, kUpload, kApply, kQuery, kDto, kPreview, kResult);
+
 }  // namespace
 
 std::optional<std::string> read_json(const json::Value& value, TextArchivePayload& out) {

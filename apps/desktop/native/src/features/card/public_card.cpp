@@ -20,6 +20,8 @@ constexpr auto kShape =
                        field("wechat", &C::wechat).optional().omit_when_none())
         .strict();
 
+const shapes::Registered kRegistered(kShape);
+
 }  // namespace
 
 std::optional<std::string> read_json(const json::Value& value, PublicCardV1& out) {

@@ -40,6 +40,8 @@ constexpr auto kGraph = shapes::shape<GraphData>("GraphData",
                                                    field("nodes", &GraphData::nodes),
                                                    field("edges", &GraphData::edges));
 
+const shapes::Registered kRegistered(kNode, kEdge, kGraph);
+
 }  // namespace
 
 void write_json(const GraphNode& node, std::string& out) { kNode.write(node, out); }

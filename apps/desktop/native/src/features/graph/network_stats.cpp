@@ -52,6 +52,9 @@ constexpr auto kBridges = shapes::shape<BridgePeople>(
     "BridgePeople",
     field("items", &BridgePeople::items));
 
+const shapes::Registered kRegistered(kTypeCount, kConnected, kRecent, kTagCount, kStats, kBridge,
+                                     kBridges);
+
 }  // namespace
 
 void write_json(const RelationshipTypeCount& row, std::string& out) { kTypeCount.write(row, out); }

@@ -61,6 +61,8 @@ constexpr auto kResult = shapes::shape<R>("ImportResult",
                                             field("skipped", &R::skipped),
                                             field("warnings", &R::warnings));
 
+const shapes::Registered kRegistered(kCandidate, kApply, kContact, kPreview, kResult);
+
 }  // namespace
 
 std::string vcard_candidate_default_action() { return "create"; }

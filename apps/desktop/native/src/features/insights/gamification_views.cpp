@@ -56,6 +56,9 @@ constexpr auto kAchievement = shapes::shape<A>(
 constexpr auto kAchievements =
     shapes::shape<AchievementList>("AchievementList", field("items", &AchievementList::items));
 
+const shapes::Registered kRegistered(kStreak, kHeatmapDay, kHeatmap, kMoodCount, kMoodStats,
+                                     kInsight, kInsights, kAchievement, kAchievements);
+
 }  // namespace
 
 void write_json(const StreakView& streak, std::string& out) { kStreak.write(streak, out); }

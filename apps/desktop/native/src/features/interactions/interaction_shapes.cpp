@@ -50,6 +50,8 @@ constexpr auto kView = shapes::shape<V>("InteractionView",
                                           field("organizations", &V::organizations),
                                           field("projects", &V::projects));
 
+const shapes::Registered kRegistered(kPayload, kQuery, kView);
+
 }  // namespace
 
 std::optional<std::string> read_json(const json::Value& value, InteractionPayload& out) {

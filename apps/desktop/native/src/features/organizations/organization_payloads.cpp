@@ -24,6 +24,8 @@ constexpr auto kQuery = shapes::shape<Q>("OrganizationQuery",
                                            field("limit", &Q::limit).optional(),
                                            field("offset", &Q::offset).optional());
 
+const shapes::Registered kRegistered(kCreate, kQuery);
+
 }  // namespace
 
 std::optional<std::string> read_json(const json::Value& value, OrganizationCreate& out) {

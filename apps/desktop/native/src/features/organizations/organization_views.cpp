@@ -44,6 +44,8 @@ constexpr auto kSummary = shapes::shape<S>("OrganizationSummary",
                                              field("people_count", &S::people_count),
                                              field("project_count", &S::project_count));
 
+const shapes::Registered kRegistered(kView, kStats, kProfile, kSummary);
+
 }  // namespace
 
 void write_json(const OrganizationView& view, std::string& out) { kView.write(view, out); }

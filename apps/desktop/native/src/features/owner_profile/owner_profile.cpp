@@ -30,6 +30,8 @@ constexpr auto kView = shapes::shape<V>("OwnerProfile",
                                           field("phone", &V::phone).optional(),
                                           field("email", &V::email).optional());
 
+const shapes::Registered kRegistered(kPayload, kView);
+
 }  // namespace
 
 std::optional<std::string> read_json(const json::Value& value, OwnerProfilePayload& out) {

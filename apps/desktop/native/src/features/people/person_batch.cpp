@@ -30,6 +30,8 @@ constexpr auto kResult = shapes::shape<R>("PersonBatchResult",
                                             field("updated", &R::updated),
                                             field("skipped", &R::skipped));
 
+const shapes::Registered kRegistered(kPayload, kResult);
+
 }  // namespace
 
 std::optional<std::string> read_json(const json::Value& value, PersonBatchPayload& out) {

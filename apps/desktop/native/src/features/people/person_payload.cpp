@@ -37,6 +37,8 @@ constexpr auto kShape = shapes::shape<P>(
     field("tag_ids", &P::tag_ids).optional(),
     field("clear_fields", &P::clear_fields).or_default());
 
+const shapes::Registered kRegistered(kShape);
+
 }  // namespace
 
 std::optional<std::string> read_json(const json::Value& value, PersonPayload& out) {

@@ -79,6 +79,9 @@ PersonTitleBrief other_person(const Uuid& id, const IndexedSnapshot& records) {
           record_optional_text(*person, "title"), std::nullopt};
 }
 
+const shapes::Registered kRegistered(kRelationship, kInteraction, kReminder, kProject, kArchive,
+                                     kStats, kProfile);
+
 }  // namespace
 
 void write_json(const ProfileRelationship& row, std::string& out) { kRelationship.write(row, out); }

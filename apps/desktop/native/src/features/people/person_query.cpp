@@ -21,6 +21,8 @@ constexpr auto kShape = shapes::shape<Q>(
     field("limit", &Q::limit).optional(),
     field("offset", &Q::offset).optional());
 
+const shapes::Registered kRegistered(kShape);
+
 }  // namespace
 
 std::optional<std::string> read_json(const json::Value& value, PersonQuery& out) {

@@ -36,6 +36,8 @@ constexpr auto kShape = shapes::shape<S>(
     field("organization", &S::organization).optional(),
     field("tags", &S::tags));
 
+const shapes::Registered kRegistered(kShape);
+
 }  // namespace
 
 void write_json(const PersonSummary& row, std::string& out) { kShape.write(row, out); }

@@ -45,6 +45,8 @@ constexpr auto kShape = shapes::shape<V>(
     field("tags", &V::tags),
     field("tag_ids", &V::tag_ids));
 
+const shapes::Registered kRegistered(kShape);
+
 }  // namespace
 
 void write_json(const PersonView& view, std::string& out) { kShape.write(view, out); }

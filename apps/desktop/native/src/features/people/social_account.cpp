@@ -15,6 +15,8 @@ constexpr auto kShape = shapes::shape<A>(
     field("account", &A::account),
     field("label", &A::label).optional().or_default().omit_when_none());
 
+const shapes::Registered kRegistered(kShape);
+
 }  // namespace
 
 std::optional<std::string> read_json(const json::Value& value, SocialAccount& out) {

@@ -32,6 +32,8 @@ constexpr auto kShape = shapes::shape<T>(
     field("created_at", &T::created_at),
     field("updated_at", &T::updated_at));
 
+const shapes::Registered kRegistered(kShape);
+
 }  // namespace
 
 void write_json(const TaggedPerson& row, std::string& out) { kShape.write(row, out); }

@@ -83,6 +83,9 @@ constexpr auto kGraph = shapes::shape<G>("ProjectGraph",
                                            field("nodes", &G::nodes),
                                            field("edges", &G::edges));
 
+const shapes::Registered kRegistered(kMemberPerson, kMemberOrganization, kInteraction, kReminder,
+                                     kStats, kProfile, kNode, kEdge, kGraph);
+
 }  // namespace
 
 void write_json(const ProjectMemberPerson& member, std::string& out) {

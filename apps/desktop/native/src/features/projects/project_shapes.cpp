@@ -84,6 +84,9 @@ constexpr auto kSummary = shapes::shape<S>("ProjectSummary",
                                              field("people_count", &S::people_count),
                                              field("organization_count", &S::organization_count));
 
+const shapes::Registered kRegistered(kPersonEntry, kOrganizationEntry, kPayload, kQuery, kView,
+                                     kSummary);
+
 }  // namespace
 
 std::optional<std::string> read_json(const json::Value& value, ProjectPersonPayload& out) {

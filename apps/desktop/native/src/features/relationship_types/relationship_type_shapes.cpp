@@ -27,6 +27,8 @@ constexpr auto kView = shapes::shape<V>("RelationshipTypeView",
                                           field("created_at", &V::created_at),
                                           field("updated_at", &V::updated_at));
 
+const shapes::Registered kRegistered(kPayload, kQuery, kView);
+
 }  // namespace
 
 std::optional<std::string> read_json(const json::Value& value, RelationshipTypePayload& out) {

@@ -44,6 +44,8 @@ constexpr auto kPersonView = shapes::shape<R>("PersonRelationshipView",
                                                 field("created_at", &R::created_at),
                                                 field("updated_at", &R::updated_at));
 
+const shapes::Registered kRegistered(kPayload, kView, kPersonView);
+
 }  // namespace
 
 std::optional<std::string> read_json(const json::Value& value, RelationshipPayload& out) {

@@ -27,6 +27,8 @@ std::optional<PersonTitleRef> person_at(const EntityDocument& relationship, std:
                         record_optional_text(*person, "title")};
 }
 
+const shapes::Registered kRegistered(kShape);
+
 }  // namespace
 
 void write_json(const RelationshipSummary& row, std::string& out) { kShape.write(row, out); }

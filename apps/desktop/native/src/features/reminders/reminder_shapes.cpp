@@ -47,6 +47,8 @@ constexpr auto kView = shapes::shape<V>("ReminderView",
                                           field("organization", &V::organization).optional(),
                                           field("project", &V::project).optional());
 
+const shapes::Registered kRegistered(kPayload, kQuery, kSnooze, kView);
+
 }  // namespace
 
 std::optional<std::string> read_json(const json::Value& value, ReminderPayload& out) {

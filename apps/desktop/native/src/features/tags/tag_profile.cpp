@@ -46,6 +46,8 @@ bool carries_tag(const EntityDocument& record, const EntityDocument& tag, bool b
   return false;
 }
 
+const shapes::Registered kRegistered(kShape);
+
 }  // namespace
 
 void write_json(const TagProfile& profile, std::string& out) { kShape.write(profile, out); }

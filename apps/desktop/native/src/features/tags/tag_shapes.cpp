@@ -36,6 +36,8 @@ constexpr auto kStats = shapes::shape<S>("TagStats",
                                            field("organization_count", &S::organization_count),
                                            field("relationship_count", &S::relationship_count));
 
+const shapes::Registered kRegistered(kPayload, kQuery, kView, kStats);
+
 }  // namespace
 
 std::optional<std::string> read_json(const json::Value& value, TagPayload& out) {

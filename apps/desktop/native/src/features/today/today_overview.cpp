@@ -68,6 +68,9 @@ constexpr auto kOverview = shapes::shape<O>(
     field("project_related_people_to_follow", &O::project_related_people_to_follow),
     field("charts", &O::charts));
 
+const shapes::Registered kRegistered(kChartPoint, kTrendPoint, kCharts, kImportantDate,
+                                     kRelatedPerson, kOverview);
+
 }  // namespace
 
 void write_json(const ChartPoint& point, std::string& out) { kChartPoint.write(point, out); }

@@ -15,6 +15,8 @@ constexpr auto kShape = shapes::shape<W>("WorkspaceManifest",
                                            field("created_at", &W::created_at),
                                            field("created_by", &W::created_by).optional());
 
+const shapes::Registered kRegistered(kShape);
+
 }  // namespace
 
 std::optional<std::string> read_json(const json::Value& value, WorkspaceManifest& out) {

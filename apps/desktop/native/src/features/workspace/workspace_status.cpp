@@ -25,6 +25,10 @@ constexpr auto kPreview = shapes::shape<P>("WorkspacePreview",
                                              field("created_at", &P::created_at).optional(),
                                              field("counts", &P::counts));
 
+const shapes::Registered kRegistered(kStatus, kPreview,
+                                     shapes::literal<EntityCounts>("EntityCounts",
+                                                                   "Record<string, number>"));
+
 }  // namespace
 
 // A map, not a record: its keys are data, so it is written by hand.

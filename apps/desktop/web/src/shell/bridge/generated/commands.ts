@@ -5,54 +5,36 @@
 export interface AchievementItem {
   slug: string;
   name: string;
-  description: string | null;
-  icon: string | null;
+  description?: string | null;
+  icon?: string | null;
   category: string;
   secret: boolean;
-  earned_at: string | null;
-  seen: boolean | null;
+  earned_at?: string | null;
+  seen?: boolean | null;
 }
 
 export interface AchievementList {
   items: AchievementItem[];
 }
 
-export interface ApplyArchiveResult {
-  archive: ArchiveDto;
-  applied_fields: string[];
-  skipped_fields: string[];
-}
-
-export interface ApplyImportPayload {
-  candidates?: VCardCandidate[];
-  default_relationship_type?: string | null;
-  default_source?: string | null;
-  default_tags?: string[];
-}
-
-export interface ArchiveApplyPayload {
-  selected_fields?: string[] | null;
-  overwrite?: boolean | null;
-}
-
 export interface ArchiveDto {
   id: number;
   person_id: number;
-  person_name: string | null;
+  person_name?: string | null;
   title: string;
   archive_type: string;
-  file_name: string | null;
-  stored_path: string | null;
-  mime_type: string | null;
-  size_bytes: number | null;
-  content_text: string | null;
-  parse_status: string | null;
-  parse_error: string | null;
-  parsed_summary: string | null;
-  parsed_fields: unknown;
-  parsed_at: string | null;
-  applied_at: string | null;
-  notes: string | null;
+  file_name?: string | null;
+  stored_path?: string | null;
+  mime_type?: string | null;
+  size_bytes?: number | null;
+  content_text?: string | null;
+  parse_status?: string | null;
+  parse_error?: string | null;
+  parsed_summary?: string | null;
+  parsed_fields?: unknown;
+  parsed_at?: string | null;
+  applied_at?: string | null;
+  notes?: string | null;
   created_at: string;
   updated_at: string;
 }
@@ -60,10 +42,10 @@ export interface ArchiveDto {
 export interface ArchivePreview {
   archive_id: number;
   preview_type: string;
-  content: string | null;
-  file_url: string | null;
-  file_name: string | null;
-  mime_type: string | null;
+  content?: string | null;
+  file_url?: string | null;
+  file_name?: string | null;
+  mime_type?: string | null;
 }
 
 export interface ArchiveQuery {
@@ -94,51 +76,7 @@ export interface ConnectedPerson {
   connections: number;
 }
 
-export interface ContactsPreview {
-  items: VCardCandidate[];
-  total: number;
-  warnings: string[];
-}
-
-export interface ContactsPreviewPayload {
-  contacts: NativeContactInput[];
-}
-
 export type EntityCounts = Record<string, number>;
-
-export interface GraphData {
-  nodes: GraphNode[];
-  edges: GraphEdge[];
-}
-
-export interface GraphEdge {
-  id: string;
-  source: string;
-  target: string;
-  type: string;
-  edge_type: string | null;
-  source_type: string | null;
-  target_type: string | null;
-  relation_type: string | null;
-  strength: number | null;
-  label: string | null;
-  weight: number | null;
-  metadata: unknown;
-}
-
-export interface GraphNode {
-  id: string;
-  type: string;
-  label: string;
-  ref_id: number;
-  title: string | null;
-  avatar: string | null;
-  tags: string[] | null;
-  size: number | null;
-  color: string | null;
-  degree: number | null;
-  metadata: unknown;
-}
 
 export interface Heatmap {
   items: HeatmapDay[];
@@ -149,34 +87,12 @@ export interface HeatmapDay {
   count: number;
 }
 
-export interface ImportResult {
-  persons_created: number;
-  persons_updated: number;
-  organizations_created: number;
-  tags_created: number;
-  skipped: number;
-  warnings: string[];
-}
-
 export interface ImportantDate {
   person_id: number;
   person_name: string;
   date_type: string;
   date: string;
   days_left: number;
-}
-
-export interface InsightItem {
-  type: string;
-  title: string;
-  description: string;
-  icon: string | null;
-  action_label: string | null;
-  action_route: string | null;
-}
-
-export interface Insights {
-  items: InsightItem[];
 }
 
 export interface InteractionPayload {
@@ -209,11 +125,11 @@ export interface InteractionView {
   title: string;
   interaction_type: string;
   occurred_at: string;
-  summary: string | null;
-  details: string | null;
-  next_action: string | null;
-  next_follow_up_at: string | null;
-  mood: string | null;
+  summary?: string | null;
+  details?: string | null;
+  next_action?: string | null;
+  next_follow_up_at?: string | null;
+  mood?: string | null;
   created_at: string;
   updated_at: string;
   persons: PersonBrief[];
@@ -231,7 +147,7 @@ export interface MoodStats {
 }
 
 export interface MutationResult<T> {
-  data: T | null;
+  data?: T | null;
   persistence: Persistence;
   operation_id?: string;
   warnings: MutationWarning[];
@@ -247,17 +163,6 @@ export interface NamedRef {
   name: string;
 }
 
-export interface NativeContactInput {
-  name: string;
-  nickname?: string | null;
-  phone?: string | null;
-  email?: string | null;
-  city?: string | null;
-  organization?: string | null;
-  title?: string | null;
-  notes?: string | null;
-}
-
 export interface NetworkStats {
   total_people: number;
   total_relationships: number;
@@ -271,9 +176,9 @@ export interface NetworkStats {
 export interface OrganizationBrief {
   id: number;
   name: string;
-  type: string | null;
-  industry: string | null;
-  region: string | null;
+  type?: string | null;
+  industry?: string | null;
+  region?: string | null;
 }
 
 export interface OrganizationCreate {
@@ -308,9 +213,9 @@ export interface OrganizationStats {
 export interface OrganizationSummary {
   id: number;
   name: string;
-  type: string | null;
-  industry: string | null;
-  region: string | null;
+  type?: string | null;
+  industry?: string | null;
+  region?: string | null;
   people_count: number;
   project_count: number;
 }
@@ -318,12 +223,12 @@ export interface OrganizationSummary {
 export interface OrganizationView {
   id: number;
   name: string;
-  type: string | null;
-  industry: string | null;
-  region: string | null;
-  address: string | null;
-  website: string | null;
-  notes: string | null;
+  type?: string | null;
+  industry?: string | null;
+  region?: string | null;
+  address?: string | null;
+  website?: string | null;
+  notes?: string | null;
   created_at: string;
   updated_at: string;
 }
@@ -331,12 +236,12 @@ export interface OrganizationView {
 export interface OwnerProfile {
   id: number;
   name: string;
-  avatar: string | null;
-  title: string | null;
-  bio: string | null;
-  city: string | null;
-  phone: string | null;
-  email: string | null;
+  avatar?: string | null;
+  title?: string | null;
+  bio?: string | null;
+  city?: string | null;
+  phone?: string | null;
+  email?: string | null;
 }
 
 export interface OwnerProfilePayload {
@@ -356,96 +261,12 @@ export interface Page<T> {
   offset: number;
 }
 
-export interface PendingOperationView {
-  created_at: string;
-  entity_id: string;
-  entity_type: string;
-  expected_revision: number | null;
-  operation_id: string;
-}
-
 export type Persistence = "committed" | "pending_workspace";
-
-export interface PersonBatchPayload {
-  person_ids: number[];
-  relationship_type?: string | null;
-  organization_id?: number | null;
-  city?: string | null;
-  title?: string | null;
-  is_starred?: boolean | null;
-  importance?: number | null;
-  closeness?: number | null;
-  trust_level?: number | null;
-  add_tag_ids?: number[] | null;
-  remove_tag_ids?: number[] | null;
-  delete?: boolean | null;
-  source?: string | null;
-}
-
-export interface PersonBatchResult {
-  requested: number;
-  updated: number;
-  skipped: number;
-}
 
 export interface PersonBrief {
   id: number;
   name: string;
-  avatar: string | null;
-}
-
-export interface PersonPayload {
-  name: string;
   avatar?: string | null;
-  nickname?: string | null;
-  phone?: string | null;
-  wechat?: string | null;
-  email?: string | null;
-  telegram?: string | null;
-  whatsapp?: string | null;
-  social_accounts?: SocialAccount[] | null;
-  city?: string | null;
-  organization_id?: number | null;
-  title?: string | null;
-  relationship_type?: string | null;
-  is_starred?: boolean | null;
-  importance?: number | null;
-  closeness?: number | null;
-  trust_level?: number | null;
-  source?: string | null;
-  notes?: string | null;
-  preferences?: string | null;
-  cautions?: string | null;
-  birthday?: string | null;
-  anniversary?: string | null;
-  next_follow_up_at?: string | null;
-  tag_ids?: number[] | null;
-  clear_fields?: string[];
-}
-
-export interface PersonProfile {
-  person: PersonView;
-  organization: OrganizationBrief | null;
-  tags: TagRef[];
-  relationships: ProfileRelationship[];
-  recent_interactions: ProfileInteraction[];
-  pending_reminders: ProfileReminder[];
-  related_projects: ProfileProject[];
-  archives: ProfileArchive[];
-  stats: PersonStats;
-}
-
-export interface PersonQuery {
-  q?: string | null;
-  organization_id?: number | null;
-  relationship_type?: string | null;
-  is_starred?: boolean | null;
-  stale_only?: boolean | null;
-  min_importance?: number | null;
-  tag_id?: number | null;
-  city?: string | null;
-  limit?: number | null;
-  offset?: number | null;
 }
 
 export interface PersonRelationshipView {
@@ -454,136 +275,54 @@ export interface PersonRelationshipView {
   strength: number;
   direction: string;
   other_person: PersonTitleBrief;
-  notes: string | null;
+  notes?: string | null;
   created_at: string;
   updated_at: string;
-}
-
-export interface PersonStats {
-  relationship_count: number;
-  interaction_count: number;
-  pending_reminder_count: number;
-  archive_count: number;
-  project_count: number;
-  active_project_count: number;
 }
 
 export interface PersonSummary {
   id: number;
   entity_id: string;
   name: string;
-  avatar: string | null;
-  nickname: string | null;
-  phone: string | null;
-  wechat: string | null;
-  email: string | null;
-  telegram: string | null;
-  whatsapp: string | null;
+  avatar?: string | null;
+  nickname?: string | null;
+  phone?: string | null;
+  wechat?: string | null;
+  email?: string | null;
+  telegram?: string | null;
+  whatsapp?: string | null;
   social_accounts: SocialAccount[];
-  city: string | null;
-  organization_id: number | null;
-  title: string | null;
-  relationship_type: string | null;
+  city?: string | null;
+  organization_id?: number | null;
+  title?: string | null;
+  relationship_type?: string | null;
   is_starred: boolean;
   importance: number;
-  last_contact_at: string | null;
-  next_follow_up_at: string | null;
-  created_at: string | null;
-  updated_at: string | null;
-  organization: OrganizationBrief | null;
+  last_contact_at?: string | null;
+  next_follow_up_at?: string | null;
+  created_at?: string | null;
+  updated_at?: string | null;
+  organization?: OrganizationBrief | null;
   tags: TagRef[];
 }
 
 export interface PersonTitleBrief {
   id: number;
   name: string;
-  title: string | null;
-  organization: OrganizationBrief | null;
+  title?: string | null;
+  organization?: OrganizationBrief | null;
 }
 
 export interface PersonTitleRef {
   id: number;
   name: string;
-  title: string | null;
-}
-
-export interface PersonView {
-  id: number;
-  entity_id: string;
-  name: string;
-  avatar: string | null;
-  nickname: string | null;
-  phone: string | null;
-  wechat: string | null;
-  email: string | null;
-  telegram: string | null;
-  whatsapp: string | null;
-  social_accounts: SocialAccount[];
-  city: string | null;
-  organization_id: number | null;
-  title: string | null;
-  relationship_type: string | null;
-  is_starred: boolean;
-  importance: number;
-  closeness: number;
-  trust_level: number;
-  source: string | null;
-  notes: string | null;
-  preferences: string | null;
-  cautions: string | null;
-  birthday: string | null;
-  anniversary: string | null;
-  last_contact_at: string | null;
-  next_follow_up_at: string | null;
-  created_at: string | null;
-  updated_at: string | null;
-  organization: OrganizationBrief | null;
-  tags: TagRef[];
-  tag_ids: number[];
-}
-
-export interface ProfileArchive {
-  id: number;
-  title: string;
-  archive_type: string;
-}
-
-export interface ProfileInteraction {
-  id: number;
-  title: string;
-  interaction_type: string;
-  occurred_at: string | null;
-  summary: string | null;
-  mood: string | null;
-}
-
-export interface ProfileProject {
-  id: number;
-  name: string;
-  status: string | null;
-  role: string | null;
-}
-
-export interface ProfileRelationship {
-  id: number;
-  relation_type: string;
-  strength: number;
-  direction: string;
-  notes: string | null;
-  other_person: PersonTitleBrief;
-}
-
-export interface ProfileReminder {
-  id: number;
-  title: string;
-  due_at: string | null;
-  status: string;
+  title?: string | null;
 }
 
 export interface ProjectBrief {
   id: number;
   name: string;
-  status: string | null;
+  status?: string | null;
 }
 
 export interface ProjectGraph {
@@ -610,11 +349,11 @@ export interface ProjectInteractionItem {
   title: string;
   interaction_type: string;
   occurred_at: string;
-  summary: string | null;
-  details: string | null;
-  next_action: string | null;
-  next_follow_up_at: string | null;
-  mood: string | null;
+  summary?: string | null;
+  details?: string | null;
+  next_action?: string | null;
+  next_follow_up_at?: string | null;
+  mood?: string | null;
   created_at: string;
   updated_at: string;
   persons: PersonBrief[];
@@ -623,14 +362,14 @@ export interface ProjectInteractionItem {
 export interface ProjectMemberOrganization {
   organization: OrganizationBrief;
   role: string;
-  notes: string | null;
+  notes?: string | null;
 }
 
 export interface ProjectMemberPerson {
   person: PersonBrief;
   role: string;
   influence_level: number;
-  notes: string | null;
+  notes?: string | null;
 }
 
 export interface ProjectOrganizationPayload {
@@ -688,7 +427,7 @@ export interface ProjectRelatedPerson {
   person: PersonTitleBrief;
   role: string;
   influence_level: number;
-  last_contact_at: string | null;
+  last_contact_at?: string | null;
 }
 
 export interface ProjectReminderItem {
@@ -698,7 +437,7 @@ export interface ProjectReminderItem {
   due_at: string;
   status: string;
   effective_status: string;
-  notes: string | null;
+  notes?: string | null;
   created_at: string;
   updated_at: string;
 }
@@ -713,14 +452,14 @@ export interface ProjectStats {
 export interface ProjectSummary {
   id: number;
   name: string;
-  category: string | null;
+  category?: string | null;
   status: string;
   priority: number;
-  description: string | null;
-  notes: string | null;
-  start_at: string | null;
-  expected_close_at: string | null;
-  closed_at: string | null;
+  description?: string | null;
+  notes?: string | null;
+  start_at?: string | null;
+  expected_close_at?: string | null;
+  closed_at?: string | null;
   created_at: string;
   updated_at: string;
   people_count: number;
@@ -730,35 +469,19 @@ export interface ProjectSummary {
 export interface ProjectView {
   id: number;
   name: string;
-  category: string | null;
+  category?: string | null;
   status: string;
   priority: number;
-  description: string | null;
-  notes: string | null;
-  start_at: string | null;
-  expected_close_at: string | null;
-  closed_at: string | null;
+  description?: string | null;
+  notes?: string | null;
+  start_at?: string | null;
+  expected_close_at?: string | null;
+  closed_at?: string | null;
   created_at: string;
   updated_at: string;
   tags: TagRef[];
   people_count: number;
   organization_count: number;
-}
-
-export interface PublicCardQr {
-  url: string;
-  svg: string;
-}
-
-export interface PublicCardV1 {
-  version: number;
-  card_id: string;
-  name: string;
-  title?: string;
-  organization?: string;
-  phone?: string;
-  email?: string;
-  wechat?: string;
 }
 
 export interface RecentContact {
@@ -778,11 +501,11 @@ export interface RelationshipPayload {
 
 export interface RelationshipSummary {
   id: number;
-  source_person: PersonTitleRef | null;
-  target_person: PersonTitleRef | null;
+  source_person?: PersonTitleRef | null;
+  target_person?: PersonTitleRef | null;
   relation_type: string;
   strength: number;
-  notes: string | null;
+  notes?: string | null;
 }
 
 export interface RelationshipTypeCount {
@@ -816,12 +539,12 @@ export interface RelationshipView {
   relation_type: string;
   strength: number;
   direction: string;
-  notes: string | null;
-  evidence_interaction_id: number | null;
+  notes?: string | null;
+  evidence_interaction_id?: number | null;
   created_at: string;
   updated_at: string;
-  source_person: PersonTitleBrief | null;
-  target_person: PersonTitleBrief | null;
+  source_person?: PersonTitleBrief | null;
+  target_person?: PersonTitleBrief | null;
 }
 
 export interface ReminderPayload {
@@ -847,23 +570,18 @@ export interface ReminderView {
   title: string;
   reminder_type: string;
   due_at: string;
-  person_id: number | null;
-  organization_id: number | null;
-  interaction_id: number | null;
-  project_id: number | null;
+  person_id?: number | null;
+  organization_id?: number | null;
+  interaction_id?: number | null;
+  project_id?: number | null;
   status: string;
   effective_status: string;
-  notes: string | null;
+  notes?: string | null;
   created_at: string;
   updated_at: string;
-  person: PersonBrief | null;
-  organization: NamedRef | null;
-  project: NamedRef | null;
-}
-
-export interface RetryReport {
-  committed: string[];
-  still_pending: string[];
+  person?: PersonBrief | null;
+  organization?: NamedRef | null;
+  project?: NamedRef | null;
 }
 
 export interface SnoozePayload {
@@ -879,7 +597,7 @@ export interface SocialAccount {
 export interface StreakView {
   current_streak: number;
   longest_streak: number;
-  last_active_date: string | null;
+  last_active_date?: string | null;
 }
 
 export interface TagCount {
@@ -925,7 +643,7 @@ export interface TagView {
   id: number;
   name: string;
   color: string;
-  description: string | null;
+  description?: string | null;
   created_at: string;
   updated_at: string;
 }
@@ -933,22 +651,22 @@ export interface TagView {
 export interface TaggedPerson {
   id: number;
   name: string;
-  avatar: string | null;
-  nickname: string | null;
-  phone: string | null;
-  wechat: string | null;
-  telegram: string | null;
-  whatsapp: string | null;
-  email: string | null;
-  city: string | null;
-  organization_id: number | null;
-  organization: OrganizationBrief | null;
-  title: string | null;
-  relationship_type: string | null;
+  avatar?: string | null;
+  nickname?: string | null;
+  phone?: string | null;
+  wechat?: string | null;
+  telegram?: string | null;
+  whatsapp?: string | null;
+  email?: string | null;
+  city?: string | null;
+  organization_id?: number | null;
+  organization?: OrganizationBrief | null;
+  title?: string | null;
+  relationship_type?: string | null;
   is_starred: boolean;
   importance: number;
-  last_contact_at: string | null;
-  next_follow_up_at: string | null;
+  last_contact_at?: string | null;
+  next_follow_up_at?: string | null;
   created_at: string;
   updated_at: string;
 }
@@ -1005,57 +723,30 @@ export interface UploadArchivePayload {
   bytes: number[];
 }
 
-export interface VCardCandidate {
-  temp_id?: string;
-  name: string;
-  nickname?: string | null;
-  phone?: string | null;
-  email?: string | null;
-  city?: string | null;
-  organization?: string | null;
-  title?: string | null;
-  notes?: string | null;
-  matched_person_id?: number | null;
-  matched_person_name?: string | null;
-  default_action?: string;
-  action?: string | null;
-  selected?: boolean;
-  relationship_type?: string | null;
-  source?: string | null;
-  tags?: string[];
-  warnings?: string[];
-}
-
-export interface WorkspaceDiagnostic {
-  code: string;
-  message: string;
-  relative_path: string;
-}
-
 export interface WorkspacePreview {
   path: string;
   workspace_id: string;
   format_version: number;
-  created_at: string | null;
+  created_at?: string | null;
   counts: EntityCounts;
 }
 
 export interface WorkspaceStatus {
   configured: boolean;
   available: boolean;
-  path: string | null;
-  workspace_id: string | null;
+  path?: string | null;
+  workspace_id?: string | null;
   device_id: string;
   entity_counts: EntityCounts;
-  last_error: string | null;
+  last_error?: string | null;
 }
 
 export type NoArgs = Record<string, never>;
 
 export interface CommandMap {
-  get_graph: { args: NoArgs; result: GraphData };
+  get_graph: { args: unknown; result: unknown };
   list_tags: { args: { query: TagQuery }; result: Page<TagView> };
-  get_person: { args: { id: number }; result: PersonView };
+  get_person: { args: unknown; result: unknown };
   get_streak: { args: NoArgs; result: StreakView };
   create_tag: { args: { payload: TagPayload }; result: MutationResult<TagView> };
   update_tag: { args: { id: number; payload: TagPayload }; result: MutationResult<TagView> };
@@ -1064,12 +755,12 @@ export interface CommandMap {
   get_heatmap: { args: { days?: number | null; personId?: number | null }; result: Heatmap };
   get_project: { args: { id: number }; result: ProjectView };
   get_archive: { args: { id: number }; result: ArchiveDto };
-  list_persons: { args: { query?: PersonQuery | null }; result: Page<PersonSummary> };
-  get_insights: { args: NoArgs; result: Insights };
-  create_person: { args: { payload: PersonPayload }; result: MutationResult<PersonView> };
-  update_person: { args: { id: number; payload: PersonPayload }; result: MutationResult<PersonView> };
-  delete_person: { args: { id: number }; result: MutationResult<null> };
-  get_ego_graph: { args: { nodeId: string; depth: number }; result: GraphData };
+  list_persons: { args: unknown; result: unknown };
+  get_insights: { args: unknown; result: unknown };
+  create_person: { args: unknown; result: unknown };
+  update_person: { args: unknown; result: unknown };
+  delete_person: { args: unknown; result: unknown };
+  get_ego_graph: { args: unknown; result: unknown };
   list_projects: { args: { query: ProjectQuery }; result: Page<ProjectView> };
   list_archives: { args: { query: ArchiveQuery }; result: Page<ArchiveDto> };
   parse_archive: { args: { id: number }; result: MutationResult<ArchiveDto> };
@@ -1098,7 +789,7 @@ export interface CommandMap {
   get_owner_profile: { args: NoArgs; result: OwnerProfile };
   get_network_stats: { args: NoArgs; result: NetworkStats };
   get_bridge_people: { args: NoArgs; result: BridgePeople };
-  get_person_profile: { args: { id: number }; result: PersonProfile };
+  get_person_profile: { args: unknown; result: unknown };
   create_interaction: { args: { payload: InteractionPayload }; result: MutationResult<InteractionView> };
   update_interaction: { args: { id: number; payload: InteractionPayload }; result: MutationResult<InteractionView> };
   delete_interaction: { args: { id: number }; result: MutationResult<null> };
@@ -1106,7 +797,7 @@ export interface CommandMap {
   check_achievements: { args: NoArgs; result: AchievementItem[] };
   list_organizations: { args: { query?: OrganizationQuery | null }; result: Page<OrganizationBrief> };
   list_relationships: { args: { personId?: number | null }; result: Page<RelationshipView> };
-  apply_vcard_import: { args: { payload: ApplyImportPayload }; result: MutationResult<ImportResult> };
+  apply_vcard_import: { args: unknown; result: unknown };
   create_organization: { args: { payload: OrganizationCreate }; result: MutationResult<OrganizationView> };
   update_organization: { args: { id: number; payload: OrganizationCreate }; result: MutationResult<OrganizationView> };
   delete_organization: { args: { id: number }; result: MutationResult<null> };
@@ -1118,24 +809,24 @@ export interface CommandMap {
   read_macos_contacts: { args: NoArgs; result: null };
   get_workspace_status: { args: NoArgs; result: WorkspaceStatus };
   initialize_workspace: { args: { path: string }; result: MutationResult<WorkspaceStatus> };
-  batch_update_persons: { args: { payload: PersonBatchPayload }; result: MutationResult<PersonBatchResult> };
+  batch_update_persons: { args: unknown; result: unknown };
   list_today_reminders: { args: NoArgs; result: Page<ReminderView> };
   update_owner_profile: { args: { payload: OwnerProfilePayload }; result: MutationResult<OwnerProfile> };
-  preview_vcard_import: { args: NoArgs; result: ContactsPreview };
+  preview_vcard_import: { args: unknown; result: unknown };
   create_upload_archive: { args: { payload: UploadArchivePayload }; result: MutationResult<ArchiveDto> };
-  get_pending_operations: { args: NoArgs; result: PendingOperationView[] };
+  get_pending_operations: { args: NoArgs; result: unknown };
   list_overdue_reminders: { args: NoArgs; result: Page<ReminderView> };
   list_project_reminders: { args: { id: number }; result: ProjectReminderItem[] };
   list_relationship_types: { args: { query: RelationshipTypeQuery }; result: Page<RelationshipTypeView> };
-  apply_archive_to_person: { args: { id: number; payload?: ArchiveApplyPayload | null }; result: MutationResult<ApplyArchiveResult> };
-  preview_contacts_import: { args: { payload: ContactsPreviewPayload }; result: ContactsPreview };
-  generate_public_card_qr: { args: { card: PublicCardV1 }; result: PublicCardQr };
+  apply_archive_to_person: { args: unknown; result: unknown };
+  preview_contacts_import: { args: unknown; result: unknown };
+  generate_public_card_qr: { args: unknown; result: unknown };
   get_organization_profile: { args: { id: number }; result: OrganizationProfile };
   create_relationship_type: { args: { payload: RelationshipTypePayload }; result: MutationResult<RelationshipTypeView> };
   update_relationship_type: { args: { id: number; payload: RelationshipTypePayload }; result: MutationResult<RelationshipTypeView> };
   delete_relationship_type: { args: { id: number }; result: MutationResult<null> };
-  retry_pending_operations: { args: NoArgs; result: RetryReport };
+  retry_pending_operations: { args: NoArgs; result: unknown };
   open_workspace_in_finder: { args: { path: string }; result: null };
-  get_workspace_diagnostics: { args: NoArgs; result: WorkspaceDiagnostic[] };
+  get_workspace_diagnostics: { args: NoArgs; result: unknown };
   list_person_relationships: { args: { personId: number }; result: PersonRelationshipView[] };
 }

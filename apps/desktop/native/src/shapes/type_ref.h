@@ -1,0 +1,121 @@
+#pragma once
+
+// A value's type as the page sees it, taken from the C++ type that reads or writes it: what
+// the TypeScript of the page's command map is printed from (tools/typegen.cpp). Numbers,
+// texts, booleans, null and free JSON are TypeScript's own; lists and "or null" wrap an
+// element; every other type is named by its shape (shapes/shape_registry.h).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+namespace quillory {
+
+struct Uuid;
+struct Timestamp;
+struct NoData;
+template <class T>
+struct MutationResult;
+template <class T>
+struct Page;
+namespace json {
+class Value;
+}
+
+namespace shapes {
+
+struct TypeRef {
+  enum class Kind : uint8_t { Number, Text, Boolean, Null, Unknown, List, OrNull, Named, Parameter };
+  Kind kind = Kind::Unknown;
+  // Named: the C++ type whose registered shape names it.
+  std::type_index type = typeid(void);
+  // List and OrNull: the element; Named: the type arguments of a generic envelope.
+  std::vector<TypeRef> arguments;
+
+  static TypeRef of(Kind kind) { return TypeRef{kind, typeid(void), {}}; }
+  static TypeRef wrapping(Kind kind, TypeRef element) { return TypeRef{kind, typeid(void), {std::move(element)}}; }
+  bool operator==(const TypeRef&) const = default;
+};
+
+// Stands for the type argument of a generic envelope (MutationResult<T>, Page<T>) where
+// the envelope itself is declared.
+struct TypeParameter {};
+
+// The TypeRef of a C++ type: a class type is named by its shape unless it is one of those
+// below; a scalar type that is not listed does not compile.
+template <class T>
+struct TypeOf {
+  static_assert(std::is_class_v<T> || std::is_enum_v<T>, "no TypeScript type for this scalar");
+  static TypeRef get() { return TypeRef{TypeRef::Kind::Named, typeid(T), {}}; }
+};
+
+template <class T>
+TypeRef type_of() {
+  return TypeOf<T>::get();
+}
+
+template <class T>
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+struct TypeOf<T> {
+  static TypeRef get() { return TypeRef::of(TypeRef::Kind::Number); }
+};
+template <>
+struct TypeOf<double> {
+  static TypeRef get() { return TypeRef::of(TypeRef::Kind::Number); }
+};
+template <>
+struct TypeOf<bool> {
+  static TypeRef get() { return TypeRef::of(TypeRef::Kind::Boolean); }
+};
+template <>
+struct TypeOf<std::string> {
+  static TypeRef get() { return TypeRef::of(TypeRef::Kind::Text); }
+};
+template <>
+struct TypeOf<Uuid> {
+  static TypeRef get() { return TypeRef::of(TypeRef::Kind::Text); }
+};
+template <>
+struct TypeOf<Timestamp> {
+  static TypeRef get() { return TypeRef::of(TypeRef::Kind::Text); }
+};
+template <>
+struct TypeOf<json::Value> {
+  static TypeRef get() { return TypeRef::of(TypeRef::Kind::Unknown); }
+};
+template <>
+struct TypeOf<NoData> {
+  static TypeRef get() { return TypeRef::of(TypeRef::Kind::Null); }
+};
+template <>
+struct TypeOf<TypeParameter> {
+  static TypeRef get() { return TypeRef::of(TypeRef::Kind::Parameter); }
+};
+template <class T>
+struct TypeOf<std::optional<T>> {
+  static TypeRef get() { return TypeRef::wrapping(TypeRef::Kind::OrNull, type_of<T>()); }
+};
+template <class T>
+struct TypeOf<std::vector<T>> {
+  static TypeRef get() { return TypeRef::wrapping(TypeRef::Kind::List, type_of<T>()); }
+};
+// The two envelopes are generic: declared once with TypeParameter, used with their data.
+template <class T>
+struct TypeOf<MutationResult<T>> {
+  static TypeRef get() {
+    return TypeRef{TypeRef::Kind::Named, typeid(MutationResult<TypeParameter>), {type_of<T>()}};
+  }
+};
+template <class T>
+struct TypeOf<Page<T>> {
+  static TypeRef get() {
+    return TypeRef{TypeRef::Kind::Named, typeid(Page<TypeParameter>), {type_of<T>()}};
+  }
+};
+
+}  // namespace shapes
+}  // namespace quillory

@@ -1,0 +1,210 @@
+#include "typegen/typescript.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <string_view>
+#include <typeindex>
+#include <utility>
+
+#include "dispatch/command_binding.h"
+#include "shapes/envelope_writers.h"
+#include "shapes/shape_registry.h"
+
+namespace quillory::typegen {
+namespace {
+
+using shapes::FieldInfo;
+using shapes::TypeInfo;
+using shapes::TypeRef;
+
+// The two generic envelopes, declared in shapes/envelope_writers.h; registered here, where
+// they are printed, since no other file of theirs need be linked.
+const shapes::Registered kEnvelopes(kMutationResultShape<shapes::TypeParameter>,
+                                    kPageShape<shapes::TypeParameter>);
+
+std::string cpp_name(std::type_index type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
+}
+
+bool is_identifier(std::string_view key) {
+  if (key.empty()) return false;
+  for (size_t i = 0; i < key.size(); ++i) {
+    const char c = key[i];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+    if (!letter && !(i > 0 && c >= '0' && c <= '9')) return false;
+  }
+  return true;
+}
+
+std::string property(std::string_view key) {
+  if (is_identifier(key)) return std::string(key);
+  std::string quoted = "\"";
+  for (char c : key) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+bool mentions_parameter(const TypeRef& type) {
+  if (type.kind == TypeRef::Kind::Parameter) return true;
+  for (const TypeRef& argument : type.arguments) {
+    if (mentions_parameter(argument)) return true;
+  }
+  return false;
+}
+
+bool is_generic(const TypeInfo& info) {
+  for (const FieldInfo& field : info.fields) {
+    if (mentions_parameter(field.type)) return true;
+  }
+  return false;
+}
+
+// The types the rows reach, with what went wrong on the way.
+class Collector {
+ public:
+  void visit(const TypeRef& type, const std::string& where) {
+    for (const TypeRef& argument : type.arguments) visit(argument, where);
+    if (type.kind != TypeRef::Kind::Named || seen_.count(type.type) > 0) return;
+    seen_.insert(type.type);
+    const TypeInfo* info = shapes::find_type(type.type);
+    if (info == nullptr) {
+      problems_.push_back(where + ": " + cpp_name(type.type) +
+                          " has no registered shape (shapes/shape_registry.h)");
+      return;
+    }
+    auto [named, fresh] = by_name_.try_emplace(std::string(info->name), info);
+    if (!fresh && named->second != info) {
+      problems_.push_back("the name " + std::string(info->name) + " is given to both " +
+                          cpp_name(named->second->type) + " and " + cpp_name(info->type));
+    }
+    for (const FieldInfo& field : info->fields) {
+      visit(field.type, std::string(info->name) + "." + std::string(field.key));
+    }
+  }
+
+  const std::map<std::string, const TypeInfo*>& by_name() const { return by_name_; }
+  std::vector<std::string>& problems() { return problems_; }
+
+ private:
+  std::set<std::type_index> seen_;
+  std::map<std::string, const TypeInfo*> by_name_;
+  std::vector<std::string> problems_;
+};
+
+std::string print(const TypeRef& type) {
+  switch (type.kind) {
+    case TypeRef::Kind::Number: return "number";
+    case TypeRef::Kind::Text: return "string";
+    case TypeRef::Kind::Boolean: return "boolean";
+    case TypeRef::Kind::Null: return "null";
+    case TypeRef::Kind::Unknown: return "unknown";
+    case TypeRef::Kind::Parameter: return "T";
+    case TypeRef::Kind::List: {
+      const std::string element = print(type.arguments.at(0));
+      return element.find(' ') == std::string::npos ? element + "[]" : "(" + element + ")[]";
+    }
+    case TypeRef::Kind::OrNull: {
+      const std::string element = print(type.arguments.at(0));
+      if (element == "null" || element == "unknown" || element.ends_with(" | null")) return element;
+      return element + " | null";
+    }
+    case TypeRef::Kind::Named: {
+      const TypeInfo* info = shapes::find_type(type.type);
+      std::string out(info != nullptr ? info->name : "unknown");
+      if (!type.arguments.empty()) {
+        out += '<';
+        for (size_t i = 0; i < type.arguments.size(); ++i) {
+          if (i > 0) out += ", ";
+          out += print(type.arguments[i]);
+        }
+        out += '>';
+      }
+      return out;
+    }
+  }
+  return "unknown";
+}
+
+void print_declaration(const TypeInfo& info, std::string& out) {
+  const std::string name(info.name);
+  if (!info.literal.empty()) {
+    out += "export type " + name + " = " + std::string(info.literal) + ";\n";
+    return;
+  }
+  if (info.fields.empty()) {
+    out += "export type " + name + " = Record<string, never>;\n";
+    return;
+  }
+  out += "export interface " + name + (is_generic(info) ? "<T>" : "") + " {\n";
+  for (const FieldInfo& field : info.fields) {
+    out += "  " + property(field.key) + (field.optional ? "?: " : ": ") + print(field.type) + ";\n";
+  }
+  out += "}\n";
+}
+
+std::string print_arguments(const CommandDefinition& row, const CommandTypes& types) {
+  if (row.arguments.empty()) return "NoArgs";
+  std::string out = "{ ";
+  for (size_t i = 0; i < row.arguments.size(); ++i) {
+    if (i > 0) out += "; ";
+    const ArgSpec& argument = row.arguments[i];
+    out += property(argument.key) + (argument.optional ? "?: " : ": ") + print(types.arguments.at(i));
+  }
+  return out + " }";
+}
+
+}  // namespace
+
+Result<std::string, std::vector<std::string>> print_command_types(
+    std::span<const CommandDefinition> rows) {
+  std::vector<CommandTypes> types;
+  types.reserve(rows.size());
+  Collector collector;
+  for (const CommandDefinition& row : rows) {
+    types.push_back(row.types != nullptr ? row.types() : CommandTypes{{}, {}, false});
+    const CommandTypes& row_types = types.back();
+    if (!row_types.built) continue;
+    if (row_types.arguments.size() != row.arguments.size()) {
+      collector.problems().push_back(std::string(row.name) + ": the keys and the body's arguments differ");
+      continue;
+    }
+    for (size_t i = 0; i < row_types.arguments.size(); ++i) {
+      collector.visit(row_types.arguments[i], std::string(row.name) + "(" + std::string(row.arguments[i].key) + ")");
+    }
+    collector.visit(row_types.result, std::string(row.name));
+  }
+  if (!collector.problems().empty()) return std::move(collector.problems());
+
+  std::string out =
+      "// The native commands' arguments and results, printed by quillory_typegen from the\n"
+      "// command rows and the registered shapes. Do not edit: rebuild it with\n"
+      "//   cmake --build <build folder> --target generated_commands\n\n";
+  for (const auto& [name, info] : collector.by_name()) {
+    print_declaration(*info, out);
+    out += '\n';
+  }
+  out += "export type NoArgs = Record<string, never>;\n\n";
+  out += "export interface CommandMap {\n";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const CommandDefinition& row = rows[i];
+    out += "  " + property(row.name) + ": ";
+    if (!types[i].built) {
+      out += "{ args: unknown; result: unknown };\n";
+      continue;
+    }
+    out += "{ args: " + print_arguments(row, types[i]) + "; result: " + print(types[i].result) + " };\n";
+  }
+  out += "}\n";
+  return out;
+}
+
+}  // namespace quillory::typegen
