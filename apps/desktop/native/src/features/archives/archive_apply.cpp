@@ -42,7 +42,7 @@ bool is_empty(const json::Value* value) {
 
 Result<MutationResult<ApplyArchiveResult>> apply_archive_to_person(
     int64_t id, std::optional<ArchiveApplyPayload> payload, AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   Result<const EntityDocument*> found = records->find_for_write(EntityType::Archive, id, kArchiveMissing);
   if (!found.ok()) return std::move(found).error();

@@ -199,7 +199,7 @@ TEST_F(ArchiveCommandsTest, AQueuedDeleteRemovesTheFileWhenReplayed) {
   accept_writes();
   auto report = state.workspace().retry_queued_writes();
   ASSERT_TRUE(report.ok());
-  remove_replayed_attachments(state.session(), *report);
+  remove_replayed_attachments(state.workspace(), *report);
   EXPECT_FALSE(std::filesystem::exists(root() / kBlob));
 }
 

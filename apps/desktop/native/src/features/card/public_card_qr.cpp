@@ -15,6 +15,8 @@ constexpr auto kShape = shapes::shape<PublicCardQr>("PublicCardQr",
                                                     field("url", &PublicCardQr::url),
                                                     field("svg", &PublicCardQr::svg));
 
+const shapes::Registered kRegistered(kShape);
+
 }  // namespace
 
 void write_json(const PublicCardQr& qr, std::string& out) { kShape.write(qr, out); }

@@ -19,7 +19,7 @@ bool is_stale_90d(const EntityDocument& person, const LastContactIndex& contacts
 }
 
 Result<GraphData> get_graph(AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   const LastContactIndex contacts(records.value(), LocalTime::current());
   return build_graph(records.value(), [&](const EntityDocument& person) {

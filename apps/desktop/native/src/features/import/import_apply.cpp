@@ -58,7 +58,7 @@ void apply_candidate(EntityMutation& mutation, const VCardCandidate& candidate,
 Result<MutationResult<ImportResult>> apply_vcard_import(ApplyImportPayload payload,
                                                         AppState& state) {
   const Uuid actor = write_actor(state);
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
 
   ImportResult result;

@@ -139,7 +139,7 @@ TEST_F(ImportApplyTest, AFailedCandidateIsSkippedWithAWarningAndTheOthersStayWri
   put(kBob, R"({"name":"Bob"})");
   auto hooked = std::make_shared<HookFileSystem>(real);
   AppState racing(std::string(records_test::kDevice), hooked, WorkspaceServiceOptions{false});
-  ASSERT_TRUE(racing.session().connect_workspace(ws.path()).ok());
+  ASSERT_TRUE(racing.workspace().connect_workspace(ws.path()).ok());
   // Ada's file changes right after the snapshot read it: her merge meets a conflict.
   hooked->on(HookFileSystem::When::After, FsOp::ReadBeneath,
              [](const std::string& path) { return path.ends_with(std::string(kAda) + ".md"); }, 1,

@@ -23,6 +23,8 @@ bool text_field_equals(const EntityDocument& person, std::string_view key, const
          stored->as_string() == value;
 }
 
+const shapes::Registered kRegistered(kPreview);
+
 }  // namespace
 
 void write_json(const ContactsPreview& preview, std::string& out) { kPreview.write(preview, out); }
@@ -85,7 +87,7 @@ VCardCandidate person_as_import_candidate(const EntityDocument& person) {
 }
 
 Result<ContactsPreview> preview_contacts_import(ContactsPreviewPayload payload, AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   ContactsPreview preview;
   preview.items.reserve(payload.contacts.size());
@@ -97,7 +99,7 @@ Result<ContactsPreview> preview_contacts_import(ContactsPreviewPayload payload, 
 }
 
 Result<ContactsPreview> preview_vcard_import(AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   ContactsPreview preview;
   for (const DocumentRef& document : records->snapshot().documents) {

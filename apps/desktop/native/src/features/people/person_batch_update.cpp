@@ -95,7 +95,7 @@ EntityMutation person_batch_changes(const EntityDocument& person, const PersonBa
 
 Result<MutationResult<PersonBatchResult>> batch_update_persons(PersonBatchPayload payload,
                                                                AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   const Uuid actor = write_actor(state);
   const bool deleting = payload.delete_persons == true;

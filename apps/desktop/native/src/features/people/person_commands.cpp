@@ -15,7 +15,7 @@
 namespace quillory {
 
 Result<PersonView> get_person(int64_t id, AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   const EntityDocument* person = records->find(EntityType::Person, id);
   if (person == nullptr) return CommandError::internal(std::string(kPersonNotFound));
@@ -24,7 +24,7 @@ Result<PersonView> get_person(int64_t id, AppState& state) {
 }
 
 Result<Page<PersonSummary>> list_persons(std::optional<PersonQuery> query, AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   const PersonQuery filter = query.value_or(PersonQuery{});
   const LastContactIndex contacts(*records, LocalTime::current());
@@ -44,7 +44,7 @@ Result<Page<PersonSummary>> list_persons(std::optional<PersonQuery> query, AppSt
 
 Result<MutationResult<PersonView>> create_person(PersonPayload payload, AppState& state) {
   const Uuid actor = write_actor(state);
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   Result<EntityMutation, CommandError> draft = new_person_draft(actor, payload.name);
   if (!draft.ok()) return std::move(draft).error();
@@ -61,7 +61,7 @@ Result<MutationResult<PersonView>> create_person(PersonPayload payload, AppState
 
 Result<MutationResult<PersonView>> update_person(int64_t id, PersonPayload payload,
                                                  AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   Result<const EntityDocument*> found =
       records->find_for_write(EntityType::Person, id, kPersonGoneForUpdate);
@@ -83,7 +83,7 @@ Result<MutationResult<PersonView>> update_person(int64_t id, PersonPayload paylo
 }
 
 Result<MutationResult<NoData>> delete_person(int64_t id, AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   return delete_record(state, *records, EntityType::Person, id, kPersonNotFound);
 }

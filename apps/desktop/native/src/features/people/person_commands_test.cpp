@@ -275,7 +275,7 @@ TEST_F(PersonCommandsTest, AChangeBetweenTheSnapshotAndTheWriteIsAConflict) {
   put(EntityType::Person, kAda, R"({"name":"Ada","phone":"1"})", 3);
   auto hooked = std::make_shared<HookFileSystem>(real);
   AppState racing(std::string(records_test::kDevice), hooked, WorkspaceServiceOptions{false});
-  ASSERT_TRUE(racing.session().connect_workspace(ws.path()).ok());
+  ASSERT_TRUE(racing.workspace().connect_workspace(ws.path()).ok());
   // Right after the snapshot has read the file, another program changes it.
   hooked->on(HookFileSystem::When::After, FsOp::ReadBeneath,
              [](const std::string& path) { return path.ends_with(std::string(kAda) + ".md"); }, 1,

@@ -143,7 +143,7 @@ PersonProfile person_profile_of(const EntityDocument& person, const IndexedSnaps
 }
 
 Result<PersonProfile> get_person_profile(int64_t id, AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.session());
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   const EntityDocument* person = records->find(EntityType::Person, id);
   if (person == nullptr) return CommandError::internal(std::string(kPersonNotFound));

@@ -55,7 +55,7 @@ json::Value workspace_status_change_payload(bool available, const std::optional<
 
 bool announce_persistence(AppState& state, const RetryReport& report) {
   // Deletes that waited in the queue are in the folder now: their files can go.
-  remove_replayed_attachments(state.session(), report);
+  remove_replayed_attachments(state.workspace(), report);
   std::optional<std::shared_ptr<PageEvents>> events = state.page_events_slot().copy();
   if (!events || !*events) return false;
   (*events)->emit(kPersistenceChangedEvent, retry_report_to_json(report));

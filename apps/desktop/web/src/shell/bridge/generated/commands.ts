@@ -17,6 +17,24 @@ export interface AchievementList {
   items: AchievementItem[];
 }
 
+export interface ApplyArchiveResult {
+  archive: ArchiveDto;
+  applied_fields: string[];
+  skipped_fields: string[];
+}
+
+export interface ApplyImportPayload {
+  candidates?: VCardCandidate[];
+  default_relationship_type?: string | null;
+  default_source?: string | null;
+  default_tags?: string[];
+}
+
+export interface ArchiveApplyPayload {
+  selected_fields?: string[] | null;
+  overwrite?: boolean | null;
+}
+
 export interface ArchiveDto {
   id: number;
   person_id: number;
@@ -76,7 +94,51 @@ export interface ConnectedPerson {
   connections: number;
 }
 
+export interface ContactsPreview {
+  items: VCardCandidate[];
+  total: number;
+  warnings: string[];
+}
+
+export interface ContactsPreviewPayload {
+  contacts: NativeContactInput[];
+}
+
 export type EntityCounts = Record<string, number>;
+
+export interface GraphData {
+  nodes: GraphNode[];
+  edges: GraphEdge[];
+}
+
+export interface GraphEdge {
+  id: string;
+  source: string;
+  target: string;
+  type: string;
+  edge_type?: string | null;
+  source_type?: string | null;
+  target_type?: string | null;
+  relation_type?: string | null;
+  strength?: number | null;
+  label?: string | null;
+  weight?: number | null;
+  metadata: unknown;
+}
+
+export interface GraphNode {
+  id: string;
+  type: string;
+  label: string;
+  ref_id: number;
+  title?: string | null;
+  avatar?: string | null;
+  tags?: string[] | null;
+  size?: number | null;
+  color?: string | null;
+  degree?: number | null;
+  metadata: unknown;
+}
 
 export interface Heatmap {
   items: HeatmapDay[];
@@ -87,12 +149,34 @@ export interface HeatmapDay {
   count: number;
 }
 
+export interface ImportResult {
+  persons_created: number;
+  persons_updated: number;
+  organizations_created: number;
+  tags_created: number;
+  skipped: number;
+  warnings: string[];
+}
+
 export interface ImportantDate {
   person_id: number;
   person_name: string;
   date_type: string;
   date: string;
   days_left: number;
+}
+
+export interface InsightItem {
+  type: string;
+  title: string;
+  description: string;
+  icon?: string | null;
+  action_label?: string | null;
+  action_route?: string | null;
+}
+
+export interface Insights {
+  items: InsightItem[];
 }
 
 export interface InteractionPayload {
@@ -161,6 +245,17 @@ export interface MutationWarning {
 export interface NamedRef {
   id: number;
   name: string;
+}
+
+export interface NativeContactInput {
+  name: string;
+  nickname?: string | null;
+  phone?: string | null;
+  email?: string | null;
+  city?: string | null;
+  organization?: string | null;
+  title?: string | null;
+  notes?: string | null;
 }
 
 export interface NetworkStats {
@@ -263,10 +358,86 @@ export interface Page<T> {
 
 export type Persistence = "committed" | "pending_workspace";
 
+export interface PersonBatchPayload {
+  person_ids: number[];
+  relationship_type?: string | null;
+  organization_id?: number | null;
+  city?: string | null;
+  title?: string | null;
+  is_starred?: boolean | null;
+  importance?: number | null;
+  closeness?: number | null;
+  trust_level?: number | null;
+  add_tag_ids?: number[] | null;
+  remove_tag_ids?: number[] | null;
+  delete?: boolean | null;
+  source?: string | null;
+}
+
+export interface PersonBatchResult {
+  requested: number;
+  updated: number;
+  skipped: number;
+}
+
 export interface PersonBrief {
   id: number;
   name: string;
   avatar?: string | null;
+}
+
+export interface PersonPayload {
+  name: string;
+  avatar?: string | null;
+  nickname?: string | null;
+  phone?: string | null;
+  wechat?: string | null;
+  email?: string | null;
+  telegram?: string | null;
+  whatsapp?: string | null;
+  social_accounts?: SocialAccount[] | null;
+  city?: string | null;
+  organization_id?: number | null;
+  title?: string | null;
+  relationship_type?: string | null;
+  is_starred?: boolean | null;
+  importance?: number | null;
+  closeness?: number | null;
+  trust_level?: number | null;
+  source?: string | null;
+  notes?: string | null;
+  preferences?: string | null;
+  cautions?: string | null;
+  birthday?: string | null;
+  anniversary?: string | null;
+  next_follow_up_at?: string | null;
+  tag_ids?: number[] | null;
+  clear_fields?: string[];
+}
+
+export interface PersonProfile {
+  person: PersonView;
+  organization?: OrganizationBrief | null;
+  tags: TagRef[];
+  relationships: ProfileRelationship[];
+  recent_interactions: ProfileInteraction[];
+  pending_reminders: ProfileReminder[];
+  related_projects: ProfileProject[];
+  archives: ProfileArchive[];
+  stats: PersonStats;
+}
+
+export interface PersonQuery {
+  q?: string | null;
+  organization_id?: number | null;
+  relationship_type?: string | null;
+  is_starred?: boolean | null;
+  stale_only?: boolean | null;
+  min_importance?: number | null;
+  tag_id?: number | null;
+  city?: string | null;
+  limit?: number | null;
+  offset?: number | null;
 }
 
 export interface PersonRelationshipView {
@@ -278,6 +449,15 @@ export interface PersonRelationshipView {
   notes?: string | null;
   created_at: string;
   updated_at: string;
+}
+
+export interface PersonStats {
+  relationship_count: number;
+  interaction_count: number;
+  pending_reminder_count: number;
+  archive_count: number;
+  project_count: number;
+  active_project_count: number;
 }
 
 export interface PersonSummary {
@@ -317,6 +497,79 @@ export interface PersonTitleRef {
   id: number;
   name: string;
   title?: string | null;
+}
+
+export interface PersonView {
+  id: number;
+  entity_id: string;
+  name: string;
+  avatar?: string | null;
+  nickname?: string | null;
+  phone?: string | null;
+  wechat?: string | null;
+  email?: string | null;
+  telegram?: string | null;
+  whatsapp?: string | null;
+  social_accounts: SocialAccount[];
+  city?: string | null;
+  organization_id?: number | null;
+  title?: string | null;
+  relationship_type?: string | null;
+  is_starred: boolean;
+  importance: number;
+  closeness: number;
+  trust_level: number;
+  source?: string | null;
+  notes?: string | null;
+  preferences?: string | null;
+  cautions?: string | null;
+  birthday?: string | null;
+  anniversary?: string | null;
+  last_contact_at?: string | null;
+  next_follow_up_at?: string | null;
+  created_at?: string | null;
+  updated_at?: string | null;
+  organization?: OrganizationBrief | null;
+  tags: TagRef[];
+  tag_ids: number[];
+}
+
+export interface ProfileArchive {
+  id: number;
+  title: string;
+  archive_type: string;
+}
+
+export interface ProfileInteraction {
+  id: number;
+  title: string;
+  interaction_type: string;
+  occurred_at?: string | null;
+  summary?: string | null;
+  mood?: string | null;
+}
+
+export interface ProfileProject {
+  id: number;
+  name: string;
+  status?: string | null;
+  role?: string | null;
+}
+
+export interface ProfileRelationship {
+  id: number;
+  relation_type: string;
+  strength: number;
+  direction: string;
+  notes?: string | null;
+  other_person: PersonTitleBrief;
+}
+
+export interface ProfileReminder {
+  id: number;
+  title: string;
+  due_at?: string | null;
+  status: string;
 }
 
 export interface ProjectBrief {
@@ -482,6 +735,22 @@ export interface ProjectView {
   tags: TagRef[];
   people_count: number;
   organization_count: number;
+}
+
+export interface PublicCardQr {
+  url: string;
+  svg: string;
+}
+
+export interface PublicCardV1 {
+  version: number;
+  card_id: string;
+  name: string;
+  title?: string;
+  organization?: string;
+  phone?: string;
+  email?: string;
+  wechat?: string;
 }
 
 export interface RecentContact {
@@ -723,6 +992,27 @@ export interface UploadArchivePayload {
   bytes: number[];
 }
 
+export interface VCardCandidate {
+  temp_id?: string;
+  name: string;
+  nickname?: string | null;
+  phone?: string | null;
+  email?: string | null;
+  city?: string | null;
+  organization?: string | null;
+  title?: string | null;
+  notes?: string | null;
+  matched_person_id?: number | null;
+  matched_person_name?: string | null;
+  default_action?: string;
+  action?: string | null;
+  selected?: boolean;
+  relationship_type?: string | null;
+  source?: string | null;
+  tags?: string[];
+  warnings?: string[];
+}
+
 export interface WorkspacePreview {
   path: string;
   workspace_id: string;
@@ -744,9 +1034,9 @@ export interface WorkspaceStatus {
 export type NoArgs = Record<string, never>;
 
 export interface CommandMap {
-  get_graph: { args: unknown; result: unknown };
+  get_graph: { args: NoArgs; result: GraphData };
   list_tags: { args: { query: TagQuery }; result: Page<TagView> };
-  get_person: { args: unknown; result: unknown };
+  get_person: { args: { id: number }; result: PersonView };
   get_streak: { args: NoArgs; result: StreakView };
   create_tag: { args: { payload: TagPayload }; result: MutationResult<TagView> };
   update_tag: { args: { id: number; payload: TagPayload }; result: MutationResult<TagView> };
@@ -755,12 +1045,12 @@ export interface CommandMap {
   get_heatmap: { args: { days?: number | null; personId?: number | null }; result: Heatmap };
   get_project: { args: { id: number }; result: ProjectView };
   get_archive: { args: { id: number }; result: ArchiveDto };
-  list_persons: { args: unknown; result: unknown };
-  get_insights: { args: unknown; result: unknown };
-  create_person: { args: unknown; result: unknown };
-  update_person: { args: unknown; result: unknown };
-  delete_person: { args: unknown; result: unknown };
-  get_ego_graph: { args: unknown; result: unknown };
+  list_persons: { args: { query?: PersonQuery | null }; result: Page<PersonSummary> };
+  get_insights: { args: NoArgs; result: Insights };
+  create_person: { args: { payload: PersonPayload }; result: MutationResult<PersonView> };
+  update_person: { args: { id: number; payload: PersonPayload }; result: MutationResult<PersonView> };
+  delete_person: { args: { id: number }; result: MutationResult<null> };
+  get_ego_graph: { args: { nodeId: string; depth: number }; result: GraphData };
   list_projects: { args: { query: ProjectQuery }; result: Page<ProjectView> };
   list_archives: { args: { query: ArchiveQuery }; result: Page<ArchiveDto> };
   parse_archive: { args: { id: number }; result: MutationResult<ArchiveDto> };
@@ -789,7 +1079,7 @@ export interface CommandMap {
   get_owner_profile: { args: NoArgs; result: OwnerProfile };
   get_network_stats: { args: NoArgs; result: NetworkStats };
   get_bridge_people: { args: NoArgs; result: BridgePeople };
-  get_person_profile: { args: unknown; result: unknown };
+  get_person_profile: { args: { id: number }; result: PersonProfile };
   create_interaction: { args: { payload: InteractionPayload }; result: MutationResult<InteractionView> };
   update_interaction: { args: { id: number; payload: InteractionPayload }; result: MutationResult<InteractionView> };
   delete_interaction: { args: { id: number }; result: MutationResult<null> };
@@ -797,7 +1087,7 @@ export interface CommandMap {
   check_achievements: { args: NoArgs; result: AchievementItem[] };
   list_organizations: { args: { query?: OrganizationQuery | null }; result: Page<OrganizationBrief> };
   list_relationships: { args: { personId?: number | null }; result: Page<RelationshipView> };
-  apply_vcard_import: { args: unknown; result: unknown };
+  apply_vcard_import: { args: { payload: ApplyImportPayload }; result: MutationResult<ImportResult> };
   create_organization: { args: { payload: OrganizationCreate }; result: MutationResult<OrganizationView> };
   update_organization: { args: { id: number; payload: OrganizationCreate }; result: MutationResult<OrganizationView> };
   delete_organization: { args: { id: number }; result: MutationResult<null> };
@@ -809,18 +1099,18 @@ export interface CommandMap {
   read_macos_contacts: { args: NoArgs; result: null };
   get_workspace_status: { args: NoArgs; result: WorkspaceStatus };
   initialize_workspace: { args: { path: string }; result: MutationResult<WorkspaceStatus> };
-  batch_update_persons: { args: unknown; result: unknown };
+  batch_update_persons: { args: { payload: PersonBatchPayload }; result: MutationResult<PersonBatchResult> };
   list_today_reminders: { args: NoArgs; result: Page<ReminderView> };
   update_owner_profile: { args: { payload: OwnerProfilePayload }; result: MutationResult<OwnerProfile> };
-  preview_vcard_import: { args: unknown; result: unknown };
+  preview_vcard_import: { args: NoArgs; result: ContactsPreview };
   create_upload_archive: { args: { payload: UploadArchivePayload }; result: MutationResult<ArchiveDto> };
   get_pending_operations: { args: NoArgs; result: unknown };
   list_overdue_reminders: { args: NoArgs; result: Page<ReminderView> };
   list_project_reminders: { args: { id: number }; result: ProjectReminderItem[] };
   list_relationship_types: { args: { query: RelationshipTypeQuery }; result: Page<RelationshipTypeView> };
-  apply_archive_to_person: { args: unknown; result: unknown };
-  preview_contacts_import: { args: unknown; result: unknown };
-  generate_public_card_qr: { args: unknown; result: unknown };
+  apply_archive_to_person: { args: { id: number; payload?: ArchiveApplyPayload | null }; result: MutationResult<ApplyArchiveResult> };
+  preview_contacts_import: { args: { payload: ContactsPreviewPayload }; result: ContactsPreview };
+  generate_public_card_qr: { args: { card: PublicCardV1 }; result: PublicCardQr };
   get_organization_profile: { args: { id: number }; result: OrganizationProfile };
   create_relationship_type: { args: { payload: RelationshipTypePayload }; result: MutationResult<RelationshipTypeView> };
   update_relationship_type: { args: { id: number; payload: RelationshipTypePayload }; result: MutationResult<RelationshipTypeView> };
