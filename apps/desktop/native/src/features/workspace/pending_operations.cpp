@@ -3,37 +3,53 @@
 #include <utility>
 
 #include "features/workspace/workspace_events.h"
+#include "shapes/shape.h"
 #include "state/app_state.h"
 #include "workspace/workspace_service.h"
 
 namespace quillory {
+namespace {
 
-json::Value pending_operation_to_json(const PendingOperationRow& row) {
-  json::Object object;
-  object.push_back(json::Member{"created_at", json::Value(row.created_at)});
-  object.push_back(json::Member{"entity_id", json::Value(row.entity_id)});
-  object.push_back(json::Member{"entity_type", json::Value(row.entity_type)});
-  object.push_back(json::Member{"expected_revision", row.expected_revision
-                                                         ? json::Value::integer(*row.expected_revision)
-                                                         : json::Value()});
-  object.push_back(json::Member{"operation_id", json::Value(row.operation_id)});
-  return json::Value(std::move(object));
+using shapes::field;
+using V = PendingOperationView;
+
+// Keys in byte order, as the page has always received them.
+constexpr auto kView = shapes::shape<V>("PendingOperationView",
+                                        field("created_at", &V::created_at),
+                                        field("entity_id", &V::entity_id),
+                                        field("entity_type", &V::entity_type),
+                                        field("expected_revision", &V::expected_revision),
+                                        field("operation_id", &V::operation_id));
+
+constexpr auto kReport = shapes::shape<RetryReport>("RetryReport",
+                                                    field("committed", &RetryReport::committed),
+                                                    field("still_pending", &RetryReport::still_pending));
+
+const shapes::Registered kRegistered(kView, kReport);
+
+}  // namespace
+
+PendingOperationView pending_operation_view(const PendingOperationRow& row) {
+  return {row.created_at, row.entity_id, row.entity_type, row.expected_revision, row.operation_id};
 }
 
-Result<json::Value> get_pending_operations(AppState& state) {
+void write_json(const PendingOperationView& view, std::string& out) { kView.write(view, out); }
+void write_json(const RetryReport& report, std::string& out) { kReport.write(report, out); }
+
+Result<std::vector<PendingOperationView>> get_pending_operations(AppState& state) {
   Result<std::vector<PendingOperationRow>> rows = state.workspace().list_pending_operations();
   if (!rows.ok()) return std::move(rows).error();
-  json::Array out;
+  std::vector<PendingOperationView> out;
   out.reserve(rows->size());
-  for (const PendingOperationRow& row : *rows) out.push_back(pending_operation_to_json(row));
-  return json::Value(std::move(out));
+  for (const PendingOperationRow& row : *rows) out.push_back(pending_operation_view(row));
+  return out;
 }
 
-Result<json::Value> retry_pending_operations(AppState& state) {
+Result<RetryReport> retry_pending_operations(AppState& state) {
   Result<RetryReport> report = state.workspace().retry_queued_writes();
   if (!report.ok()) return std::move(report).error();
   announce_persistence(state, *report);
-  return retry_report_to_json(*report);
+  return report;
 }
 
 }  // namespace quillory

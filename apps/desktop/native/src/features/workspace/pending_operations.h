@@ -3,26 +3,40 @@
 // The writes that wait in the cache's queue because the workspace folder could not be
 // reached when they were made: listing them, and replaying them on the user's request.
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/result.h"
 #include "cache/pending_queue.h"
-#include "json/value.h"
+#include "workspace/write_results.h"
 
 namespace quillory {
 
 class AppState;
 
-// {created_at, entity_id, entity_type, expected_revision (null when none), operation_id};
-// the stored operation itself is not shown.
-json::Value pending_operation_to_json(const PendingOperationRow& row);
+// One queued write as the page lists it; the stored operation itself is not shown.
+struct PendingOperationView {
+  std::string created_at;
+  std::string entity_id;
+  std::string entity_type;
+  std::optional<int64_t> expected_revision;  // null when none
+  std::string operation_id;
+  bool operator==(const PendingOperationView&) const = default;
+};
+PendingOperationView pending_operation_view(const PendingOperationRow& row);
+void write_json(const PendingOperationView& view, std::string& out);
+
+// {committed, still_pending}, as the "persistence-changed" event carries it too.
+void write_json(const RetryReport& report, std::string& out);
 
 // The body of `get_pending_operations`: the queue in its order.
-Result<json::Value> get_pending_operations(AppState& state);
+Result<std::vector<PendingOperationView>> get_pending_operations(AppState& state);
 
-// The body of `retry_pending_operations`: replays the queue and answers the report
-// {committed, still_pending}, which also goes to the page as "persistence-changed". A
-// replay that stops on an error answers it and sends nothing.
-Result<json::Value> retry_pending_operations(AppState& state);
+// The body of `retry_pending_operations`: replays the queue and answers the report, which
+// also goes to the page as "persistence-changed". A replay that stops on an error answers
+// it and sends nothing.
+Result<RetryReport> retry_pending_operations(AppState& state);
 
 }  // namespace quillory

@@ -8,6 +8,7 @@
 
 #include "features/workspace/workspace_command_test_support.h"
 #include "json/writer.h"
+#include "shapes/codec.h"
 #include "workspace/entity_files.h"
 #include "workspace/workspace_service.h"
 
@@ -31,7 +32,7 @@ class PendingTest : public ShellTest {
     return queued.ok() && queued->is_queued() ? std::get<WorkspaceWriteResult::Queued>(queued->value).operation_id
                                               : std::string();
   }
-  std::string pending() { return json::to_compact(get_pending_operations(state).value()); }
+  std::string pending() { return to_json_text(get_pending_operations(state).value()); }
 
   std::string ws;
 };
@@ -46,9 +47,9 @@ TEST_F(PendingTest, NotConnected) {
 TEST_F(PendingTest, AnEmptyQueue) {
   connect();
   EXPECT_EQ(pending(), "[]");
-  Result<json::Value> retried = retry_pending_operations(state);
+  Result<RetryReport> retried = retry_pending_operations(state);
   ASSERT_TRUE(retried.ok());
-  EXPECT_EQ(json::to_compact(*retried), R"({"committed":[],"still_pending":[]})");
+  EXPECT_EQ(to_json_text(*retried), R"({"committed":[],"still_pending":[]})");
   EXPECT_EQ(page->events(), std::vector<std::string>{R"(persistence-changed {"committed":[],"still_pending":[]})"});
 }
 
@@ -84,16 +85,16 @@ TEST_F(PendingTest, ListsAndReplaysTheQueue) {
 
   // Still unreachable: both stay, and the page is told so.
   fs->fail_always(FsOp::WriteNewFile, ENOSPC, path_contains("/people/"));
-  Result<json::Value> blocked = retry_pending_operations(state);
+  Result<RetryReport> blocked = retry_pending_operations(state);
   ASSERT_TRUE(blocked.ok());
   const std::string still = R"({"committed":[],"still_pending":[")" + create + R"(",")" + update + R"("]})";
-  EXPECT_EQ(json::to_compact(*blocked), still);
+  EXPECT_EQ(to_json_text(*blocked), still);
   fs->clear_faults();
 
-  Result<json::Value> retried = retry_pending_operations(state);
+  Result<RetryReport> retried = retry_pending_operations(state);
   ASSERT_TRUE(retried.ok());
   const std::string done = R"({"committed":[")" + create + R"(",")" + update + R"("],"still_pending":[]})";
-  EXPECT_EQ(json::to_compact(*retried), done);
+  EXPECT_EQ(to_json_text(*retried), done);
   EXPECT_EQ(page->events(), (std::vector<std::string>{"persistence-changed " + still, "persistence-changed " + done}));
   EXPECT_EQ(pending(), "[]");
 }
@@ -110,7 +111,7 @@ TEST_F(PendingTest, AConflictStopsTheReplayWithoutAnEvent) {
   auto other = std::get<WriteEntityOperation>(service_test::update_person(service_test::kBob, "Robert", bob->version));
   ASSERT_TRUE(write_entity_file(ws, EntityType::Person, other.mutation, other.precondition).ok());
 
-  Result<json::Value> retried = retry_pending_operations(state);
+  Result<RetryReport> retried = retry_pending_operations(state);
   ASSERT_FALSE(retried.ok());
   EXPECT_EQ(retried.error(), CommandError::conflict("待提交操作与当前 Workspace 版本冲突。"));
   EXPECT_TRUE(page->events().empty());

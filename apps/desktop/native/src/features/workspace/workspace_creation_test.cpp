@@ -67,9 +67,9 @@ TEST_F(CreationTest, MakesTheTreeTheManifestAndTheProfileAndOpensIt) {
   EXPECT_EQ(scratch.read("config/workspace-selection.json"), selection_file_text(root));
   EXPECT_FALSE(state.change_receiver_slot().take());
   // A scan of it meets no problem.
-  Result<json::Value> diagnostics = get_workspace_diagnostics(state);
+  Result<std::vector<WorkspaceDiagnostic>> diagnostics = get_workspace_diagnostics(state);
   ASSERT_TRUE(diagnostics.ok());
-  EXPECT_EQ(json::to_compact(*diagnostics), "[]");
+  EXPECT_TRUE(diagnostics->empty());
 }
 
 TEST_F(CreationTest, ANameIsOneFolderName) {

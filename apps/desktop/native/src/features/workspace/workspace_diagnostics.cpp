@@ -1,29 +1,42 @@
 #include "features/workspace/workspace_diagnostics.h"
 
 #include <utility>
-#include <vector>
 
+#include "base/command_error.h"
+#include "json/value.h"
+#include "shapes/shape.h"
 #include "state/app_state.h"
 #include "workspace/workspace_service.h"
 
 namespace quillory {
+namespace {
 
-json::Value workspace_diagnostic_to_json(const ScanIssue& issue) {
-  json::Object object;
-  object.push_back(json::Member{"code", error_code_name(issue.code)});
-  object.push_back(json::Member{"message", json::Value(issue.message)});
-  object.push_back(json::Member{"relative_path", json::Value(issue.path)});
-  return json::Value(std::move(object));
+using shapes::field;
+using D = WorkspaceDiagnostic;
+
+constexpr auto kShape = shapes::shape<D>("WorkspaceDiagnostic",
+                                         field("code", &D::code),
+                                         field("message", &D::message),
+                                         field("relative_path", &D::relative_path));
+
+const shapes::Registered kRegistered(kShape);
+
+}  // namespace
+
+WorkspaceDiagnostic workspace_diagnostic(const ScanIssue& issue) {
+  return {error_code_name(issue.code).as_string(), issue.message, issue.path};
 }
 
-Result<json::Value> get_workspace_diagnostics(AppState& state) {
-  if (!state.workspace().is_workspace_connected()) return json::Value(json::Array{});
+void write_json(const WorkspaceDiagnostic& diagnostic, std::string& out) { kShape.write(diagnostic, out); }
+
+Result<std::vector<WorkspaceDiagnostic>> get_workspace_diagnostics(AppState& state) {
+  if (!state.workspace().is_workspace_connected()) return std::vector<WorkspaceDiagnostic>{};
   Result<std::vector<ScanIssue>> issues = state.workspace().load_scan_issues();
   if (!issues.ok()) return std::move(issues).error();
-  json::Array out;
+  std::vector<WorkspaceDiagnostic> out;
   out.reserve(issues->size());
-  for (const ScanIssue& issue : *issues) out.push_back(workspace_diagnostic_to_json(issue));
-  return json::Value(std::move(out));
+  for (const ScanIssue& issue : *issues) out.push_back(workspace_diagnostic(issue));
+  return out;
 }
 
 }  // namespace quillory

@@ -356,6 +356,14 @@ export interface Page<T> {
   offset: number;
 }
 
+export interface PendingOperationView {
+  created_at: string;
+  entity_id: string;
+  entity_type: string;
+  expected_revision: number | null;
+  operation_id: string;
+}
+
 export type Persistence = "committed" | "pending_workspace";
 
 export interface PersonBatchPayload {
@@ -853,6 +861,11 @@ export interface ReminderView {
   project?: NamedRef | null;
 }
 
+export interface RetryReport {
+  committed: string[];
+  still_pending: string[];
+}
+
 export interface SnoozePayload {
   due_at: string;
 }
@@ -1013,6 +1026,12 @@ export interface VCardCandidate {
   warnings?: string[];
 }
 
+export interface WorkspaceDiagnostic {
+  code: string;
+  message: string;
+  relative_path: string;
+}
+
 export interface WorkspacePreview {
   path: string;
   workspace_id: string;
@@ -1104,7 +1123,7 @@ export interface CommandMap {
   update_owner_profile: { args: { payload: OwnerProfilePayload }; result: MutationResult<OwnerProfile> };
   preview_vcard_import: { args: NoArgs; result: ContactsPreview };
   create_upload_archive: { args: { payload: UploadArchivePayload }; result: MutationResult<ArchiveDto> };
-  get_pending_operations: { args: NoArgs; result: unknown };
+  get_pending_operations: { args: NoArgs; result: PendingOperationView[] };
   list_overdue_reminders: { args: NoArgs; result: Page<ReminderView> };
   list_project_reminders: { args: { id: number }; result: ProjectReminderItem[] };
   list_relationship_types: { args: { query: RelationshipTypeQuery }; result: Page<RelationshipTypeView> };
@@ -1115,8 +1134,8 @@ export interface CommandMap {
   create_relationship_type: { args: { payload: RelationshipTypePayload }; result: MutationResult<RelationshipTypeView> };
   update_relationship_type: { args: { id: number; payload: RelationshipTypePayload }; result: MutationResult<RelationshipTypeView> };
   delete_relationship_type: { args: { id: number }; result: MutationResult<null> };
-  retry_pending_operations: { args: NoArgs; result: unknown };
+  retry_pending_operations: { args: NoArgs; result: RetryReport };
   open_workspace_in_finder: { args: { path: string }; result: null };
-  get_workspace_diagnostics: { args: NoArgs; result: unknown };
+  get_workspace_diagnostics: { args: NoArgs; result: WorkspaceDiagnostic[] };
   list_person_relationships: { args: { personId: number }; result: PersonRelationshipView[] };
 }
