@@ -125,7 +125,7 @@ struct Field {
   FieldInfo info() const {
     TypeRef type = kind_type<K>();
     if (kNullable && !omit_none) type = TypeRef::wrapping(TypeRef::Kind::OrNull, std::move(type));
-    return FieldInfo{key, std::move(type), !required() || omit_none};
+    return FieldInfo{key, std::move(type), !required(), omit_none};
   }
 
   std::optional<std::string> read(const json::Value& value, T& record) const {

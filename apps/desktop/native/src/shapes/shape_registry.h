@@ -24,9 +24,10 @@ namespace quillory::shapes {
 struct FieldInfo {
   std::string_view key;
   TypeRef type;
-  // The key may be left out (of a payload: it has a default or takes null as none; of a
-  // view: it is left out when none).
-  bool optional = false;
+  // The key may be missing from what the page sends (it has a default, or takes none).
+  bool optional_in = false;
+  // The key is left out of what the page receives when the value is none.
+  bool optional_out = false;
   bool operator==(const FieldInfo&) const = default;
 };
 

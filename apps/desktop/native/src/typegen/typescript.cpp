@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <set>
 #include <string_view>
 #include <typeindex>
 #include <utility>
@@ -68,17 +67,25 @@ bool is_generic(const TypeInfo& info) {
   return false;
 }
 
-// The types the rows reach, with what went wrong on the way.
+// Which way a type's values travel: sent by the page (arguments), received by it (answers).
+enum Direction : uint8_t { kIn = 1, kOut = 2 };
+
+// The types the rows reach, the ways they travel, and what went wrong on the way.
 class Collector {
  public:
-  void visit(const TypeRef& type, const std::string& where) {
-    for (const TypeRef& argument : type.arguments) visit(argument, where);
-    if (type.kind != TypeRef::Kind::Named || seen_.count(type.type) > 0) return;
-    seen_.insert(type.type);
+  void visit(const TypeRef& type, const std::string& where, Direction direction) {
+    for (const TypeRef& argument : type.arguments) visit(argument, where, direction);
+    if (type.kind != TypeRef::Kind::Named) return;
+    uint8_t& ways = ways_[type.type];
+    if ((ways & direction) != 0) return;
+    const bool first = ways == 0;
+    ways |= direction;
     const TypeInfo* info = shapes::find_type(type.type);
     if (info == nullptr) {
-      problems_.push_back(where + ": " + cpp_name(type.type) +
-                          " has no registered shape (shapes/shape_registry.h)");
+      if (first) {
+        problems_.push_back(where + ": " + cpp_name(type.type) +
+                            " has no registered shape (shapes/shape_registry.h)");
+      }
       return;
     }
     auto [named, fresh] = by_name_.try_emplace(std::string(info->name), info);
@@ -87,15 +94,19 @@ class Collector {
                           cpp_name(named->second->type) + " and " + cpp_name(info->type));
     }
     for (const FieldInfo& field : info->fields) {
-      visit(field.type, std::string(info->name) + "." + std::string(field.key));
+      visit(field.type, std::string(info->name) + "." + std::string(field.key), direction);
     }
   }
 
   const std::map<std::string, const TypeInfo*>& by_name() const { return by_name_; }
+  uint8_t ways(std::type_index type) const {
+    auto found = ways_.find(type);
+    return found == ways_.end() ? 0 : found->second;
+  }
   std::vector<std::string>& problems() { return problems_; }
 
  private:
-  std::set<std::type_index> seen_;
+  std::map<std::type_index, uint8_t> ways_;
   std::map<std::string, const TypeInfo*> by_name_;
   std::vector<std::string> problems_;
 };
@@ -134,7 +145,12 @@ std::string print(const TypeRef& type) {
   return "unknown";
 }
 
-void print_declaration(const TypeInfo& info, std::string& out) {
+// A key the page may leave out of what it sends, or may not find in what it receives.
+bool optional_key(const FieldInfo& field, uint8_t ways) {
+  return ((ways & kIn) != 0 && field.optional_in) || ((ways & kOut) != 0 && field.optional_out);
+}
+
+void print_declaration(const TypeInfo& info, uint8_t ways, std::string& out) {
   const std::string name(info.name);
   if (!info.literal.empty()) {
     out += "export type " + name + " = " + std::string(info.literal) + ";\n";
@@ -146,7 +162,8 @@ void print_declaration(const TypeInfo& info, std::string& out) {
   }
   out += "export interface " + name + (is_generic(info) ? "<T>" : "") + " {\n";
   for (const FieldInfo& field : info.fields) {
-    out += "  " + property(field.key) + (field.optional ? "?: " : ": ") + print(field.type) + ";\n";
+    out += "  " + property(field.key) + (optional_key(field, ways) ? "?: " : ": ") + print(field.type) +
+           ";\n";
   }
   out += "}\n";
 }
@@ -178,9 +195,10 @@ Result<std::string, std::vector<std::string>> print_command_types(
       continue;
     }
     for (size_t i = 0; i < row_types.arguments.size(); ++i) {
-      collector.visit(row_types.arguments[i], std::string(row.name) + "(" + std::string(row.arguments[i].key) + ")");
+      collector.visit(row_types.arguments[i],
+                      std::string(row.name) + "(" + std::string(row.arguments[i].key) + ")", kIn);
     }
-    collector.visit(row_types.result, std::string(row.name));
+    collector.visit(row_types.result, std::string(row.name), kOut);
   }
   if (!collector.problems().empty()) return std::move(collector.problems());
 
@@ -189,7 +207,7 @@ Result<std::string, std::vector<std::string>> print_command_types(
       "// command rows and the registered shapes. Do not edit: rebuild it with\n"
       "//   cmake --build <build folder> --target generated_commands\n\n";
   for (const auto& [name, info] : collector.by_name()) {
-    print_declaration(*info, out);
+    print_declaration(*info, collector.ways(info->type), out);
     out += '\n';
   }
   out += "export type NoArgs = Record<string, never>;\n\n";

@@ -103,7 +103,7 @@ TEST(TypegenTest, PrintsTheRowsAndTheShapesTheyReach) {
       << text;
   // The envelopes are generic, declared once; the answer names them with its data.
   EXPECT_NE(text.find("export interface Page<T> {\n  items: T[];\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("export interface MutationResult<T> {\n  data?: T | null;\n"
+  EXPECT_NE(text.find("export interface MutationResult<T> {\n  data: T | null;\n"
                       "  persistence: Persistence;\n  operation_id?: string;\n"
                       "  warnings: MutationWarning[];\n}\n"),
             std::string::npos)

@@ -5,12 +5,12 @@
 export interface AchievementItem {
   slug: string;
   name: string;
-  description?: string | null;
-  icon?: string | null;
+  description: string | null;
+  icon: string | null;
   category: string;
   secret: boolean;
-  earned_at?: string | null;
-  seen?: boolean | null;
+  earned_at: string | null;
+  seen: boolean | null;
 }
 
 export interface AchievementList {
@@ -38,21 +38,21 @@ export interface ArchiveApplyPayload {
 export interface ArchiveDto {
   id: number;
   person_id: number;
-  person_name?: string | null;
+  person_name: string | null;
   title: string;
   archive_type: string;
-  file_name?: string | null;
-  stored_path?: string | null;
-  mime_type?: string | null;
-  size_bytes?: number | null;
-  content_text?: string | null;
-  parse_status?: string | null;
-  parse_error?: string | null;
-  parsed_summary?: string | null;
-  parsed_fields?: unknown;
-  parsed_at?: string | null;
-  applied_at?: string | null;
-  notes?: string | null;
+  file_name: string | null;
+  stored_path: string | null;
+  mime_type: string | null;
+  size_bytes: number | null;
+  content_text: string | null;
+  parse_status: string | null;
+  parse_error: string | null;
+  parsed_summary: string | null;
+  parsed_fields: unknown;
+  parsed_at: string | null;
+  applied_at: string | null;
+  notes: string | null;
   created_at: string;
   updated_at: string;
 }
@@ -60,10 +60,10 @@ export interface ArchiveDto {
 export interface ArchivePreview {
   archive_id: number;
   preview_type: string;
-  content?: string | null;
-  file_url?: string | null;
-  file_name?: string | null;
-  mime_type?: string | null;
+  content: string | null;
+  file_url: string | null;
+  file_name: string | null;
+  mime_type: string | null;
 }
 
 export interface ArchiveQuery {
@@ -116,13 +116,13 @@ export interface GraphEdge {
   source: string;
   target: string;
   type: string;
-  edge_type?: string | null;
-  source_type?: string | null;
-  target_type?: string | null;
-  relation_type?: string | null;
-  strength?: number | null;
-  label?: string | null;
-  weight?: number | null;
+  edge_type: string | null;
+  source_type: string | null;
+  target_type: string | null;
+  relation_type: string | null;
+  strength: number | null;
+  label: string | null;
+  weight: number | null;
   metadata: unknown;
 }
 
@@ -131,12 +131,12 @@ export interface GraphNode {
   type: string;
   label: string;
   ref_id: number;
-  title?: string | null;
-  avatar?: string | null;
-  tags?: string[] | null;
-  size?: number | null;
-  color?: string | null;
-  degree?: number | null;
+  title: string | null;
+  avatar: string | null;
+  tags: string[] | null;
+  size: number | null;
+  color: string | null;
+  degree: number | null;
   metadata: unknown;
 }
 
@@ -170,9 +170,9 @@ export interface InsightItem {
   type: string;
   title: string;
   description: string;
-  icon?: string | null;
-  action_label?: string | null;
-  action_route?: string | null;
+  icon: string | null;
+  action_label: string | null;
+  action_route: string | null;
 }
 
 export interface Insights {
@@ -209,11 +209,11 @@ export interface InteractionView {
   title: string;
   interaction_type: string;
   occurred_at: string;
-  summary?: string | null;
-  details?: string | null;
-  next_action?: string | null;
-  next_follow_up_at?: string | null;
-  mood?: string | null;
+  summary: string | null;
+  details: string | null;
+  next_action: string | null;
+  next_follow_up_at: string | null;
+  mood: string | null;
   created_at: string;
   updated_at: string;
   persons: PersonBrief[];
@@ -231,7 +231,7 @@ export interface MoodStats {
 }
 
 export interface MutationResult<T> {
-  data?: T | null;
+  data: T | null;
   persistence: Persistence;
   operation_id?: string;
   warnings: MutationWarning[];
@@ -271,9 +271,9 @@ export interface NetworkStats {
 export interface OrganizationBrief {
   id: number;
   name: string;
-  type?: string | null;
-  industry?: string | null;
-  region?: string | null;
+  type: string | null;
+  industry: string | null;
+  region: string | null;
 }
 
 export interface OrganizationCreate {
@@ -308,9 +308,9 @@ export interface OrganizationStats {
 export interface OrganizationSummary {
   id: number;
   name: string;
-  type?: string | null;
-  industry?: string | null;
-  region?: string | null;
+  type: string | null;
+  industry: string | null;
+  region: string | null;
   people_count: number;
   project_count: number;
 }
@@ -318,12 +318,12 @@ export interface OrganizationSummary {
 export interface OrganizationView {
   id: number;
   name: string;
-  type?: string | null;
-  industry?: string | null;
-  region?: string | null;
-  address?: string | null;
-  website?: string | null;
-  notes?: string | null;
+  type: string | null;
+  industry: string | null;
+  region: string | null;
+  address: string | null;
+  website: string | null;
+  notes: string | null;
   created_at: string;
   updated_at: string;
 }
@@ -331,12 +331,12 @@ export interface OrganizationView {
 export interface OwnerProfile {
   id: number;
   name: string;
-  avatar?: string | null;
-  title?: string | null;
-  bio?: string | null;
-  city?: string | null;
-  phone?: string | null;
-  email?: string | null;
+  avatar: string | null;
+  title: string | null;
+  bio: string | null;
+  city: string | null;
+  phone: string | null;
+  email: string | null;
 }
 
 export interface OwnerProfilePayload {
@@ -391,7 +391,7 @@ export interface PersonBatchResult {
 export interface PersonBrief {
   id: number;
   name: string;
-  avatar?: string | null;
+  avatar: string | null;
 }
 
 export interface PersonPayload {
@@ -425,7 +425,7 @@ export interface PersonPayload {
 
 export interface PersonProfile {
   person: PersonView;
-  organization?: OrganizationBrief | null;
+  organization: OrganizationBrief | null;
   tags: TagRef[];
   relationships: ProfileRelationship[];
   recent_interactions: ProfileInteraction[];
@@ -454,7 +454,7 @@ export interface PersonRelationshipView {
   strength: number;
   direction: string;
   other_person: PersonTitleBrief;
-  notes?: string | null;
+  notes: string | null;
   created_at: string;
   updated_at: string;
 }
@@ -472,72 +472,72 @@ export interface PersonSummary {
   id: number;
   entity_id: string;
   name: string;
-  avatar?: string | null;
-  nickname?: string | null;
-  phone?: string | null;
-  wechat?: string | null;
-  email?: string | null;
-  telegram?: string | null;
-  whatsapp?: string | null;
+  avatar: string | null;
+  nickname: string | null;
+  phone: string | null;
+  wechat: string | null;
+  email: string | null;
+  telegram: string | null;
+  whatsapp: string | null;
   social_accounts: SocialAccount[];
-  city?: string | null;
-  organization_id?: number | null;
-  title?: string | null;
-  relationship_type?: string | null;
+  city: string | null;
+  organization_id: number | null;
+  title: string | null;
+  relationship_type: string | null;
   is_starred: boolean;
   importance: number;
-  last_contact_at?: string | null;
-  next_follow_up_at?: string | null;
-  created_at?: string | null;
-  updated_at?: string | null;
-  organization?: OrganizationBrief | null;
+  last_contact_at: string | null;
+  next_follow_up_at: string | null;
+  created_at: string | null;
+  updated_at: string | null;
+  organization: OrganizationBrief | null;
   tags: TagRef[];
 }
 
 export interface PersonTitleBrief {
   id: number;
   name: string;
-  title?: string | null;
-  organization?: OrganizationBrief | null;
+  title: string | null;
+  organization: OrganizationBrief | null;
 }
 
 export interface PersonTitleRef {
   id: number;
   name: string;
-  title?: string | null;
+  title: string | null;
 }
 
 export interface PersonView {
   id: number;
   entity_id: string;
   name: string;
-  avatar?: string | null;
-  nickname?: string | null;
-  phone?: string | null;
-  wechat?: string | null;
-  email?: string | null;
-  telegram?: string | null;
-  whatsapp?: string | null;
+  avatar: string | null;
+  nickname: string | null;
+  phone: string | null;
+  wechat: string | null;
+  email: string | null;
+  telegram: string | null;
+  whatsapp: string | null;
   social_accounts: SocialAccount[];
-  city?: string | null;
-  organization_id?: number | null;
-  title?: string | null;
-  relationship_type?: string | null;
+  city: string | null;
+  organization_id: number | null;
+  title: string | null;
+  relationship_type: string | null;
   is_starred: boolean;
   importance: number;
   closeness: number;
   trust_level: number;
-  source?: string | null;
-  notes?: string | null;
-  preferences?: string | null;
-  cautions?: string | null;
-  birthday?: string | null;
-  anniversary?: string | null;
-  last_contact_at?: string | null;
-  next_follow_up_at?: string | null;
-  created_at?: string | null;
-  updated_at?: string | null;
-  organization?: OrganizationBrief | null;
+  source: string | null;
+  notes: string | null;
+  preferences: string | null;
+  cautions: string | null;
+  birthday: string | null;
+  anniversary: string | null;
+  last_contact_at: string | null;
+  next_follow_up_at: string | null;
+  created_at: string | null;
+  updated_at: string | null;
+  organization: OrganizationBrief | null;
   tags: TagRef[];
   tag_ids: number[];
 }
@@ -552,16 +552,16 @@ export interface ProfileInteraction {
   id: number;
   title: string;
   interaction_type: string;
-  occurred_at?: string | null;
-  summary?: string | null;
-  mood?: string | null;
+  occurred_at: string | null;
+  summary: string | null;
+  mood: string | null;
 }
 
 export interface ProfileProject {
   id: number;
   name: string;
-  status?: string | null;
-  role?: string | null;
+  status: string | null;
+  role: string | null;
 }
 
 export interface ProfileRelationship {
@@ -569,21 +569,21 @@ export interface ProfileRelationship {
   relation_type: string;
   strength: number;
   direction: string;
-  notes?: string | null;
+  notes: string | null;
   other_person: PersonTitleBrief;
 }
 
 export interface ProfileReminder {
   id: number;
   title: string;
-  due_at?: string | null;
+  due_at: string | null;
   status: string;
 }
 
 export interface ProjectBrief {
   id: number;
   name: string;
-  status?: string | null;
+  status: string | null;
 }
 
 export interface ProjectGraph {
@@ -610,11 +610,11 @@ export interface ProjectInteractionItem {
   title: string;
   interaction_type: string;
   occurred_at: string;
-  summary?: string | null;
-  details?: string | null;
-  next_action?: string | null;
-  next_follow_up_at?: string | null;
-  mood?: string | null;
+  summary: string | null;
+  details: string | null;
+  next_action: string | null;
+  next_follow_up_at: string | null;
+  mood: string | null;
   created_at: string;
   updated_at: string;
   persons: PersonBrief[];
@@ -623,14 +623,14 @@ export interface ProjectInteractionItem {
 export interface ProjectMemberOrganization {
   organization: OrganizationBrief;
   role: string;
-  notes?: string | null;
+  notes: string | null;
 }
 
 export interface ProjectMemberPerson {
   person: PersonBrief;
   role: string;
   influence_level: number;
-  notes?: string | null;
+  notes: string | null;
 }
 
 export interface ProjectOrganizationPayload {
@@ -688,7 +688,7 @@ export interface ProjectRelatedPerson {
   person: PersonTitleBrief;
   role: string;
   influence_level: number;
-  last_contact_at?: string | null;
+  last_contact_at: string | null;
 }
 
 export interface ProjectReminderItem {
@@ -698,7 +698,7 @@ export interface ProjectReminderItem {
   due_at: string;
   status: string;
   effective_status: string;
-  notes?: string | null;
+  notes: string | null;
   created_at: string;
   updated_at: string;
 }
@@ -713,14 +713,14 @@ export interface ProjectStats {
 export interface ProjectSummary {
   id: number;
   name: string;
-  category?: string | null;
+  category: string | null;
   status: string;
   priority: number;
-  description?: string | null;
-  notes?: string | null;
-  start_at?: string | null;
-  expected_close_at?: string | null;
-  closed_at?: string | null;
+  description: string | null;
+  notes: string | null;
+  start_at: string | null;
+  expected_close_at: string | null;
+  closed_at: string | null;
   created_at: string;
   updated_at: string;
   people_count: number;
@@ -730,14 +730,14 @@ export interface ProjectSummary {
 export interface ProjectView {
   id: number;
   name: string;
-  category?: string | null;
+  category: string | null;
   status: string;
   priority: number;
-  description?: string | null;
-  notes?: string | null;
-  start_at?: string | null;
-  expected_close_at?: string | null;
-  closed_at?: string | null;
+  description: string | null;
+  notes: string | null;
+  start_at: string | null;
+  expected_close_at: string | null;
+  closed_at: string | null;
   created_at: string;
   updated_at: string;
   tags: TagRef[];
@@ -778,11 +778,11 @@ export interface RelationshipPayload {
 
 export interface RelationshipSummary {
   id: number;
-  source_person?: PersonTitleRef | null;
-  target_person?: PersonTitleRef | null;
+  source_person: PersonTitleRef | null;
+  target_person: PersonTitleRef | null;
   relation_type: string;
   strength: number;
-  notes?: string | null;
+  notes: string | null;
 }
 
 export interface RelationshipTypeCount {
@@ -816,12 +816,12 @@ export interface RelationshipView {
   relation_type: string;
   strength: number;
   direction: string;
-  notes?: string | null;
-  evidence_interaction_id?: number | null;
+  notes: string | null;
+  evidence_interaction_id: number | null;
   created_at: string;
   updated_at: string;
-  source_person?: PersonTitleBrief | null;
-  target_person?: PersonTitleBrief | null;
+  source_person: PersonTitleBrief | null;
+  target_person: PersonTitleBrief | null;
 }
 
 export interface ReminderPayload {
@@ -847,18 +847,18 @@ export interface ReminderView {
   title: string;
   reminder_type: string;
   due_at: string;
-  person_id?: number | null;
-  organization_id?: number | null;
-  interaction_id?: number | null;
-  project_id?: number | null;
+  person_id: number | null;
+  organization_id: number | null;
+  interaction_id: number | null;
+  project_id: number | null;
   status: string;
   effective_status: string;
-  notes?: string | null;
+  notes: string | null;
   created_at: string;
   updated_at: string;
-  person?: PersonBrief | null;
-  organization?: NamedRef | null;
-  project?: NamedRef | null;
+  person: PersonBrief | null;
+  organization: NamedRef | null;
+  project: NamedRef | null;
 }
 
 export interface RetryReport {
@@ -879,7 +879,7 @@ export interface SocialAccount {
 export interface StreakView {
   current_streak: number;
   longest_streak: number;
-  last_active_date?: string | null;
+  last_active_date: string | null;
 }
 
 export interface TagCount {
@@ -925,7 +925,7 @@ export interface TagView {
   id: number;
   name: string;
   color: string;
-  description?: string | null;
+  description: string | null;
   created_at: string;
   updated_at: string;
 }
@@ -933,22 +933,22 @@ export interface TagView {
 export interface TaggedPerson {
   id: number;
   name: string;
-  avatar?: string | null;
-  nickname?: string | null;
-  phone?: string | null;
-  wechat?: string | null;
-  telegram?: string | null;
-  whatsapp?: string | null;
-  email?: string | null;
-  city?: string | null;
-  organization_id?: number | null;
-  organization?: OrganizationBrief | null;
-  title?: string | null;
-  relationship_type?: string | null;
+  avatar: string | null;
+  nickname: string | null;
+  phone: string | null;
+  wechat: string | null;
+  telegram: string | null;
+  whatsapp: string | null;
+  email: string | null;
+  city: string | null;
+  organization_id: number | null;
+  organization: OrganizationBrief | null;
+  title: string | null;
+  relationship_type: string | null;
   is_starred: boolean;
   importance: number;
-  last_contact_at?: string | null;
-  next_follow_up_at?: string | null;
+  last_contact_at: string | null;
+  next_follow_up_at: string | null;
   created_at: string;
   updated_at: string;
 }
@@ -1036,18 +1036,18 @@ export interface WorkspacePreview {
   path: string;
   workspace_id: string;
   format_version: number;
-  created_at?: string | null;
+  created_at: string | null;
   counts: EntityCounts;
 }
 
 export interface WorkspaceStatus {
   configured: boolean;
   available: boolean;
-  path?: string | null;
-  workspace_id?: string | null;
+  path: string | null;
+  workspace_id: string | null;
   device_id: string;
   entity_counts: EntityCounts;
-  last_error?: string | null;
+  last_error: string | null;
 }
 
 export type NoArgs = Record<string, never>;
