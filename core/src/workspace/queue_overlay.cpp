@@ -4,6 +4,7 @@
 
 #include "model/entity_type.h"
 #include "storage/path_components.h"
+#include "workspace/document_merge.h"
 
 namespace quillory {
 
@@ -43,8 +44,11 @@ void lay_queued_operations(WorkspaceSnapshot& snapshot, std::span<QueuedOperatio
       continue;
     }
     if (const auto* write = std::get_if<WriteEntityOperation>(&*entry.operation)) {
-      auto document = std::make_shared<const EntityDocument>(materialize_mutation(write->mutation));
-      std::optional<size_t> position = position_of(document->envelope.id);
+      std::optional<size_t> position = position_of(write->mutation.envelope.id);
+      // An update names only the fields it changes: laid over the record as the folder holds
+      // it, as its replay will write it, it keeps the others.
+      const EntityDocument* stored = position ? snapshot.documents[*position].get() : nullptr;
+      auto document = std::make_shared<const EntityDocument>(merge_mutation(write->mutation, stored));
       if (position) {
         snapshot.documents[*position] = std::move(document);
       } else {

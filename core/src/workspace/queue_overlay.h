@@ -1,8 +1,8 @@
 #pragma once
 
 // Shows writes that wait in the queue as if they had reached the folder: a queued record
-// write replaces the scanned record with the same id (or is appended), a queued tombstone
-// removes it. A row that cannot be decoded is left out and reported as an issue of the
+// write is laid over the scanned record with the same id as its replay would write it (the
+// fields it leaves alone stay) or is appended, a queued tombstone removes it. A row that cannot be decoded is left out and reported as an issue of the
 // snapshot, so one damaged row does not make every read fail.
 
 #include <span>

@@ -237,7 +237,9 @@ TEST_F(ServiceTest, TheChangeReceiverIsHandedOutOncePerConnect) {
 }
 
 TEST_F(ServiceTest, QueuedWritesAreLaidOverTheSnapshot) {
-  ws.put(EntityType::Person, kAda, "Ada");
+  EntityDocument ada = record(EntityType::Person, kAda, "Ada");
+  json::sorted_insert(ada.fields, "phone", json::Value("123"));
+  ws.put(ada);
   ws.put(EntityType::Person, kAcme, "To delete");
   ws.put(EntityType::Tag, kTag, "friends");
   connect(service, ws.path());
@@ -253,6 +255,13 @@ TEST_F(ServiceTest, QueuedWritesAreLaidOverTheSnapshot) {
                                                          key(EntityType::Tag, kTag),
                                                          key(EntityType::Person, kBob)}));
   EXPECT_EQ(name_of(seen, kAda), "Ada Lovelace");
+  // The update names the name only; the other fields are the file's.
+  const EntityDocument* shown = seen.find(uuid(kAda));
+  ASSERT_NE(shown, nullptr);
+  const json::Value* phone = json::sorted_find(shown->fields, "phone");
+  ASSERT_NE(phone, nullptr);
+  EXPECT_EQ(phone->as_string(), "123");
+  EXPECT_EQ(shown->envelope.revision, 2u);
   EXPECT_EQ(name_of(seen, kBob), "Bob");
   EXPECT_EQ(seen.status, ScanStatus::Complete);
   EXPECT_FALSE(ws.exists("system/tombstones/person/" + std::string(kAcme) + ".json"));
