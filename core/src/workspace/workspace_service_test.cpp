@@ -15,6 +15,7 @@
 #include "cache/test_support.h"
 #include "storage/fault_file_system.h"
 #include "workspace/document_field.h"
+#include "storage/file_limits.h"
 #include "workspace/entity_files.h"
 #include "workspace/service_test_support.h"
 
@@ -345,7 +346,7 @@ TEST_F(ServiceTest, OnlyAChangeBetweenTheReadAndTheWriteIsAConflict) {
   connect(racing, ws.path());
   // The update reads the file, then the write reads it again before replacing it; the other
   // program acts in between.
-  hooked->on(HookFileSystem::When::After, FsOp::ReadFile,
+  hooked->on(HookFileSystem::When::After, FsOp::ReadBeneath,
              path_ends_with(std::string(kAda) + ".md"), 1,
              [&] { ws.put(person_with_phone("Ada (synced)", "123", 3)); });
 
@@ -365,7 +366,7 @@ TEST_F(ServiceTest, AnUpdateWithNothingToBuildOnWritesNothing) {
   ws.put(EntityType::Person, kBob, "Unreadable");
   connect(service, ws.path());
   queue(delete_person(kAcme));
-  fs->fail_always(FsOp::ReadFile, EIO, path_ends_with(std::string(kBob) + ".md"));
+  fs->fail_always(FsOp::ReadBeneath, EIO, path_ends_with(std::string(kBob) + ".md"));
 
   bool called = false;
   auto change = [&](const EntityDocument&) -> Result<EntityMutation> {
@@ -634,6 +635,50 @@ TEST_F(ServiceTest, AManifestThatNoLongerValidatesStopsEveryWriteAndIsNeverQueue
     EXPECT_FALSE(service.check_workspace_availability()->unavailable.has_value());
     EXPECT_EQ(name_of(snapshot(), kAda), "Ada");
   }
+}
+
+// An update is a write like any other: the manifest is checked first, a vanished folder
+// leaves only a queued write to build on, and a record too large is refused before anything
+// is written or queued.
+TEST_F(ServiceTest, AnUpdateChecksTheWorkspaceAndTheSizeFirst) {
+  ws.put(EntityType::Person, kAda, "Ada");
+  connect(service, ws.path());
+  const std::string root = ws.path();
+  const std::string manifest = ws.read("quillory.workspace.json");
+  const std::string before = ws.read(record_path(EntityType::Person, kAda));
+
+  ws.write("quillory.workspace.json", manifest_text(kWorkspaceB));
+  auto refused = service.update_record(EntityType::Person, uuid(kAda), renaming("Ada L.", nullptr));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message, "工作区清单已属于另一个工作区。");
+  EXPECT_EQ(ws.read(record_path(EntityType::Person, kAda)), before);
+  EXPECT_TRUE(pending_ids().empty());
+  ws.write("quillory.workspace.json", manifest);
+
+  auto huge = service.update_record(EntityType::Person, uuid(kAda),
+                                    renaming(std::string(kMaxRecordFileBytes, 'a'), nullptr));
+  ASSERT_FALSE(huge.ok());
+  EXPECT_EQ(huge.error(), CommandError::validation(std::string(kRecordTooLargeMessage)));
+  EXPECT_EQ(ws.read(record_path(EntityType::Person, kAda)), before);
+  EXPECT_TRUE(pending_ids().empty());
+
+  std::filesystem::rename(root, root + "-away");
+  // The folder's record cannot be read: the folder's absence is the answer.
+  auto unreachable = service.update_record(EntityType::Person, uuid(kAda), renaming("Ada L.", nullptr));
+  ASSERT_FALSE(unreachable.ok());
+  EXPECT_EQ(unreachable.error(),
+            CommandError::unavailable("工作区不可访问：No such file or directory (os error 2)"));
+  // A record this program queued meanwhile is updated on its queued write, queued again.
+  EXPECT_TRUE(apply(create_person(kBob, "Bob")).is_queued());
+  auto renamed = service.update_record(EntityType::Person, uuid(kBob), renaming("Bob B.", nullptr));
+  ASSERT_TRUE(renamed.ok()) << renamed.error().message;
+  EXPECT_TRUE(renamed->is_queued());
+  EXPECT_EQ(pending_ids().size(), 1u);
+  std::filesystem::rename(root + "-away", root);
+  Result<std::optional<RetryReport>> replayed = service.retry_if_pending();
+  ASSERT_TRUE(replayed.ok());
+  EXPECT_EQ(name_of(snapshot(), kBob), "Bob B.");
+  EXPECT_EQ(ws.read(record_path(EntityType::Person, kAda)), before);
 }
 
 // No file's content poisons the service: a read that throws inside one file stays that

@@ -74,7 +74,7 @@ void start_change_listener(AppState& state) {
   };
   // The root and the manifest are looked at on every beat, so that a folder deleted or
   // unmounted meanwhile is noticed within a beat or two, and its return as well.
-  forwarding.availability = [service = state.session_handle(),
+  forwarding.availability = [service = state.workspace_handle(),
                              seen = std::make_shared<uint64_t>(0)]() -> std::optional<json::Value> {
     std::shared_ptr<WorkspaceService> alive = service.lock();
     if (!alive) return std::nullopt;

@@ -6,6 +6,7 @@
 
 #include "features/workspace/workspace_activation.h"
 #include "features/workspace/workspace_events.h"
+#include "workspace/workspace_service.h"
 #include "workspace/manifest_check.h"
 
 namespace quillory {
@@ -14,14 +15,14 @@ bool await_selected_workspace(AppState& state, const std::filesystem::path& sele
                               std::chrono::milliseconds beat,
                               const std::function<bool()>& keep_looking) {
   while (keep_looking()) {
-    if (state.session().is_workspace_connected()) return false;
+    if (state.workspace().is_workspace_connected()) return false;
     std::optional<std::filesystem::path> chosen = state.selected_workspace_path();
     if (!chosen || *chosen != selected) return false;
     // The cheap look first: the manifest check opens nothing but the manifest.
     if (open_workspace_manifest(state.file_system(), selected.string()).ok()) {
       std::unique_lock activation = state.activation_lock();
       // Checked again under the lock: an open from the page meanwhile wins.
-      if (state.session().is_workspace_connected()) return false;
+      if (state.workspace().is_workspace_connected()) return false;
       if (state.selected_workspace_path() != selected) return false;
       Result<MutationResult<WorkspaceStatus>> opened =
           activate_workspace_locked(selected.string(), state);
