@@ -29,6 +29,7 @@
 #include "json/writer.h"
 #include "records/numeric_id.h"
 #include "state/app_state.h"
+#include "workspace/workspace_service.h"
 #include "storage/no_flush_file_system.h"
 #include "workspace/scan.h"
 #include "workspace/service_test_support.h"
@@ -93,7 +94,7 @@ void report(int fd, const std::string& line) {
   std::mt19937 rng(seed);
   AppState state(std::string(command_fixture::kDevice), std::make_shared<NoFlushFileSystem>(),
                  WorkspaceServiceOptions{.watch = false});
-  if (!state.session().connect_workspace(root).ok()) _exit(2);
+  if (!state.workspace().connect_workspace(root).ok()) _exit(2);
   std::map<EntityType, std::vector<int64_t>> ids;
   for (const CrashKind& kind : crash_kinds()) {
     auto listed = resolved(kind.list, R"({"query":{"limit":1000}})", state);

@@ -24,6 +24,7 @@
 #include "json/writer.h"
 #include "records/numeric_id.h"
 #include "state/app_state.h"
+#include "workspace/workspace_service.h"
 #include "storage/fault_file_system.h"
 #include "storage/no_flush_file_system.h"
 #include "workspace/entity_files.h"
@@ -100,7 +101,7 @@ std::string json_text(std::string_view text) {
 class CommandSequence : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(state.session().connect_workspace(ws.path()).ok());
+    ASSERT_TRUE(state.workspace().connect_workspace(ws.path()).ok());
   }
 
   Answer call(std::string_view name, const std::string& args) {

@@ -32,6 +32,7 @@
 #include "json/reader.h"
 #include "state/app_state.h"
 #include "storage/no_flush_file_system.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 namespace {
@@ -215,7 +216,7 @@ void run_one(const CommandDefinition& command, uint8_t form, std::string_view by
   {
     auto fs = std::make_shared<ConfinedFileSystem>(scratch());
     AppState state(std::string(command_fixture::kDevice), fs, WorkspaceServiceOptions{.watch = false});
-    auto connected = state.session().connect_workspace(root);
+    auto connected = state.workspace().connect_workspace(root);
     if (!connected.ok()) fail(command.name, "the fixture does not connect", connected.error().message);
 
     std::optional<InvokeAnswer> answer = run_command(command.name, arguments, &state);
