@@ -1,4 +1,4 @@
-import type { GraphData, GraphEdge, GraphNode } from '../api/graphTypes';
+import { metadataOf, type GraphData, type GraphEdge, type GraphNode } from '../api/graphTypes';
 
 export const NODE_KINDS = ['self', 'person', 'organization', 'tag', 'project'] as const;
 export const EDGE_KINDS = [
@@ -56,10 +56,6 @@ export function dedupeGraph(graph: GraphData): GraphData {
   return { nodes: dedupeById(graph.nodes), edges: dedupeById(graph.edges) };
 }
 
-function metadataOf(node: GraphNode): Record<string, unknown> {
-  return node.metadata !== null && typeof node.metadata === 'object' ? node.metadata : {};
-}
-
 function finiteNumber(value: unknown): number | null {
   return typeof value === 'number' && Number.isFinite(value) ? value : null;
 }
@@ -76,7 +72,7 @@ export function edgeStrength(edge: GraphEdge): number {
   return (
     finiteNumber(edge.strength) ??
     finiteNumber(edge.weight) ??
-    finiteNumber(edge.metadata !== null && typeof edge.metadata === 'object' ? edge.metadata['strength'] : null) ??
+    finiteNumber(metadataOf(edge)['strength']) ??
     1
   );
 }
@@ -228,7 +224,7 @@ function sizeFloor(type: string): number {
 
 /** The size the canvas draws a node at. */
 export function nodeDrawnSize(node: Pick<GraphNode, 'type' | 'degree' | 'metadata'>): number {
-  const importance = finiteNumber(node.metadata?.['importance']) ?? 3;
+  const importance = finiteNumber(metadataOf(node)['importance']) ?? 3;
   const degree = finiteNumber(node.degree) ?? 0;
   return Math.max(nodeBaseSize(node.type, importance, degree) / 1.65, sizeFloor(node.type));
 }

@@ -1,4 +1,4 @@
-import type { GraphEdge, GraphNode } from '../api/graphTypes';
+import { metadataOf, type GraphEdge, type GraphNode } from '../api/graphTypes';
 import { nodeDrawnSize } from './graphModel';
 
 export const GRAPH_PALETTE = {
@@ -33,7 +33,7 @@ export function nodeColor(node: Pick<GraphNode, 'type' | 'color'>): string {
 }
 
 function circleColor(node: GraphNode): string {
-  const metadata = node.metadata ?? {};
+  const metadata = metadataOf(node);
   const colors = metadata['tag_colors'];
   const first = Array.isArray(colors) ? colors[0] : undefined;
   if (typeof first === 'string' && first !== '') return first;
@@ -109,7 +109,7 @@ function pictureOf(node: GraphNode, context: StyleContext, background: string): 
 }
 
 export function visNodeStyle(node: GraphNode, context: StyleContext): VisNodeStyle {
-  const metadata = node.metadata ?? {};
+  const metadata = metadataOf(node);
   const isPerson = node.type === 'person';
   const starred = isPerson && metadata['is_starred'] === true;
   const stale = isPerson && metadata['is_stale_90d'] === true;
