@@ -138,7 +138,46 @@ return option ? option.textContent : null;
     h.check("graph screen: the ego view of Ada draws her neighbourhood",
             ok and set(ego_ids) == {ada_uuid, people["Bob"]["entity_id"], *self_ids},
             json.dumps([state, ego_ids], ensure_ascii=False))
+    card = wait_for(h.driver, """
+const card = document.querySelector('[data-testid="person-card"]');
+return card ? card.textContent : null;
+""", 20)
+    h.check("graph screen: the ego view opens the centre's person card",
+            bool(card) and "Ada" in card, str(card))
     h.screenshot("graph-ego.png")
+
+    # ---- the network report on the profile page ---------------------------------------------
+    h.check("graph screen: the sidebar opens the profile page", go(h, "profile"))
+    report = wait_for(h.driver, """
+const panel = document.querySelector('[data-testid="network-report"]');
+if (!panel) return null;
+const tiles = Array.from(panel.querySelectorAll('[data-testid="report-tile"]')).map((t) => t.textContent);
+return tiles.length === 4 ? { tiles, text: panel.textContent } : null;
+""", 30)
+    h.check("graph screen: the network report counts 3 people, 1 relationship, 1 interaction",
+            isinstance(report, dict) and report["tiles"][0].startswith("3")
+            and report["tiles"][1].startswith("1") and report["tiles"][2].startswith("1"),
+            json.dumps(report, ensure_ascii=False))
+    wait_for(h.driver, """
+const panel = document.querySelector('[data-testid="network-report"]');
+if (panel) panel.scrollIntoView({ block: 'start' });
+return true;
+""", 5)
+    h.screenshot("graph-report.png")
+
+    # ---- the heatmap -------------------------------------------------------------------------
+    h.check("graph screen: the sidebar opens the Today page", go(h, "today"))
+    cell = wait_for(h.driver, """
+const cell = document.querySelector(`[data-testid="heatmap-calendar"] button[data-date="${arguments[0]}"]`);
+if (!cell) return null;
+cell.scrollIntoView({ block: 'center' });
+return { count: cell.dataset.count, level: cell.dataset.level, title: cell.title };
+""", 30, today)
+    h.check("graph screen: the heatmap shows today's count",
+            isinstance(cell, dict) and cell["count"] == "1" and cell["level"] == "4",
+            json.dumps(cell, ensure_ascii=False))
+    h.screenshot("graph-heatmap.png")
+
 
     large_graph(h, root)
 

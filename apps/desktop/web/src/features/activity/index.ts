@@ -11,3 +11,4 @@ export { ProjectDrawer, type ProjectDrawerProps } from './components/ProjectDraw
 export { ProjectMiniGraph } from './components/ProjectMiniGraph';
 export { ProjectPicker, type ProjectPickerProps } from './components/ProjectPicker';
 export { PersonArchivePanel, type PersonArchivePanelProps } from './components/PersonArchivePanel';
+export { projectStatusLabel } from './components/projectLabels';

@@ -16,3 +16,4 @@ export {
   tickStreak,
 } from './api/gamificationApi';
 export type { AchievementItem, HeatmapDay, InsightItem, MoodCount, StreakView } from './api/gamificationTypes';
+export { NetworkReport } from './components/NetworkReport';

@@ -1,4 +1,5 @@
 import { callCommand } from '../../../shell/bridge';
+import type { OwnerProfile, ProjectProfile } from '../../../shell/bridge/generated/commands';
 import type { BridgePerson, GraphData, NetworkStats, TagOption } from './graphTypes';
 
 export function getGraph(): Promise<GraphData> {
@@ -19,4 +20,12 @@ export function getNetworkStats(): Promise<NetworkStats> {
 
 export async function getBridgePeople(): Promise<BridgePerson[]> {
   return (await callCommand('get_bridge_people', '/graph/bridges', undefined)).items;
+}
+
+export function getProjectProfile(id: number): Promise<ProjectProfile> {
+  return callCommand('get_project_profile', `/projects/${id}/profile`, undefined, { id });
+}
+
+export function getOwnerProfile(): Promise<OwnerProfile> {
+  return callCommand('get_owner_profile', '/profile', undefined);
 }

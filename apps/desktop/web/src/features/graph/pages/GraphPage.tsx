@@ -1,12 +1,14 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
+import { Toast } from '../../../shell/toast/Toast';
+import { useToast } from '../../../shell/toast/useToast';
+import { avatarImageSource } from '../../people';
 import { getEgoGraph, getGraph, listGraphTags } from '../api/graphApi';
 import type { GraphData, GraphNode, TagOption } from '../api/graphTypes';
 import { GraphCanvas, type FocusRequest, type ZoomCommand } from '../components/GraphCanvas';
 import { GraphNodeCard } from '../components/GraphNodeCard';
 import { GraphFilterPanel, GraphToolbar, type GraphMode } from '../components/GraphToolbar';
-import { graphAvatarSource } from '../components/graphAvatars';
 import {
   dedupeGraph,
   defaultGraphFilter,
@@ -60,6 +62,7 @@ export function GraphPage(): JSX.Element {
   const [avatarMode, setAvatarMode] = useState(true);
   const [circleColorMode, setCircleColorMode] = useState(false);
   const [filterOpen, setFilterOpen] = useState(false);
+  const { toast, clearToast, showToast } = useToast();
   const lastAutoOpened = useRef<string | null>(null);
   const requestSerial = useRef(0);
   const mounted = useRef(true);
@@ -204,7 +207,7 @@ export function GraphPage(): JSX.Element {
         fitCounter={body.fitCounter}
         relayoutCounter={body.relayoutCounter}
         zoomCommand={body.zoom}
-        avatarSource={graphAvatarSource}
+        avatarSource={avatarImageSource}
         onSelect={select}
       />
       <GraphToolbar
@@ -255,8 +258,9 @@ export function GraphPage(): JSX.Element {
         </div>
       ) : null}
       {selected !== null ? (
-        <GraphNodeCard node={selected} onClose={closeCard} onEgo={egoOf} onRefresh={refresh} />
+        <GraphNodeCard node={selected} onClose={closeCard} onEgo={egoOf} onRefresh={refresh} onToast={showToast} />
       ) : null}
+      <Toast toast={toast} onClose={clearToast} />
     </div>
   );
 }

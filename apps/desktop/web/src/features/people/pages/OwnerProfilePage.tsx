@@ -2,7 +2,7 @@ import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { Pencil, Save } from 'lucide-react';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
-import { AchievementsPanel, getAchievements, type AchievementItem } from '../../graph';
+import { AchievementsPanel, NetworkReport, getAchievements, type AchievementItem } from '../../graph';
 import { getOwnerProfile, updateOwnerProfile } from '../api/ownerProfileApi';
 import { AvatarChooser } from '../components/AvatarChooser';
 import { AvatarUploadError, downscaleAvatar } from '../components/avatarUpload';
@@ -156,7 +156,9 @@ export function OwnerProfilePage(): JSX.Element {
         <h2 className="mb-3 text-base font-semibold text-ink-950">里程碑</h2>
         <AchievementsPanel items={milestones} />
       </section>
-      {/* The network report comes here, below the milestones, once it lands. */}
+      <section className="app-panel rounded-2xl border p-5">
+        <NetworkReport />
+      </section>
       <AvatarChooser
         open={chooserOpen}
         value={form.avatar}
