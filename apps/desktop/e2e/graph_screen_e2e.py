@@ -140,8 +140,8 @@ return option ? option.textContent : null;
             json.dumps([state, ego_ids], ensure_ascii=False))
     card = wait_for(h.driver, """
 const card = document.querySelector('[data-testid="person-card"]');
-return card ? card.textContent : null;
-""", 20)
+return card && card.textContent.includes(arguments[0]) ? card.textContent : null;
+""", 20, "Ada")
     h.check("graph screen: the ego view opens the centre's person card",
             bool(card) and "Ada" in card, str(card))
     h.screenshot("graph-ego.png")
