@@ -92,7 +92,9 @@ def project_checks(h, person_id):
     go(h, "/projects")
     h.check("the projects page opens empty", page_shows(h, "还没有项目 / 机会", 15), h.driver.script(VISIBLE_TEXT))
     click_button(h.driver, "新增项目", 10)
+    wait_for(h.driver, "return !!document.querySelector('[data-phase=\"visible\"] [data-testid=\"project-editor\"]');", 10)
     typed = type_into(h, 'input[placeholder="例如：A 轮融资机会"]', f"  {PROJECT} ", DIALOG)
+    kept_at_once = h.driver.script("return document.querySelector('input[placeholder=\"例如：A 轮融资机会\"]').value;")
     searched = type_into(h, 'input[placeholder="搜索人物姓名、职位或组织"]', "周", DIALOG)
     picked = bool(wait_for(h.driver, """
 const [scopeSelector, name] = arguments;
@@ -105,6 +107,7 @@ return true;
 """, 15, DIALOG, PERSON))
     role_box = page_shows(h, "人物角色", 10)
     role_set = type_into(h, 'select[aria-label="人物角色"]', "决策人", DIALOG)
+    kept = h.driver.script("return document.querySelector('input[placeholder=\"例如：A 轮融资机会\"]').value;")
     h.screenshot("project-editor-zh.png")
     saved = click_in(h, DIALOG, "保存项目")
     card = wait_for(h.driver, """
@@ -113,7 +116,7 @@ return card ? card.textContent : null;
 """, 15, PROJECT)
     h.check("a project made through the editor with a member shows as a card",
             typed and searched and picked and role_box and role_set and saved and bool(card) and "1 人" in (card or ""),
-            repr(card))
+            repr((typed, kept_at_once, kept, searched, picked, role_box, role_set, saved, card)))
 
     listed = (h.value("list_projects", {"query": {"q": "融资"}}) or {}).get("items") or []
     project = listed[0] if listed else {}
@@ -153,6 +156,7 @@ def archive_checks(h, person_id):
     go(h, "/archives")
     h.check("the archives page opens", page_shows(h, "选择一个档案查看详情。", 15), h.driver.script(VISIBLE_TEXT))
     click_button(h.driver, "上传档案", 10)
+    wait_for(h.driver, "return !!document.querySelector('[data-phase=\"visible\"] input[type=\"file\"]');", 10)
     chose_person = type_into(h, "select", str(person_id), DIALOG)
     chose_file = bool(wait_for(h.driver, CHOOSE_FILE, 10, DIALOG, FILE_NAME, FILE_TEXT))
     uploaded = click_in(h, DIALOG, "上传")

@@ -63,11 +63,16 @@ export function ProjectEditor({ open, project, profile, onClose, onSuccess, onEr
     };
   }, [open]);
 
-  useEffect(() => {
-    if (!open) return;
+  // The form is filled while rendering the opening, so nothing typed right after it opens
+  // can be overwritten by a late fill.
+  const [filledFrom, setFilledFrom] = useState<{ project: ProjectView | null; profile: ProjectProfile | null } | null>(null);
+  if (open && (filledFrom === null || filledFrom.project !== project || filledFrom.profile !== profile)) {
+    setFilledFrom({ project, profile });
     setForm(projectFormOf(project, profile));
     setError('');
-  }, [open, project, profile]);
+  } else if (!open && filledFrom !== null) {
+    setFilledFrom(null);
+  }
 
   const personNames = useRecordNames(
     'get_person',
