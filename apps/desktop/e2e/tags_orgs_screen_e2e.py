@@ -197,10 +197,18 @@ return img && img.complete && img.naturalWidth > 0 ? img.getAttribute('alt') : n
             bool(card) and image == "林小雨的公开名片二维码", repr(image))
     h.screenshot("public-card-zh.png")
     click_in(h, '[data-testid="public-card"]', "下载")
-    time.sleep(3)
-    found = glob.glob(os.path.join(home, "**", "*_quillory_qr.svg"), recursive=True)
-    # The window's downloads are the native side's business; report what happened.
-    print(f"     QR download written: {found or 'nothing'}")
+    # No user-dirs file in the test HOME, so the download folder is ~/Downloads.
+    target = os.path.join(home, "Downloads", "林小雨_quillory_qr.svg")
+    deadline = time.time() + 15
+    while time.time() < deadline and not os.path.exists(target):
+        time.sleep(0.3)
+    written = ""
+    if os.path.exists(target):
+        with open(target, encoding="utf-8", errors="replace") as f:
+            written = f.read(4096)
+    h.check("the QR download is written to the download folder under the card's name",
+            "<svg" in written,
+            repr(glob.glob(os.path.join(home, "**", "*quillory_qr*"), recursive=True)))
     h.driver.script("""
 for (const dialog of Array.from(document.querySelectorAll('[role="dialog"]')).reverse()) {
   const close = dialog.querySelector('button[aria-label="关闭"]');

@@ -4,6 +4,7 @@
 
 #include "linux/app_icon.h"
 #include "linux/app_identity.h"
+#include "linux/download_folder.h"
 #include "linux/navigation_guard.h"
 #include "linux/scheme_handler.h"
 
@@ -45,6 +46,7 @@ MainWindow create_main_window(GtkApplication* app, const MainWindowOptions& opti
   g_object_unref(data);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_app_scheme(context, options.attachments);
+  save_downloads_in_download_folder(context);
   if (options.automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), nullptr);

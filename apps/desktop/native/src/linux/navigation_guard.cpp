@@ -22,6 +22,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   if (verdict == NavigationVerdict::OpenExternally) launch_externally(uri);
   if (verdict == NavigationVerdict::Allow && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
     webkit_policy_decision_use(decision);
+  } else if (verdict == NavigationVerdict::Download) {
+    webkit_policy_decision_download(decision);
   } else {
     webkit_policy_decision_ignore(decision);
   }

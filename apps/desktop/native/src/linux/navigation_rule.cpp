@@ -18,7 +18,14 @@ NavigationVerdict judge_navigation(std::string_view uri, bool user_initiated) {
   // Frames that the page writes itself; they inherit or lose the page's origin, never
   // gain another.
   if (is_app_uri(uri) || uri == "about:srcdoc") return NavigationVerdict::Allow;
-  if (user_initiated && opener_allows(uri)) return NavigationVerdict::OpenExternally;
+  if (!user_initiated) return NavigationVerdict::Refuse;
+  // A blob address names its creator's origin after the scheme; only the page's own files
+  // are saved, never one that a frame of another origin made.
+  constexpr std::string_view kBlob = "blob:";
+  if (uri.substr(0, kBlob.size()) == kBlob && is_app_uri(uri.substr(kBlob.size()))) {
+    return NavigationVerdict::Download;
+  }
+  if (opener_allows(uri)) return NavigationVerdict::OpenExternally;
   return NavigationVerdict::Refuse;
 }
 

@@ -34,6 +34,13 @@ TEST(NavigationRuleTest, KeepsThePageHomeAndSendsFollowedLinksOut) {
            Case{"file:///etc/passwd", true, NavigationVerdict::Refuse},
            Case{"data:text/html,hi", true, NavigationVerdict::Refuse},
            Case{"about:blank", false, NavigationVerdict::Refuse},
+           Case{"blob:quillory://app/6c1f0e3a-7d1b-4f4e-9a55-0b5a8f4a1c2d", true,
+                NavigationVerdict::Download},
+           Case{"blob:quillory://app/6c1f0e3a-7d1b-4f4e-9a55-0b5a8f4a1c2d", false,
+                NavigationVerdict::Refuse},
+           Case{"blob:https://evil.example/6c1f0e3a", true, NavigationVerdict::Refuse},
+           Case{"blob:quillory://app.evil.example/6c1f0e3a", true, NavigationVerdict::Refuse},
+           Case{"blob:null/6c1f0e3a", true, NavigationVerdict::Refuse},
        }) {
     EXPECT_EQ(judge_navigation(c.uri, c.user), c.verdict) << c.uri;
   }

@@ -1,0 +1,12 @@
+#pragma once
+
+// Files the page offers for download (a card's QR code, an attachment) are written to the
+// user's download folder under a safe name that never replaces an existing file.
+
+#include <webkit2/webkit2.h>
+
+namespace quillory {
+
+void save_downloads_in_download_folder(WebKitWebContext* context);
+
+}  // namespace quillory
