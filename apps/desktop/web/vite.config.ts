@@ -25,5 +25,8 @@ export default defineConfig({
     env: { TZ: 'Europe/Berlin' },
     css: false,
     watch: false,
+    // Speed is never what a page test checks: on a loaded two-core machine a screen test can
+    // take many seconds to render, and must not fail for it.
+    testTimeout: 30_000,
   },
 });

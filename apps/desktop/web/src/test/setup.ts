@@ -1,9 +1,12 @@
 import { afterEach } from 'vitest';
-import { cleanup } from '@testing-library/react';
+import { cleanup, configure } from '@testing-library/react';
 import i18next from 'i18next';
 import { initI18n } from '../shell/i18n/i18n';
 
 initI18n('zh-CN');
+
+// Waiting for a screen to settle is about order, not speed; a busy machine may take seconds.
+configure({ asyncUtilTimeout: 10_000 });
 
 afterEach(async () => {
   cleanup();
