@@ -17,12 +17,16 @@ void ChangeJournal::mark_all() {
 }
 
 void ChangeJournal::set_complete(bool complete) {
-  std::lock_guard lock(mutex_);
-  if (complete_ == complete) return;
-  complete_ = complete;
-  // Whatever happened while nobody was listening, or from now on, is unknown.
-  everything_ = true;
-  paths_.clear();
+  {
+    std::lock_guard lock(mutex_);
+    if (complete_ == complete) return;
+    complete_ = complete;
+    // Whatever happened while nobody was listening, or from now on, is unknown.
+    everything_ = true;
+    paths_.clear();
+  }
+  // A reader waiting for a watcher that stopped listening waits no longer.
+  answered_.notify_all();
 }
 
 bool ChangeJournal::complete() const {
@@ -38,6 +42,36 @@ ChangeJournal::Drained ChangeJournal::drain() {
   paths_.clear();
   everything_ = false;
   return out;
+}
+
+bool ChangeJournal::catch_up(std::chrono::milliseconds patience) {
+  std::unique_lock lock(mutex_);
+  if (!complete_) return true;
+  const uint64_t request = ++wanted_;
+  std::function<void()> waker = waker_;
+  lock.unlock();
+  if (waker) waker();
+  lock.lock();
+  return answered_.wait_for(lock, patience, [&] { return done_ >= request || !complete_; });
+}
+
+void ChangeJournal::set_waker(std::function<void()> waker) {
+  std::lock_guard lock(mutex_);
+  waker_ = std::move(waker);
+}
+
+uint64_t ChangeJournal::wanted() const {
+  std::lock_guard lock(mutex_);
+  return wanted_;
+}
+
+void ChangeJournal::caught_up(uint64_t request) {
+  {
+    std::lock_guard lock(mutex_);
+    if (request <= done_) return;
+    done_ = request;
+  }
+  answered_.notify_all();
 }
 
 }  // namespace quillory

@@ -8,7 +8,15 @@
 // ("people/<id>.md"), or the same below "system/tombstones". When the watcher cannot
 // vouch for having seen every change (it polls, its event queue overflowed, the root went
 // away), it says so, and the reader then looks at everything.
+//
+// A reader that must see every change finished before it asked calls catch_up(): the
+// kernel queues an event before the call that made the change returns, so once the
+// watcher has read its queue after that moment, the journal holds the change.
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -33,11 +41,26 @@ class ChangeJournal {
   // What changed since the last drain, and forgets it.
   Drained drain();
 
+  // The reader's side: waits until the watcher has read its event queue after this call
+  // began. False when it did not within `patience` (the caller then looks at everything);
+  // true at once while the journal is not complete, since nothing is vouched for then.
+  bool catch_up(std::chrono::milliseconds patience);
+
+  // The watcher's side: how to wake it, the request it must answer, and its answer once
+  // it read its queue after taking that request.
+  void set_waker(std::function<void()> waker);
+  uint64_t wanted() const;
+  void caught_up(uint64_t request);
+
  private:
   mutable std::mutex mutex_;
+  std::condition_variable answered_;
   bool complete_ = false;
   bool everything_ = true;
   std::set<std::string> paths_;
+  std::function<void()> waker_;
+  uint64_t wanted_ = 0;
+  uint64_t done_ = 0;
 };
 
 }  // namespace quillory

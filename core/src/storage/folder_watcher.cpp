@@ -101,6 +101,11 @@ Result<StartedWatcher> start_workspace_watcher(const std::string& root, WatcherO
   auto control = std::make_shared<WatchControl>(options.source);
   auto channel = make_channel<WorkspaceChangeBatch>();
   const std::chrono::milliseconds interval = options.interval;
+  if (options.journal) {
+    options.journal->set_waker([weak = std::weak_ptr<WatchControl>(control)] {
+      if (std::shared_ptr<WatchControl> alive = weak.lock()) alive->wake();
+    });
+  }
   try {
     std::thread([fs, root = canonical.value(), running, health, control,
                  sender = std::move(channel.sender), options = std::move(options)]() mutable {

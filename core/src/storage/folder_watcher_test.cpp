@@ -363,6 +363,23 @@ TEST_P(FolderWatcherTest, EveryChangedPathReachesTheJournalTombstonesIncluded) {
   EXPECT_TRUE(drained.paths.contains("tags/marker.json"));
 }
 
+TEST_P(FolderWatcherTest, ACaughtUpJournalHoldsEveryChangeFinishedBeforeTheRequest) {
+  start();
+  (void)journal->drain();
+  for (int round = 0; round < 50; ++round) {
+    const std::string path = "people/p" + std::to_string(round) + ".md";
+    dir.write(path, "x");
+    ASSERT_TRUE(journal->catch_up(kPatience));
+    ChangeJournal::Drained drained = journal->drain();
+    if (GetParam() == WatchMode::Polling) {
+      ASSERT_TRUE(drained.everything);
+      continue;
+    }
+    ASSERT_FALSE(drained.everything) << round;
+    EXPECT_TRUE(drained.paths.contains(path)) << round;
+  }
+}
+
 TEST_P(FolderWatcherTest, AskedForANudgeItSendsAnEmptyBatch) {
   start();
   started->watcher.nudge();

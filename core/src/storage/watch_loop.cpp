@@ -194,7 +194,7 @@ class Watch {
   void clear_pending() {
     dirty_.clear();
     dirty_folders_.clear();
-    tombstones_dirty_ = false;
+    refused_ = false;
     full_resync_ = false;
     root_gone_ = false;
     settle_deadline_.reset();
@@ -233,16 +233,29 @@ class Watch {
     next_sweep_ = Clock::now() + options_.sweep;
   }
 
-  Added add_folder_watch(const std::string& relative) {
+  void remove_folder_watch(const std::string& relative) {
     if (auto old = watch_of_.find(relative); old != watch_of_.end()) {
       source_.remove_watch(old->second);
       folders_.erase(old->second);
       watch_of_.erase(old);
       watched_inode_.erase(relative);
     }
+  }
+
+  // Watches the folder as it is now: a folder that is still the one watched keeps its
+  // watch, so no event of it is lost.
+  Added add_folder_watch(const std::string& relative) {
     // Only a plain folder below the root, reached through no link, is watched.
     FsResult<FileStat> own = fs_.stat_beneath(root_, relative);
-    if (!own.ok() || own->type != FileType::Directory) return Added::Absent;
+    if (!own.ok() || own->type != FileType::Directory) {
+      remove_folder_watch(relative);
+      return Added::Absent;
+    }
+    if (auto inode = watched_inode_.find(relative);
+        inode != watched_inode_.end() && inode->second == own->ino) {
+      return Added::Watched;
+    }
+    remove_folder_watch(relative);
     const std::string path = join_path(root_, relative);
     FsResult<uint64_t> type = source_.file_system_type(path);
     if (type.ok() && delivers_no_remote_events(*type)) return Added::Refused;
@@ -261,25 +274,25 @@ class Watch {
   // "system", "system/tombstones" and its kind folders, as they are now. False when a
   // watch was refused.
   bool watch_tombstones() {
-    std::vector<std::string> stale;
-    for (const auto& [relative, watch] : watch_of_) {
-      if (starts_with(relative, kSystemFolder)) stale.push_back(relative);
-    }
-    for (const std::string& relative : stale) {
-      source_.remove_watch(watch_of_[relative]);
-      folders_.erase(watch_of_[relative]);
-      watch_of_.erase(relative);
-      watched_inode_.erase(relative);
-    }
     if (add_folder_watch(std::string(kSystemFolder)) == Added::Refused) return false;
     if (add_folder_watch(std::string(kTombstoneRoot)) == Added::Refused) return false;
+    std::set<std::string> kinds;
     auto entries = fs_.list_beneath(root_, std::string(kTombstoneRoot));
-    if (!entries.ok()) return true;
-    for (const DirEntry& entry : *entries) {
-      if (entry.error || entry.stat.type != FileType::Directory) continue;
-      if (!entity_type_from_name(entry.name)) continue;
-      if (add_folder_watch(join_path(kTombstoneRoot, entry.name)) == Added::Refused) return false;
+    if (entries.ok()) {
+      for (const DirEntry& entry : *entries) {
+        if (entry.error || entry.stat.type != FileType::Directory) continue;
+        if (!entity_type_from_name(entry.name)) continue;
+        std::string folder = join_path(kTombstoneRoot, entry.name);
+        if (add_folder_watch(folder) == Added::Refused) return false;
+        kinds.insert(std::move(folder));
+      }
     }
+    const std::string prefix = std::string(kTombstoneRoot) + "/";
+    std::vector<std::string> gone;
+    for (const auto& [relative, watch] : watch_of_) {
+      if (starts_with(relative, prefix) && !kinds.contains(relative)) gone.push_back(relative);
+    }
+    for (const std::string& relative : gone) remove_folder_watch(relative);
     return true;
   }
 
@@ -287,8 +300,14 @@ class Watch {
     auto now = Clock::now();
     auto until = next_sweep_;
     if (settle_deadline_) until = std::min(until, *settle_deadline_);
-    const auto timeout = until > now ? std::chrono::ceil<std::chrono::milliseconds>(until - now)
-                                     : std::chrono::milliseconds(0);
+    // A reader asking to catch up is answered by a wait that only reads what is queued:
+    // the request was taken before that read, so the read holds every change the reader
+    // finished before asking.
+    const uint64_t request = options_.journal ? options_.journal->wanted() : 0;
+    const bool asked = request > answered_;
+    const auto timeout = asked || until <= now
+                             ? std::chrono::milliseconds(0)
+                             : std::chrono::ceil<std::chrono::milliseconds>(until - now);
     auto events = source_.wait(timeout);
     if (!running_.load()) return;
     if (!events.ok()) {
@@ -297,6 +316,11 @@ class Watch {
       return;
     }
     for (const NotifyEvent& event : *events) take(event);
+    if (refused_) return enter(WatchMode::Polling);
+    if (asked && !root_gone_) {
+      options_.journal->caught_up(request);
+      answered_ = request;
+    }
     if (root_gone_) {
       enter(WatchMode::RootLost);
       look_at_everything();
@@ -304,8 +328,7 @@ class Watch {
       return;
     }
     if (control_.take_nudge()) nudge_ = true;
-    const bool pending = !dirty_.empty() || !dirty_folders_.empty() || tombstones_dirty_ ||
-                         full_resync_ || nudge_;
+    const bool pending = !dirty_.empty() || !dirty_folders_.empty() || full_resync_ || nudge_;
     now = Clock::now();
     if (pending && !settle_deadline_) settle_deadline_ = now + options_.settle;
     if (settle_deadline_ && now >= *settle_deadline_) flush();
@@ -363,14 +386,18 @@ class Watch {
     if (!starts_with(relative, kSystemFolder)) dirty_.insert(path);
   }
 
-  // A watched folder appeared, went, or was replaced.
+  // A watched folder appeared, went, or was replaced. Its watch follows at once, before
+  // the journal hears of it: a reader then lists the folder after the watch exists, so a
+  // file made in it meanwhile is either in that listing or raises an event.
   void folder_changed(const std::string& relative) {
+    if (root_gone_) return;
     if (starts_with(relative, kSystemFolder)) {
-      tombstones_dirty_ = true;
+      if (!watch_tombstones()) refused_ = true;
       // Below the tombstone root a kind folder is enough; above it, all of them.
       mark(relative.size() > kTombstoneRoot.size() ? relative : std::string(kTombstoneRoot));
       return;
     }
+    if (add_folder_watch(relative) == Added::Refused) refused_ = true;
     dirty_folders_.insert(relative);
     mark(relative);
   }
@@ -382,14 +409,9 @@ class Watch {
       if (options_.journal) options_.journal->mark_all();
       look_at_everything();
     }
-    if (tombstones_dirty_) {
-      tombstones_dirty_ = false;
-      if (!watch_tombstones()) return enter(WatchMode::Polling);
-    }
     Fingerprint before;
     Fingerprint after;
     for (const std::string& folder : dirty_folders_) {
-      if (add_folder_watch(folder) == Added::Refused) return enter(WatchMode::Polling);
       const std::string prefix = join_path(root_, folder) + "/";
       for (auto at = baseline_->lower_bound(prefix);
            at != baseline_->end() && starts_with(at->first, prefix); ++at) {
@@ -424,19 +446,26 @@ class Watch {
     }
   }
 
-  // Every folder watched as it is now; false when a watch was refused.
+  // Every folder watched as it is now; false when a watch was refused. A folder whose watch
+  // had to be renewed may have changed unseen: the journal hears of it.
   bool resync_watches() {
+    const std::map<std::string, uint64_t> before = watched_inode_;
     for (EntityType kind : kAllEntityTypes) {
-      const std::string folder(entity_type_folder(kind));
-      FsResult<FileStat> own = fs_.stat_beneath(root_, folder);
-      const bool present = own.ok() && own->type == FileType::Directory;
-      auto inode = watched_inode_.find(folder);
-      const bool current = present ? inode != watched_inode_.end() && inode->second == own->ino
-                                   : inode == watched_inode_.end();
-      if (current) continue;
-      if (add_folder_watch(folder) == Added::Refused) return false;
+      if (add_folder_watch(std::string(entity_type_folder(kind))) == Added::Refused) return false;
     }
-    return watch_tombstones();
+    if (!watch_tombstones()) return false;
+    bool tombstones_renewed = false;
+    for (const auto& [folder, inode] : watched_inode_) {
+      auto old = before.find(folder);
+      if (old != before.end() && old->second == inode) continue;
+      if (starts_with(folder, kSystemFolder)) {
+        tombstones_renewed = true;
+      } else {
+        mark(folder);
+      }
+    }
+    if (tombstones_renewed) mark(std::string(kTombstoneRoot));
+    return true;
   }
 
   // The slow look at everything: repairs what a lost event hid, and notices a root that
@@ -472,11 +501,12 @@ class Watch {
   // Waiting for the settle time to pass.
   std::set<std::string> dirty_;          // entity files, relative
   std::set<std::string> dirty_folders_;  // entity folders
-  bool tombstones_dirty_ = false;
+  bool refused_ = false;  // a watch was refused while events were taken
   bool full_resync_ = false;
   bool nudge_ = false;
   bool root_gone_ = false;
   bool lost_once_ = false;
+  uint64_t answered_ = 0;  // the last catch-up request answered
   std::optional<Clock::time_point> settle_deadline_;
   Clock::time_point next_sweep_ = Clock::now();
 };
@@ -488,8 +518,9 @@ void workspace_watch_loop(FileSystem& fs, const std::string& root,
                           const WatcherOptions& options, WatchControl& control,
                           WatcherHealth& health) {
   Watch(fs, root, running, sender, options, control, health).run();
-  // The watches go with the thread, not with the last handle.
+  // The watches go with the thread, not with the last handle, and nobody waits for it.
   control.source().close();
+  if (options.journal) options.journal->set_complete(false);
 }
 
 }  // namespace quillory

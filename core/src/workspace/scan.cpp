@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <array>
 #include <cerrno>
 #include <exception>
@@ -17,6 +18,7 @@
 #include "storage/path_components.h"
 #include "storage/utf8_text.h"
 #include "storage/workspace_paths.h"
+#include "workspace/folder_listings.h"
 #include "workspace/listed_entity.h"
 #include "workspace/parallel_for.h"
 #include "workspace/tombstones.h"
@@ -67,8 +69,8 @@ struct Tombstones {
 
 class Scanner {
  public:
-  Scanner(FileSystem& fs, std::string_view root, ScanCache* cache)
-      : fs_(fs), root_(root), cache_(cache) {}
+  Scanner(FileSystem& fs, std::string_view root, ScanCache* cache, FolderListings* listings)
+      : fs_(fs), root_(root), cache_(cache), listings_(listings) {}
 
   WorkspaceSnapshot run() {
     if (read_tombstones()) read_entities();
@@ -99,10 +101,17 @@ class Scanner {
 
   std::string relative(std::string_view path) const { return relative_slash_path(root_, path); }
 
+  // A folder as scan_directory finds it: kept from an earlier scan when there are kept
+  // listings, looked at now otherwise.
+  const ScanFolder& list(std::string_view folder, bool missing_ok) {
+    if (listings_) return listings_->folder(fs_, root_, folder, missing_ok, snapshot_.issues);
+    fresh_.push_back(scan_directory(fs_, root_, folder, missing_ok, snapshot_.issues));
+    return fresh_.back();
+  }
+
   // False when the tombstone root itself is unusable: nothing else is read then.
   bool read_tombstones() {
-    ScanFolder top = scan_directory(fs_, root_, join_path(root_, kTombstoneRootFolder), true,
-                                    snapshot_.issues);
+    const ScanFolder& top = list(join_path(root_, kTombstoneRootFolder), true);
     if (top.state == ScanFolder::State::Missing) return true;
     if (top.state == ScanFolder::State::Reported) {
       snapshot_.status = ScanStatus::TombstonesUnreadable;
@@ -117,7 +126,7 @@ class Scanner {
         add_issue(snapshot_, relative(entry), "墓碑路径包含未知实体类型。", ErrorCode::CorruptData);
         continue;
       }
-      ScanFolder folder = scan_directory(fs_, root_, entry, false, snapshot_.issues);
+      const ScanFolder& folder = list(entry, false);
       if (folder.state != ScanFolder::State::Listing) {
         tombstones_.uncertain[slot(*kind)] = true;
         snapshot_.mark_partial();
@@ -237,15 +246,14 @@ class Scanner {
   }
 
   void list_entity_folder(EntityType kind, std::vector<FileJob>& jobs) {
-    ScanFolder folder = scan_directory(fs_, root_, join_path(root_, entity_type_folder(kind)),
-                                       true, snapshot_.issues);
+    const ScanFolder& folder = list(join_path(root_, entity_type_folder(kind)), true);
     if (folder.state == ScanFolder::State::Missing) return;
     if (folder.state == ScanFolder::State::Reported) {
       snapshot_.mark_partial();
       return;
     }
     jobs.reserve(jobs.size() + folder.entries.size());
-    for (DirEntry& entry : folder.entries) {
+    for (const DirEntry& entry : folder.entries) {
       if (is_temp_file_name(entry.name)) continue;
       jobs.push_back(FileJob{kind, join_path(folder.folder, entry.name), entry.error, entry.stat,
                              nullptr, false, std::nullopt});
@@ -293,6 +301,8 @@ class Scanner {
   FileSystem& fs_;
   std::string_view root_;
   ScanCache* cache_;
+  FolderListings* listings_;
+  std::deque<ScanFolder> fresh_;
   std::mutex large_file_;
   std::atomic<uint64_t> decoded_bytes_{0};
   std::atomic<bool> refused_{false};
@@ -354,12 +364,12 @@ Status check_workspace_root(FileSystem& fs, std::string_view root) {
 }
 
 Result<WorkspaceSnapshot> scan_workspace(FileSystem& fs, std::string_view root,
-                                         ScanCache* cache) {
+                                         ScanCache* cache, FolderListings* listings) {
   if (Status reachable = check_workspace_root(fs, root); !reachable) {
     return std::move(reachable).error();
   }
   if (cache) cache->begin_scan();
-  WorkspaceSnapshot snapshot = Scanner(fs, root, cache).run();
+  WorkspaceSnapshot snapshot = Scanner(fs, root, cache, listings).run();
   // Gone while it was read: what was found cannot be told from a workspace that was
   // emptied.
   if (Status reachable = check_workspace_root(fs, root); !reachable) {

@@ -43,10 +43,15 @@ ScanFolder scan_directory(FileSystem& fs, std::string_view root, std::string_vie
 // + the system's text when only its manifest is.
 Status check_workspace_root(FileSystem& fs, std::string_view root);
 
+class FolderListings;
+
 // Scans the workspace at the canonical `root`. With a cache, files whose identity has not
-// changed since an earlier scan are not read again; the result is the same either way.
+// changed since an earlier scan are not read again; with kept listings, folders that did
+// not change since are not listed again. The result is the same either way, as long as
+// the listings heard of every change.
 Result<WorkspaceSnapshot> scan_workspace(FileSystem& fs, std::string_view root,
-                                         ScanCache* cache = nullptr);
+                                         ScanCache* cache = nullptr,
+                                         FolderListings* listings = nullptr);
 Result<WorkspaceSnapshot> scan_workspace(std::string_view root);
 
 }  // namespace quillory

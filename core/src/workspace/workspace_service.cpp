@@ -13,6 +13,7 @@
 #include "storage/path_components.h"
 #include "storage/utf8_text.h"
 #include "workspace/entity_files.h"
+#include "workspace/folder_listings.h"
 #include "workspace/manifest_check.h"
 #include "workspace/pending_replay.h"
 #include "workspace/queue_overlay.h"
@@ -30,6 +31,11 @@ struct WorkspaceService::Session {
   WorkspaceCache cache;
   // Records decoded by earlier scans of this connection.
   ScanCache scan_cache;
+  // With a watcher: the paths it saw change, and the folder listings they keep current.
+  std::shared_ptr<ChangeJournal> journal;
+  FolderListings listings;
+  // The folder as last scanned, without the queue; none until the first read.
+  std::shared_ptr<const WorkspaceSnapshot> folder;
   // Why the workspace cannot be used now; none when it can.
   std::optional<CommandError> unavailable;
   // The root itself cannot be reached (rather than its manifest): writes wait in the queue.
@@ -161,6 +167,7 @@ Result<ConnectedWorkspace> WorkspaceService::connect_workspace(
     auto session = std::make_unique<Session>(Session{std::nullopt, std::move(ready.canonical_root),
                                                      std::move(ready.manifest), std::nullopt,
                                                      std::move(ready.cache), ScanCache{},
+                                                     nullptr, FolderListings{}, nullptr,
                                                      std::nullopt, false, std::nullopt, 0});
     FsResult<FileStat> manifest_file =
         fs_->stat_beneath(session->root, std::string(kManifestFileName));
@@ -174,11 +181,14 @@ Result<ConnectedWorkspace> WorkspaceService::connect_workspace(
     }
     if (options_.watch) {
       // A folder that cannot be watched is still usable; the shell just hears of no change.
-      Result<StartedWatcher> started =
-          start_workspace_watcher(root_path, options_.watch_interval, fs_);
+      WatcherOptions watching;
+      watching.interval = options_.watch_interval;
+      watching.journal = std::make_shared<ChangeJournal>();
+      Result<StartedWatcher> started = start_workspace_watcher(root_path, watching, fs_);
       if (started.ok()) {
         session->watcher.emplace(std::move(started->watcher));
         session->change_receiver.emplace(std::move(started->receiver));
+        session->journal = std::move(watching.journal);
       }
     }
 
@@ -253,29 +263,71 @@ Result<WorkspaceAvailability> WorkspaceService::check_workspace_availability() {
     WorkspaceAvailability out;
     out.root = session.root;
     out.unavailable = session.unavailable;
-    if (session.watcher) out.watcher_failure = session.watcher->failure();
+    if (session.watcher) {
+      out.watcher_failure = session.watcher->failure();
+      out.watch_mode = session.watcher->mode();
+    }
     out.changes = session.availability_changes;
     return out;
   });
 }
 
+Result<std::shared_ptr<const WorkspaceSnapshot>> WorkspaceService::folder_snapshot(
+    Session& session) {
+  // Without a watcher nobody tells of changes: every read looks at every file, as the
+  // first read after a connect does.
+  bool everything = !session.journal;
+  if (session.journal) {
+    // Every change finished before this read is in the journal once the watcher caught up;
+    // a watcher that does not answer in time leaves the whole look to this read.
+    const bool caught_up = session.journal->catch_up(kJournalPatience);
+    ChangeJournal::Drained changes = session.journal->drain();
+    everything = !caught_up || changes.everything;
+    if (!everything) {
+      if (session.folder && changes.paths.empty()) return session.folder;
+      for (const std::string& path : changes.paths) session.listings.changed(*fs_, session.root, path);
+    }
+  }
+  if (everything) session.listings.clear();
+  Result<WorkspaceSnapshot> scanned =
+      scan_workspace(*fs_, session.root, &session.scan_cache,
+                     session.journal ? &session.listings : nullptr);
+  if (!scanned.ok()) {
+    session.listings.clear();
+    session.folder.reset();
+    return std::move(scanned).error();
+  }
+  session.folder = std::make_shared<const WorkspaceSnapshot>(std::move(scanned).value());
+  return session.folder;
+}
+
+Result<std::shared_ptr<const WorkspaceSnapshot>> WorkspaceService::load_shared_snapshot() {
+  return with_session<std::shared_ptr<const WorkspaceSnapshot>>(
+      [&](Session& session) -> Result<std::shared_ptr<const WorkspaceSnapshot>> {
+        refresh_availability(session, false);
+        if (session.unavailable) return *session.unavailable;
+        Result<std::shared_ptr<const WorkspaceSnapshot>> folder = folder_snapshot(session);
+        if (!folder.ok()) return folder;
+        auto queued = list_queued_operations(session.cache, session.manifest.workspace_id);
+        if (!queued.ok()) return std::move(queued).error();
+        if (queued->empty()) return folder;
+        // Queued writes are laid over a copy: the folder's own snapshot stays as scanned.
+        WorkspaceSnapshot shown = **folder;
+        lay_queued_operations(shown, *queued);
+        return std::make_shared<const WorkspaceSnapshot>(std::move(shown));
+      });
+}
+
 Result<WorkspaceSnapshot> WorkspaceService::load_workspace_snapshot() {
-  return with_session<WorkspaceSnapshot>([&](Session& session) -> Result<WorkspaceSnapshot> {
-    refresh_availability(session, false);
-    if (session.unavailable) return *session.unavailable;
-    Result<WorkspaceSnapshot> snapshot = scan_workspace(*fs_, session.root, &session.scan_cache);
-    if (!snapshot.ok()) return snapshot;
-    auto queued = list_queued_operations(session.cache, session.manifest.workspace_id);
-    if (!queued.ok()) return std::move(queued).error();
-    lay_queued_operations(*snapshot, *queued);
-    return snapshot;
-  });
+  Result<std::shared_ptr<const WorkspaceSnapshot>> shared = load_shared_snapshot();
+  if (!shared.ok()) return std::move(shared).error();
+  return WorkspaceSnapshot(**shared);
 }
 
 Result<std::vector<ScanIssue>> WorkspaceService::load_scan_issues() {
-  Result<WorkspaceSnapshot> snapshot = load_workspace_snapshot();
+  Result<std::shared_ptr<const WorkspaceSnapshot>> snapshot = load_shared_snapshot();
   if (!snapshot.ok()) return std::move(snapshot).error();
-  return std::move(snapshot->issues);
+  return (*snapshot)->issues;
 }
 
 Result<WorkspaceWriteResult> WorkspaceService::apply_workspace_mutation(

@@ -62,9 +62,15 @@ struct WorkspaceAvailability {
   std::optional<CommandError> unavailable;
   // The watcher's report of a look that failed, if any.
   std::optional<std::string> watcher_failure;
+  // How the watcher learns of changes now; none without a watcher.
+  std::optional<WatchMode> watch_mode;
   // How often the workspace turned unusable or usable again since it was connected.
   uint64_t changes = 0;
 };
+
+// How long a read waits for the watcher to take in the events queued before it; past
+// that, the read looks at every file itself.
+inline constexpr std::chrono::milliseconds kJournalPatience{250};
 
 class WorkspaceService {
  public:
@@ -96,7 +102,12 @@ class WorkspaceService {
 
   // Every record of the workspace with the queued writes laid over them; the reason the
   // workspace cannot be used now (see check_workspace_availability) when it cannot.
+  // With the watcher following events, the snapshot is kept between reads and only the
+  // paths it saw change are looked at again; what a read gets is still what a fresh scan
+  // would give, every change finished before the read included.
   Result<WorkspaceSnapshot> load_workspace_snapshot();
+  // The same without a copy: shared, and never changed once handed out.
+  Result<std::shared_ptr<const WorkspaceSnapshot>> load_shared_snapshot();
   // The issues of load_workspace_snapshot.
   Result<std::vector<ScanIssue>> load_scan_issues();
 
@@ -142,6 +153,8 @@ class WorkspaceService {
   struct Session;
 
   Status run_with_root(const std::function<void(FileSystem&, const std::string&)>& work);
+  // The folder's snapshot without the queue, brought up to date; the caller holds the lock.
+  Result<std::shared_ptr<const WorkspaceSnapshot>> folder_snapshot(Session& session);
   // Runs `body` on the session under the lock, with the poisoned and not-connected checks.
   template <typename T, typename Body>
   Result<T> with_session(Body&& body);

@@ -1,0 +1,194 @@
+// The snapshot a connection keeps between reads, brought up to date from the watcher's
+// events, against a fresh scan of the same folder.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "storage/fault_file_system.h"
+#include "workspace/entity_files.h"
+#include "workspace/scan.h"
+#include "workspace/service_test_support.h"
+#include "workspace/workspace_service.h"
+
+namespace quillory {
+namespace {
+
+using namespace service_test;
+
+// A random version 4 id from the test's own generator, so a seed replays the same run.
+std::string random_id(std::mt19937_64& random) {
+  std::array<uint8_t, 16> bytes{};
+  for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+  bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0f) | 0x40);
+  bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3f) | 0x80);
+  return Uuid{bytes}.to_string();
+}
+
+void expect_same(const WorkspaceSnapshot& live, const WorkspaceSnapshot& fresh,
+                 const std::string& step) {
+  ASSERT_EQ(record_keys(live), record_keys(fresh)) << step;
+  for (size_t i = 0; i < live.documents.size(); ++i) {
+    EXPECT_EQ(*live.documents[i], *fresh.documents[i]) << step;
+  }
+  EXPECT_EQ(live.issues, fresh.issues) << step;
+  EXPECT_EQ(live.status, fresh.status) << step;
+  for (const DocumentRef& document : live.documents) {
+    EXPECT_EQ(live.find(document->envelope.id), document.get()) << step;
+  }
+}
+
+class LiveSnapshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(ws.path().empty());
+    auto connected = service.connect_workspace(ws.path());
+    ASSERT_TRUE(connected.ok()) << connected.error().message;
+    // Until the watcher follows events every read looks at everything, which would prove
+    // nothing here.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (true) {
+      auto availability = service.check_workspace_availability();
+      ASSERT_TRUE(availability.ok());
+      if (availability->watch_mode == WatchMode::Events) break;
+      ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the watcher never followed events";
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(service.load_workspace_snapshot().ok());
+  }
+
+  WorkspaceSnapshot fresh() {
+    auto scanned = scan_workspace(ws.path());
+    EXPECT_TRUE(scanned.ok());
+    return scanned.ok() ? std::move(scanned).value() : WorkspaceSnapshot{};
+  }
+
+  TestWorkspace ws;
+  std::shared_ptr<FaultFileSystem> fs = std::make_shared<FaultFileSystem>(default_file_system());
+  WorkspaceService service{fs};
+};
+
+// One seeded run of outside edits, own writes, deletes and renames; after every step the
+// kept snapshot must equal a fresh scan at once, with no waiting for the watcher.
+TEST_F(LiveSnapshotTest, EqualsAFreshScanAfterARandomSeriesOfChanges) {
+  std::mt19937_64 random(20261214);
+  std::vector<std::string> ids;
+  for (int i = 0; i < 10; ++i) ids.push_back(random_id(random));
+  auto pick = [&](size_t count) { return static_cast<size_t>(random() % count); };
+  auto person_file = [&](const std::string& id) { return record_path(EntityType::Person, id); };
+  for (const std::string& id : ids) {
+    if (pick(2) == 0) ws.put(EntityType::Person, id, "first " + id.substr(0, 4));
+  }
+  ws.put(EntityType::Tag, kTag, "tag");
+  ws.make_dirs("outside");
+
+  for (int step = 0; step < 160; ++step) {
+    const std::string& id = ids[pick(ids.size())];
+    const std::string& other = ids[pick(ids.size())];
+    std::string what;
+    std::error_code ignored;
+    switch (pick(12)) {
+      case 0:
+        what = "outside write of " + id;
+        ws.put(record(EntityType::Person, id, "name " + std::to_string(step), 1 + pick(3)));
+        break;
+      case 1:
+        what = "undecodable " + id;
+        ws.write(person_file(id), "---\nnot: [closed\n");
+        break;
+      case 2:
+        what = "outside delete of " + id;
+        std::filesystem::remove(ws.at(person_file(id)), ignored);
+        break;
+      case 3:
+        what = "rename out of the folder " + id;
+        std::filesystem::rename(ws.at(person_file(id)), ws.at("outside/" + id + ".md"), ignored);
+        break;
+      case 4:
+        what = "rename into the folder " + id;
+        std::filesystem::rename(ws.at("outside/" + id + ".md"), ws.at(person_file(id)), ignored);
+        break;
+      case 5:
+        what = "copy " + id + " over " + other + " (a duplicate or a mismatched name)";
+        std::filesystem::copy_file(ws.at(person_file(id)), ws.at(person_file(other)),
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        break;
+      case 6:
+        what = "tombstone of " + id + " from another device";
+        ws.put_tombstone("person", id);
+        break;
+      case 7:
+        what = "tombstone of " + id + " taken away";
+        std::filesystem::remove(ws.at("system/tombstones/person/" + id + ".json"), ignored);
+        break;
+      case 8: {
+        what = "own write of " + id;
+        auto current = read_entity_file(ws.path(), person_file(id));
+        QueuedWorkspaceOperation operation =
+            current.ok() ? update_person(id, "own " + std::to_string(step), current->version)
+                         : create_person(id, "own " + std::to_string(step));
+        (void)service.apply_workspace_mutation(std::move(operation));
+        break;
+      }
+      case 9:
+        what = "own delete of " + id;
+        (void)service.apply_workspace_mutation(delete_person(id));
+        break;
+      case 10:
+        if (pick(2) == 0) {
+          what = "tags folder removed";
+          std::filesystem::remove_all(ws.at("tags"), ignored);
+        } else {
+          what = "tags folder made again";
+          ws.put(EntityType::Tag, kTag, "tag " + std::to_string(step));
+        }
+        break;
+      default:
+        what = "stray entries";
+        ws.write("people/.hidden-" + std::to_string(step), "x");
+        ws.make_dirs("people/folder-" + std::to_string(pick(3)) + ".md");
+        ws.write("system/tombstones/stray-" + std::to_string(pick(3)), "x");
+        break;
+    }
+    auto live = service.load_workspace_snapshot();
+    ASSERT_TRUE(live.ok()) << live.error().message;
+    expect_same(*live, fresh(), "step " + std::to_string(step) + ": " + what);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_F(LiveSnapshotTest, AReadAfterOneChangeReadsThatFileAndListsNoFolder) {
+  ws.put(EntityType::Person, kAda, "Ada");
+  ASSERT_TRUE(service.load_workspace_snapshot().ok());
+  const size_t lists = fs->calls(FsOp::ListBeneath);
+  const size_t reads = fs->calls(FsOp::ReadBeneath);
+  ws.put(EntityType::Person, kBob, "Bob");
+  auto snapshot = service.load_workspace_snapshot();
+  ASSERT_TRUE(snapshot.ok());
+  EXPECT_EQ(name_of(*snapshot, kBob), "Bob");
+  EXPECT_EQ(name_of(*snapshot, kAda), "Ada");
+  EXPECT_EQ(fs->calls(FsOp::ListBeneath), lists);
+  EXPECT_EQ(fs->calls(FsOp::ReadBeneath), reads + 1);
+
+  // Nothing changed: the same snapshot, and no file opened, looked at or listed beyond the
+  // root and its manifest.
+  const std::vector<FsCall> before = fs->call_log();
+  auto first = service.load_shared_snapshot();
+  auto second = service.load_shared_snapshot();
+  ASSERT_TRUE(first.ok() && second.ok());
+  EXPECT_EQ(first->get(), second->get());
+  const std::vector<FsCall> after = fs->call_log();
+  EXPECT_LE(after.size() - before.size(), 4u);
+  for (size_t i = before.size(); i < after.size(); ++i) {
+    EXPECT_NE(after[i].op, FsOp::ListBeneath);
+    EXPECT_NE(after[i].op, FsOp::ReadBeneath);
+  }
+}
+
+}  // namespace
+}  // namespace quillory
