@@ -346,8 +346,11 @@ Result<WorkspaceWriteResult> WorkspaceService::apply_workspace_mutation(
     // workspace, takes nothing: a queued write would be replayed into the wrong place.
     refresh_availability(session, true);
     if (session.unavailable && !session.root_unreachable) return *session.unavailable;
-    return apply_or_queue(*fs_, session.cache, session.manifest.workspace_id, row.value(),
-                          session.root, operation);
+    Result<WorkspaceWriteResult> written =
+        apply_or_queue(*fs_, session.cache, session.manifest.workspace_id, row.value(),
+                       session.root, operation);
+    nudge_when_queued(session, written);
+    return written;
   });
 }
 
@@ -381,9 +384,18 @@ Result<WorkspaceWriteResult> WorkspaceService::update_record(EntityType kind, co
             WriteEntityOperation{kind, std::move(mutation), std::move(base->precondition)};
         Result<PendingOperationRow> row = queue_row(operation);
         if (!row.ok()) return std::move(row).error();
-        return apply_or_queue(*fs_, session.cache, workspace, row.value(), session.root,
-                              operation);
+        Result<WorkspaceWriteResult> written =
+            apply_or_queue(*fs_, session.cache, workspace, row.value(), session.root, operation);
+        nudge_when_queued(session, written);
+        return written;
       });
+}
+
+void WorkspaceService::nudge_when_queued(Session& session,
+                                         const Result<WorkspaceWriteResult>& written) {
+  // The change listener sleeps while nothing waits; a write left in the queue must be
+  // replayed on its beat from now on.
+  if (written.ok() && written->is_queued() && session.watcher) session.watcher->nudge();
 }
 
 Result<std::vector<PendingOperationRow>> WorkspaceService::list_pending_operations() {

@@ -153,6 +153,8 @@ class WorkspaceService {
   struct Session;
 
   Status run_with_root(const std::function<void(FileSystem&, const std::string&)>& work);
+  // Wakes the change listener when a write stayed in the queue; the caller holds the lock.
+  static void nudge_when_queued(Session& session, const Result<WorkspaceWriteResult>& written);
   // The folder's snapshot without the queue, brought up to date; the caller holds the lock.
   Result<std::shared_ptr<const WorkspaceSnapshot>> folder_snapshot(Session& session);
   // Runs `body` on the session under the lock, with the poisoned and not-connected checks.

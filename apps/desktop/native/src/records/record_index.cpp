@@ -1,6 +1,7 @@
 #include "records/record_index.h"
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -27,9 +28,11 @@ std::string numeric_id_collision_message(const NumericIdCollision& collision) {
   return message;
 }
 
-IndexedSnapshot::IndexedSnapshot(WorkspaceSnapshot snapshot) : snapshot_(std::move(snapshot)) {
-  const std::vector<DocumentRef>& documents = snapshot_.documents;
-  by_number_.reserve(documents.size());
+std::shared_ptr<const IndexedSnapshot::Numbers> IndexedSnapshot::number(
+    const WorkspaceSnapshot& snapshot) {
+  auto numbers = std::make_shared<Numbers>();
+  const std::vector<DocumentRef>& documents = snapshot.documents;
+  numbers->by_number.reserve(documents.size());
   std::vector<uint64_t> shared;
   for (size_t i = 0; i < documents.size(); ++i) {
     const EntityEnvelope& envelope = documents[i]->envelope;
@@ -37,43 +40,71 @@ IndexedSnapshot::IndexedSnapshot(WorkspaceSnapshot snapshot) : snapshot_(std::mo
     std::optional<EntityType> kind = entity_type_from_name(envelope.type);
     if (!kind) continue;
     const uint64_t key = slot_key(*kind, numeric_id(envelope.id));
-    auto [entry, added] = by_number_.try_emplace(key, Slot{i, {}});
+    auto [entry, added] = numbers->by_number.try_emplace(key, Slot{i, {}});
     if (added) continue;
     if (entry->second.others.empty()) shared.push_back(key);
     entry->second.others.push_back(i);
   }
   std::sort(shared.begin(), shared.end());
   for (uint64_t key : shared) {
-    const Slot& entry = by_number_.at(key);
+    const Slot& entry = numbers->by_number.at(key);
     NumericIdCollision collision;
     collision.kind = static_cast<EntityType>(key >> 56);
     collision.numeric_id = static_cast<int64_t>(key & ((uint64_t{1} << 56) - 1));
     collision.ids.push_back(documents[entry.first]->envelope.id);
     for (size_t other : entry.others) collision.ids.push_back(documents[other]->envelope.id);
-    collisions_.push_back(std::move(collision));
+    numbers->collisions.push_back(std::move(collision));
   }
+  return numbers;
 }
 
+IndexedSnapshot::IndexedSnapshot(WorkspaceSnapshot snapshot)
+    : IndexedSnapshot(std::make_shared<const WorkspaceSnapshot>(std::move(snapshot))) {}
+
+IndexedSnapshot::IndexedSnapshot(std::shared_ptr<const WorkspaceSnapshot> snapshot)
+    : snapshot_(std::move(snapshot)), numbers_(number(*snapshot_)) {}
+
 Result<IndexedSnapshot> IndexedSnapshot::load(WorkspaceService& service) {
-  Result<WorkspaceSnapshot> snapshot = service.load_workspace_snapshot();
+  Result<std::shared_ptr<const WorkspaceSnapshot>> snapshot = service.load_shared_snapshot();
   if (!snapshot.ok()) return std::move(snapshot).error();
-  return IndexedSnapshot(std::move(snapshot).value());
+  // The last index built stays with its snapshot: the next load of the same snapshot,
+  // which is every load while the workspace does not change, takes it as it is.
+  static std::mutex last_mutex;
+  static std::weak_ptr<const WorkspaceSnapshot> last_snapshot;
+  static std::shared_ptr<const Numbers> last_numbers;
+  {
+    std::lock_guard lock(last_mutex);
+    std::shared_ptr<const WorkspaceSnapshot> last = last_snapshot.lock();
+    if (last && last == *snapshot) {
+      IndexedSnapshot indexed(std::move(*snapshot), last_numbers);
+      return indexed;
+    }
+  }
+  IndexedSnapshot indexed(std::move(*snapshot));
+  std::lock_guard lock(last_mutex);
+  last_snapshot = indexed.snapshot_;
+  last_numbers = indexed.numbers_;
+  return indexed;
 }
+
+IndexedSnapshot::IndexedSnapshot(std::shared_ptr<const WorkspaceSnapshot> snapshot,
+                                 std::shared_ptr<const Numbers> numbers)
+    : snapshot_(std::move(snapshot)), numbers_(std::move(numbers)) {}
 
 const IndexedSnapshot::Slot* IndexedSnapshot::slot(EntityType kind, int64_t numeric_id) const {
   // Out of range numbers name nothing, and must not alias the kind bits of the key.
   if (numeric_id < 1 || numeric_id > kMaxNumericId) return nullptr;
-  auto found = by_number_.find(slot_key(kind, numeric_id));
-  return found == by_number_.end() ? nullptr : &found->second;
+  auto found = numbers_->by_number.find(slot_key(kind, numeric_id));
+  return found == numbers_->by_number.end() ? nullptr : &found->second;
 }
 
 const EntityDocument* IndexedSnapshot::find(EntityType kind, int64_t numeric_id) const {
   const Slot* entry = slot(kind, numeric_id);
-  return entry == nullptr ? nullptr : snapshot_.documents[entry->first].get();
+  return entry == nullptr ? nullptr : snapshot_->documents[entry->first].get();
 }
 
 const EntityDocument* IndexedSnapshot::find(EntityType kind, const Uuid& id) const {
-  const EntityDocument* document = snapshot_.find(id);
+  const EntityDocument* document = snapshot_->find(id);
   if (document == nullptr || document->envelope.type != entity_type_name(kind)) return nullptr;
   return document;
 }
@@ -83,18 +114,18 @@ Result<const EntityDocument*> IndexedSnapshot::find_for_write(
   const Slot* entry = slot(kind, numeric_id);
   if (entry == nullptr) return CommandError::internal(std::string(not_found_message));
   if (!entry->others.empty()) {
-    for (const NumericIdCollision& collision : collisions_) {
+    for (const NumericIdCollision& collision : numbers_->collisions) {
       if (collision.kind == kind && collision.numeric_id == numeric_id) {
         return CommandError::internal(numeric_id_collision_message(collision));
       }
     }
   }
-  return snapshot_.documents[entry->first].get();
+  return snapshot_->documents[entry->first].get();
 }
 
 std::vector<ScanIssue> IndexedSnapshot::collision_issues() const {
   std::vector<ScanIssue> issues;
-  for (const NumericIdCollision& collision : collisions_) {
+  for (const NumericIdCollision& collision : numbers_->collisions) {
     const std::string message = numeric_id_collision_message(collision);
     for (const Uuid& id : collision.ids) {
       issues.push_back(ScanIssue{record_file_path(collision.kind, id), message, ErrorCode::Internal});

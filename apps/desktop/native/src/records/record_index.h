@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,10 +41,12 @@ std::string numeric_id_collision_message(const NumericIdCollision& collision);
 class IndexedSnapshot {
  public:
   explicit IndexedSnapshot(WorkspaceSnapshot snapshot);
-  // The service's current snapshot, indexed; the service's errors unchanged.
+  explicit IndexedSnapshot(std::shared_ptr<const WorkspaceSnapshot> snapshot);
+  // The service's current snapshot, indexed; the service's errors unchanged. While the
+  // workspace does not change, every load shares one snapshot and one index.
   static Result<IndexedSnapshot> load(WorkspaceService& service);
 
-  const WorkspaceSnapshot& snapshot() const { return snapshot_; }
+  const WorkspaceSnapshot& snapshot() const { return *snapshot_; }
 
   // Reads: the first record of the kind with this number; null when there is none.
   const EntityDocument* find(EntityType kind, int64_t numeric_id) const;
@@ -56,7 +59,7 @@ class IndexedSnapshot {
                                                std::string_view not_found_message) const;
 
   // Every shared number, ordered by kind and then by number.
-  const std::vector<NumericIdCollision>& collisions() const { return collisions_; }
+  const std::vector<NumericIdCollision>& collisions() const { return numbers_->collisions; }
   // One diagnostic per colliding file (path relative to the root, the collision's message,
   // code internal), ordered by path, for the workspace diagnostics.
   std::vector<ScanIssue> collision_issues() const;
@@ -66,11 +69,17 @@ class IndexedSnapshot {
     size_t first = 0;
     std::vector<size_t> others;  // later records with the same kind and number
   };
+  struct Numbers {
+    std::unordered_map<uint64_t, Slot> by_number;
+    std::vector<NumericIdCollision> collisions;
+  };
+  static std::shared_ptr<const Numbers> number(const WorkspaceSnapshot& snapshot);
+  IndexedSnapshot(std::shared_ptr<const WorkspaceSnapshot> snapshot,
+                  std::shared_ptr<const Numbers> numbers);
   const Slot* slot(EntityType kind, int64_t numeric_id) const;
 
-  WorkspaceSnapshot snapshot_;
-  std::unordered_map<uint64_t, Slot> by_number_;
-  std::vector<NumericIdCollision> collisions_;
+  std::shared_ptr<const WorkspaceSnapshot> snapshot_;
+  std::shared_ptr<const Numbers> numbers_;
 };
 
 }  // namespace quillory

@@ -30,8 +30,9 @@ void tell_availability(const ChangeForwarding& forwarding) {
 }  // namespace
 
 void run_change_event_loop(ChangeReceiver receiver, const ChangeForwarding& forwarding) {
+  std::chrono::milliseconds wait = forwarding.beat;
   for (;;) {
-    Result<WorkspaceChangeBatch, ChannelError> batch = receiver.receive_for(forwarding.beat);
+    Result<WorkspaceChangeBatch, ChannelError> batch = receiver.receive_for(wait);
     if (!batch.ok() && batch.error() == ChannelError::Closed) return;
     // An empty batch names no file: it only asks for the look below at once.
     if (batch.ok() && !batch->empty()) {
@@ -41,6 +42,7 @@ void run_change_event_loop(ChangeReceiver receiver, const ChangeForwarding& forw
     }
     tell_availability(forwarding);
     replay_queue(forwarding);
+    wait = forwarding.quiet && forwarding.quiet() ? forwarding.quiet_beat : forwarding.beat;
   }
 }
 
@@ -84,6 +86,14 @@ void start_change_listener(AppState& state) {
     std::optional<std::string> reason;
     if (now->unavailable) reason = now->unavailable->message;
     return workspace_status_change_payload(!now->unavailable, reason, now->root);
+  };
+  forwarding.quiet = [service = state.workspace_handle()]() {
+    std::shared_ptr<WorkspaceService> alive = service.lock();
+    if (!alive) return false;
+    Result<WorkspaceAvailability> now = alive->check_workspace_availability();
+    if (!now.ok() || now->unavailable || now->watch_mode != WatchMode::Events) return false;
+    Result<std::vector<PendingOperationRow>> queued = alive->list_pending_operations();
+    return queued.ok() && queued->empty();
   };
   try {
     std::thread(run_change_event_loop, std::move(*receiver), std::move(forwarding)).detach();

@@ -7,8 +7,9 @@
 // its own once the folder is back, and tells the page through "persistence-changed"; and it
 // looks at the workspace's root and manifest, telling the page through
 // "workspace-status-changed" when the workspace turned unavailable or available again.
-// The thread ends when its channel closes, at most one watcher beat after its connection
-// was replaced.
+// While nothing needs looking after, it sleeps until a batch comes or a slow beat passes,
+// so an idle workspace costs nothing. The thread ends when its channel closes, at once
+// after its connection was replaced.
 
 #include <chrono>
 #include <functional>
@@ -27,6 +28,12 @@ struct ChangeForwarding {
   std::shared_ptr<PageEvents> events;
   // How long to wait for a batch before replaying anyway.
   std::chrono::milliseconds beat{kWorkspaceWatchInterval};
+  // The wait instead while `quiet` says there is nothing to look after: the watcher
+  // follows events (a change of the root or its manifest arrives as an empty batch, a
+  // queued write nudges it), the workspace is usable and its queue empty.
+  std::chrono::milliseconds quiet_beat{kWorkspaceSweepInterval};
+  // May be empty: every wait is then one beat.
+  std::function<bool()> quiet;
   // Replays the queue; a report when some write reached the folder. May be empty.
   std::function<Result<std::optional<RetryReport>>()> replay;
   // Looks at the workspace again; the "workspace-status-changed" payload when it turned

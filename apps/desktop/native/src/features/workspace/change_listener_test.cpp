@@ -66,6 +66,32 @@ TEST(ChangeEventLoopTest, ReplaysTheQueueOnEveryBeatAndReportsWhatReachedTheFold
                                 R"(persistence-changed {"committed":["op-1"],"still_pending":["op-2"]})"});
 }
 
+TEST(ChangeEventLoopTest, WhileQuietItWaitsForABatchOrTheSlowBeat) {
+  auto page = std::make_shared<RecordingEvents>();
+  auto channel = make_channel<WorkspaceChangeBatch>();
+  std::atomic<int> looks{0};
+  ChangeForwarding forwarding;
+  forwarding.events = page;
+  forwarding.beat = std::chrono::milliseconds(1);
+  forwarding.quiet_beat = std::chrono::hours(1);
+  forwarding.quiet = [&] { return true; };
+  forwarding.availability = [&]() -> std::optional<json::Value> {
+    ++looks;
+    return std::nullopt;
+  };
+  std::thread loop(run_change_event_loop, std::move(channel.receiver), forwarding);
+  while (looks.load() < 1) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // One look after the first beat, then quiet: no second look without a batch.
+  EXPECT_EQ(looks.load(), 1);
+  // An empty batch is a nudge: a look at once, and no event for the page.
+  ASSERT_TRUE(channel.sender.send(WorkspaceChangeBatch{}));
+  while (looks.load() < 2) std::this_thread::yield();
+  { auto closing = std::move(channel.sender); }
+  loop.join();
+  EXPECT_TRUE(page->events().empty());
+}
+
 TEST(ChangeListenerTest, StartsOnlyWithAReceiverAndAWayToThePage) {
   AppState state;
   // No receiver: nothing happens.
