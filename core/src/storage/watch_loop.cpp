@@ -223,7 +223,6 @@ class Watch {
       }
     }
     if (!watch_tombstones()) return enter(WatchMode::Polling);
-    control_.set_mode(WatchMode::Events);
     // Everything from here on reaches the journal; before, nothing did.
     if (options_.journal) {
       options_.journal->set_complete(true);
@@ -231,6 +230,8 @@ class Watch {
     }
     look_at_everything();
     next_sweep_ = Clock::now() + options_.sweep;
+    // Told once the first look is done: from here on nothing is looked at unless it changes.
+    control_.set_mode(WatchMode::Events);
   }
 
   void remove_folder_watch(const std::string& relative) {

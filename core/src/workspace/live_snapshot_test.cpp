@@ -47,6 +47,10 @@ class LiveSnapshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(ws.path().empty());
+    // The folders are there from the start: a folder made later is listed by the watcher
+    // too, on its own time, which would blur the counts below.
+    ws.make_dirs("people");
+    ws.make_dirs("tags");
     auto connected = service.connect_workspace(ws.path());
     ASSERT_TRUE(connected.ok()) << connected.error().message;
     // Until the watcher follows events every read looks at everything, which would prove
@@ -173,7 +177,13 @@ TEST_F(LiveSnapshotTest, AReadAfterOneChangeReadsThatFileAndListsNoFolder) {
   EXPECT_EQ(name_of(*snapshot, kBob), "Bob");
   EXPECT_EQ(name_of(*snapshot, kAda), "Ada");
   EXPECT_EQ(fs->calls(FsOp::ListBeneath), lists);
-  EXPECT_EQ(fs->calls(FsOp::ReadBeneath), reads + 1);
+  EXPECT_EQ(fs->calls(FsOp::ReadBeneath), reads + 1) << [&] {
+    std::string read;
+    for (const FsCall& call : fs->call_log()) {
+      if (call.op == FsOp::ReadBeneath) read += call.path + "\n";
+    }
+    return read;
+  }();
 
   // Nothing changed: the same snapshot, and no file opened, looked at or listed beyond the
   // root and its manifest.
@@ -185,7 +195,7 @@ TEST_F(LiveSnapshotTest, AReadAfterOneChangeReadsThatFileAndListsNoFolder) {
   const std::vector<FsCall> after = fs->call_log();
   EXPECT_LE(after.size() - before.size(), 4u);
   for (size_t i = before.size(); i < after.size(); ++i) {
-    EXPECT_NE(after[i].op, FsOp::ListBeneath);
+    EXPECT_NE(after[i].op, FsOp::ListBeneath) << after[i].path;
     EXPECT_NE(after[i].op, FsOp::ReadBeneath);
   }
 }
