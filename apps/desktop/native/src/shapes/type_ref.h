@@ -104,17 +104,19 @@ struct TypeOf<std::vector<T>> {
   static TypeRef get() { return TypeRef::wrapping(TypeRef::Kind::List, type_of<T>()); }
 };
 // The two envelopes are generic: declared once with TypeParameter, used with their data.
+// The envelope is a parameter here so that its declaration is looked up where it is used,
+// by then a complete type.
+template <template <class> class Envelope, class T>
+TypeRef envelope_of() {
+  return TypeRef{TypeRef::Kind::Named, typeid(Envelope<TypeParameter>), {type_of<T>()}};
+}
 template <class T>
 struct TypeOf<MutationResult<T>> {
-  static TypeRef get() {
-    return TypeRef{TypeRef::Kind::Named, typeid(MutationResult<TypeParameter>), {type_of<T>()}};
-  }
+  static TypeRef get() { return envelope_of<MutationResult, T>(); }
 };
 template <class T>
 struct TypeOf<Page<T>> {
-  static TypeRef get() {
-    return TypeRef{TypeRef::Kind::Named, typeid(Page<TypeParameter>), {type_of<T>()}};
-  }
+  static TypeRef get() { return envelope_of<Page, T>(); }
 };
 
 }  // namespace shapes
