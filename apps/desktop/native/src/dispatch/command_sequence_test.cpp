@@ -201,7 +201,8 @@ class CommandSequence : public ::testing::Test {
       const json::Value* persistence = answer.value.find("persistence");
       EXPECT_TRUE(persistence && persistence->is_string()) << what << ": " << answer.text;
       if (persistence && persistence->is_string() && persistence->as_string() == "pending_workspace") {
-        EXPECT_TRUE(unreachable) << what << " was queued while the folder was there";
+        // Behind writes still queued a new one waits its turn.
+        EXPECT_TRUE(unreachable || queue_unreplayed) << what << " was queued while the folder was there";
         ++queued_writes;
       }
       return true;
@@ -308,11 +309,18 @@ class CommandSequence : public ::testing::Test {
       fs->fail_always(static_cast<FsOp>(op), ENOENT, path_contains(ws.path()));
     }
   }
-  void come_back() {
+  // The folder is back; the queue is replayed now, or left for a later step, so that
+  // reads and writes also meet a queue that waits while the folder is there.
+  void come_back(bool replay) {
     fs->clear_faults();
     unreachable = false;
+    queue_unreplayed = true;
+    if (replay) retry();
+  }
+  void retry() {
     Answer retried = call("retry_pending_operations", "{}");
     ASSERT_TRUE(retried.resolved) << retried.text;
+    queue_unreplayed = false;
   }
 
   // The kind's read commands against the model.
@@ -386,6 +394,7 @@ class CommandSequence : public ::testing::Test {
   std::map<EntityType, std::map<int64_t, Record>> model;
   std::optional<std::string> profile_name;
   bool unreachable = false;
+  bool queue_unreplayed = false;
   int unreachable_until = 0;
   int step = 0;
   int counter = 0;
@@ -401,7 +410,7 @@ TEST_F(CommandSequence, ReadsAgreeWithTheModelThroughOutsideChangesAndOutages) {
     const Kind& kind = kinds()[rng() % kinds().size()];
     const unsigned roll = rng() % 100;
     if (unreachable && step >= unreachable_until) {
-      come_back();
+      come_back(rng() % 2 == 0);
       ++outages;
     }
     if (roll < 40) {
@@ -412,9 +421,11 @@ TEST_F(CommandSequence, ReadsAgreeWithTheModelThroughOutsideChangesAndOutages) {
       remove(kind);
     } else if (roll < 84) {
       update_profile();
-    } else if (roll < 91 && !unreachable) {
+    } else if (roll < 86 && queue_unreplayed && !unreachable) {
+      retry();
+    } else if (roll < 91 && !unreachable && !queue_unreplayed) {
       outside_change(false);
-    } else if (roll < 95 && !unreachable) {
+    } else if (roll < 95 && !unreachable && !queue_unreplayed) {
       outside_change(true);
     } else if (roll < 97 && !unreachable) {
       go_unreachable();
@@ -428,7 +439,8 @@ TEST_F(CommandSequence, ReadsAgreeWithTheModelThroughOutsideChangesAndOutages) {
     }
     if (HasFatalFailure() || HasFailure()) return;
   }
-  if (unreachable) come_back();
+  if (unreachable) come_back(true);
+  if (queue_unreplayed) retry();
   check_all();
   check_files();
   // The run must have met the folder gone and writes queued, or it proves little.

@@ -1,10 +1,11 @@
 // Every command of the table with arbitrary arguments, run through the dispatcher against a
 // fresh small workspace for each input, so that a finding reproduces from its input alone.
 //
-// Input: byte 0 picks the command, byte 1 how the arguments arrive (the page's checked JSON
-// text, a parsed value, or raw bytes), the rest are the arguments, where "@scratch@" stands
-// for the scratch folder. Every answer must be a resolved value or a rejection whose text
-// is JSON, and afterwards every record file of the workspace must still read.
+// Input: up to four calls separated by the bytes FF FE. In each, byte 0 picks the command,
+// byte 1 how the arguments arrive (the page's checked JSON text, a parsed value, or raw
+// bytes), the rest are the arguments, where "@scratch@" stands for the scratch folder.
+// Every answer must be a resolved value or a rejection whose text is JSON, and afterwards
+// every record file of the workspace must still read.
 //
 // The workspace commands that take a folder of the caller's choosing reach the disk only
 // through the application state's file system, which here refuses every path outside a
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,8 +131,8 @@ class QuietRevealer final : public FolderRevealer {
   Result<void, std::string> reveal(const std::string&) override { return {}; }
 };
 
-[[noreturn]] void fail(std::string_view command, const char* what, const std::string& detail) {
-  std::fprintf(stderr, "%.*s: %s\n%s\n", static_cast<int>(command.size()), command.data(), what,
+[[noreturn]] void fail(std::string_view commands, const char* what, const std::string& detail) {
+  std::fprintf(stderr, "%.*s: %s\n%s\n", static_cast<int>(commands.size()), commands.data(), what,
                detail.c_str());
   std::abort();
 }
@@ -184,50 +186,75 @@ std::string with_scratch(std::string_view text) {
   return out;
 }
 
-void run_one(const CommandDefinition& command, uint8_t form, std::string_view bytes) {
-  const std::string text = with_scratch(bytes);
-  const std::string_view rest = text;
+// One call of the input: byte 0 the command, byte 1 the form of the arguments, then the
+// arguments. None when the bridge would refuse the text before any command saw it.
+struct Call {
+  const CommandDefinition* command = nullptr;
   InvokeArguments arguments;
-  switch (form % 3) {
-    case 0:
-    case 1: {
-      auto parsed = json::parse_json_value(rest);
-      // The bridge refuses text that is not JSON before any command sees it.
-      if (!parsed.ok()) return;
-      if (form % 3 == 0) {
-        arguments = ArgumentsText{std::string(rest)};
-      } else {
-        arguments = std::move(parsed).value();
-      }
-      break;
-    }
-    default:
-      arguments = RawBytes{std::string(rest)};
+};
+
+std::optional<Call> read_call(std::string_view chunk) {
+  if (chunk.size() < 2) return std::nullopt;
+  const auto& commands = fuzzed_commands();
+  Call call;
+  call.command = commands[static_cast<uint8_t>(chunk[0]) % commands.size()];
+  const std::string text = with_scratch(chunk.substr(2));
+  const uint8_t form = static_cast<uint8_t>(chunk[1]) % 3;
+  if (form == 2) {
+    call.arguments = RawBytes{text};
+    return call;
   }
+  auto parsed = json::parse_json_value(text);
+  if (!parsed.ok()) return std::nullopt;
+  if (form == 0) {
+    call.arguments = ArgumentsText{text};
+  } else {
+    call.arguments = std::move(parsed).value();
+  }
+  return call;
+}
+
+// The calls of one input, separated by kCallSeparator, run in order against one fresh
+// workspace: later calls meet what earlier ones wrote.
+constexpr std::string_view kCallSeparator = "\xff\xfe";
+constexpr size_t kMaxCalls = 4;
+
+void run_input(std::string_view input) {
+  std::vector<Call> calls;
+  while (!input.empty() && calls.size() < kMaxCalls) {
+    const size_t end = input.find(kCallSeparator);
+    std::optional<Call> call = read_call(input.substr(0, end));
+    if (call) calls.push_back(std::move(*call));
+    input = end == std::string_view::npos ? std::string_view() : input.substr(end + kCallSeparator.size());
+  }
+  if (calls.empty()) return;
 
   const std::string root = scratch() + "/ws";
   remove_tree(root);
   remove_tree(scratch() + "/other");
   NoFlushFileSystem plain;
   if (!plain.make_dir(root, 0777).ok() || !command_fixture::write_fixture(plain, root)) {
-    fail(command.name, "the fixture could not be written", root);
+    fail("setup", "the fixture could not be written", root);
   }
   static_cast<void>(plain.make_dir(scratch() + "/other", 0777));
+  std::string names;
   {
     auto fs = std::make_shared<ConfinedFileSystem>(scratch());
     AppState state(std::string(command_fixture::kDevice), fs, WorkspaceServiceOptions{.watch = false});
     auto connected = state.workspace().connect_workspace(root);
-    if (!connected.ok()) fail(command.name, "the fixture does not connect", connected.error().message);
-
-    std::optional<InvokeAnswer> answer = run_command(command.name, arguments, &state);
-    if (!answer) fail(command.name, "not found in the table", "");
-    if (!json::parse_json_value(answer->json).ok()) fail(command.name, "the answer is not JSON", answer->json);
+    if (!connected.ok()) fail("setup", "the fixture does not connect", connected.error().message);
+    for (const Call& call : calls) {
+      names += std::string(call.command->name) + " ";
+      std::optional<InvokeAnswer> answer = run_command(call.command->name, call.arguments, &state);
+      if (!answer) fail(names, "not found in the table", "");
+      if (!json::parse_json_value(answer->json).ok()) fail(names, "the answer is not JSON", answer->json);
+    }
   }
   std::vector<std::string> unreadable = command_fixture::unreadable_files(plain, root);
   if (!unreadable.empty()) {
     std::string detail;
     for (const std::string& line : unreadable) detail += line + "\n";
-    fail(command.name, "left record files that do not read", detail);
+    fail(names, "left record files that do not read", detail);
   }
 }
 
@@ -250,10 +277,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 2) return 0;
-  const auto& commands = quillory::fuzzed_commands();
-  const quillory::CommandDefinition& command = *commands[data[0] % commands.size()];
-  quillory::run_one(command, data[1],
-                    std::string_view(reinterpret_cast<const char*>(data + 2), size - 2));
+  quillory::run_input(std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }
