@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -84,6 +85,9 @@ struct Record {
   // The people a relationship or an archive names; a person is deleted only once no
   // record names them.
   int64_t person_a = 0, person_b = 0;
+  // A write to it waited in the queue: queued writes of one record may reach the folder
+  // as one, so its revision may stay below the count of writes, never above it.
+  bool queued = false;
 };
 
 struct Answer {
@@ -197,6 +201,7 @@ class CommandSequence : public ::testing::Test {
   // folder or wait in the queue; while the folder cannot be reached a write may also be
   // refused as unavailable, and nothing changes then.
   bool accepted(const Answer& answer, std::string_view what) {
+    last_write_queued = false;
     if (answer.resolved) {
       const json::Value* persistence = answer.value.find("persistence");
       EXPECT_TRUE(persistence && persistence->is_string()) << what << ": " << answer.text;
@@ -204,6 +209,7 @@ class CommandSequence : public ::testing::Test {
         // Behind writes still queued a new one waits its turn.
         EXPECT_TRUE(unreachable || queue_unreplayed) << what << " was queued while the folder was there";
         ++queued_writes;
+        last_write_queued = true;
       }
       return true;
     }
@@ -225,6 +231,7 @@ class CommandSequence : public ::testing::Test {
     const json::Value* data = answer.value.find("data");
     const json::Value* id = data ? data->find("id") : nullptr;
     ASSERT_TRUE(id && id->is_number()) << kind.create << ": " << answer.text;
+    record.queued = last_write_queued;
     of(kind.type)[std::stoll(id->number_text())] = record;
   }
 
@@ -239,6 +246,7 @@ class CommandSequence : public ::testing::Test {
     if (!accepted(answer, kind.update)) return;
     record.value = value;
     ++record.revision;
+    record.queued = record.queued || last_write_queued;
   }
 
   void remove(const Kind& kind) {
@@ -380,8 +388,13 @@ class CommandSequence : public ::testing::Test {
         ASSERT_TRUE(uuid) << entity_type_name(type) << " " << id << " has no file";
         auto stored = read_entity_file(ws.path(), record_file(type, *uuid));
         ASSERT_TRUE(stored.ok()) << *uuid;
-        EXPECT_EQ(stored->document.envelope.revision, record.revision)
-            << entity_type_name(type) << " " << *uuid;
+        if (record.queued) {
+          EXPECT_LE(stored->document.envelope.revision, record.revision)
+              << entity_type_name(type) << " " << *uuid;
+        } else {
+          EXPECT_EQ(stored->document.envelope.revision, record.revision)
+              << entity_type_name(type) << " " << *uuid;
+        }
       }
     }
   }
@@ -395,6 +408,7 @@ class CommandSequence : public ::testing::Test {
   std::optional<std::string> profile_name;
   bool unreachable = false;
   bool queue_unreplayed = false;
+  bool last_write_queued = false;
   int unreachable_until = 0;
   int step = 0;
   int counter = 0;
@@ -402,7 +416,10 @@ class CommandSequence : public ::testing::Test {
 };
 
 TEST_F(CommandSequence, ReadsAgreeWithTheModelThroughOutsideChangesAndOutages) {
-  const unsigned seed = std::random_device{}();
+  // A failure names its seed; QUILLORY_SEQUENCE_SEED runs that sequence again.
+  const char* chosen = std::getenv("QUILLORY_SEQUENCE_SEED");
+  const unsigned seed = chosen ? static_cast<unsigned>(std::strtoul(chosen, nullptr, 10))
+                               : std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   rng.seed(seed);
   int outages = 0;

@@ -13,15 +13,15 @@
 #include <utility>
 #include <vector>
 
+// Complete types: typeid of an instantiation needs its definition under clang.
+#include "shapes/mutation_result.h"
+#include "shapes/page.h"
+
 namespace quillory {
 
 struct Uuid;
 struct Timestamp;
 struct NoData;
-template <class T>
-struct MutationResult;
-template <class T>
-struct Page;
 namespace json {
 class Value;
 }
