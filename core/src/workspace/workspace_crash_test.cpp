@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "storage/no_flush_file_system.h"
 #include "storage/workspace_paths.h"
 #include "workspace/entity_files.h"
 #include "workspace/scan.h"
@@ -35,66 +36,6 @@ constexpr int kRounds = 100;
 constexpr int kMaxWritesPerChild = 400;
 // Only a bound for a child that never answers; nothing is timed.
 constexpr int kPollLimitMs = 20000;
-
-// The real file system without flushes to the device: they guard against a power loss,
-// not against a killed process, whose written data the kernel keeps. Skipping them keeps
-// many rounds quick.
-class NoFlushFileSystem final : public FileSystem {
- public:
-  FsResult<std::string> canonicalize(const std::string& path) override {
-    return real_.canonicalize(path);
-  }
-  FsResult<FileStat> stat(const std::string& path) override { return real_.stat(path); }
-  FsResult<FileStat> lstat(const std::string& path) override { return real_.lstat(path); }
-  FsStatus make_dir(const std::string& path, uint32_t mode) override {
-    return real_.make_dir(path, mode);
-  }
-  FsResult<std::vector<std::string>> list_dir(const std::string& path) override {
-    return real_.list_dir(path);
-  }
-  FsResult<std::string> read_file(const std::string& path, LinkPolicy links) override {
-    return real_.read_file(path, links);
-  }
-  Result<void, WriteFileError> write_new_file(const std::string& path,
-                                              std::string_view bytes) override {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return WriteFileError{WriteStage::Create, OsError{errno}};
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) {
-        int err = n < 0 ? errno : ENOSPC;
-        ::close(fd);
-        return WriteFileError{WriteStage::Write, OsError{err}};
-      }
-      done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) return WriteFileError{WriteStage::Close, OsError{errno}};
-    return {};
-  }
-  FsStatus rename_replace(const std::string& from, const std::string& to) override {
-    return real_.rename_replace(from, to);
-  }
-  FsStatus rename_no_replace(const std::string& from, const std::string& to) override {
-    return real_.rename_no_replace(from, to);
-  }
-  FsStatus remove_file(const std::string& path) override { return real_.remove_file(path); }
-  FsStatus sync_dir(const std::string&) override { return {}; }
-  FsResult<FileStat> stat_beneath(const std::string& root, const std::string& relative) override {
-    return real_.stat_beneath(root, relative);
-  }
-  FsResult<std::vector<DirEntry>> list_beneath(const std::string& root,
-                                               const std::string& relative) override {
-    return real_.list_beneath(root, relative);
-  }
-  FsResult<std::string> read_beneath(const std::string& root, const std::string& relative,
-                                     uint64_t max_bytes) override {
-    return real_.read_beneath(root, relative, max_bytes);
-  }
-
- private:
-  RealFileSystem real_;
-};
 
 struct Committed {
   uint64_t revision = 0;
