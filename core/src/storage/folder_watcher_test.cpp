@@ -205,6 +205,7 @@ TEST_P(FolderWatcherTest, AChangeOfAttributesAloneIsModified) {
 class ThrowingListings final : public FileSystem {
  public:
   std::atomic<int> throws{0};
+  std::atomic<int> listed{0};  // listings that did not throw
 
   FsResult<std::vector<DirEntry>> list_beneath(const std::string& root,
                                                const std::string& relative) override {
@@ -212,6 +213,7 @@ class ThrowingListings final : public FileSystem {
       --throws;
       throw std::runtime_error("listing failed");
     }
+    ++listed;
     return real_.list_beneath(root, relative);
   }
   FsResult<std::string> canonicalize(const std::string& p) override { return real_.canonicalize(p); }
@@ -259,8 +261,13 @@ TEST_P(FolderWatcherTest, AFailingLookIsReportedAndTheWatcherGoesOn) {
     std::this_thread::sleep_for(1ms);
   }
   EXPECT_EQ(*result->watcher.failure(), "文件夹监听出错，已重新开始：listing failed");
-  while (throwing->throws.load() > 0) std::this_thread::sleep_for(1ms);
-  std::this_thread::sleep_for(kInterval * 5);
+  // A change made before the new baseline is taken would become part of it; as in start(),
+  // the eleventh good listing belongs to the first pass after that baseline.
+  while (throwing->throws.load() > 0 || throwing->listed.load() <= 10 ||
+         result->watcher.mode() != GetParam()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the watcher never looked again";
+    std::this_thread::sleep_for(1ms);
+  }
   dir.write("people/later.md", "x");
   auto batch = result->receiver.receive_for(kPatience);
   ASSERT_TRUE(batch.ok());
@@ -400,8 +407,15 @@ TEST(FolderWatcherEvents, IdleItLooksAtNothingAndAManifestChangeIsANudge) {
     ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "events were never used";
     std::this_thread::sleep_for(1ms);
   }
-  std::this_thread::sleep_for(50ms);
-  const size_t looks = fs->call_log().size();
+  // The first look may still be finishing on a busy machine: measure from a quiet moment.
+  size_t looks = fs->call_log().size();
+  for (int quiet = 0; quiet < 5;) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the watcher never went quiet";
+    std::this_thread::sleep_for(kInterval);
+    const size_t now = fs->call_log().size();
+    quiet = now == looks ? quiet + 1 : 0;
+    looks = now;
+  }
   // Polling would have looked about twenty times by now.
   std::this_thread::sleep_for(kInterval * 20);
   EXPECT_EQ(fs->call_log().size(), looks);
