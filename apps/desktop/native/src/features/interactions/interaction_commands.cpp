@@ -1,5 +1,6 @@
 #include "features/interactions/interaction_commands.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -95,13 +96,28 @@ Result<Page<InteractionView>> list_interactions(InteractionQuery query, AppState
   Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   const InteractionFilter filter(query, *records, local);
-  std::vector<InteractionView> views;
+  // Only the window shown gets a view: the matches are ordered by their keys alone.
+  std::vector<std::pair<std::string, const EntityDocument*>> matches;
   for (const DocumentRef& record : records->snapshot().documents) {
     if (record->envelope.type != entity_type_name(EntityType::Interaction)) continue;
-    if (filter.matches(*record)) views.push_back(build_interaction_view(*record, *records));
+    if (!filter.matches(*record)) continue;
+    matches.emplace_back(local.order_key(record_text(*record, "occurred_at")), record.get());
   }
-  sort_newest_first(views, local);
-  return make_page(std::move(views), page_window(query.limit, query.offset));
+  std::stable_sort(matches.begin(), matches.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<const EntityDocument*> ordered;
+  ordered.reserve(matches.size());
+  for (const auto& match : matches) ordered.push_back(match.second);
+  Page<const EntityDocument*> window = make_page(std::move(ordered), page_window(query.limit, query.offset));
+  Page<InteractionView> page;
+  page.total = window.total;
+  page.limit = window.limit;
+  page.offset = window.offset;
+  page.items.reserve(window.items.size());
+  for (const EntityDocument* record : window.items) {
+    page.items.push_back(build_interaction_view(*record, *records));
+  }
+  return page;
 }
 
 Result<MutationResult<InteractionView>> create_interaction(InteractionPayload payload, AppState& state) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,42 @@ TEST_F(InteractionCommandsTest, ListIsNewestFirstByInstantBeforePaging) {
   EXPECT_EQ(list(R"({"limit":500})").limit, 200);
   EXPECT_TRUE(list(R"({"offset":6})").items.empty());
   EXPECT_TRUE(list(R"({"limit":0})").items.empty());
+}
+
+// Every window is the same slice of the one ordered list, views and links included: ties
+// keep snapshot order across a window's edge, and links to records that are gone drop out.
+TEST_F(InteractionCommandsTest, WindowsAreSlicesOfTheWholeList) {
+  put_people();
+  const std::string links = R"(,"people":[{"person_id":")" + std::string(kAda) + R"("},{"person_id":")" +
+                            std::string(kGone) + R"("}],"organization_ids":[")" + std::string(kAcme) +
+                            R"(",")" + std::string(kGone) + "\"]";
+  put_interaction(kFirst, "a", "2026-12-13T09:00:00Z", links);
+  put_interaction(kSecond, "b", "2026-12-13T09:00:00Z");
+  put_interaction(kThird, "c", "2026-12-13T17:00:00+08:00", links);  // the same instant again
+  put_interaction(kFourth, "d", "2026-12-14");
+  put("interaction", kFifth, R"({"title":"e"})");
+  const Page<InteractionView> all = list(R"({"limit":200})");
+  ASSERT_EQ(titles(all), (std::vector<std::string>{"d", "a", "b", "c", "e"}));
+  ASSERT_EQ(all.items[0].persons.size(), 0u);
+  ASSERT_EQ(all.items[1].persons.size(), 1u);
+  ASSERT_EQ(all.items[1].organizations.size(), 1u);
+  struct Case {
+    int64_t limit;
+    int64_t offset;
+  };
+  const Case cases[] = {{1, 0}, {2, 1}, {2, 3}, {3, 4}, {5, 0}, {1, 5}, {0, 2}, {9, 9}};
+  for (const Case& c : cases) {
+    const Page<InteractionView> window =
+        list("{\"limit\":" + std::to_string(c.limit) + ",\"offset\":" + std::to_string(c.offset) + "}");
+    const size_t begin = std::min<size_t>(static_cast<size_t>(c.offset), all.items.size());
+    const size_t end = std::min<size_t>(begin + static_cast<size_t>(c.limit), all.items.size());
+    const std::vector<InteractionView> expected(all.items.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                all.items.begin() + static_cast<std::ptrdiff_t>(end));
+    EXPECT_EQ(window.items, expected) << c.limit << " " << c.offset;
+    EXPECT_EQ(window.total, 5);
+    EXPECT_EQ(window.limit, c.limit);
+    EXPECT_EQ(window.offset, c.offset);
+  }
 }
 
 TEST_F(InteractionCommandsTest, DateRangeTable) {
