@@ -18,6 +18,7 @@
 // Running a row: the arguments are decoded one at a time in the row's order and the first
 // failure refuses the call; only then is the state looked at; only then does the body run.
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -86,15 +87,22 @@ struct Signature<R (*)(P...)> {
   using Argument = std::tuple_element_t<I, Params>;
 };
 
+// Some answers run to megabytes (the whole graph, the dashboard); grown by doubling, their
+// text is copied again and again into buffers the kernel has to fault in page by page. The
+// last answer of the same type is a good guess of the next one's size.
 template <class T>
 std::string result_text(const T& value) {
+  static std::atomic<size_t> last_size{0};
+  const size_t guess = last_size.load(std::memory_order_relaxed);
+  std::string out;
+  out.reserve(guess + guess / 8);
   if constexpr (std::is_same_v<T, json::Value>) {
-    std::string out;
     write_free_json(value, out);
-    return out;
   } else {
-    return to_json_text(value);
+    write_json(value, out);
   }
+  last_size.store(out.size(), std::memory_order_relaxed);
+  return out;
 }
 
 template <class T>

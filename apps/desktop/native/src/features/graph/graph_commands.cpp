@@ -30,7 +30,7 @@ Result<GraphData> get_graph(AppState& state) {
 Result<GraphData> get_ego_graph(std::string node_id, int64_t depth, AppState& state) {
   Result<GraphData> graph = get_graph(state);
   if (!graph.ok()) return std::move(graph).error();
-  return cut_ego_graph(graph.value(), node_id, depth);
+  return cut_ego_graph(std::move(graph).value(), node_id, depth);
 }
 
 }  // namespace quillory
