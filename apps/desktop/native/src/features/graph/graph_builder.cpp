@@ -1,7 +1,9 @@
 #include "features/graph/graph_builder.h"
 
+#include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -16,7 +18,11 @@ namespace {
 
 class GraphAssembly {
  public:
-  explicit GraphAssembly(size_t records) { node_at_.reserve(records); }
+  GraphAssembly(size_t records, size_t nodes) {
+    node_at_.reserve(records);
+    graph_.nodes.reserve(nodes);
+    degrees_.reserve(nodes);
+  }
 
   void add_node(GraphNode node, const Uuid& id) {
     if (!node_at_.try_emplace(id, graph_.nodes.size()).second) return;
@@ -31,21 +37,27 @@ class GraphAssembly {
     auto source_at = node_at_.find(source);
     auto target_at = node_at_.find(target);
     if (source_at == node_at_.end() || target_at == node_at_.end()) return;
-    if (!edge_ids_.insert(edge.id).second) return;
+    if (edge_ids_.contains(edge.id)) return;
     ++degrees_[source_at->second];
     ++degrees_[target_at->second];
-    graph_.edges.push_back(std::move(edge));
+    edges_.push_back(std::move(edge));
+    edge_ids_.insert(edges_.back().id);
   }
 
   GraphData finish() && {
     for (size_t i = 0; i < graph_.nodes.size(); ++i) graph_.nodes[i].degree = degrees_[i];
+    edge_ids_.clear();
+    graph_.edges.reserve(edges_.size());
+    for (GraphEdge& edge : edges_) graph_.edges.push_back(std::move(edge));
     return std::move(graph_);
   }
 
  private:
   GraphData graph_;
   std::unordered_map<Uuid, size_t, UuidHash> node_at_;
-  std::unordered_set<std::string> edge_ids_;
+  // Edges stay where they are put until the end, so the set can view their ids.
+  std::deque<GraphEdge> edges_;
+  std::unordered_set<std::string_view> edge_ids_;
   std::vector<int64_t> degrees_;  // by node position; a loop counts twice
 };
 
@@ -124,7 +136,9 @@ void add_project_edges(GraphAssembly& graph, const EntityDocument& project,
 
 GraphData build_graph(const IndexedSnapshot& records, const StaleTest& stale_90d) {
   const RecordsByKind kinds = sort_by_kind(records.snapshot());
-  GraphAssembly graph(records.snapshot().documents.size());
+  GraphAssembly graph(records.snapshot().documents.size(),
+                      (kinds.profile != nullptr ? 1 : 0) + kinds.persons.size() +
+                          kinds.organizations.size() + kinds.tags.size() + kinds.projects.size());
 
   if (kinds.profile != nullptr) {
     graph.add_node(make_self_node(*kinds.profile), kinds.profile->envelope.id);
