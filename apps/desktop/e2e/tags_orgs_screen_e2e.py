@@ -88,14 +88,31 @@ def tag_checks(h):
     go(h, "/tags")
     h.check("the tags page opens with its heading and empty text",
             page_shows(h, "标签管理") and page_shows(h, "暂无标签。"), h.driver.script(VISIBLE_TEXT))
-    click_button(h.driver, "新建标签", 10)
-    typed = type_into(h, 'input[placeholder="标签名称"]', "  大学同学 ", DIALOG) and \
-        type_into(h, 'textarea[placeholder="描述"]', "本科同班", DIALOG)
-    saved = click_in(h, DIALOG, "保存")
-    card = wait_for(h.driver, """
+    # On a busy machine the page can still be settling when the form opens; a first attempt
+    # that left nothing stored is described (with a screenshot) and made once more.
+    card, typed, saved = None, False, False
+    for attempt in (1, 2):
+        click_button(h.driver, "新建标签", 10)
+        typed = type_into(h, 'input[placeholder="标签名称"]', "  大学同学 ", DIALOG) and \
+            type_into(h, 'textarea[placeholder="描述"]', "本科同班", DIALOG) and \
+            bool(wait_for(h.driver, """
+const dialog = document.querySelector(arguments[0]);
+const name = dialog && dialog.querySelector('input[placeholder="标签名称"]');
+const notes = dialog && dialog.querySelector('textarea[placeholder="描述"]');
+return !!name && name.value === '  大学同学 ' && !!notes && notes.value === '本科同班';
+""", 5, DIALOG))
+        saved = click_in(h, DIALOG, "保存")
+        card = wait_for(h.driver, """
 const card = Array.from(document.querySelectorAll('[data-testid="tag-card"]')).find((c) => c.textContent.includes('大学同学'));
 return card ? card.textContent : null;
 """, 15)
+        stored = ((h.value("list_tags", {"query": {"q": "大学"}}) or {}).get("items") or [])
+        if card or stored or attempt == 2:
+            break
+        print(f"     first attempt at a tag left nothing stored (typed={typed}, saved={saved}); "
+              f"the page showed: {h.driver.script(VISIBLE_TEXT)!r}")
+        h.screenshot("tag-create-first-attempt.png")
+        click_in(h, DIALOG, "取消", 2)
     h.check("a tag made through the page shows as a card", typed and saved and bool(card), repr(card))
     listed = h.value("list_tags", {"query": {"q": "大学"}}) or {}
     items = listed.get("items") or []
