@@ -23,33 +23,34 @@ void FolderListings::drop_below(const std::string& folder) {
   while (at != kept_.end() && starts_with(at->first, prefix)) at = kept_.erase(at);
 }
 
-void FolderListings::changed(FileSystem& fs, std::string_view root, std::string_view relative) {
+FolderListings::Effect FolderListings::changed(FileSystem& fs, std::string_view root,
+                                               std::string_view relative) {
   if (relative.empty()) {
     clear();
-    return;
+    return Effect::Relisted;
   }
   // Above the tombstone root, everything below it goes.
   if (starts_with(kTombstoneRootFolder, relative) &&
       (relative.size() == kTombstoneRootFolder.size() ||
        kTombstoneRootFolder[relative.size()] == '/')) {
     drop_below(join_path(root, kTombstoneRootFolder));
-    return;
+    return Effect::Relisted;
   }
   const std::string full = join_path(root, relative);
   // A kept folder itself changed.
   if (kept_.contains(full)) {
     drop_below(full);
-    return;
+    return Effect::Relisted;
   }
   const size_t slash = full.rfind('/');
   auto parent = kept_.find(std::string_view(full).substr(0, slash));
   // A file of a folder that is not kept, or not listed (missing, refused): nothing to
   // bring up to date, or the folder is listed again anyway.
-  if (parent == kept_.end()) return;
+  if (parent == kept_.end()) return Effect::None;
   ScanFolder& folder = parent->second.folder;
   if (folder.state != ScanFolder::State::Listing) {
     kept_.erase(parent);
-    return;
+    return Effect::Relisted;
   }
   DirEntry entry;
   entry.name = full.substr(slash + 1);
@@ -59,7 +60,7 @@ void FolderListings::changed(FileSystem& fs, std::string_view root, std::string_
     // The folder on the way is no longer a plain folder: it is listed again.
     if (code == ELOOP || code == EXDEV || code == ENOTDIR) {
       kept_.erase(parent);
-      return;
+      return Effect::Relisted;
     }
     if (code != ENOENT) entry.error = stat.error();
   } else {
@@ -77,6 +78,12 @@ void FolderListings::changed(FileSystem& fs, std::string_view root, std::string_
   } else {
     entries.insert(at, std::move(entry));
   }
+  return Effect::Entry;
+}
+
+const ScanFolder* FolderListings::kept(std::string_view folder) const {
+  auto found = kept_.find(folder);
+  return found == kept_.end() ? nullptr : &found->second.folder;
 }
 
 const ScanFolder& FolderListings::folder(FileSystem& fs, std::string_view root,

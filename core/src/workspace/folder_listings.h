@@ -22,11 +22,22 @@ class FolderListings {
   void clear() { kept_.clear(); }
   bool empty() const { return kept_.empty(); }
 
+  // What a change did to the kept listings.
+  enum class Effect : uint8_t {
+    None,      // it concerns no kept folder
+    Entry,     // one entry of a kept, listed folder was replaced, added or dropped
+    Relisted,  // at least one folder is listed again at the next scan
+  };
+
   // Something at `relative` below the canonical root changed: a folder ("people",
   // "system/tombstones/person") is listed again at the next scan; a file in a kept folder
   // ("people/<id>.md") is looked at now and its entry replaced, added or dropped.
   // "system/tombstones" (or "system") lists every tombstone folder again.
-  void changed(FileSystem& fs, std::string_view root, std::string_view relative);
+  Effect changed(FileSystem& fs, std::string_view root, std::string_view relative);
+
+  // The kept folder at `folder` (root joined with its relative path); null when it is not
+  // kept, that is when the next scan lists it.
+  const ScanFolder* kept(std::string_view folder) const;
 
   // For the scan: the folder at `folder` (root joined with its relative path) as
   // scan_directory finds it, kept from an earlier call unless it changed since; the issues

@@ -51,6 +51,7 @@ class LiveSnapshotTest : public ::testing::Test {
     // too, on its own time, which would blur the counts below.
     ws.make_dirs("people");
     ws.make_dirs("tags");
+    ws.make_dirs("organizations");
     auto connected = service.connect_workspace(ws.path());
     ASSERT_TRUE(connected.ok()) << connected.error().message;
     // Until the watcher follows events every read looks at everything, which would prove
@@ -96,7 +97,7 @@ TEST_F(LiveSnapshotTest, EqualsAFreshScanAfterARandomSeriesOfChanges) {
     const std::string& other = ids[pick(ids.size())];
     std::string what;
     std::error_code ignored;
-    switch (pick(12)) {
+    switch (pick(14)) {
       case 0:
         what = "outside write of " + id;
         ws.put(record(EntityType::Person, id, "name " + std::to_string(step), 1 + pick(3)));
@@ -151,6 +152,15 @@ TEST_F(LiveSnapshotTest, EqualsAFreshScanAfterARandomSeriesOfChanges) {
           what = "tags folder made again";
           ws.put(EntityType::Tag, kTag, "tag " + std::to_string(step));
         }
+        break;
+      case 11:
+        // Organizations come before people: the record takes the id from the person.
+        what = "organization with the id of " + id;
+        ws.put(EntityType::Organization, id, "org " + std::to_string(step));
+        break;
+      case 12:
+        what = "organization " + id + " gone";
+        std::filesystem::remove(ws.at(record_path(EntityType::Organization, id)), ignored);
         break;
       default:
         what = "stray entries";

@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <exception>
 #include <mutex>
+#include <iterator>
 #include <optional>
+#include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -67,18 +70,59 @@ struct Tombstones {
   std::array<bool, kKindCount> uncertain{};
 };
 
+constexpr std::string_view kDuplicateIdMessage = "Workspace 包含重复实体 ID。";
+
+uint16_t kind_bit(EntityType kind) { return static_cast<uint16_t>(1u << slot(kind)); }
+
 class Scanner {
  public:
-  Scanner(FileSystem& fs, std::string_view root, ScanCache* cache, FolderListings* listings)
-      : fs_(fs), root_(root), cache_(cache), listings_(listings) {}
+  Scanner(FileSystem& fs, std::string_view root, ScanCache* cache, FolderListings* listings,
+          ScanTrace* trace = nullptr)
+      : fs_(fs), root_(root), cache_(cache), listings_(listings), trace_(trace) {}
 
   WorkspaceSnapshot run() {
-    if (read_tombstones()) read_entities();
+    if (trace_) *trace_ = ScanTrace{};
+    const bool entities = read_tombstones();
+    if (entities) read_entities();
     sort_scan_issues(snapshot_.issues);
+    if (trace_) {
+      trace_->patchable = entities && !unreadable_entry_ &&
+                          std::none_of(tombstones_.uncertain.begin(), tombstones_.uncertain.end(),
+                                       [](bool uncertain) { return uncertain; });
+      trace_->tombstones = std::move(tombstones_.ids);
+    }
     // Decoding large or refused files leaves freed memory in the allocator's per-thread
     // pools, which would otherwise stay resident after the call.
     if (refused_.load() || decoded_bytes_.load() > kLargeFileBytes) ::malloc_trim(0);
     return std::move(snapshot_);
+  }
+
+  // The tombstones alone, as run() reads them: false when their root is unusable; what
+  // was found is in `tombstones` and `issues` (unsorted).
+  bool tombstones_only(std::array<IdSet, kKindCount>& tombstones, bool& uncertain,
+                       std::vector<ScanIssue>& issues) {
+    const bool usable = read_tombstones();
+    tombstones = std::move(tombstones_.ids);
+    uncertain = std::any_of(tombstones_.uncertain.begin(), tombstones_.uncertain.end(),
+                            [](bool one) { return one; });
+    issues = std::move(snapshot_.issues);
+    return usable;
+  }
+
+  // What one entry of a kind's folder holds, examined and judged as run() judges it.
+  struct Judged {
+    DocumentRef document;  // a readable record
+    bool unreadable = false;  // its attributes could not be read (and it is still there)
+  };
+  Judged judge_entry(EntityType kind, const ScanFolder& folder, const DirEntry& entry,
+                     std::vector<ScanIssue>& issues) {
+    FileJob job{kind, join_path(folder.folder, entry.name), entry.error, entry.stat,
+                nullptr, false, std::nullopt};
+    examine(job);
+    Judged judged;
+    judged.unreadable = job.unreadable && !job.unreadable->is_not_found();
+    judged.document = judge(job, issues);
+    return judged;
   }
 
  private:
@@ -100,6 +144,34 @@ class Scanner {
   };
 
   std::string relative(std::string_view path) const { return relative_slash_path(root_, path); }
+
+  // The record of an examined entry when it is readable; its issue otherwise, if it has
+  // one.
+  DocumentRef judge(FileJob& job, std::vector<ScanIssue>& issues) {
+    if (job.unreadable) {
+      // Deleted since the listing: the folder simply no longer holds it.
+      if (job.unreadable->is_not_found()) return nullptr;
+      issues.push_back(ScanIssue{std::string(entity_type_folder(job.kind)),
+                                 "无法读取实体目录项：" + job.unreadable->text(),
+                                 ErrorCode::WorkspaceUnavailable});
+      return nullptr;
+    }
+    if (job.identity.type != FileType::Regular) {
+      if (name_extension(path_file_name(job.path)) == entity_type_extension(job.kind)) {
+        issues.push_back(ScanIssue{relative(job.path), "匹配实体扩展名的路径必须是普通文件。",
+                                   ErrorCode::CorruptData});
+      }
+      return nullptr;
+    }
+    if (job.error) {
+      ErrorCode code =
+          job.error->code == ErrorCode::Validation ? ErrorCode::CorruptData : job.error->code;
+      issues.push_back(ScanIssue{relative(job.path), std::move(job.error->message), code});
+      return nullptr;
+    }
+    if (cache_ && job.fresh) cache_->keep_document(job.path, job.identity, job.document);
+    return std::move(job.document);
+  }
 
   // A folder as scan_directory finds it: kept from an earlier scan when there are kept
   // listings, looked at now otherwise.
@@ -181,31 +253,20 @@ class Scanner {
     DocumentIndex<Uuid, UuidHash>::Map positions;
     positions.reserve(jobs.size());
     std::array<std::vector<DocumentRef>, kKindCount> buckets;
+    if (trace_) trace_->claims.reserve(jobs.size());
     for (FileJob& job : jobs) {
-      if (job.unreadable) {
-        // Deleted since the listing: the folder simply no longer holds it.
-        if (job.unreadable->is_not_found()) continue;
-        add_issue(snapshot_, std::string(entity_type_folder(job.kind)),
-                  "无法读取实体目录项：" + job.unreadable->text(), ErrorCode::WorkspaceUnavailable);
-        continue;
+      if (job.unreadable && !job.unreadable->is_not_found()) unreadable_entry_ = true;
+      const size_t issues = snapshot_.issues.size();
+      job.document = judge(job, snapshot_.issues);
+      if (snapshot_.issues.size() != issues) snapshot_.mark_partial();
+      if (!job.document) continue;
+      if (trace_) {
+        trace_->claims[job.document->envelope.id] |= kind_bit(job.kind);
+        if (job.kind == EntityType::Profile) trace_->profile = job.document->envelope.id;
       }
-      if (job.identity.type != FileType::Regular) {
-        if (name_extension(path_file_name(job.path)) == entity_type_extension(job.kind)) {
-          add_issue(snapshot_, relative(job.path), "匹配实体扩展名的路径必须是普通文件。",
-                    ErrorCode::CorruptData);
-        }
-        continue;
-      }
-      if (job.error) {
-        ErrorCode code =
-            job.error->code == ErrorCode::Validation ? ErrorCode::CorruptData : job.error->code;
-        add_issue(snapshot_, relative(job.path), std::move(job.error->message), code);
-        continue;
-      }
-      if (cache_ && job.fresh) cache_->keep_document(job.path, job.identity, job.document);
       auto [seen, first] = positions.try_emplace(job.document->envelope.id, kDropped);
       if (!first) {
-        add_issue(snapshot_, relative(job.path), "Workspace 包含重复实体 ID。",
+        add_issue(snapshot_, relative(job.path), std::string(kDuplicateIdMessage),
                   ErrorCode::CorruptData);
         continue;
       }
@@ -302,6 +363,8 @@ class Scanner {
   std::string_view root_;
   ScanCache* cache_;
   FolderListings* listings_;
+  ScanTrace* trace_;
+  bool unreadable_entry_ = false;
   std::deque<ScanFolder> fresh_;
   std::mutex large_file_;
   std::atomic<uint64_t> decoded_bytes_{0};
@@ -364,19 +427,255 @@ Status check_workspace_root(FileSystem& fs, std::string_view root) {
 }
 
 Result<WorkspaceSnapshot> scan_workspace(FileSystem& fs, std::string_view root,
-                                         ScanCache* cache, FolderListings* listings) {
+                                         ScanCache* cache, FolderListings* listings,
+                                         ScanTrace* trace) {
+  if (trace) trace->patchable = false;
   if (Status reachable = check_workspace_root(fs, root); !reachable) {
     return std::move(reachable).error();
   }
   if (cache) cache->begin_scan();
-  WorkspaceSnapshot snapshot = Scanner(fs, root, cache, listings).run();
+  WorkspaceSnapshot snapshot = Scanner(fs, root, cache, listings, trace).run();
   // Gone while it was read: what was found cannot be told from a workspace that was
   // emptied.
   if (Status reachable = check_workspace_root(fs, root); !reachable) {
+    if (trace) trace->patchable = false;
     return std::move(reachable).error();
   }
   if (cache) cache->end_scan();
   return snapshot;
+}
+
+namespace {
+
+bool below_tombstones(std::string_view path) {
+  return path.starts_with(kTombstoneRootFolder) &&
+         (path.size() == kTombstoneRootFolder.size() || path[kTombstoneRootFolder.size()] == '/');
+}
+
+std::optional<EntityType> kind_of_folder(std::string_view folder) {
+  for (EntityType kind : kAllEntityTypes) {
+    if (entity_type_folder(kind) == folder) return kind;
+  }
+  return std::nullopt;
+}
+
+// The name a readable record of the kind with this id has in its folder.
+std::string record_file_name(EntityType kind, const Uuid& id) {
+  return std::string(path_file_name(record_file_path(kind, id)));
+}
+
+const DirEntry* find_entry(const ScanFolder& folder, std::string_view name) {
+  auto at = std::lower_bound(folder.entries.begin(), folder.entries.end(), name,
+                             [](const DirEntry& e, std::string_view n) { return e.name < n; });
+  return at != folder.entries.end() && at->name == name ? &*at : nullptr;
+}
+
+// Records in snapshot order: by type text, then id.
+bool record_before(const DocumentRef& a, const DocumentRef& b) {
+  if (a->envelope.type != b->envelope.type) return a->envelope.type < b->envelope.type;
+  return a->envelope.id < b->envelope.id;
+}
+
+}  // namespace
+
+std::optional<Result<WorkspaceSnapshot>> patch_workspace(FileSystem& fs, std::string_view root,
+                                                         ScanCache& cache,
+                                                         FolderListings& listings,
+                                                         ScanTrace& trace,
+                                                         WorkspaceSnapshot& previous, bool take,
+                                                         const std::set<std::string>& changed) {
+  // Half a patch is no trace: only a finished one makes the trace usable again.
+  const bool patchable = trace.patchable;
+  trace.patchable = false;
+  if (Status reachable = check_workspace_root(fs, root); !reachable) {
+    return Result<WorkspaceSnapshot>(std::move(reachable).error());
+  }
+  // Every path reaches the listings, whatever is decided below: a full scan relies on them.
+  bool relisted = false;
+  bool tombstones_changed = false;
+  std::vector<std::string_view> files;
+  for (const std::string& path : changed) {
+    const FolderListings::Effect effect = listings.changed(fs, root, path);
+    if (effect == FolderListings::Effect::Relisted) relisted = true;
+    if (effect != FolderListings::Effect::Entry) continue;
+    if (below_tombstones(path)) {
+      tombstones_changed = true;
+    } else {
+      files.push_back(path);
+    }
+  }
+  if (relisted || !patchable) return std::nullopt;
+
+  // The ids whose owner, duplicates or visibility may differ now, with their claims before.
+  std::unordered_map<Uuid, uint16_t, UuidHash> touched;
+  auto touch = [&](const Uuid& id) {
+    auto claims = trace.claims.find(id);
+    touched.try_emplace(id, claims == trace.claims.end() ? uint16_t{0} : claims->second);
+  };
+
+  std::vector<ScanIssue> added;
+  std::array<std::unordered_set<Uuid, UuidHash>, kKindCount> tombstones;
+  if (tombstones_changed) {
+    bool uncertain = false;
+    std::vector<ScanIssue> found;
+    Scanner reader(fs, root, &cache, &listings);
+    if (!reader.tombstones_only(tombstones, uncertain, found) || uncertain) return std::nullopt;
+    for (size_t kind = 0; kind < kKindCount; ++kind) {
+      for (const Uuid& id : tombstones[kind]) {
+        if (!trace.tombstones[kind].contains(id)) touch(id);
+      }
+      for (const Uuid& id : trace.tombstones[kind]) {
+        if (!tombstones[kind].contains(id)) touch(id);
+      }
+    }
+    added = std::move(found);
+  }
+
+  // Each changed entry: its claim taken back, then judged again as the scan judges it.
+  std::set<std::string, std::less<>> cleared;  // every issue at these paths goes
+  std::unordered_map<Uuid, std::array<DocumentRef, kKindCount>, UuidHash> read_now;
+  Scanner judge(fs, root, &cache, nullptr);
+  for (std::string_view path : files) {
+    const size_t slash = path.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const std::optional<EntityType> kind = kind_of_folder(path.substr(0, slash));
+    if (!kind) return std::nullopt;
+    const std::string name(path.substr(slash + 1));
+    if (name.find('/') != std::string::npos) return std::nullopt;
+    if (is_temp_file_name(name)) continue;
+    const ScanFolder* folder = listings.kept(join_path(root, entity_type_folder(*kind)));
+    if (folder == nullptr || folder->state != ScanFolder::State::Listing) return std::nullopt;
+    const std::string full = join_path(folder->folder, name);
+    cleared.insert(relative_slash_path(root, full));
+
+    std::optional<Uuid> before;
+    if (*kind == EntityType::Profile) {
+      if (name == path_file_name(record_file_path(EntityType::Profile, Uuid{}))) before = trace.profile;
+    } else if (Result<EntityPath> place = parse_entity_path(path); place.ok()) {
+      before = place->id;
+    }
+    if (before) {
+      auto claims = trace.claims.find(*before);
+      if (claims != trace.claims.end() && (claims->second & kind_bit(*kind))) {
+        touch(*before);
+        claims->second = static_cast<uint16_t>(claims->second & ~kind_bit(*kind));
+        if (claims->second == 0) trace.claims.erase(claims);
+        if (*kind == EntityType::Profile) trace.profile.reset();
+      }
+    }
+
+    const DirEntry* entry = find_entry(*folder, name);
+    if (entry == nullptr) {
+      cache.forget_document(full);
+      continue;
+    }
+    Scanner::Judged judged = judge.judge_entry(*kind, *folder, *entry, added);
+    if (judged.unreadable) return std::nullopt;
+    if (!judged.document) continue;
+    const Uuid id = judged.document->envelope.id;
+    touch(id);
+    trace.claims[id] |= kind_bit(*kind);
+    if (*kind == EntityType::Profile) trace.profile = id;
+    read_now[id][slot(*kind)] = std::move(judged.document);
+  }
+  if (tombstones_changed) trace.tombstones = std::move(tombstones);
+
+  // Each touched id: its duplicates said again, its owner shown unless a tombstone hides it.
+  std::set<std::string, std::less<>> duplicates_cleared;
+  std::vector<std::pair<const Uuid*, DocumentRef>> shown;
+  shown.reserve(touched.size());
+  for (const auto& [id, before] : touched) {
+    auto claims = trace.claims.find(id);
+    const uint16_t now = claims == trace.claims.end() ? uint16_t{0} : claims->second;
+    std::optional<EntityType> owner;
+    for (EntityType kind : kAllEntityTypes) {
+      const uint16_t bit = kind_bit(kind);
+      if ((before | now) & bit) duplicates_cleared.insert(record_file_path(kind, id));
+      if (!(now & bit)) continue;
+      if (!owner) {
+        owner = kind;
+        continue;
+      }
+      added.push_back(ScanIssue{record_file_path(kind, id), std::string(kDuplicateIdMessage),
+                                ErrorCode::CorruptData});
+    }
+    DocumentRef document;
+    if (owner && !trace.tombstones[slot(*owner)].contains(id)) {
+      if (auto fresh = read_now.find(id); fresh != read_now.end()) {
+        document = fresh->second[slot(*owner)];
+      }
+      if (!document) {
+        const ScanFolder* folder = listings.kept(join_path(root, entity_type_folder(*owner)));
+        const DirEntry* entry =
+            folder ? find_entry(*folder, record_file_name(*owner, id)) : nullptr;
+        if (entry == nullptr) return std::nullopt;
+        document = cache.find_document(join_path(folder->folder, entry->name), entry->stat);
+        if (!document) return std::nullopt;
+      }
+    }
+    shown.emplace_back(&id, std::move(document));
+  }
+
+  WorkspaceSnapshot next;
+  if (take) {
+    next.documents = std::move(previous.documents);
+  } else {
+    next.documents = previous.documents;
+  }
+  std::vector<size_t> dropped;
+  std::vector<DocumentRef> inserted;
+  for (auto& [id, document] : shown) {
+    const std::optional<size_t> at = previous.by_id.position(*id);
+    if (at && document && next.documents[*at]->envelope.type == document->envelope.type) {
+      next.documents[*at] = std::move(document);  // same place, same index
+      continue;
+    }
+    if (at) dropped.push_back(*at);
+    if (document) inserted.push_back(std::move(document));
+  }
+  if (dropped.empty() && inserted.empty()) {
+    if (take) {
+      next.by_id = std::move(previous.by_id);
+    } else {
+      next.by_id = previous.by_id;
+    }
+  } else {
+    std::sort(dropped.begin(), dropped.end());
+    std::sort(inserted.begin(), inserted.end(), record_before);
+    std::vector<DocumentRef> kept;
+    kept.reserve(next.documents.size() - dropped.size());
+    auto drop = dropped.begin();
+    for (size_t i = 0; i < next.documents.size(); ++i) {
+      if (drop != dropped.end() && *drop == i) {
+        ++drop;
+        continue;
+      }
+      kept.push_back(std::move(next.documents[i]));
+    }
+    next.documents.clear();
+    next.documents.reserve(kept.size() + inserted.size());
+    std::merge(std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()),
+               std::make_move_iterator(inserted.begin()), std::make_move_iterator(inserted.end()),
+               std::back_inserter(next.documents), record_before);
+    next.reindex();
+  }
+
+  next.issues.reserve(previous.issues.size() + added.size());
+  for (const ScanIssue& issue : previous.issues) {
+    if (tombstones_changed && below_tombstones(issue.path)) continue;
+    if (cleared.contains(issue.path)) continue;
+    if (issue.message == kDuplicateIdMessage && duplicates_cleared.contains(issue.path)) continue;
+    next.issues.push_back(issue);
+  }
+  std::move(added.begin(), added.end(), std::back_inserter(next.issues));
+  sort_scan_issues(next.issues);
+  next.status = next.issues.empty() ? ScanStatus::Complete : ScanStatus::Partial;
+
+  if (Status reachable = check_workspace_root(fs, root); !reachable) {
+    return Result<WorkspaceSnapshot>(std::move(reachable).error());
+  }
+  trace.patchable = true;
+  return Result<WorkspaceSnapshot>(std::move(next));
 }
 
 Result<WorkspaceSnapshot> scan_workspace(std::string_view root) {

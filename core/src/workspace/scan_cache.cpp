@@ -39,6 +39,11 @@ void ScanCache::keep_document(std::string_view path, const FileStat& identity,
   keep(documents_, path, identity, std::move(document), generation_);
 }
 
+void ScanCache::forget_document(std::string_view path) {
+  auto found = documents_.find(path);
+  if (found != documents_.end()) documents_.erase(found);
+}
+
 const Uuid* ScanCache::find_tombstone(std::string_view path, const FileStat& identity) {
   return find(tombstones_, path, identity, generation_);
 }

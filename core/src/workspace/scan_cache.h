@@ -27,6 +27,8 @@ class ScanCache {
   // threads may look up different paths at once while nothing is being kept.
   DocumentRef find_document(std::string_view path, const FileStat& identity);
   void keep_document(std::string_view path, const FileStat& identity, DocumentRef document);
+  // The entity file at `path` is gone.
+  void forget_document(std::string_view path);
 
   // The id named by the tombstone file at `path` when it still has `identity`.
   const Uuid* find_tombstone(std::string_view path, const FileStat& identity);

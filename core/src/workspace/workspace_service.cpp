@@ -34,8 +34,11 @@ struct WorkspaceService::Session {
   // With a watcher: the paths it saw change, and the folder listings they keep current.
   std::shared_ptr<ChangeJournal> journal;
   FolderListings listings;
-  // The folder as last scanned, without the queue; none until the first read.
-  std::shared_ptr<const WorkspaceSnapshot> folder;
+  // What the last scan or patch learnt, for laying the next change onto `folder`.
+  ScanTrace trace;
+  // The folder as last scanned, without the queue; none until the first read. Handed out
+  // as const and never changed while anyone else holds it.
+  std::shared_ptr<WorkspaceSnapshot> folder;
   // Why the workspace cannot be used now; none when it can.
   std::optional<CommandError> unavailable;
   // The root itself cannot be reached (rather than its manifest): writes wait in the queue.
@@ -167,7 +170,8 @@ Result<ConnectedWorkspace> WorkspaceService::connect_workspace(
     auto session = std::make_unique<Session>(Session{std::nullopt, std::move(ready.canonical_root),
                                                      std::move(ready.manifest), std::nullopt,
                                                      std::move(ready.cache), ScanCache{},
-                                                     nullptr, FolderListings{}, nullptr,
+                                                     nullptr, FolderListings{}, ScanTrace{},
+                                                     nullptr,
                                                      std::nullopt, false, std::nullopt, 0});
     FsResult<FileStat> manifest_file =
         fs_->stat_beneath(session->root, std::string(kManifestFileName));
@@ -283,22 +287,44 @@ Result<std::shared_ptr<const WorkspaceSnapshot>> WorkspaceService::folder_snapsh
     const bool caught_up = session.journal->catch_up(kJournalPatience);
     ChangeJournal::Drained changes = session.journal->drain();
     everything = !caught_up || changes.everything;
-    if (!everything) {
-      if (session.folder && changes.paths.empty()) return session.folder;
+    if (!everything && session.folder) {
+      if (changes.paths.empty()) {
+        return std::shared_ptr<const WorkspaceSnapshot>(session.folder);
+      }
+      // A change of a few files costs those files: the kept snapshot is patched, and
+      // when no read holds it any more its records move to the new one rather than
+      // being shared again. Its last holder was a read that has finished: nothing can
+      // take it now but this session, under the lock.
+      const bool alone = session.folder.use_count() == 1;
+      std::optional<Result<WorkspaceSnapshot>> patched =
+          patch_workspace(*fs_, session.root, session.scan_cache, session.listings,
+                          session.trace, *session.folder, alone, changes.paths);
+      if (alone) session.folder.reset();
+      if (patched && patched->ok()) {
+        session.folder = std::make_shared<WorkspaceSnapshot>(std::move(*patched).value());
+        return std::shared_ptr<const WorkspaceSnapshot>(session.folder);
+      }
+      if (patched) {
+        session.listings.clear();
+        session.folder.reset();
+        return std::move(*patched).error();
+      }
+    } else if (!everything) {
       for (const std::string& path : changes.paths) session.listings.changed(*fs_, session.root, path);
     }
   }
   if (everything) session.listings.clear();
   Result<WorkspaceSnapshot> scanned =
       scan_workspace(*fs_, session.root, &session.scan_cache,
-                     session.journal ? &session.listings : nullptr);
+                     session.journal ? &session.listings : nullptr,
+                     session.journal ? &session.trace : nullptr);
   if (!scanned.ok()) {
     session.listings.clear();
     session.folder.reset();
     return std::move(scanned).error();
   }
-  session.folder = std::make_shared<const WorkspaceSnapshot>(std::move(scanned).value());
-  return session.folder;
+  session.folder = std::make_shared<WorkspaceSnapshot>(std::move(scanned).value());
+  return std::shared_ptr<const WorkspaceSnapshot>(session.folder);
 }
 
 Result<std::shared_ptr<const WorkspaceSnapshot>> WorkspaceService::load_shared_snapshot() {
