@@ -23,6 +23,7 @@ std::string queued_record_path(const PendingOperationRow& row) {
 }  // namespace
 
 void lay_queued_operations(WorkspaceSnapshot& snapshot, std::span<QueuedOperationEntry> entries) {
+  if (!entries.empty()) snapshot.layout = 0;
   bool reported = false;
   // Removing a record shifts the positions after it; the index is rebuilt before its next use.
   bool index_stale = false;

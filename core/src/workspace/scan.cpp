@@ -82,6 +82,7 @@ class Scanner {
 
   WorkspaceSnapshot run() {
     if (trace_) *trace_ = ScanTrace{};
+    snapshot_.layout = new_snapshot_layout();
     const bool entities = read_tombstones();
     if (entities) read_entities();
     sort_scan_issues(snapshot_.issues);
@@ -634,6 +635,7 @@ std::optional<Result<WorkspaceSnapshot>> patch_workspace(FileSystem& fs, std::st
     if (document) inserted.push_back(std::move(document));
   }
   if (dropped.empty() && inserted.empty()) {
+    next.layout = previous.layout;
     if (take) {
       next.by_id = std::move(previous.by_id);
     } else {
@@ -658,6 +660,7 @@ std::optional<Result<WorkspaceSnapshot>> patch_workspace(FileSystem& fs, std::st
                std::make_move_iterator(inserted.begin()), std::make_move_iterator(inserted.end()),
                std::back_inserter(next.documents), record_before);
     next.reindex();
+    next.layout = new_snapshot_layout();
   }
 
   next.issues.reserve(previous.issues.size() + added.size());

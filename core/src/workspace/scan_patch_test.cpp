@@ -71,7 +71,13 @@ class ScanPatchTest : public ::testing::Test {
       return false;
     }
     EXPECT_TRUE(patched->ok()) << patched->error().message;
-    if (patched->ok()) kept = std::move(*patched).value();
+    if (!patched->ok()) return true;
+    // The same layout promises the same records in the same places.
+    EXPECT_NE(patched->value().layout, 0u);
+    if (patched->value().layout == kept.layout) {
+      EXPECT_EQ(record_keys(patched->value()), record_keys(kept));
+    }
+    kept = std::move(*patched).value();
     return true;
   }
 
@@ -255,6 +261,15 @@ TEST_F(ScanPatchTest, ADuplicateIdComesAndGoesWithTheFileOfTheEarlierKind) {
   expect_same(kept, fresh(), "organization file gone");
   EXPECT_EQ(name_of(kept, kAda), "Ada");
   EXPECT_EQ(kept.status, ScanStatus::Complete);
+
+  // Edited in place: the records keep their places, and say so.
+  const uint64_t layout = kept.layout;
+  changed.clear();
+  put(EntityType::Person, std::string(kAda), "Ada Lovelace", changed);
+  ASSERT_TRUE(patch(changed));
+  expect_same(kept, fresh(), "person edited");
+  EXPECT_EQ(name_of(kept, kAda), "Ada Lovelace");
+  EXPECT_EQ(kept.layout, layout);
 }
 
 }  // namespace

@@ -356,6 +356,39 @@ Result<std::vector<ScanIssue>> WorkspaceService::load_scan_issues() {
   return (*snapshot)->issues;
 }
 
+Result<std::optional<WorkspaceService::EntryCounts>> WorkspaceService::count_kept_entries(
+    std::span<const std::string_view> folders,
+    const std::function<bool(std::string_view name)>& counts) {
+  return with_session<std::optional<EntryCounts>>(
+      [&](Session& session) -> Result<std::optional<EntryCounts>> {
+        refresh_availability(session, false);
+        if (session.unavailable) return *session.unavailable;
+        if (!session.journal) return std::optional<EntryCounts>();
+        // Brings the listings up to date, as a read would.
+        Result<std::shared_ptr<const WorkspaceSnapshot>> folder = folder_snapshot(session);
+        if (!folder.ok()) return std::move(folder).error();
+        auto count = [&](const std::vector<DirEntry>& entries) {
+          return static_cast<size_t>(std::count_if(
+              entries.begin(), entries.end(), [&](const DirEntry& e) { return counts(e.name); }));
+        };
+        EntryCounts out;
+        out.reserve(folders.size());
+        for (std::string_view name : folders) {
+          std::optional<size_t> found;
+          if (const ScanFolder* kept = session.listings.kept(join_path(session.root, name))) {
+            if (kept->state == ScanFolder::State::Listing) found = count(kept->entries);
+          } else {
+            // A folder the scan did not read (its kind's tombstones are uncertain).
+            FsResult<std::vector<DirEntry>> entries =
+                fs_->list_beneath(session.root, std::string(name));
+            if (entries.ok()) found = count(*entries);
+          }
+          out.push_back(found);
+        }
+        return std::optional<EntryCounts>(std::move(out));
+      });
+}
+
 Result<WorkspaceWriteResult> WorkspaceService::apply_workspace_mutation(
     QueuedWorkspaceOperation operation) {
   // A record too large to read back is refused before it is written or queued.

@@ -20,7 +20,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -110,6 +112,15 @@ class WorkspaceService {
   Result<std::shared_ptr<const WorkspaceSnapshot>> load_shared_snapshot();
   // The issues of load_workspace_snapshot.
   Result<std::vector<ScanIssue>> load_scan_issues();
+  // For each folder (relative to the root), how many of its entries' names `counts`
+  // accepts, taken from the folder listings kept for snapshots once they are brought up to
+  // date as a read brings them; none for a folder that is missing or cannot be listed. None
+  // at all when no listings are kept (the watcher does not follow events): the caller then
+  // lists the folders itself. The reason the workspace cannot be used when it cannot.
+  using EntryCounts = std::vector<std::optional<size_t>>;
+  Result<std::optional<EntryCounts>> count_kept_entries(
+      std::span<const std::string_view> folders,
+      const std::function<bool(std::string_view name)>& counts);
 
   // Writes to the folder, or queues the write when the folder cannot be reached. The
   // manifest is checked first: when it no longer validates or names another workspace,

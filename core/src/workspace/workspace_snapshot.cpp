@@ -1,6 +1,7 @@
 #include "workspace/workspace_snapshot.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace quillory {
 
@@ -16,6 +17,11 @@ void WorkspaceSnapshot::reindex() {
 
 void WorkspaceSnapshot::mark_partial() {
   if (status == ScanStatus::Complete) status = ScanStatus::Partial;
+}
+
+uint64_t new_snapshot_layout() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void sort_scan_issues(std::vector<ScanIssue>& issues) {

@@ -41,6 +41,10 @@ struct WorkspaceSnapshot {
   // Free for the layer that names records by number: it fills it once per snapshot with
   // by_number.rebuild(documents, number_of) and then looks records up in constant time.
   DocumentIndex<uint64_t> by_number;
+  // Snapshots that share a nonzero layout hold records of the same type and id at the same
+  // positions, so what was worked out from those alone (an index by number) holds for each
+  // of them. 0: not known. Whoever changes `documents` otherwise sets it to 0.
+  uint64_t layout = 0;
 
   // The record with this id, or null.
   const EntityDocument* find(const Uuid& id) const;
@@ -49,6 +53,9 @@ struct WorkspaceSnapshot {
   // Sets the status to Partial unless it already says something.
   void mark_partial();
 };
+
+// A layout no snapshot had before.
+uint64_t new_snapshot_layout();
 
 // Sorts issues by (path, message), keeping the recorded order of equal ones.
 void sort_scan_issues(std::vector<ScanIssue>& issues);

@@ -68,14 +68,17 @@ Result<IndexedSnapshot> IndexedSnapshot::load(WorkspaceService& service) {
   Result<std::shared_ptr<const WorkspaceSnapshot>> snapshot = service.load_shared_snapshot();
   if (!snapshot.ok()) return std::move(snapshot).error();
   // The last index built stays with its snapshot: the next load of the same snapshot,
-  // which is every load while the workspace does not change, takes it as it is.
+  // which is every load while the workspace does not change, takes it as it is, and so
+  // does a snapshot with the same records in the same places (a file edited in place).
   static std::mutex last_mutex;
   static std::weak_ptr<const WorkspaceSnapshot> last_snapshot;
+  static uint64_t last_layout = 0;
   static std::shared_ptr<const Numbers> last_numbers;
   {
     std::lock_guard lock(last_mutex);
     std::shared_ptr<const WorkspaceSnapshot> last = last_snapshot.lock();
-    if (last && last == *snapshot) {
+    const uint64_t layout = (*snapshot)->layout;
+    if ((last && last == *snapshot) || (layout != 0 && layout == last_layout && last_numbers)) {
       IndexedSnapshot indexed(std::move(*snapshot), last_numbers);
       return indexed;
     }
@@ -83,6 +86,7 @@ Result<IndexedSnapshot> IndexedSnapshot::load(WorkspaceService& service) {
   IndexedSnapshot indexed(std::move(*snapshot));
   std::lock_guard lock(last_mutex);
   last_snapshot = indexed.snapshot_;
+  last_layout = indexed.snapshot_->layout;
   last_numbers = indexed.numbers_;
   return indexed;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "storage/utf8_text.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 
@@ -28,6 +29,23 @@ bool counts_as_record(std::string_view name) {
 }
 
 }  // namespace
+
+std::optional<EntityCounts> count_kept_entities(WorkspaceService& service) {
+  std::array<std::string_view, kCountedFolders.size()> folders{};
+  for (size_t i = 0; i < kCountedFolders.size(); ++i) folders[i] = kCountedFolders[i].second;
+  auto counted = service.count_kept_entries(folders, counts_as_record);
+  if (!counted.ok() || !counted->has_value()) return std::nullopt;
+  const WorkspaceService::EntryCounts& found = **counted;
+  if (found.size() != kCountedFolders.size()) return std::nullopt;
+  EntityCounts counts;
+  for (size_t i = 0; i < kCountedFolders.size(); ++i) {
+    if (found[i] && *found[i] > 0) {
+      counts.entries.emplace_back(std::string(kCountedFolders[i].first),
+                                  static_cast<int64_t>(*found[i]));
+    }
+  }
+  return counts;
+}
 
 EntityCounts count_workspace_entities(FileSystem& fs, std::string_view root) {
   EntityCounts counts;

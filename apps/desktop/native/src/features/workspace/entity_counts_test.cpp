@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "storage/fault_file_system.h"
 #include "storage/storage_test_support.h"
+#include "workspace/service_test_support.h"
+#include "workspace/workspace_service.h"
 
 namespace quillory {
 namespace {
@@ -54,6 +59,75 @@ TEST(EntityCountsTest, CountsEntriesByNameAlone) {
     EXPECT_EQ(counts_text(count_workspace_entities(default_file_system(), root.path())), c.counts)
         << c.counts;
   }
+}
+
+// Connected, with the watcher following events, so the service keeps its listings.
+void connect_watched(WorkspaceService& service, const std::string& root) {
+  auto connected = service.connect_workspace(root);
+  ASSERT_TRUE(connected.ok()) << connected.error().message;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (true) {
+    auto availability = service.check_workspace_availability();
+    ASSERT_TRUE(availability.ok());
+    if (availability->watch_mode == WatchMode::Events) break;
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the watcher never followed events";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+TEST(EntityCountsTest, KeptListingsGiveTheSameCountsWithoutListingAgain) {
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    size_t listed_each_time = 0;  // folders the scan does not read, listed for each count
+  };
+  const std::vector<Case> cases = {
+      {{}, {}},
+      {{"people/a.md", "people/abcde", "people/.hidden-file.md", "people/abcdef"},
+       {"people/folder", "tags"}},
+      {{"tags/我.md", "tags/我", "archives/record.json", "profile/profile.md"}, {}},
+      {{"people", "tags/record.json", "interactions/record.json"}, {}},
+      // A kind whose tombstones cannot be read is not scanned; its folder still counts.
+      {{"people/record.md", "system/tombstones/person"}, {}, 1},
+  };
+  for (const Case& c : cases) {
+    service_test::TestWorkspace ws;
+    for (const std::string& folder : c.folders) ws.make_dirs(folder);
+    for (const std::string& file : c.files) ws.write(file, "x");
+    auto fs = std::make_shared<FaultFileSystem>(default_file_system());
+    WorkspaceService service(fs);
+    connect_watched(service, ws.path());
+    ASSERT_TRUE(service.load_workspace_snapshot().ok());
+    std::optional<EntityCounts> kept = count_kept_entities(service);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(counts_text(*kept), counts_text(count_workspace_entities(default_file_system(), ws.path())));
+
+    // Files and folders added since: the kept listings follow them.
+    ws.write("organizations/.tmp-partial", "x");
+    ws.write("organizations/0f8fad5b.md", "x");
+    ws.write("tags/another-tag.json", "x");
+    kept = count_kept_entities(service);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(counts_text(*kept), counts_text(count_workspace_entities(default_file_system(), ws.path())));
+
+    // A file added to a folder that was there: no folder is listed again.
+    ws.write("organizations/1f8fad5b.md", "x");
+    const size_t lists = fs->calls(FsOp::ListBeneath);
+    kept = count_kept_entities(service);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(counts_text(*kept), counts_text(count_workspace_entities(default_file_system(), ws.path())));
+    EXPECT_EQ(fs->calls(FsOp::ListBeneath), lists + c.listed_each_time) << counts_text(*kept);
+  }
+}
+
+TEST(EntityCountsTest, WithoutAWatcherNothingIsKept) {
+  service_test::TestWorkspace ws;
+  ws.write("people/record.md", "x");
+  WorkspaceServiceOptions options;
+  options.watch = false;
+  WorkspaceService service(nullptr, options);
+  ASSERT_TRUE(service.connect_workspace(ws.path()).ok());
+  EXPECT_FALSE(count_kept_entities(service).has_value());
 }
 
 TEST(EntityCountsTest, AnUnreadableFolderOrMissingRootCountsNothing) {

@@ -50,7 +50,11 @@ Result<WorkspaceStatus> get_workspace_status(AppState& state) {
     }
     status.available = true;
     status.workspace_id = manifest_workspace_id(state.file_system(), seen->root);
-    status.entity_counts = count_workspace_entities(state.file_system(), seen->root);
+    // Counted from the listings kept for snapshots when the service keeps them current;
+    // every folder listed again otherwise.
+    std::optional<EntityCounts> kept = count_kept_entities(state.workspace());
+    status.entity_counts =
+        kept ? std::move(*kept) : count_workspace_entities(state.file_system(), seen->root);
     // A look of the folder watcher that failed; it went on watching.
     status.last_error = seen->watcher_failure;
     return status;
