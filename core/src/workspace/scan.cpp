@@ -86,16 +86,20 @@ class Scanner {
     const bool entities = read_tombstones();
     if (entities) read_entities();
     sort_scan_issues(snapshot_.issues);
+    release_memory();
     if (trace_) {
       trace_->patchable = entities && !unreadable_entry_ &&
                           std::none_of(tombstones_.uncertain.begin(), tombstones_.uncertain.end(),
                                        [](bool uncertain) { return uncertain; });
       trace_->tombstones = std::move(tombstones_.ids);
     }
+    return std::move(snapshot_);
+  }
+
+  void release_memory() {
     // Decoding large or refused files leaves freed memory in the allocator's per-thread
     // pools, which would otherwise stay resident after the call.
     if (refused_.load() || decoded_bytes_.load() > kLargeFileBytes) ::malloc_trim(0);
-    return std::move(snapshot_);
   }
 
   // The tombstones alone, as run() reads them: false when their root is unusable; what
@@ -579,6 +583,7 @@ std::optional<Result<WorkspaceSnapshot>> patch_workspace(FileSystem& fs, std::st
     if (*kind == EntityType::Profile) trace.profile = id;
     read_now[id][slot(*kind)] = std::move(judged.document);
   }
+  judge.release_memory();
   if (tombstones_changed) trace.tombstones = std::move(tombstones);
 
   // Each touched id: its duplicates said again, its owner shown unless a tombstone hides it.
