@@ -6,6 +6,7 @@
 // stored value and the newest interaction, at or before now, that names the person;
 // compared as instants, worked out once per snapshot, and never written back.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,10 +31,14 @@ struct LastContact {
 
 class LastContactIndex {
  public:
-  // One pass over the snapshot's interactions. Interactions whose time denotes no instant
-  // (RFC 3339, or a bare date at the start of that local day) or lies after now do not
-  // count.
+  // Each person's interactions, ordered by instant, are worked out once per snapshot and
+  // shared by every index over it; the clock only picks from them. Interactions whose time
+  // denotes no instant (RFC 3339, or a bare date at the start of that local day) or lies
+  // after now do not count.
   LastContactIndex(const IndexedSnapshot& records, LocalTime time);
+
+  // The interactions that name each person, as far as no clock is needed to know them.
+  struct Contacts;
 
   const LocalTime& time() const { return time_; }
   const Timestamp& now() const { return time_.now(); }
@@ -45,8 +50,13 @@ class LastContactIndex {
   std::optional<std::string> text_of(const EntityDocument& person) const;
 
  private:
+  // The newest interaction at or before now that names the person.
+  std::optional<LastContact> newest_interaction(const Uuid& person) const;
+
   LocalTime time_;
-  std::unordered_map<Uuid, LastContact, UuidHash> newest_interaction_;
+  // Held so that the texts the contacts point at live as long as this index.
+  std::shared_ptr<const WorkspaceSnapshot> snapshot_;
+  std::shared_ptr<const Contacts> contacts_;
 };
 
 }  // namespace quillory

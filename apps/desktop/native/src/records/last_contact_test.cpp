@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "records/record_readers.h"
 #include "records/stale_person.h"
 #include "records/test_snapshot.h"
 #include "shapes/test_records.h"
@@ -76,6 +77,68 @@ TEST(LastContact, LaterOfStoredValueAndNewestInteractionAtOrBeforeNow) {
     const EntityDocument* ada = snapshot.find(EntityType::Person, Uuid::parse(kAda).value());
     ASSERT_NE(ada, nullptr);
     EXPECT_EQ(contacts.text_of(*ada), c.text) << c.what;
+  }
+}
+
+// The newest counted interaction as a plain walk over the snapshot finds it.
+std::optional<LastContact> walked_contact(const IndexedSnapshot& records, const Uuid& person,
+                                          const LocalTime& time) {
+  std::optional<LastContact> best;
+  for (const DocumentRef& document : records.snapshot().documents) {
+    if (document->envelope.type != "interaction") continue;
+    const std::string occurred = record_text(*document, "occurred_at");
+    const std::optional<Timestamp> instant = time.instant_of(occurred);
+    if (occurred.empty() || !instant || time.now() < *instant) continue;
+    const json::Value* people = record_field(*document, "people");
+    if (people == nullptr || !people->is_array()) continue;
+    for (const json::Value& element : people->as_array()) {
+      if (reference_value(element.find("person_id")) != person) continue;
+      if (!best || *best->instant < *instant) best = LastContact{occurred, instant};
+    }
+  }
+  return best;
+}
+
+// One snapshot asked at many clocks and zones, and in turn with another snapshot, answers
+// as a walk over it would: ties between texts of one instant, bare dates that move with
+// the zone, interactions that come into count as the clock passes them.
+TEST(LastContact, EveryClockOverOneSnapshotAgreesWithAWalk) {
+  std::vector<EntityDocument> records{stored_record("person", kAda, "{}"),
+                                      stored_record("person", kBo, "{}")};
+  const std::pair<std::string_view, std::string_view> interactions[] = {
+      {"2024-04-20T09:00:00Z", kAda},
+      {"2024-04-20T17:00:00+08:00", kAda},  // the same instant, later in snapshot order
+      {"2024-04-21", kAda},                 // a bare date: its instant depends on the zone
+      {"2024-04-20T16:00:00Z", kAda},       // the start of 2024-04-21 in UTC+8
+      {"2024-04-21T00:00:00Z", kBo},
+      {"2024-04-21", kBo},
+      {"2024-04-22T00:00:00-05:00", kBo},
+      {"not a time", kBo},
+  };
+  int n = 0;
+  for (const auto& [occurred, person] : interactions) {
+    const std::string id = "00000000-0000-4000-8000-00000000020" + std::to_string(n++);
+    records.push_back(stored_record("interaction", id, interaction_with(occurred, person)));
+  }
+  const IndexedSnapshot first = indexed_records(records);
+  const IndexedSnapshot other = indexed_records({stored_record("person", kAda, "{}")});
+  const char* nows[] = {"2024-04-20T08:59:59Z", "2024-04-20T09:00:00Z", "2024-04-20T16:00:00Z",
+                        "2024-04-21T00:00:00Z", "2024-04-21T04:59:59Z", "2024-04-22T05:00:00Z",
+                        "2025-01-01T00:00:00Z"};
+  const int32_t zones[] = {8 * 3600, 0, -5 * 3600};
+  for (const char* now : nows) {
+    for (int32_t zone : zones) {
+      const LocalTime time(Timestamp::parse_rfc3339(now).value(), LocalZone::fixed(zone));
+      for (const IndexedSnapshot* snapshot : {&first, &other, &first}) {
+        const LastContactIndex contacts(*snapshot, time);
+        for (std::string_view id : {kAda, kBo}) {
+          const EntityDocument* person = snapshot->find(EntityType::Person, Uuid::parse(id).value());
+          if (person == nullptr) continue;
+          EXPECT_EQ(contacts.of(*person), walked_contact(*snapshot, person->envelope.id, time))
+              << now << " " << zone << " " << id;
+        }
+      }
+    }
   }
 }
 

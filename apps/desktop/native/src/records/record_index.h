@@ -47,6 +47,8 @@ class IndexedSnapshot {
   static Result<IndexedSnapshot> load(WorkspaceService& service);
 
   const WorkspaceSnapshot& snapshot() const { return *snapshot_; }
+  // The same snapshot, for what is worked out once per snapshot and kept beside it.
+  const std::shared_ptr<const WorkspaceSnapshot>& shared_snapshot() const { return snapshot_; }
 
   // Reads: the first record of the kind with this number; null when there is none.
   const EntityDocument* find(EntityType kind, int64_t numeric_id) const;
