@@ -33,6 +33,20 @@ std::vector<size_t> order_by(const std::vector<std::string>& keys, bool newest_f
   return order;
 }
 
+// The indexes of the `count` greatest keys, greatest first; equal keys keep their order.
+// The same as the front of order_by(keys, true), without ordering the rest.
+std::vector<size_t> newest(const std::vector<std::string>& keys, size_t count) {
+  std::vector<size_t> order(keys.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto end = order.begin() + static_cast<std::ptrdiff_t>(std::min(count, order.size()));
+  std::partial_sort(order.begin(), end, order.end(), [&](size_t a, size_t b) {
+    if (keys[a] != keys[b]) return keys[a] > keys[b];
+    return a < b;
+  });
+  order.erase(end, order.end());
+  return order;
+}
+
 // Earliest due first, by instant.
 void sort_by_due(std::vector<ReminderView>& views, const LocalTime& local) {
   std::vector<std::string> keys;
@@ -62,15 +76,19 @@ std::vector<PersonSummary> stale_person_summaries(const std::vector<const Entity
     if (row.summary.last_contact_at) row.contact_key = local.order_key(*row.summary.last_contact_at);
     rows.push_back(std::move(row));
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-    if (a.summary.is_starred != b.summary.is_starred) return a.summary.is_starred;
-    if (a.summary.importance != b.summary.importance) return a.summary.importance > b.summary.importance;
-    if (a.contact_key != b.contact_key) return a.contact_key < b.contact_key;  // none first
-    return a.summary.name < b.summary.name;
+  // The rows stay where they are; only their places are sorted.
+  std::vector<Row*> order;
+  order.reserve(rows.size());
+  for (Row& row : rows) order.push_back(&row);
+  std::stable_sort(order.begin(), order.end(), [](const Row* a, const Row* b) {
+    if (a->summary.is_starred != b->summary.is_starred) return a->summary.is_starred;
+    if (a->summary.importance != b->summary.importance) return a->summary.importance > b->summary.importance;
+    if (a->contact_key != b->contact_key) return a->contact_key < b->contact_key;  // none first
+    return a->summary.name < b->summary.name;
   });
   std::vector<PersonSummary> summaries;
   summaries.reserve(rows.size());
-  for (Row& row : rows) summaries.push_back(std::move(row.summary));
+  for (Row* row : order) summaries.push_back(std::move(row->summary));
   return summaries;
 }
 
@@ -116,8 +134,7 @@ Result<TodayOverview> get_today_overview(AppState& state) {
   for (const EntityDocument* interaction : interactions) {
     occurred.push_back(local.order_key(record_text(*interaction, "occurred_at")));
   }
-  for (size_t index : order_by(occurred, true)) {
-    if (overview.recent_interactions.size() == kRecentInteractionCount) break;
+  for (size_t index : newest(occurred, kRecentInteractionCount)) {
     overview.recent_interactions.push_back(build_interaction_view(*interactions[index], records));
   }
 
