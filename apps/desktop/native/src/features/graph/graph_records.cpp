@@ -96,20 +96,35 @@ GraphNode make_self_node(const EntityDocument& profile) {
   return node;
 }
 
+namespace {
+
+// The metadata of a person whose existing tags are known already.
+json::Value person_metadata(const EntityDocument& person, const IndexedSnapshot& records,
+                            const std::vector<const EntityDocument*>& tags, bool stale_90d);
+
+}  // namespace
+
 GraphNode make_person_node(const EntityDocument& person, const IndexedSnapshot& records,
                            bool stale_90d) {
   GraphNode node = make_graph_node(person, kPersonNode);
+  const std::vector<const EntityDocument*> tags = person_tags(person, records);
   std::vector<std::string> names;
-  for (const EntityDocument* tag : person_tags(person, records)) {
-    names.push_back(record_text(*tag, "name"));
-  }
+  names.reserve(tags.size());
+  for (const EntityDocument* tag : tags) names.push_back(record_text(*tag, "name"));
   node.tags = std::move(names);
-  node.metadata = person_node_metadata(person, records, stale_90d);
+  node.metadata = person_metadata(person, records, tags, stale_90d);
   return node;
 }
 
 json::Value person_node_metadata(const EntityDocument& person, const IndexedSnapshot& records,
                                  bool stale_90d) {
+  return person_metadata(person, records, person_tags(person, records), stale_90d);
+}
+
+namespace {
+
+json::Value person_metadata(const EntityDocument& person, const IndexedSnapshot& records,
+                            const std::vector<const EntityDocument*>& tags, bool stale_90d) {
   json::Array tag_ids;
   for (const Uuid& id : graph_link_array(person, "tag_ids")) {
     if (const EntityDocument* tag = records.find(EntityType::Tag, id)) {
@@ -117,7 +132,7 @@ json::Value person_node_metadata(const EntityDocument& person, const IndexedSnap
     }
   }
   json::Array tag_colors;
-  for (const EntityDocument* tag : person_tags(person, records)) {
+  for (const EntityDocument* tag : tags) {
     if (auto color = record_optional_text(*tag, "color")) tag_colors.push_back(json::Value(*color));
   }
   json::Value tag_color = tag_colors.empty() ? json::Value() : tag_colors.front();
@@ -139,6 +154,8 @@ json::Value person_node_metadata(const EntityDocument& person, const IndexedSnap
   metadata.push_back({"tag_ids", json::Value(std::move(tag_ids))});
   return json::Value(std::move(metadata));
 }
+
+}  // namespace
 
 json::Value relationship_edge_metadata(const EntityDocument& relationship) {
   const std::optional<std::string> notes = record_optional_text(relationship, "notes");
