@@ -3,8 +3,6 @@
 #include <charconv>
 #include <string>
 #include <unordered_set>
-#include <utility>
-#include <vector>
 
 #include "base/uuid.h"
 
@@ -53,7 +51,7 @@ std::optional<size_t> find_graph_node(const GraphData& graph, std::string_view n
 
 int64_t ego_depth(int64_t depth) { return depth < 2 ? 1 : 2; }
 
-Result<GraphData> cut_ego_graph(GraphData graph, std::string_view node_id, int64_t depth) {
+Result<GraphData> cut_ego_graph(const GraphData& graph, std::string_view node_id, int64_t depth) {
   const std::optional<size_t> centre = find_graph_node(graph, node_id);
   if (!centre) return CommandError::internal(std::string(kGraphNodeNotFoundMessage));
   std::unordered_set<std::string_view> reached{graph.nodes[*centre].id};
@@ -64,20 +62,12 @@ Result<GraphData> cut_ego_graph(GraphData graph, std::string_view node_id, int64
       if (before.contains(edge.target)) reached.insert(edge.source);
     }
   }
-  // Everything kept is decided before anything moves: `reached` views the graph's texts.
-  std::vector<bool> keep_node(graph.nodes.size());
-  for (size_t i = 0; i < graph.nodes.size(); ++i) keep_node[i] = reached.contains(graph.nodes[i].id);
-  std::vector<bool> keep_edge(graph.edges.size());
-  for (size_t i = 0; i < graph.edges.size(); ++i) {
-    keep_edge[i] = reached.contains(graph.edges[i].source) && reached.contains(graph.edges[i].target);
-  }
-  reached.clear();
   GraphData ego;
-  for (size_t i = 0; i < graph.nodes.size(); ++i) {
-    if (keep_node[i]) ego.nodes.push_back(std::move(graph.nodes[i]));
+  for (const GraphNode& node : graph.nodes) {
+    if (reached.contains(node.id)) ego.nodes.push_back(node);
   }
-  for (size_t i = 0; i < graph.edges.size(); ++i) {
-    if (keep_edge[i]) ego.edges.push_back(std::move(graph.edges[i]));
+  for (const GraphEdge& edge : graph.edges) {
+    if (reached.contains(edge.source) && reached.contains(edge.target)) ego.edges.push_back(edge);
   }
   return ego;
 }

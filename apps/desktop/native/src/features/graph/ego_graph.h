@@ -23,6 +23,6 @@ std::optional<size_t> find_graph_node(const GraphData& graph, std::string_view n
 int64_t ego_depth(int64_t depth);
 
 // "图谱节点不存在。" (internal) when the node cannot be found.
-Result<GraphData> cut_ego_graph(GraphData graph, std::string_view node_id, int64_t depth);
+Result<GraphData> cut_ego_graph(const GraphData& graph, std::string_view node_id, int64_t depth);
 
 }  // namespace quillory

@@ -1,6 +1,9 @@
 #include "features/graph/graph_commands.h"
 
+#include <memory>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "features/graph/ego_graph.h"
 #include "features/graph/graph_builder.h"
@@ -9,6 +12,40 @@
 #include "records/record_index.h"
 
 namespace quillory {
+namespace {
+
+// The graph of a snapshot depends on the clock only through the persons' stale marks.
+// The last graph drawn is kept with the snapshot and the marks it was drawn with; a call
+// that finds the same snapshot and the same marks takes it instead of drawing it again.
+struct DrawnGraph {
+  std::weak_ptr<const WorkspaceSnapshot> snapshot;
+  std::vector<bool> stale;  // one per person record, in snapshot order
+  std::shared_ptr<const GraphData> graph;
+};
+
+Result<std::shared_ptr<const GraphData>> current_graph(AppState& state) {
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
+  if (!records.ok()) return std::move(records).error();
+  const LastContactIndex contacts(records.value(), LocalTime::current());
+  const std::shared_ptr<const WorkspaceSnapshot>& snapshot = records->shared_snapshot();
+  std::vector<bool> stale;
+  for (const DocumentRef& record : snapshot->documents) {
+    if (record->envelope.type == "person") stale.push_back(is_stale_90d(*record, contacts));
+  }
+  static std::mutex last_mutex;
+  static DrawnGraph last;
+  {
+    std::lock_guard lock(last_mutex);
+    if (last.graph && last.snapshot.lock() == snapshot && last.stale == stale) return last.graph;
+  }
+  auto graph = std::make_shared<const GraphData>(build_graph(
+      records.value(), [&](const EntityDocument& person) { return is_stale_90d(person, contacts); }));
+  std::lock_guard lock(last_mutex);
+  last = DrawnGraph{snapshot, std::move(stale), graph};
+  return graph;
+}
+
+}  // namespace
 
 bool is_stale_90d(const EntityDocument& person, const LastContactIndex& contacts) {
   const std::optional<LastContact> last = contacts.of(person);
@@ -19,18 +56,21 @@ bool is_stale_90d(const EntityDocument& person, const LastContactIndex& contacts
 }
 
 Result<GraphData> get_graph(AppState& state) {
-  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
-  if (!records.ok()) return std::move(records).error();
-  const LastContactIndex contacts(records.value(), LocalTime::current());
-  return build_graph(records.value(), [&](const EntityDocument& person) {
-    return is_stale_90d(person, contacts);
-  });
+  Result<std::shared_ptr<const GraphData>> graph = current_graph(state);
+  if (!graph.ok()) return std::move(graph).error();
+  return GraphData(**graph);
+}
+
+Result<SharedGraphData> get_shared_graph(AppState& state) {
+  Result<std::shared_ptr<const GraphData>> graph = current_graph(state);
+  if (!graph.ok()) return std::move(graph).error();
+  return SharedGraphData{std::move(graph).value()};
 }
 
 Result<GraphData> get_ego_graph(std::string node_id, int64_t depth, AppState& state) {
-  Result<GraphData> graph = get_graph(state);
+  Result<std::shared_ptr<const GraphData>> graph = current_graph(state);
   if (!graph.ok()) return std::move(graph).error();
-  return cut_ego_graph(std::move(graph).value(), node_id, depth);
+  return cut_ego_graph(**graph, node_id, depth);
 }
 
 }  // namespace quillory

@@ -1,7 +1,7 @@
 #pragma once
 
 // The graph commands. Each answer is built from one snapshot and one reading of the clock;
-// nothing is stored.
+// the last graph drawn is kept while its snapshot and its persons' stale marks stay the same.
 
 #include <cstdint>
 #include <string>
@@ -22,6 +22,8 @@ inline constexpr int64_t kGraphStaleSeconds = 90 * 86400;
 bool is_stale_90d(const EntityDocument& person, const LastContactIndex& contacts);
 
 Result<GraphData> get_graph(AppState& state);
+// The same graph as get_graph, kept rather than copied: the command's answer.
+Result<SharedGraphData> get_shared_graph(AppState& state);
 // "图谱节点不存在。" (internal) when `node_id` names no node.
 Result<GraphData> get_ego_graph(std::string node_id, int64_t depth, AppState& state);
 

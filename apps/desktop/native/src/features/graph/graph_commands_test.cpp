@@ -74,6 +74,44 @@ TEST_F(GraphCommands, StaleFlagByTheDerivedLastContact) {
   EXPECT_FALSE(stale(text(kCy)));
 }
 
+// The kept graph follows the clock: a stale mark that turns redraws it, and the command's
+// answer is always the graph drawn afresh.
+TEST_F(GraphCommands, TheKeptGraphFollowsTheClockAndTheWorkspace) {
+  ws.put(testing::stored_record(
+      "interaction", "80010000-0000-4000-8000-000000000000",
+      R"({"occurred_at":"2024-02-07T12:00:00Z","people":[{"person_id":")" + text(kAda) + R"("}]})"));
+  const auto answer = [&] {
+    Result<SharedGraphData> shared = get_shared_graph(state);
+    EXPECT_TRUE(shared.ok());
+    return shared.ok() ? to_json_text(shared.value()) : std::string();
+  };
+  const auto fresh = [&] {
+    IndexedSnapshot records = this->records();
+    const LastContactIndex contacts(records, LocalTime::current());
+    return to_json_text(build_graph(records, [&](const EntityDocument& person) {
+      return is_stale_90d(person, contacts);
+    }));
+  };
+  const auto ada_stale = [&] {
+    Result<GraphData> graph = get_graph(state);
+    return node_of(graph.value(), text(kAda))->metadata.find("is_stale_90d")->as_bool();
+  };
+  const char* clocks[] = {"2024-05-07T12:00:00Z", "2024-05-07T12:00:00Z", "2024-05-07T12:00:01Z",
+                          "2024-05-07T11:00:00Z", "2024-01-01T00:00:00Z"};
+  const bool stale[] = {false, false, true, false, true};  // before the interaction: none
+  for (size_t i = 0; i < std::size(clocks); ++i) {
+    const ScopedLocalTime clock(at(clocks[i]), LocalZone::utc());
+    EXPECT_EQ(answer(), fresh()) << clocks[i];
+    EXPECT_EQ(ada_stale(), stale[i]) << clocks[i];
+  }
+  // A changed workspace draws its own graph.
+  const ScopedLocalTime clock(at("2024-05-07T12:00:00Z"), LocalZone::utc());
+  const std::string before = answer();
+  ws.put(testing::stored_record("person", kCy, R"({"name":"Cy renamed"})"));
+  EXPECT_EQ(answer(), fresh());
+  EXPECT_NE(answer(), before);
+}
+
 TEST(GraphCommandsWithoutWorkspace, AnswerTheSnapshotError) {
   AppState state;
   EXPECT_EQ(get_graph(state).error().message, "Workspace 未连接。");

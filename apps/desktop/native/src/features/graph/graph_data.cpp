@@ -47,5 +47,6 @@ const shapes::Registered kRegistered(kNode, kEdge, kGraph);
 void write_json(const GraphNode& node, std::string& out) { kNode.write(node, out); }
 void write_json(const GraphEdge& edge, std::string& out) { kEdge.write(edge, out); }
 void write_json(const GraphData& graph, std::string& out) { kGraph.write(graph, out); }
+void write_json(const SharedGraphData& shared, std::string& out) { kGraph.write(*shared.graph, out); }
 
 }  // namespace quillory

@@ -5,11 +5,13 @@
 // ids are UUID texts, not numeric ids: the canvas needs one id space over every kind.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "json/value.h"
+#include "shapes/type_ref.h"
 
 namespace quillory {
 
@@ -50,9 +52,24 @@ struct GraphData {
   bool operator==(const GraphData&) const = default;
 };
 
+// A graph drawn once and kept: the answer of a call that finds nothing changed since, sent
+// as the graph itself without a copy of it.
+struct SharedGraphData {
+  std::shared_ptr<const GraphData> graph;
+};
+
 // Metadata objects come out with their keys in byte order, whatever order they were built in.
 void write_json(const GraphNode& node, std::string& out);
 void write_json(const GraphEdge& edge, std::string& out);
 void write_json(const GraphData& graph, std::string& out);
+void write_json(const SharedGraphData& shared, std::string& out);
+
+namespace shapes {
+// The page receives a GraphData.
+template <>
+struct TypeOf<SharedGraphData> {
+  static TypeRef get() { return type_of<GraphData>(); }
+};
+}  // namespace shapes
 
 }  // namespace quillory

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<CommandDefinition> graph_rows() {
   return {
-      command<&get_graph>("get_graph"),
+      command<&get_shared_graph>("get_graph"),
       command<&get_ego_graph>("get_ego_graph", {"nodeId", "depth"}),
       command<&get_network_stats>("get_network_stats"),
       command<&get_bridge_people>("get_bridge_people"),
