@@ -73,6 +73,32 @@ TEST_F(TodayOverviewCommandTest, RecentInteractionsAreTheFiveNewestByInstant) {
   EXPECT_EQ(titles(overview().recent_interactions), (std::vector<std::string>{"4", "2", "6", "3", "1"}));
 }
 
+// One workspace seen from several zones: a bare date is the start of that local day, so it
+// passes timed contacts or falls behind them as the zone changes; ties keep snapshot order.
+TEST_F(TodayOverviewCommandTest, RecentBareDatesMoveWithTheZone) {
+  put_interaction(kFirst, "1", "2026-12-10T00:00:00Z");
+  put_interaction(kSecond, "2", "2026-12-09T20:00:00Z");
+  put_interaction(kThird, "3", "2026-12-10");              // 12-09T16:00Z in UTC+8, 12-10T05:00Z in UTC-5
+  put_interaction(kFourth, "4", "2026-12-09T16:00:00Z");   // ties with 3 in UTC+8
+  put_interaction(kFifth, "5", "2026-12-09");
+  put_interaction(kSixth, "6", "2026-12-08T00:00:00Z");
+  put_interaction(kSeventh, "7", "2026-12-10T00:00:00Z");  // ties with 1
+  struct Case {
+    int32_t zone;
+    std::vector<std::string> titles;
+  };
+  const Case cases[] = {
+      {kEast8, {"1", "7", "2", "3", "4"}},
+      {kWest5, {"3", "1", "7", "2", "4"}},
+      {0, {"1", "3", "7", "2", "4"}},
+      {kEast8, {"1", "7", "2", "3", "4"}},
+  };
+  for (const Case& c : cases) {
+    set_clock("2026-12-14T00:30:00Z", c.zone);
+    EXPECT_EQ(titles(overview().recent_interactions), c.titles) << c.zone;
+  }
+}
+
 TEST_F(TodayOverviewCommandTest, TodayAndOverdueRemindersOnTheLocalDay) {
   // 08:30 on 2026-12-14 in UTC+8.
   put_reminder(kFirst, "earlier today", "pending", "2026-12-14T07:00:00+08:00");  // 2026-12-13T23:00Z
