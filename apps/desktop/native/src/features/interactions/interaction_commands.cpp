@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "features/interactions/interaction_filter.h"
+#include "features/interactions/interaction_order.h"
 #include "features/interactions/interaction_views.h"
 #include "records/local_time.h"
 #include "records/record_create.h"
@@ -97,36 +99,21 @@ Result<Page<InteractionView>> list_interactions(InteractionQuery query, AppState
   Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
   if (!records.ok()) return std::move(records).error();
   const InteractionFilter filter(query, *records, local);
-  // Only the window shown is put in order and gets a view. Equal keys keep snapshot order.
-  struct Match {
-    std::string key;
-    size_t position = 0;
-    const EntityDocument* record = nullptr;
-  };
-  std::vector<Match> matches;
-  for (const DocumentRef& record : records->snapshot().documents) {
-    if (record->envelope.type != entity_type_name(EntityType::Interaction)) continue;
-    if (!filter.matches(*record)) continue;
-    matches.push_back(Match{local.order_key(record_text(*record, "occurred_at")), matches.size(), record.get()});
+  // The order is kept per snapshot; only the window shown gets a view.
+  const std::shared_ptr<const InteractionOrder> order = interaction_order(*records);
+  std::vector<const EntityDocument*> matches;
+  for (size_t position : newest_first(*order, local)) {
+    const EntityDocument* record = order->interactions[position];
+    if (filter.matches(*record)) matches.push_back(record);
   }
-  const PageWindow window = page_window(query.limit, query.offset);
+  Page<const EntityDocument*> window = make_page(std::move(matches), page_window(query.limit, query.offset));
   Page<InteractionView> page;
-  page.total = static_cast<int64_t>(matches.size());
+  page.total = window.total;
   page.limit = window.limit;
   page.offset = window.offset;
-  // As make_page cuts the window, counted from the end that is left.
-  const size_t begin = std::min(static_cast<uint64_t>(std::max<int64_t>(window.offset, 0)),
-                                static_cast<uint64_t>(matches.size()));
-  const size_t count = std::min(static_cast<uint64_t>(std::max<int64_t>(window.limit, 0)),
-                                static_cast<uint64_t>(matches.size() - begin));
-  const auto end = matches.begin() + static_cast<std::ptrdiff_t>(begin + count);
-  std::partial_sort(matches.begin(), end, matches.end(), [](const Match& a, const Match& b) {
-    if (a.key != b.key) return a.key > b.key;
-    return a.position < b.position;
-  });
-  page.items.reserve(count);
-  for (auto match = matches.begin() + static_cast<std::ptrdiff_t>(begin); match != end; ++match) {
-    page.items.push_back(build_interaction_view(*match->record, *records));
+  page.items.reserve(window.items.size());
+  for (const EntityDocument* record : window.items) {
+    page.items.push_back(build_interaction_view(*record, *records));
   }
   return page;
 }

@@ -94,6 +94,34 @@ TEST_F(InteractionCommandsTest, WindowsAreSlicesOfTheWholeList) {
   }
 }
 
+// One workspace listed from several zones: a bare date is the start of that local day, so
+// it moves among the timed contacts as the zone changes; ties keep snapshot order.
+TEST_F(InteractionCommandsTest, BareDatesMoveWithTheZone) {
+  put_interaction(kFirst, "1", "2026-12-10T00:00:00Z");
+  put_interaction(kSecond, "2", "2026-12-10");  // 12-09T16:00Z in UTC+8, 12-10T05:00Z in UTC-5
+  put_interaction(kThird, "3", "2026-12-09T16:00:00Z");
+  put_interaction(kFourth, "4", "2026-12-09");
+  put("interaction", kFifth, R"({"title":"5"})");
+  put_interaction(kSixth, "6", "2026-12-10T00:00:00Z");
+  struct Case {
+    int32_t zone;
+    std::vector<std::string> titles;
+  };
+  const Case cases[] = {
+      {kEast8, {"1", "6", "2", "3", "4", "5"}},
+      {kWest5, {"2", "1", "6", "3", "4", "5"}},
+      {0, {"1", "2", "6", "3", "4", "5"}},
+      {kEast8, {"1", "6", "2", "3", "4", "5"}},
+  };
+  for (const Case& c : cases) {
+    set_clock("2026-12-14T00:30:00Z", c.zone);
+    EXPECT_EQ(titles(list("{}")), c.titles) << c.zone;
+    EXPECT_EQ(titles(list(R"({"limit":2,"offset":1})")),
+              std::vector<std::string>(c.titles.begin() + 1, c.titles.begin() + 3))
+        << c.zone;
+  }
+}
+
 TEST_F(InteractionCommandsTest, DateRangeTable) {
   // The computer is at UTC+8: 2026-12-14 runs from 2026-12-13T16:00Z to 2026-12-14T16:00Z.
   put_interaction(kFirst, "before", "2026-12-13T15:59:59Z");

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "features/interactions/interaction_order.h"
 #include "features/interactions/interaction_views.h"
 #include "features/people/person_context.h"
 #include "features/reminders/reminder_due.h"
@@ -34,67 +34,6 @@ std::vector<size_t> order_by(const std::vector<std::string>& keys, bool newest_f
     return newest_first ? keys[a] > keys[b] : keys[a] < keys[b];
   });
   return order;
-}
-
-// The snapshot's interactions newest first, as far as that order needs no zone, worked
-// out once per snapshot. A position counts the interactions in snapshot order; equal keys
-// keep that order. Bare dates name the start of a local day, so they are placed per call.
-struct InteractionOrder {
-  std::vector<std::pair<std::string, size_t>> timed;  // order key, position
-  std::vector<size_t> dated;                          // positions
-};
-
-std::shared_ptr<const InteractionOrder> interaction_order(const IndexedSnapshot& records) {
-  static std::mutex last_mutex;
-  static std::weak_ptr<const WorkspaceSnapshot> last_snapshot;
-  static std::shared_ptr<const InteractionOrder> last_order;
-  const std::shared_ptr<const WorkspaceSnapshot>& snapshot = records.shared_snapshot();
-  {
-    std::lock_guard lock(last_mutex);
-    if (last_order && last_snapshot.lock() == snapshot) return last_order;
-  }
-  auto order = std::make_shared<InteractionOrder>();
-  // Any zone keys a text that is no bare date the same.
-  const LocalTime any_zone(Timestamp{}, LocalZone::utc());
-  size_t position = 0;
-  for (const DocumentRef& ref : snapshot->documents) {
-    if (!is_kind(*ref, EntityType::Interaction)) continue;
-    const std::string occurred = record_text(*ref, "occurred_at");
-    if (is_bare_date(occurred)) {
-      order->dated.push_back(position);
-    } else {
-      order->timed.emplace_back(any_zone.order_key(occurred), position);
-    }
-    ++position;
-  }
-  std::sort(order->timed.begin(), order->timed.end(), [](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first > b.first;
-    return a.second < b.second;
-  });
-  std::lock_guard lock(last_mutex);
-  last_snapshot = snapshot;
-  last_order = order;
-  return order;
-}
-
-// The positions of the `count` newest interactions, newest first; equal keys in snapshot
-// order. Only the newest `count` of the keyed ones can be among them.
-std::vector<size_t> newest_interactions(const IndexedSnapshot& records,
-                                        const std::vector<const EntityDocument*>& interactions,
-                                        const LocalTime& local, size_t count) {
-  const std::shared_ptr<const InteractionOrder> order = interaction_order(records);
-  std::vector<std::pair<std::string, size_t>> candidates(
-      order->timed.begin(), order->timed.begin() + static_cast<std::ptrdiff_t>(std::min(count, order->timed.size())));
-  for (size_t position : order->dated) {
-    candidates.emplace_back(local.order_key(record_text(*interactions[position], "occurred_at")), position);
-  }
-  std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first > b.first;
-    return a.second < b.second;
-  });
-  std::vector<size_t> positions;
-  for (size_t i = 0; i < candidates.size() && i < count; ++i) positions.push_back(candidates[i].second);
-  return positions;
 }
 
 // Earliest due first, by instant.
@@ -151,7 +90,6 @@ Result<TodayOverview> get_today_overview(AppState& state) {
   const IndexedSnapshot& records = *loaded;
 
   TodayOverview overview;
-  std::vector<const EntityDocument*> interactions;
   std::vector<const EntityDocument*> persons;
   for (const DocumentRef& ref : records.snapshot().documents) {
     const EntityDocument& record = *ref;
@@ -166,7 +104,6 @@ Result<TodayOverview> get_today_overview(AppState& state) {
       ++overview.relationship_count;
     } else if (is_kind(record, EntityType::Interaction)) {
       ++overview.interaction_count;
-      interactions.push_back(&record);
     } else if (is_kind(record, EntityType::Reminder)) {
       if (is_open_reminder(record)) ++overview.pending_reminder_count;
       const bool due_today = is_open_reminder(record) && is_due_today(record_text(record, "due_at"), local);
@@ -179,8 +116,9 @@ Result<TodayOverview> get_today_overview(AppState& state) {
   }
 
   // The newest contacts by the instant they name; only the ones shown get a view.
-  for (size_t position : newest_interactions(records, interactions, local, kRecentInteractionCount)) {
-    overview.recent_interactions.push_back(build_interaction_view(*interactions[position], records));
+  const std::shared_ptr<const InteractionOrder> order = interaction_order(records);
+  for (size_t position : newest_positions(*order, local, kRecentInteractionCount)) {
+    overview.recent_interactions.push_back(build_interaction_view(*order->interactions[position], records));
   }
 
   sort_by_due(overview.today_reminders, local);
