@@ -5,7 +5,7 @@ Runs every `*_e2e.py` script beside this file (the shell's first), each against 
 started program with its own temporary HOME and XDG folders, Xvfb display and session bus
 (see driver.py).
 
-    run_e2e.py --binary build/e2e/bin/apps/desktop/native/quillory --out build/e2e [--only people,shell]
+    run_e2e.py --binary build/package/apps/desktop/native/quillory --out build/e2e [--only people,shell]
 """
 
 import argparse

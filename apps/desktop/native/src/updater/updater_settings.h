@@ -33,14 +33,12 @@ inline constexpr std::string_view kUpdatePublicKey =
 inline constexpr uint64_t kMaxFeedBytes = uint64_t{1} << 20;        // 1 MiB
 inline constexpr uint64_t kMaxPackageBytes = uint64_t{256} << 20;   // 256 MiB
 
-// A build made for a distribution package (the package script sets QUILLORY_PACKAGE_BUILD):
-// the package manager owns the program file, so the updater never replaces it. Whether the
-// file happens to be writable says nothing here, as root could write over /usr.
-#ifdef QUILLORY_PACKAGE_BUILD
-inline constexpr bool kPackageManaged = true;
-#else
-inline constexpr bool kPackageManaged = false;
-#endif
+// True in a build made for a distribution package (the package script sets
+// QUILLORY_PACKAGE_BUILD): the package manager owns the program file, so the updater never
+// replaces it. Whether the file happens to be writable says nothing here, as root could
+// write over /usr. Only package_build.cpp sees the flag, so switching it rebuilds that one
+// file and not the whole program.
+bool package_managed_build();
 
 inline constexpr std::string_view kPackageManagedInstallText =
     "无法安装更新：此版本由系统的软件包管理器安装，请通过软件包管理器更新。";
@@ -60,7 +58,7 @@ struct UpdaterSettings {
   std::filesystem::path executable;  // the program file an install replaces
   uint64_t max_feed_bytes = kMaxFeedBytes;
   uint64_t max_package_bytes = kMaxPackageBytes;
-  bool package_managed = kPackageManaged;
+  bool package_managed = package_managed_build();
 };
 
 // Reads one environment variable; null when it is not set.
