@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -194,6 +195,17 @@ TEST_F(LiveSnapshotTest, AReadAfterOneChangeReadsThatFileAndListsNoFolder) {
     }
     return read;
   }();
+
+  // The write's last events can reach the watcher after the read above (on a busy machine,
+  // a rename's second half); each is a look at that file. Let them land first.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (int quiet = 0; quiet < 3;) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the reads never went quiet";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const size_t calls = fs->call_log().size();
+    ASSERT_TRUE(service.load_shared_snapshot().ok());
+    quiet = fs->call_log().size() - calls <= 2 ? quiet + 1 : 0;
+  }
 
   // Nothing changed: the same snapshot, and no file opened, looked at or listed beyond the
   // root and its manifest.
