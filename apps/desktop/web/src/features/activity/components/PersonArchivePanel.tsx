@@ -150,10 +150,12 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
 
   const rows = archiveSuggestionRows(selected?.created_at !== undefined ? (selected as ArchiveDto) : null, person);
   const rowKeys = rows.map((row) => row.key).join('\n');
+  // The choice starts again only when the rows themselves change: the person's record is
+  // read again after every refresh, and a late answer must not undo what was just ticked.
   useEffect(() => {
     setChecked(rowKeys === '' ? [] : rowKeys.split('\n').filter((key) => key !== 'tags'));
     setOverwrite(false);
-  }, [rowKeys, selectedId, person]);
+  }, [rowKeys, selectedId]);
 
   const refreshStep = async (): Promise<void> => {
     await onRefresh();

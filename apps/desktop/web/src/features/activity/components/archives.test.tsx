@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import { attachmentUrl, uploadArchive } from '../api/archivesApi';
@@ -220,5 +220,25 @@ describe('PersonArchivePanel', { timeout: 20_000 }, () => {
       payload: { selected_fields: ['notes'], overwrite: false },
     });
     expect(onRefresh).toHaveBeenCalledTimes(1);
+  });
+
+  it('keeps the ticked fields when the person is read after they were ticked', async () => {
+    const stored = archive({ parse_status: 'parsed', parsed_fields: { city: '杭州', notes: '新备注' } });
+    let answerPerson: (value: unknown) => void = () => undefined;
+    const personAnswer = new Promise((resolve) => {
+      answerPerson = resolve;
+    });
+    installFakeBridge({ get_person: () => personAnswer, get_archive: stored, preview_archive: preview({ content: '正文' }) });
+    render(<PersonArchivePanel personId={1} archives={[{ id: 21, title: '简历', archive_type: 'text' }]} onRefresh={vi.fn()} />);
+    expect(await screen.findByText('新备注')).toBeTruthy();
+    fireEvent.click(screen.getByLabelText('城市'));
+    fireEvent.click(screen.getByLabelText('备注'));
+    await act(async () => {
+      answerPerson(person);
+      await personAnswer;
+    });
+    expect((screen.getByLabelText('城市') as HTMLInputElement).checked).toBe(false);
+    fireEvent.click(screen.getByText('应用勾选'));
+    expect(screen.getByText('请选择要应用的字段。')).toBeTruthy();
   });
 });
