@@ -167,12 +167,16 @@ return true;
 
     # ---- the heatmap -------------------------------------------------------------------------
     h.check("graph screen: the sidebar opens the Today page", go(h, "today"))
-    cell = wait_for(h.driver, """
+    # The calendar is drawn before its counts arrive: wait for today's cell to count something,
+    # and report the cell as it is if it never does.
+    read_cell = """
 const cell = document.querySelector(`[data-testid="heatmap-calendar"] button[data-date="${arguments[0]}"]`);
 if (!cell) return null;
+if (arguments[1] && cell.dataset.count === '0') return null;
 cell.scrollIntoView({ block: 'center' });
 return { count: cell.dataset.count, level: cell.dataset.level, title: cell.title };
-""", 30, today)
+"""
+    cell = wait_for(h.driver, read_cell, 30, today, True) or h.driver.script(read_cell, today, False)
     h.check("graph screen: the heatmap shows today's count",
             isinstance(cell, dict) and cell["count"] == "1" and cell["level"] == "4",
             json.dumps(cell, ensure_ascii=False))
