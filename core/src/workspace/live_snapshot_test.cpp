@@ -22,28 +22,6 @@ namespace {
 
 using namespace service_test;
 
-// A random version 4 id from the test's own generator, so a seed replays the same run.
-std::string random_id(std::mt19937_64& random) {
-  std::array<uint8_t, 16> bytes{};
-  for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
-  bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0f) | 0x40);
-  bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3f) | 0x80);
-  return Uuid{bytes}.to_string();
-}
-
-void expect_same(const WorkspaceSnapshot& live, const WorkspaceSnapshot& fresh,
-                 const std::string& step) {
-  ASSERT_EQ(record_keys(live), record_keys(fresh)) << step;
-  for (size_t i = 0; i < live.documents.size(); ++i) {
-    EXPECT_EQ(*live.documents[i], *fresh.documents[i]) << step;
-  }
-  EXPECT_EQ(live.issues, fresh.issues) << step;
-  EXPECT_EQ(live.status, fresh.status) << step;
-  for (const DocumentRef& document : live.documents) {
-    EXPECT_EQ(live.find(document->envelope.id), document.get()) << step;
-  }
-}
-
 class LiveSnapshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -172,7 +150,7 @@ TEST_F(LiveSnapshotTest, EqualsAFreshScanAfterARandomSeriesOfChanges) {
     }
     auto live = service.load_workspace_snapshot();
     ASSERT_TRUE(live.ok()) << live.error().message;
-    expect_same(*live, fresh(), "step " + std::to_string(step) + ": " + what);
+    expect_same_snapshot(*live, fresh(), "step " + std::to_string(step) + ": " + what);
     if (HasFatalFailure()) return;
   }
 }

@@ -20,28 +20,6 @@ namespace {
 
 using namespace service_test;
 
-std::string random_id(std::mt19937_64& random) {
-  std::array<uint8_t, 16> bytes{};
-  for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
-  bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0f) | 0x40);
-  bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3f) | 0x80);
-  return Uuid{bytes}.to_string();
-}
-
-void expect_same(const WorkspaceSnapshot& kept, const WorkspaceSnapshot& fresh,
-                 const std::string& step) {
-  ASSERT_EQ(record_keys(kept), record_keys(fresh)) << step;
-  for (size_t i = 0; i < kept.documents.size(); ++i) {
-    EXPECT_EQ(*kept.documents[i], *fresh.documents[i]) << step;
-  }
-  EXPECT_EQ(kept.issues, fresh.issues) << step;
-  EXPECT_EQ(kept.status, fresh.status) << step;
-  EXPECT_EQ(kept.by_id.size(), kept.documents.size()) << step;
-  for (const DocumentRef& document : kept.documents) {
-    EXPECT_EQ(kept.find(document->envelope.id), document.get()) << step;
-  }
-}
-
 class ScanPatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -228,7 +206,7 @@ TEST_F(ScanPatchTest, EqualsAFreshScanAfterEachChangeOfFiles) {
       EXPECT_TRUE(took_patch) << label;
     }
     patched += took_patch ? 1 : 0;
-    expect_same(kept, fresh(), label);
+    expect_same_snapshot(kept, fresh(), label);
     if (HasFailure()) return;
   }
   EXPECT_GT(patched, 250u);
@@ -242,7 +220,7 @@ TEST_F(ScanPatchTest, ADuplicateIdComesAndGoesWithTheFileOfTheEarlierKind) {
   // Organizations come before people: the new file owns the id, the person is a duplicate.
   put(EntityType::Organization, std::string(kAda), "Ada Ltd", changed);
   ASSERT_TRUE(patch(changed));
-  expect_same(kept, fresh(), "organization added");
+  expect_same_snapshot(kept, fresh(), "organization added");
   ASSERT_EQ(kept.issues.size(), 1u);
   EXPECT_EQ(kept.issues[0].path, record_path(EntityType::Person, kAda));
   EXPECT_EQ(kept.status, ScanStatus::Partial);
@@ -252,13 +230,13 @@ TEST_F(ScanPatchTest, ADuplicateIdComesAndGoesWithTheFileOfTheEarlierKind) {
   ws.put_tombstone("organization", kAda);
   changed.insert("system/tombstones/organization/" + std::string(kAda) + ".json");
   ASSERT_TRUE(patch(changed));
-  expect_same(kept, fresh(), "organization deleted elsewhere");
+  expect_same_snapshot(kept, fresh(), "organization deleted elsewhere");
   EXPECT_EQ(kept.find(uuid(kAda)), nullptr);
 
   changed = {record_path(EntityType::Organization, kAda)};
   std::filesystem::remove(ws.at(record_path(EntityType::Organization, kAda)));
   ASSERT_TRUE(patch(changed));
-  expect_same(kept, fresh(), "organization file gone");
+  expect_same_snapshot(kept, fresh(), "organization file gone");
   EXPECT_EQ(name_of(kept, kAda), "Ada");
   EXPECT_EQ(kept.status, ScanStatus::Complete);
 
@@ -267,7 +245,7 @@ TEST_F(ScanPatchTest, ADuplicateIdComesAndGoesWithTheFileOfTheEarlierKind) {
   changed.clear();
   put(EntityType::Person, std::string(kAda), "Ada Lovelace", changed);
   ASSERT_TRUE(patch(changed));
-  expect_same(kept, fresh(), "person edited");
+  expect_same_snapshot(kept, fresh(), "person edited");
   EXPECT_EQ(name_of(kept, kAda), "Ada Lovelace");
   EXPECT_EQ(kept.layout, layout);
 }

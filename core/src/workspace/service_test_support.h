@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -114,6 +117,31 @@ inline std::vector<std::string> record_keys(const WorkspaceSnapshot& snapshot) {
     keys.push_back(document->envelope.type + "/" + document->envelope.id.to_string());
   }
   return keys;
+}
+
+// The snapshot kept between reads holds what a fresh scan of the same folder finds, and its
+// id index names every record.
+inline void expect_same_snapshot(const WorkspaceSnapshot& kept, const WorkspaceSnapshot& fresh,
+                                 const std::string& step) {
+  ASSERT_EQ(record_keys(kept), record_keys(fresh)) << step;
+  for (size_t i = 0; i < kept.documents.size(); ++i) {
+    EXPECT_EQ(*kept.documents[i], *fresh.documents[i]) << step;
+  }
+  EXPECT_EQ(kept.issues, fresh.issues) << step;
+  EXPECT_EQ(kept.status, fresh.status) << step;
+  EXPECT_EQ(kept.by_id.size(), kept.documents.size()) << step;
+  for (const DocumentRef& document : kept.documents) {
+    EXPECT_EQ(kept.find(document->envelope.id), document.get()) << step;
+  }
+}
+
+// A random version 4 id from the test's own generator, so a seed replays the same run.
+inline std::string random_id(std::mt19937_64& random) {
+  std::array<uint8_t, 16> bytes{};
+  for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+  bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0f) | 0x40);
+  bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3f) | 0x80);
+  return Uuid{bytes}.to_string();
 }
 
 inline std::string key(EntityType kind, std::string_view id) {
