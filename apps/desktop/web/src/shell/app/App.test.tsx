@@ -8,6 +8,7 @@ import { App } from './App';
 import { AppProviders } from './AppProviders';
 import { useNavigationStore } from '../navigation/navigationStore';
 import { createQueryClient } from './queryClient';
+import { readKey } from '../query/domainKeys';
 
 const failingTags = vi.hoisted(() => ({ fail: false }));
 vi.mock('../../features/people', async (importOriginal) => ({
@@ -95,14 +96,21 @@ describe('in the main view', () => {
     quietAids();
   });
 
-  it('invalidates each query key once for a domain-invalidated event', async () => {
+  it('reads again, in one batch, the queries made of a kind that a domain-invalidated event names', async () => {
     const bridge = installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
     const client = renderApp();
     await screen.findByRole('heading', { name: '今日' });
     await waitFor(() => expect(bridge.listeners.size).toBe(2));
+    const persons = readKey('list_persons', { q: '' }, ['persons']);
+    const graph = readKey('get_graph', null, ['persons', 'tags', 'relationships']);
+    const reminders = readKey('list_reminders', null, ['reminders']);
+    for (const key of [persons, graph, reminders]) client.setQueryData(key, 1);
     const invalidate = vi.spyOn(client, 'invalidateQueries');
-    act(() => bridge.emit('domain-invalidated', { domains: ['people', 'persons', 'tags'] }));
-    expect(invalidate.mock.calls.map(([filters]) => filters?.queryKey)).toEqual([['persons'], ['tags']]);
+    act(() => bridge.emit('domain-invalidated', { domains: ['people', 'persons'] }));
+    act(() => bridge.emit('domain-invalidated', { domains: ['tags'] }));
+    await waitFor(() => expect(invalidate).toHaveBeenCalledTimes(1));
+    const stale = (key: readonly unknown[]): boolean | undefined => client.getQueryState(key)?.isInvalidated;
+    expect([stale(persons), stale(graph), stale(reminders)]).toEqual([true, true, false]);
     invalidate.mockClear();
     act(() => bridge.emit('persistence-changed', { committed: [], still_pending: [] }));
     expect(invalidate.mock.calls.map(([filters]) => filters?.queryKey)).toEqual([['pending-operations']]);

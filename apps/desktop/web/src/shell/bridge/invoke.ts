@@ -4,6 +4,8 @@ import { CommandError, isNativeErrorObject } from './commandError';
 import { desktopBridge, type CommandArgs } from './desktopBridge';
 import { unwrapMutationResult, type MutationEnvelope } from './envelope';
 import { guardError } from './guard';
+import { announceDomainChange } from '../query/domainChanges';
+import { domainsOfWrite } from '../query/domainKeys';
 
 export interface ApiRequestOptions {
   method?: HttpMethod;
@@ -67,7 +69,10 @@ export async function callCommand(
     if (typeof rejection === 'string') throw new Error(rejection);
     throw rejection;
   }
-  return settle(result);
+  const settled = settle(result);
+  // A write answered: every open screen showing what it touched reads again now.
+  announceDomainChange(domainsOfWrite(name));
+  return settled;
 }
 
 /** Path-style request: "/api/" + resource path, a method and a JSON body. */
@@ -95,7 +100,9 @@ export async function apiRequest(path: string, options: ApiRequestOptions = {}):
     if (isNativeErrorObject(rejection)) throw CommandError.fromNative(rejection);
     throw rejection;
   }
-  return settle(result);
+  const settled = settle(result);
+  announceDomainChange(domainsOfWrite(command));
+  return settled;
 }
 
 /** Base prefix for path-style links that screens form instead of calling. */

@@ -17,6 +17,17 @@ const attributeRecords = new WeakMap<Element, Map<string, TranslationRecord>>();
  */
 const FORM_CONTENT = 'option, optgroup, textarea, select, [contenteditable]:not([contenteditable="false"])';
 
+/**
+ * Record text (names, titles, tags a person typed) is the person's own and reads the same on
+ * every screen and in every language, however much it looks like a dictionary word.
+ */
+const RECORD_TEXT = '[translate="no"]';
+
+function insideRecordText(node: Node): boolean {
+  const parent = node.nodeType === Node.ELEMENT_NODE ? (node as Element) : node.parentElement;
+  return parent !== null && parent.closest(RECORD_TEXT) !== null;
+}
+
 function insideFormContent(node: Node): boolean {
   const parent = node.parentElement;
   return parent !== null && parent.closest(FORM_CONTENT) !== null;
@@ -61,7 +72,7 @@ function settle(
 export function translateTextNode(node: Text): void {
   const text = node.nodeValue ?? '';
   if (text.trim() === '') return;
-  if (insideFormContent(node)) return;
+  if (insideFormContent(node) || insideRecordText(node)) return;
   const wanted = settle(text, textRecords.get(node), true, (record) => textRecords.set(node, record));
   if (wanted !== null && wanted !== text) node.nodeValue = wanted;
 }
@@ -88,8 +99,10 @@ export function translateSubtree(start: Node): void {
   while (stack.length > 0) {
     const node = stack.pop();
     if (node === undefined) break;
-    if (node.nodeType === Node.ELEMENT_NODE) translateAttributes(node as Element);
-    else if (node.nodeType === Node.TEXT_NODE) translateTextNode(node as Text);
+    if (node.nodeType === Node.ELEMENT_NODE) {
+      if ((node as Element).getAttribute('translate') === 'no') continue;
+      translateAttributes(node as Element);
+    } else if (node.nodeType === Node.TEXT_NODE) translateTextNode(node as Text);
     const children = node.childNodes;
     for (let i = children.length - 1; i >= 0; i -= 1) {
       const child = children[i];

@@ -1090,4 +1090,7 @@ export const ownEnglishEntries: ReadonlyArray<readonly [string, string]> = [
   ["羽笺只在本机读取通讯录，并在本机生成候选人物。", "Quillory reads the address book on this computer only and makes the candidates here."],
   ["请确认羽笺可以访问通讯录，或继续使用 vCard 文件导入。", "Check that Quillory may read the address book, or go on with a vCard file import."],
   ["头像图片压缩后仍超过 200 KB，请换一张图片。", "The picture is still larger than 200 KB after shrinking; please choose another one."],
+  ["没有需要保存的修改。", "Nothing to save."],
+  ["这条记录已在其他地方更新。", "This record was changed elsewhere."],
+  ["载入新内容", "Load the new values"],
 ];
