@@ -17,3 +17,5 @@ export {
 } from './api/gamificationApi';
 export type { AchievementItem, HeatmapDay, InsightItem, MoodCount, StreakView } from './api/gamificationTypes';
 export { NetworkReport } from './components/NetworkReport';
+export { useAchievements, useHeatmap } from './api/graphReads';
+export { GRAPH_READ_DOMAINS } from './api/readDomains';

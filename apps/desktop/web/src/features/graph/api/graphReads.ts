@@ -1,0 +1,68 @@
+// The reads of the graph and insight screens, one hook per command, each keyed by the record
+// kinds its answer is made of so that a change to any of them refreshes the screens showing it.
+import type { UseQueryResult } from '@tanstack/react-query';
+import type { OwnerProfile, PersonProfile, ProjectProfile } from '../../../shell/bridge/generated/commands';
+import { useRead } from '../../../shell/query/useRead';
+import { getPersonProfile } from '../../people';
+import { getAchievements, getHeatmap } from './gamificationApi';
+import type { AchievementItem, HeatmapDay } from './gamificationTypes';
+import { getBridgePeople, getEgoGraph, getGraph, getNetworkStats, getOwnerProfile, getProjectProfile, listGraphTags } from './graphApi';
+import type { BridgePerson, GraphData, NetworkStats, TagOption } from './graphTypes';
+import { GRAPH_READ_DOMAINS as DOMAINS } from './readDomains';
+
+export interface EgoRequest {
+  nodeId: string;
+  depth: 1 | 2;
+}
+
+/** The whole graph; read only while `enabled` (the ego view reads its own). */
+export function useGraph(enabled = true): UseQueryResult<GraphData, Error> {
+  return useRead('get_graph', null, DOMAINS.get_graph, getGraph, { enabled });
+}
+
+/** The neighbourhood of one node; nothing is read without a request. */
+export function useEgoGraph(request: EgoRequest | null): UseQueryResult<GraphData, Error> {
+  const args = request === null ? null : { nodeId: request.nodeId, depth: request.depth };
+  return useRead('get_ego_graph', args, DOMAINS.get_ego_graph, () => getEgoGraph(args?.nodeId ?? '', args?.depth ?? 1), {
+    enabled: request !== null,
+  });
+}
+
+const TAG_QUERY = { query: { limit: 300 } };
+
+/** The tags offered by the graph's tag filter. */
+export function useGraphTags(): UseQueryResult<TagOption[], Error> {
+  return useRead('list_tags', TAG_QUERY, DOMAINS.list_tags, listGraphTags);
+}
+
+/** A person node's profile, for its card. */
+export function useGraphPersonProfile(id: number): UseQueryResult<PersonProfile, Error> {
+  return useRead('get_person_profile', { id }, DOMAINS.get_person_profile, () => getPersonProfile(id));
+}
+
+/** A project node's profile; read only while `enabled`. */
+export function useGraphProjectProfile(id: number, enabled = true): UseQueryResult<ProjectProfile, Error> {
+  return useRead('get_project_profile', { id }, DOMAINS.get_project_profile, () => getProjectProfile(id), { enabled });
+}
+
+/** The owner's profile; read only while `enabled`. */
+export function useGraphOwnerProfile(enabled = true): UseQueryResult<OwnerProfile, Error> {
+  return useRead('get_owner_profile', {}, DOMAINS.get_owner_profile, getOwnerProfile, { enabled });
+}
+
+/** The daily contact counts of the last `days` days. */
+export function useHeatmap(days = 365): UseQueryResult<HeatmapDay[], Error> {
+  return useRead('get_heatmap', { days }, DOMAINS.get_heatmap, () => getHeatmap(days));
+}
+
+export function useAchievements(): UseQueryResult<AchievementItem[], Error> {
+  return useRead('get_achievements', {}, DOMAINS.get_achievements, getAchievements);
+}
+
+export function useNetworkStats(): UseQueryResult<NetworkStats, Error> {
+  return useRead('get_network_stats', null, DOMAINS.get_network_stats, getNetworkStats);
+}
+
+export function useBridgePeople(): UseQueryResult<BridgePerson[], Error> {
+  return useRead('get_bridge_people', null, DOMAINS.get_bridge_people, getBridgePeople);
+}
