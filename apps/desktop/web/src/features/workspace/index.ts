@@ -6,6 +6,7 @@ export { WorkspaceSetupScreen, type WorkspaceSetupScreenProps } from './pages/Wo
 export { DisconnectedNotice, type DisconnectedNoticeProps } from './components/DisconnectedNotice';
 export { StepError, type StepAction } from './components/StepError';
 export { useWorkspaceWatch, WORKSPACE_WATCH_INTERVAL_MS } from './hooks/useWorkspaceWatch';
+export { useWorkspaceStatusEvents } from './hooks/useWorkspaceStatusEvents';
 export {
   createWorkspace,
   getPendingOperations,

@@ -29,6 +29,10 @@ function renderApp(): ReturnType<typeof createQueryClient> {
   return client;
 }
 
+function listenedEvents(bridge: ReturnType<typeof installFakeBridge>): string[] {
+  return [...bridge.listeners.values()].map((listener) => listener.event).sort();
+}
+
 function quietAids(): void {
   window.localStorage.setItem(ONBOARDING_STORAGE_KEY, 'true');
   window.localStorage.setItem(SHORTCUT_HINT_STORAGE_KEY, 'true');
@@ -61,7 +65,7 @@ describe('choosing the view', () => {
     await act(async () => answer(AVAILABLE_STATUS));
     expect(await screen.findByRole('heading', { name: '今日' })).toBeTruthy();
     expect(window.location.pathname).toBe('/today');
-    await waitFor(() => expect(bridge.listen).toHaveBeenCalledTimes(2));
+    await waitFor(() => expect(listenedEvents(bridge)).toEqual(['domain-invalidated', 'persistence-changed', 'workspace-status-changed']));
     expect(bridge.setTitle).toHaveBeenCalledWith('羽笺');
   });
 
@@ -100,7 +104,7 @@ describe('in the main view', () => {
     const bridge = installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
     const client = renderApp();
     await screen.findByRole('heading', { name: '今日' });
-    await waitFor(() => expect(bridge.listeners.size).toBe(2));
+    await waitFor(() => expect(bridge.listeners.size).toBe(3));
     const persons = readKey('list_persons', { q: '' }, ['persons']);
     const graph = readKey('get_graph', null, ['persons', 'tags', 'relationships']);
     const reminders = readKey('list_reminders', null, ['reminders']);
@@ -125,7 +129,7 @@ describe('in the main view', () => {
       </AppProviders>,
     );
     await screen.findByRole('heading', { name: '今日' });
-    await waitFor(() => expect(bridge.listeners.size).toBe(2));
+    await waitFor(() => expect(bridge.listeners.size).toBe(3));
     unmount();
     expect(bridge.listeners.size).toBe(0);
   });
@@ -289,10 +293,13 @@ describe('a workspace that goes away', () => {
       await act(async () => undefined);
       expect(screen.queryByTestId('workspace-disconnected')).toBeNull();
 
+      // the native side says the folder went away; the page asks for the status then, not on a beat
       bridge.answers.set('get_workspace_status', () => gone);
       await act(async () => {
         vi.advanceTimersByTime(3_100);
       });
+      expect(screen.queryByTestId('workspace-disconnected')).toBeNull();
+      act(() => bridge.emit('workspace-status-changed', { available: false, last_error: gone.last_error, path: gone.path }));
       const notice = await screen.findByTestId('workspace-disconnected');
       expect(within(notice).getByText(gone.last_error)).toBeTruthy();
       // still the main view, not the setup screen
@@ -305,9 +312,10 @@ describe('a workspace that goes away', () => {
       expect(await screen.findByRole('dialog', { name: '切换仓库' })).toBeTruthy();
       expect(screen.getAllByText('未连接').length).toBeGreaterThan(0);
 
+      // an announcement missed: the slow fallback check still notices the return
       bridge.answers.set('get_workspace_status', () => AVAILABLE_STATUS);
       await act(async () => {
-        vi.advanceTimersByTime(3_100);
+        vi.advanceTimersByTime(30_100);
       });
       await waitFor(() => expect(screen.queryByTestId('workspace-disconnected')).toBeNull());
     } finally {

@@ -18,5 +18,7 @@ export interface NativeEventMap {
   'workspace-changed': { entity_kinds: string[]; paths: string[]; origin: string };
   'domain-invalidated': { domains: string[] };
   'persistence-changed': RetryReport;
+  /** The open (or remembered) workspace turned unavailable, or available again. */
+  'workspace-status-changed': { available: boolean; last_error: string | null; path: string };
 }
 export type NativeEventName = keyof NativeEventMap;

@@ -1,14 +1,13 @@
-import { useEffect, useRef } from 'react';
-import { getWorkspaceStatus } from '../api/workspaceApi';
+import { useCallback, useRef } from 'react';
 import type { WorkspaceStatus } from '../api/workspaceStatus';
+import { useWorkspaceStatusEvents } from './useWorkspaceStatusEvents';
 
-/** How often the page asks whether the open workspace is still there. */
-export const WORKSPACE_WATCH_INTERVAL_MS = 3_000;
+export { WORKSPACE_WATCH_INTERVAL_MS } from './useWorkspaceStatusEvents';
 
 /**
- * Keeps a status up to date while `enabled`: asks the native side every few seconds, so that a
- * workspace folder that vanishes (deleted, unmounted) shows as disconnected, and one that comes
- * back shows as connected again. A failed read changes nothing.
+ * Keeps a status up to date while `enabled`, so that a workspace folder that vanishes (deleted,
+ * unmounted) shows as disconnected, and one that comes back shows as connected again. Only a
+ * status that differs in availability, error or path is handed on.
  */
 export function useWorkspaceWatch(
   enabled: boolean,
@@ -19,24 +18,11 @@ export function useWorkspaceWatch(
   latest.current = initial;
   const notify = useRef(onChange);
   notify.current = onChange;
-  useEffect(() => {
-    if (!enabled) return undefined;
-    let stopped = false;
-    const timer = window.setInterval(() => {
-      getWorkspaceStatus().then(
-        (next) => {
-          if (stopped) return;
-          const before = latest.current;
-          if (before === null || before.available !== next.available || before.last_error !== next.last_error || before.path !== next.path) {
-            notify.current(next);
-          }
-        },
-        () => undefined,
-      );
-    }, WORKSPACE_WATCH_INTERVAL_MS);
-    return () => {
-      stopped = true;
-      window.clearInterval(timer);
-    };
-  }, [enabled]);
+  const take = useCallback((next: WorkspaceStatus) => {
+    const before = latest.current;
+    if (before === null || before.available !== next.available || before.last_error !== next.last_error || before.path !== next.path) {
+      notify.current(next);
+    }
+  }, []);
+  useWorkspaceStatusEvents(enabled, take);
 }

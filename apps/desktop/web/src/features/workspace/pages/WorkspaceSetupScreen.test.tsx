@@ -162,14 +162,35 @@ describe('WorkspaceSetupScreen', () => {
     expect((await screen.findByRole('alert')).textContent).toBe('工作区不可访问：No such file or directory (os error 2)');
     expect(bridge.calls.find((call) => call.name === 'open_workspace')?.args).toEqual({ path: '/old' });
     expect(props.onComplete).not.toHaveBeenCalled();
-    // then the folder comes back, and the screen notices by itself
+    // then the folder comes back, and the screen notices by itself when the native side says so
     try {
+      await waitFor(() => expect([...bridge.listeners.values()].map((l) => l.event)).toContain('workspace-status-changed'));
       bridge.answers.set('get_workspace_status', () => back);
-      await act(async () => {
-        vi.advanceTimersByTime(3_100);
-      });
+      act(() => bridge.emit('workspace-status-changed', { available: true, last_error: null, path: '/old' }));
       await waitFor(() => expect(props.onComplete).toHaveBeenCalledTimes(1));
       expect(props.onComplete.mock.calls[0]?.[0]).toMatchObject({ available: true, path: '/old' });
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it('asks for the status only on the slow fallback beat when no event comes', async () => {
+    const gone = { configured: true, available: false, path: '/old', last_error: '工作区不可访问：gone' };
+    const bridge = installFakeBridge({ get_workspace_status: gone });
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    try {
+      const props = renderSetup({ unavailablePath: '/old' });
+      const statusReads = (): number => bridge.calls.filter((call) => call.name === 'get_workspace_status').length;
+      await act(async () => {
+        vi.advanceTimersByTime(10_000);
+      });
+      expect(statusReads()).toBe(0);
+      bridge.answers.set('get_workspace_status', () => ({ configured: true, available: true, path: '/old' }));
+      await act(async () => {
+        vi.advanceTimersByTime(20_100);
+      });
+      expect(statusReads()).toBe(1);
+      await waitFor(() => expect(props.onComplete).toHaveBeenCalledTimes(1));
     } finally {
       vi.useRealTimers();
     }

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useCallback, useState } from 'react';
 import { Database, Folder, LoaderCircle } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import type { WorkspacePreview } from '../../../shell/bridge';
@@ -11,9 +11,9 @@ import { isExistingWorkspaceFailure } from '../api/stepFailures';
 import { joinWorkspacePath } from '../api/joinWorkspacePath';
 import { SetupStepHeader } from '../components/SetupStepHeader';
 import { StepError } from '../components/StepError';
-import { createWorkspace, getWorkspaceStatus, isDesktopShell, openWorkspace, pickFolder, previewWorkspace } from '../api/workspaceApi';
+import { createWorkspace, isDesktopShell, openWorkspace, pickFolder, previewWorkspace } from '../api/workspaceApi';
 import type { WorkspaceStatus } from '../api/workspaceStatus';
-import { WORKSPACE_WATCH_INTERVAL_MS } from '../hooks/useWorkspaceWatch';
+import { useWorkspaceStatusEvents } from '../hooks/useWorkspaceStatusEvents';
 
 export interface WorkspaceSetupScreenProps {
   unavailablePath: string | null;
@@ -65,22 +65,15 @@ export function WorkspaceSetupScreen({ unavailablePath, connectionError, onCompl
 
   // The remembered workspace may come back (a drive mounted again, a sync finished): look for
   // it now and then, and go on by ourselves once it is there.
-  useEffect(() => {
-    if (unavailablePath === null) return undefined;
-    let stopped = false;
-    const timer = window.setInterval(() => {
-      getWorkspaceStatus().then(
-        (status) => {
-          if (!stopped && status.available) onComplete(status);
-        },
-        () => undefined,
-      );
-    }, WORKSPACE_WATCH_INTERVAL_MS);
-    return () => {
-      stopped = true;
-      window.clearInterval(timer);
-    };
-  }, [unavailablePath, onComplete]);
+  // The remembered workspace may come back by itself (a disk mounted, a sync finished): the
+  // native side looks for it and says so, and the screen then goes on to the pages.
+  const takeStatus = useCallback(
+    (status: WorkspaceStatus) => {
+      if (status.available) onComplete(status);
+    },
+    [onComplete],
+  );
+  useWorkspaceStatusEvents(unavailablePath !== null, takeStatus);
 
   const reconnect = async (): Promise<void> => {
     setReconnecting(true);
