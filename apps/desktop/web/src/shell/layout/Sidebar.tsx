@@ -3,7 +3,7 @@ import { PanelLeft, PanelLeftClose, Settings } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import type { RouteKey } from '../navigation/routeKeys';
 import { languageCodeOf, productName } from '../i18n/language';
-import { NAV_ITEMS } from './navItems';
+import { MORE_NAV_ITEMS, NAV_ITEMS, type NavItem } from './navItems';
 
 export interface SidebarProps {
   activeRoute: RouteKey;
@@ -11,8 +11,36 @@ export interface SidebarProps {
   onOpenSettings: () => void;
 }
 
+interface NavButtonProps {
+  item: NavItem;
+  selected: boolean;
+  collapsed: boolean;
+  onNavigate: (route: RouteKey) => void;
+}
+
+function NavButton({ item, selected, collapsed, onNavigate }: NavButtonProps): JSX.Element {
+  const { t } = useTranslation();
+  const Icon = item.icon;
+  return (
+    <button
+      type="button"
+      data-route={item.route}
+      aria-current={selected ? 'page' : undefined}
+      aria-label={collapsed ? t(item.label) : undefined}
+      title={collapsed ? t(item.label) : undefined}
+      className={`app-sidebar-item flex h-10 w-full items-center gap-2.5 rounded-xl border border-transparent px-3 text-sm font-medium transition ${
+        selected ? 'is-selected shadow-soft' : ''
+      } ${collapsed ? 'justify-center !px-0' : ''}`}
+      onClick={() => onNavigate(item.route)}
+    >
+      <Icon size={16} className={selected ? 'text-moss-600' : 'text-ink-400'} aria-hidden="true" />
+      {!collapsed && <span>{t(item.label)}</span>}
+    </button>
+  );
+}
+
 export function Sidebar({ activeRoute, onNavigate, onOpenSettings }: SidebarProps): JSX.Element {
-  const { t, i18n } = useTranslation();
+  const { i18n } = useTranslation();
   const [collapsed, setCollapsed] = useState(false);
   return (
     <aside
@@ -31,26 +59,13 @@ export function Sidebar({ activeRoute, onNavigate, onOpenSettings }: SidebarProp
         {!collapsed && <span className="text-base font-bold">{productName(languageCodeOf(i18n.language))}</span>}
       </div>
       <nav className="mt-6 flex flex-col gap-1.5">
-        {NAV_ITEMS.map((item) => {
-          const selected = item.route === activeRoute;
-          const Icon = item.icon;
-          return (
-            <button
-              key={item.route}
-              type="button"
-              data-route={item.route}
-              aria-current={selected ? 'page' : undefined}
-              aria-label={collapsed ? item.label : undefined}
-              className={`app-sidebar-item flex h-10 w-full items-center gap-2.5 rounded-xl border border-transparent px-3 text-sm font-medium transition ${
-                selected ? 'is-selected shadow-soft' : ''
-              } ${collapsed ? 'justify-center !px-0' : ''}`}
-              onClick={() => onNavigate(item.route)}
-            >
-              <Icon size={16} className={selected ? 'text-moss-600' : 'text-ink-400'} aria-hidden="true" />
-              {!collapsed && <span>{t(item.label)}</span>}
-            </button>
-          );
-        })}
+        {NAV_ITEMS.map((item) => (
+          <NavButton key={item.route} item={item} selected={item.route === activeRoute} collapsed={collapsed} onNavigate={onNavigate} />
+        ))}
+        <hr className="app-sidebar-divider my-2 border-t" aria-hidden="true" />
+        {MORE_NAV_ITEMS.map((item) => (
+          <NavButton key={item.route} item={item} selected={item.route === activeRoute} collapsed={collapsed} onNavigate={onNavigate} />
+        ))}
       </nav>
       <div className={`app-sidebar-footer mt-auto flex gap-1.5 p-1.5 ${collapsed ? 'flex-col items-center' : 'items-center'}`}>
         {collapsed ? (

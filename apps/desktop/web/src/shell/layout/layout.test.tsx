@@ -85,6 +85,29 @@ describe('AppLayout', () => {
   });
 });
 
+describe('Sidebar', () => {
+  it('lists the pages without a main entry in a second group that navigates, marks the active one and collapses', () => {
+    const onNavigate = vi.fn();
+    render(
+      <AppLayout activeRoute="reminders" onNavigate={onNavigate} searchQuery="" onSearchChange={vi.fn()} onOpenSettings={vi.fn()} onQuickRecord={vi.fn()} />,
+    );
+    const routes = Array.from(document.querySelectorAll<HTMLElement>('nav [data-route]')).map((button) => button.dataset.route);
+    expect(routes).toEqual(['today', 'persons', 'graph', 'interactions', 'profile', 'reminders', 'projects', 'archives', 'tags']);
+    for (const [route, label] of [['reminders', '备忘'], ['projects', '要事'], ['archives', '资料'], ['tags', '标签']] as const) {
+      fireEvent.click(screen.getByText(label));
+      expect(onNavigate).toHaveBeenLastCalledWith(route);
+    }
+    const active = document.querySelector('[data-route="reminders"]');
+    expect(active?.classList.contains('is-selected')).toBe(true);
+    expect(active?.getAttribute('aria-current')).toBe('page');
+    expect(document.querySelector('[data-route="today"]')?.classList.contains('is-selected')).toBe(false);
+    fireEvent.click(screen.getByTitle('收起侧栏'));
+    expect(screen.queryByText('资料')).toBeNull();
+    fireEvent.click(screen.getByLabelText('资料'));
+    expect(onNavigate).toHaveBeenLastCalledWith('archives');
+  });
+});
+
 describe('SearchField', () => {
   function Controlled(): JSX.Element {
     const [value, setValue] = useState('');
