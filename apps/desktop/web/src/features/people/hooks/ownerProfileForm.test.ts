@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ownerFormToPayload, ownerProfileToForm } from './ownerProfileForm';
+import { ownerChangesToPayload, ownerProfileToForm } from './ownerProfileForm';
 
 describe('owner profile form', () => {
   it('reads a stored profile, a built-in picture path becoming its preset value', () => {
@@ -12,8 +12,8 @@ describe('owner profile form', () => {
     ['a cleared city is sent as the empty text', { city: '   ' }, { city: '' }],
     ['texts are trimmed', { name: '  张三 ', title: ' 创始人 ' }, { name: '张三', title: '创始人' }],
     ['an uploaded picture is kept whole', { avatar: 'data:image/webp;base64,AAAA' }, { avatar: 'data:image/webp;base64,AAAA' }],
+    ['nothing changed sends nothing', {}, {}],
   ])('%s', (_label, changes, expected) => {
-    const form = { name: '我', avatar: '', title: '', bio: '', city: '杭州', phone: '', email: '', ...changes };
-    expect(ownerFormToPayload(form)).toMatchObject(expected);
+    expect(ownerChangesToPayload(changes)).toEqual(expected);
   });
 });

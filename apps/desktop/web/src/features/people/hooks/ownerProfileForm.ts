@@ -26,17 +26,15 @@ export function ownerProfileToForm(profile: OwnerProfile): OwnerProfileForm {
 }
 
 /**
- * Every text trimmed; a cleared one goes as the empty text, which the stored profile takes as
- * cleared (nothing, null, would leave the old value in place).
+ * The fields the person changed, each trimmed; a cleared one goes as the empty text, which the
+ * stored profile takes as cleared. A field left out keeps whatever the stored profile holds
+ * now, so a save never writes back what another program changed meanwhile.
  */
-export function ownerFormToPayload(form: OwnerProfileForm): OwnerProfilePayload {
-  return {
-    name: form.name.trim(),
-    avatar: form.avatar.trim(),
-    title: form.title.trim(),
-    bio: form.bio.trim(),
-    city: form.city.trim(),
-    phone: form.phone.trim(),
-    email: form.email.trim(),
-  };
+export function ownerChangesToPayload(changes: Partial<OwnerProfileForm>): OwnerProfilePayload {
+  const payload: OwnerProfilePayload = {};
+  for (const key of Object.keys(changes) as Array<keyof OwnerProfileForm>) {
+    const value = changes[key];
+    if (value !== undefined) payload[key] = value.trim();
+  }
+  return payload;
 }

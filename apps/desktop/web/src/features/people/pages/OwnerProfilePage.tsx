@@ -1,13 +1,19 @@
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { Pencil, Save } from 'lucide-react';
+import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
+import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
+import { useEditSession } from '../../../shell/forms/useEditSession';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
-import { AchievementsPanel, NetworkReport, getAchievements, type AchievementItem } from '../../graph';
-import { getOwnerProfile, updateOwnerProfile } from '../api/ownerProfileApi';
+import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
+import { RecordText } from '../../../shell/ui/RecordText';
+import { AchievementsPanel, NetworkReport } from '../../graph';
+import { updateOwnerProfile } from '../api/ownerProfileApi';
+import { useMilestones, useOwnerProfile } from '../api/peopleReads';
 import { AvatarChooser } from '../components/AvatarChooser';
 import { AvatarUploadError, downscaleAvatar } from '../components/avatarUpload';
 import { PersonAvatar } from '../components/PersonAvatar';
-import { OWNER_FORM_BEFORE_LOAD, ownerFormToPayload, ownerProfileToForm, type OwnerProfileForm } from '../hooks/ownerProfileForm';
+import { OWNER_FORM_BEFORE_LOAD, ownerChangesToPayload, ownerProfileToForm, type OwnerProfileForm } from '../hooks/ownerProfileForm';
 
 function Field({ label, children }: { label: string; children: ReactNode }): JSX.Element {
   return (
@@ -19,9 +25,11 @@ function Field({ label, children }: { label: string; children: ReactNode }): JSX
 }
 
 export function OwnerProfilePage(): JSX.Element {
-  const [form, setForm] = useState<OwnerProfileForm>(OWNER_FORM_BEFORE_LOAD);
-  const [milestones, setMilestones] = useState<AchievementItem[]>([]);
-  const [loading, setLoading] = useState(true);
+  const read = useOwnerProfile();
+  const milestones = useMilestones();
+  const source = useMemo(() => (read.data === undefined ? undefined : ownerProfileToForm(read.data)), [read.data]);
+  const session = useEditSession<OwnerProfileForm>(source);
+  const form = session.values ?? OWNER_FORM_BEFORE_LOAD;
   const [saving, setSaving] = useState(false);
   const [chooserOpen, setChooserOpen] = useState(false);
   const { toast, clearToast, showToast, showError } = useToast();
@@ -29,30 +37,12 @@ export function OwnerProfilePage(): JSX.Element {
 
   useEffect(() => {
     mounted.current = true;
-    getAchievements().then(
-      (list) => {
-        if (mounted.current) setMilestones([...list]);
-      },
-      () => undefined,
-    );
-    getOwnerProfile().then(
-      (profile) => {
-        if (!mounted.current) return;
-        setForm(ownerProfileToForm(profile));
-        setLoading(false);
-      },
-      (failure: unknown) => {
-        if (!mounted.current) return;
-        showError(failure, '个人档案加载失败。');
-        setLoading(false);
-      },
-    );
     return () => {
       mounted.current = false;
     };
-  }, [showError]);
+  }, []);
 
-  const set = (key: keyof OwnerProfileForm, value: string): void => setForm((current) => ({ ...current, [key]: value }));
+  const set = (key: keyof OwnerProfileForm, value: string): void => session.set(key, value);
 
   const takeFile = async (file: File): Promise<void> => {
     if (!file.type.startsWith('image/')) {
@@ -68,15 +58,21 @@ export function OwnerProfilePage(): JSX.Element {
   };
 
   const save = async (): Promise<void> => {
+    if (!session.ready) return;
     if (form.name.trim() === '') {
       showToast('名称不能为空。', 'error');
       return;
     }
+    const changes = session.payload();
+    if (changes === null) {
+      showToast(NOTHING_TO_SAVE, 'info');
+      return;
+    }
     setSaving(true);
     try {
-      const profile = await updateOwnerProfile(ownerFormToPayload(form));
+      const profile = await updateOwnerProfile(ownerChangesToPayload(changes));
       if (mounted.current) {
-        setForm(ownerProfileToForm(profile));
+        session.settle(ownerProfileToForm(profile));
         showToast('个人档案已保存。');
       }
     } catch (failure: unknown) {
@@ -96,13 +92,22 @@ export function OwnerProfilePage(): JSX.Element {
         <button
           type="button"
           className="app-button-primary inline-flex h-9 items-center gap-1.5 px-4 text-sm"
-          disabled={loading || saving}
+          disabled={!session.ready || saving}
           onClick={() => void save()}
         >
           <Save size={14} aria-hidden="true" />
           保存
         </button>
       </div>
+      {read.isError && session.values === undefined && (
+        <div role="alert" className="flex flex-wrap items-center gap-3 rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
+          <span>{errorMessageOf(read.error, '个人档案加载失败。')}</span>
+          <button type="button" className="app-button-secondary h-8 px-3 text-sm" disabled={read.isFetching} onClick={() => void read.refetch()}>
+            重试
+          </button>
+        </div>
+      )}
+      {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
       <section className="app-panel grid gap-6 rounded-2xl border p-5 md:grid-cols-[220px_1fr]">
         <div className="flex flex-col items-center gap-3 text-center">
           <button
@@ -110,6 +115,7 @@ export function OwnerProfilePage(): JSX.Element {
             aria-label="编辑头像"
             title="编辑头像"
             className="group relative rounded-full"
+            disabled={!session.ready}
             onClick={() => setChooserOpen(true)}
           >
             <span className="block scale-[1.6] p-4">
@@ -119,30 +125,37 @@ export function OwnerProfilePage(): JSX.Element {
               <Pencil size={12} aria-hidden="true" />
             </span>
           </button>
-          <div className="mt-4 text-lg font-semibold text-ink-950">{shownName}</div>
-          {form.title !== '' && <div className="text-sm text-ink-500">{form.title}</div>}
+          <div className="mt-4 text-lg font-semibold text-ink-950">
+            <RecordText text={shownName} />
+          </div>
+          {form.title !== '' && (
+            <div className="text-sm text-ink-500">
+              <RecordText text={form.title} />
+            </div>
+          )}
         </div>
         <div className="grid gap-3 md:grid-cols-2">
           <Field label="名称">
-            <input className="app-input" name="name" value={form.name} onChange={(event) => set('name', event.target.value)} />
+            <input className="app-input" name="name" readOnly={!session.ready} value={form.name} onChange={(event) => set('name', event.target.value)} />
           </Field>
           <Field label="身份 / 标题">
-            <input className="app-input" placeholder="例如 创始人 / 投资人 / 产品经理" name="title" value={form.title} onChange={(event) => set('title', event.target.value)} />
+            <input className="app-input" placeholder="例如 创始人 / 投资人 / 产品经理" name="title" readOnly={!session.ready} value={form.title} onChange={(event) => set('title', event.target.value)} />
           </Field>
           <Field label="城市">
-            <input className="app-input" name="city" value={form.city} onChange={(event) => set('city', event.target.value)} />
+            <input className="app-input" name="city" readOnly={!session.ready} value={form.city} onChange={(event) => set('city', event.target.value)} />
           </Field>
           <Field label="手机">
-            <input className="app-input" name="phone" value={form.phone} onChange={(event) => set('phone', event.target.value)} />
+            <input className="app-input" name="phone" readOnly={!session.ready} value={form.phone} onChange={(event) => set('phone', event.target.value)} />
           </Field>
           <Field label="邮箱">
-            <input className="app-input" name="email" value={form.email} onChange={(event) => set('email', event.target.value)} />
+            <input className="app-input" name="email" readOnly={!session.ready} value={form.email} onChange={(event) => set('email', event.target.value)} />
           </Field>
           <div className="md:col-span-2">
             <Field label="简介">
               <textarea
                 rows={6}
                 name="bio"
+                readOnly={!session.ready}
                 className="app-input min-h-[9rem]"
                 placeholder="记录你的背景、当前目标、关系网络维护原则。"
                 value={form.bio}
@@ -154,7 +167,7 @@ export function OwnerProfilePage(): JSX.Element {
       </section>
       <section className="app-panel rounded-2xl border p-5">
         <h2 className="mb-3 text-base font-semibold text-ink-950">里程碑</h2>
-        <AchievementsPanel items={milestones} />
+        <AchievementsPanel items={milestones.data ?? []} />
       </section>
       <section className="app-panel rounded-2xl border p-5">
         <NetworkReport />

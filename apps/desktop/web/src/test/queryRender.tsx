@@ -1,0 +1,33 @@
+import type { ReactElement, ReactNode } from 'react';
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { render, renderHook, type RenderHookResult, type RenderResult } from '@testing-library/react';
+import { useNativeEventInvalidation } from '../shell/app/useNativeEventInvalidation';
+
+/** A query cache as the page's, without the retry pause, so a failed read fails at once. */
+export function testQueryClient(): QueryClient {
+  return new QueryClient({ defaultOptions: { queries: { retry: false, staleTime: 30_000, refetchOnWindowFocus: false } } });
+}
+
+function Invalidation({ client, children }: { client: QueryClient; children: ReactNode }): JSX.Element {
+  useNativeEventInvalidation(client);
+  return <>{children}</>;
+}
+
+function wrapperOf(client: QueryClient) {
+  return function Wrapper({ children }: { children: ReactNode }): JSX.Element {
+    return (
+      <QueryClientProvider client={client}>
+        <Invalidation client={client}>{children}</Invalidation>
+      </QueryClientProvider>
+    );
+  };
+}
+
+/** Renders a screen the way the page does: in the query cache, refreshed by writes and changes. */
+export function renderWithQuery(ui: ReactElement, client: QueryClient = testQueryClient()): { result: RenderResult; client: QueryClient } {
+  return { result: render(ui, { wrapper: wrapperOf(client) }), client };
+}
+
+export function renderHookWithQuery<T>(hook: () => T, client: QueryClient = testQueryClient()): RenderHookResult<T, unknown> & { client: QueryClient } {
+  return { ...renderHook(hook, { wrapper: wrapperOf(client) }), client };
+}
