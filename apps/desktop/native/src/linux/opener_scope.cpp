@@ -4,8 +4,30 @@
 
 namespace quillory {
 
+namespace {
+
+// A mail client reads headers, attachments and further recipients from what follows the
+// address ("?attach=", "&cc=", "a@b,c@d"), and percent escapes can spell any of them, so
+// a mail address is one local part, one "@" and one domain, with none of those characters.
+bool is_plain_mail_address(std::string_view address) {
+  constexpr std::string_view kRefused = "?&#%,;@<>\"\\";
+  const std::size_t at = address.find('@');
+  if (at == std::string_view::npos || at == 0 || at + 1 == address.size()) return false;
+  for (std::size_t i = 0; i < address.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(address[i]);
+    if (i == at) continue;
+    if (byte <= 0x20 || byte == 0x7f) return false;
+    if (kRefused.find(static_cast<char>(byte)) != std::string_view::npos) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool opener_allows(std::string_view url) {
-  constexpr std::array<std::string_view, 4> kPrefixes = {"mailto:", "tel:", "http://", "https://"};
+  constexpr std::string_view kMail = "mailto:";
+  if (url.substr(0, kMail.size()) == kMail) return is_plain_mail_address(url.substr(kMail.size()));
+  constexpr std::array<std::string_view, 3> kPrefixes = {"tel:", "http://", "https://"};
   for (std::string_view prefix : kPrefixes) {
     if (url.size() > prefix.size() && url.substr(0, prefix.size()) == prefix) return true;
   }

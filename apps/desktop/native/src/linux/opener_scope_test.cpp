@@ -20,6 +20,20 @@ TEST(OpenerScopeTest, OpensMailPhoneAndWebAddressesOnly) {
            Case{"HTTPS://example.com", false},
            Case{" https://example.com", false},
            Case{"", false},
+           Case{"mailto:a@b.c?attach=/etc/passwd", false},
+           Case{"mailto:a@b.c,c@d.e", false},
+           Case{"mailto:a@b.c;c@d.e", false},
+           Case{"mailto:a@b.c&cc=c@d.e", false},
+           Case{"mailto:a@b.c%3Fattach=/etc/passwd", false},
+           Case{"mailto:a@b.c#x", false},
+           Case{"mailto:a@b.c d@e.f", false},
+           Case{"mailto:a@b.c\nBcc:d@e.f", false},
+           Case{"mailto:?attach=/etc/passwd", false},
+           Case{"mailto:a@b@c", false},
+           Case{"mailto:@b.c", false},
+           Case{"mailto:a@", false},
+           Case{"mailto:", false},
+           Case{"mailto:first.last+tag@example.co.uk", true},
        }) {
     EXPECT_EQ(opener_allows(c.url), c.allowed) << c.url;
   }
