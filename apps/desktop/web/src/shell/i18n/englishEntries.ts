@@ -1093,4 +1093,8 @@ export const ownEnglishEntries: ReadonlyArray<readonly [string, string]> = [
   ["没有需要保存的修改。", "Nothing to save."],
   ["这条记录已在其他地方更新。", "This record was changed elsewhere."],
   ["载入新内容", "Load the new values"],
+  ["正在搜索…", "Searching…"],
+  ["搜索失败，请稍后重试。", "The search failed. Please try again later."],
+  ["没有匹配的结果。", "No matches."],
+  ["搜索结果", "Search results"],
 ];

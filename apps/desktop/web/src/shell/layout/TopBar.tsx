@@ -1,5 +1,5 @@
 import { Plus } from 'lucide-react';
-import { SearchField } from './SearchField';
+import { GlobalSearch } from './GlobalSearch';
 
 export interface TopBarProps {
   searchQuery: string;
@@ -14,7 +14,7 @@ export function TopBar({ searchQuery, onSearchChange, onQuickRecord, showSearch 
     <header className="app-topbar flex min-h-16 shrink-0 items-center gap-4 border-b px-[18px]">
       {showSearch && (
         <div className="min-w-[180px] max-w-[540px] flex-1">
-          <SearchField value={searchQuery} onChange={onSearchChange} />
+          <GlobalSearch value={searchQuery} onChange={onSearchChange} />
         </div>
       )}
       <button type="button" className="topbar-quick-button ml-auto" onClick={onQuickRecord}>
