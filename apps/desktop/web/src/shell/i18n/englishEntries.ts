@@ -1097,4 +1097,6 @@ export const ownEnglishEntries: ReadonlyArray<readonly [string, string]> = [
   ["搜索失败，请稍后重试。", "The search failed. Please try again later."],
   ["没有匹配的结果。", "No matches."],
   ["搜索结果", "Search results"],
+  ["日期：", "Date:"],
+  ["清除日期筛选", "Clear the date filter"],
 ];

@@ -2,6 +2,7 @@ import { BellPlus, Pencil, Trash2 } from 'lucide-react';
 import type { InteractionView } from '../api/activityTypes';
 import { formatMonthDay, formatShortDateTime } from '../hooks/activityFormat';
 import { moodEmoji } from './interactionForm';
+import { RecordText } from '../../../shell/ui/RecordText';
 
 export interface InteractionRowProps {
   interaction: InteractionView;
@@ -18,7 +19,7 @@ export function InteractionRow({ interaction, onEdit, onFollowUp, onDelete }: In
       <span className="w-12 shrink-0 pt-0.5 text-sm font-semibold text-ink-500">{formatMonthDay(interaction.occurred_at)}</span>
       <div className="min-w-0 flex-1">
         <div className="flex flex-wrap items-center gap-2">
-          <span className="font-medium text-ink-950">{interaction.title}</span>
+          <RecordText className="font-medium text-ink-950" text={interaction.title} />
           <span className="rounded-full bg-paper-150 px-2 py-0.5 text-xs text-ink-600">{interaction.interaction_type}</span>
           {emoji !== '' && <span aria-label={interaction.mood ?? ''}>{emoji}</span>}
         </div>
@@ -32,12 +33,12 @@ export function InteractionRow({ interaction, onEdit, onFollowUp, onDelete }: In
         <div className="mt-2 flex flex-wrap gap-1.5">
           {interaction.persons.map((person, index) => (
             <span key={`p${person.id}-${index}`} className="rounded-full border border-paper-200 px-2 py-0.5 text-xs text-ink-600">
-              {person.name}
+              <RecordText text={person.name} />
             </span>
           ))}
           {interaction.organizations.map((organization) => (
             <span key={`o${organization.id}`} className="rounded-full border border-paper-200 px-2 py-0.5 text-xs text-ink-600">
-              {organization.name}
+              <RecordText text={organization.name} />
             </span>
           ))}
           {interaction.next_follow_up_at !== null && (

@@ -1,5 +1,6 @@
 import type { ReminderView } from '../api/activityTypes';
 import { formatShortDateTime } from '../hooks/activityFormat';
+import { RecordText } from '../../../shell/ui/RecordText';
 
 export interface PendingReminderRowProps {
   reminder: ReminderView;
@@ -11,13 +12,19 @@ export interface PendingReminderRowProps {
 export function PendingReminderRow({ reminder, onComplete, onSnooze, onIgnore }: PendingReminderRowProps): JSX.Element {
   return (
     <li className="rounded-xl border border-paper-200 px-3 py-2" data-reminder-id={reminder.id}>
-      <p className="truncate text-sm font-medium text-ink-950">{reminder.title}</p>
+      <p className="truncate text-sm font-medium text-ink-950">
+        <RecordText text={reminder.title} />
+      </p>
       <p className="mt-0.5 text-xs text-ink-500">
         <span>{reminder.reminder_type}</span>
         {' · '}
         <span>{formatShortDateTime(reminder.due_at, '未设置')}</span>
       </p>
-      {reminder.person !== null && <p className="text-xs text-ink-600">{reminder.person.name}</p>}
+      {reminder.person !== null && (
+        <p className="text-xs text-ink-600">
+          <RecordText text={reminder.person.name} />
+        </p>
+      )}
       <div className="mt-1.5 flex gap-1">
         <button type="button" className="app-button-ghost !h-7 !px-2 text-xs" onClick={onComplete}>
           完成

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { Bell, Building2, CheckCircle2, Clock3, GitBranch, MessageSquarePlus, Pencil, Trash2, Users } from 'lucide-react';
+import { toIsoTimestamp } from '../../../shell/ui/dateTime';
 import { getProjectGraph } from '../api/projectsApi';
 import { completeReminder, ignoreReminder, snoozeReminder } from '../api/remindersApi';
 import type { ProjectGraph, ProjectProfile, ProjectReminderItem } from '../api/nativeShapes';
@@ -32,7 +33,7 @@ type ReminderAction = 'complete' | 'snooze' | 'ignore';
 function runReminderAction(id: number, action: ReminderAction): Promise<unknown> {
   if (action === 'complete') return completeReminder(id);
   if (action === 'ignore') return ignoreReminder(id);
-  return snoozeReminder(id, tomorrowAtNineUtc());
+  return snoozeReminder(id, tomorrowAtNine());
 }
 
 const REMINDER_ACTIONS: ReadonlyArray<readonly [ReminderAction, string, string]> = [
@@ -41,9 +42,9 @@ const REMINDER_ACTIONS: ReadonlyArray<readonly [ReminderAction, string, string]>
   ['ignore', '忽略', '已忽略提醒'],
 ];
 
-/** Tomorrow at nine, local time, as UTC text. */
-export function tomorrowAtNineUtc(now: Date = new Date()): string {
-  return new Date(now.getFullYear(), now.getMonth(), now.getDate() + 1, 9, 0, 0, 0).toISOString();
+/** Tomorrow at nine, local time, written with the computer's own offset as every entered time is. */
+export function tomorrowAtNine(now: Date = new Date()): string {
+  return toIsoTimestamp(new Date(now.getFullYear(), now.getMonth(), now.getDate() + 1, 9, 0, 0, 0));
 }
 
 function Section({ title, icon, children }: { title: string; icon: ReactNode; children: ReactNode }): JSX.Element {

@@ -1,9 +1,13 @@
-import { useEffect, useState } from 'react';
+import { useMemo, useState } from 'react';
+import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
+import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
+import { useEditSession } from '../../../shell/forms/useEditSession';
 import { Modal } from '../../../shell/ui/Modal';
+import { showBidiControls } from '../../../shell/ui/bidi';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
-import { mergeSocialAccounts } from '../../people';
 import type { PersonPayload, PersonView } from '../api/activityTypes';
-import { getPerson, updatePerson } from '../api/todayApi';
+import { usePerson } from '../api/personReads';
+import { updatePerson } from '../api/todayApi';
 import { navigateTo } from '../hooks/navigateTo';
 import { ErrorBox, Spinner } from './ActivityBits';
 
@@ -24,21 +28,37 @@ interface Fields {
 
 const CLEARABLE = ['title', 'phone', 'email', 'city', 'notes'] as const;
 
-/** The update a quick edit sends: trimmed texts, empty ones cleared, accounts kept as loaded. */
-export function quickEditPayload(person: PersonView, fields: Fields): PersonPayload {
-  const accounts = mergeSocialAccounts(person.social_accounts, { wechat: person.wechat, telegram: person.telegram, whatsapp: person.whatsapp });
-  const value = (text: string): string | null => (text.trim() === '' ? null : text.trim());
+/** The fields as the form shows them, from the person's record. */
+export function quickEditFields(person: PersonView): Fields {
   return {
-    name: fields.name.trim(),
-    title: value(fields.title),
-    phone: value(fields.phone),
-    email: value(fields.email),
-    city: value(fields.city),
-    notes: value(fields.notes),
-    wechat: accounts.find((account) => account.platform === 'wechat')?.account ?? null,
-    social_accounts: accounts,
-    clear_fields: CLEARABLE.filter((key) => fields[key].trim() === ''),
+    name: person.name,
+    title: person.title ?? '',
+    phone: person.phone ?? '',
+    email: person.email ?? '',
+    city: person.city ?? '',
+    notes: person.notes ?? '',
   };
+}
+
+/**
+ * The update a quick edit sends. The update keeps every field it is not given, so only the
+ * name (required) and the fields the person changed go out: trimmed, an emptied one cleared.
+ * What the form does not show (social accounts, avatar, …) is never sent, so a change made
+ * to it elsewhere while the form was open stays. Null when nothing was changed.
+ */
+export function quickEditPayload(edited: Partial<Fields> | null): PersonPayload | null {
+  if (edited === null) return null;
+  const value = (text: string): string | null => (text.trim() === '' ? null : text.trim());
+  const payload: PersonPayload = { name: (edited.name ?? '').trim() };
+  const cleared: string[] = [];
+  for (const key of CLEARABLE) {
+    const text = edited[key];
+    if (text === undefined) continue;
+    payload[key] = value(text);
+    if (value(text) === null) cleared.push(key);
+  }
+  if (cleared.length > 0) payload.clear_fields = cleared;
+  return payload;
 }
 
 const LABELS: ReadonlyArray<[keyof Fields, string]> = [
@@ -51,53 +71,64 @@ const LABELS: ReadonlyArray<[keyof Fields, string]> = [
 ];
 
 export function QuickPersonEdit({ personId, onClose, onSaved }: QuickPersonEditProps): JSX.Element {
-  const [person, setPerson] = useState<PersonView | null>(null);
-  const [fields, setFields] = useState<Fields>({ name: '', title: '', phone: '', email: '', city: '', notes: '' });
-  const [loading, setLoading] = useState(false);
+  const read = usePerson(personId);
+  const person = read.data !== undefined && read.data.id === personId ? read.data : undefined;
+  const source = useMemo(() => (person === undefined ? undefined : quickEditFields(person)), [person]);
+  return (
+    <Modal
+      open={personId !== null}
+      title={`编辑 · ${showBidiControls(person?.name ?? '人物')}`}
+      onClose={onClose}
+      maxWidthClassName="max-w-lg"
+    >
+      {personId !== null && (
+        <QuickPersonForm
+          key={personId}
+          personId={personId}
+          source={source}
+          loading={read.isPending}
+          failed={read.isError && person === undefined}
+          onRetry={() => void read.refetch()}
+          onClose={onClose}
+          onSaved={onSaved}
+        />
+      )}
+    </Modal>
+  );
+}
+
+interface QuickPersonFormProps {
+  personId: number;
+  source: Fields | undefined;
+  loading: boolean;
+  failed: boolean;
+  onRetry: () => void;
+  onClose: () => void;
+  onSaved: () => void;
+}
+
+function QuickPersonForm({ personId, source, loading, failed, onRetry, onClose, onSaved }: QuickPersonFormProps): JSX.Element {
+  const session = useEditSession<Fields>(source);
   const [error, setError] = useState('');
   const [saving, setSaving] = useState(false);
-
-  useEffect(() => {
-    if (personId === null) return undefined;
-    let live = true;
-    setPerson(null);
-    setError('');
-    setLoading(true);
-    getPerson(personId).then(
-      (loaded) => {
-        if (!live) return;
-        setPerson(loaded);
-        setFields({
-          name: loaded.name,
-          title: loaded.title ?? '',
-          phone: loaded.phone ?? '',
-          email: loaded.email ?? '',
-          city: loaded.city ?? '',
-          notes: loaded.notes ?? '',
-        });
-        setLoading(false);
-      },
-      () => {
-        if (!live) return;
-        setError('加载人物信息失败');
-        setLoading(false);
-      },
-    );
-    return () => {
-      live = false;
-    };
-  }, [personId]);
+  const fields = session.values;
 
   const save = async (): Promise<void> => {
-    if (person === null) return;
+    if (fields === undefined) return;
     if (fields.name.trim() === '') {
       setError('姓名不能为空');
+      return;
+    }
+    const payload = quickEditPayload(session.payload(['name']));
+    if (payload === null) {
+      setError(NOTHING_TO_SAVE);
       return;
     }
     setSaving(true);
     setError('');
     try {
-      await updatePerson(person.id, quickEditPayload(person, fields));
+      await updatePerson(personId, payload);
+      session.settle(fields);
       onSaved();
     } catch (failure: unknown) {
       setError(errorMessageOf(failure, '保存失败'));
@@ -107,55 +138,55 @@ export function QuickPersonEdit({ personId, onClose, onSaved }: QuickPersonEditP
   };
 
   return (
-    <Modal
-      open={personId !== null}
-      title={`编辑 · ${person?.name ?? '人物'}`}
-      onClose={onClose}
-      maxWidthClassName="max-w-lg"
-      footer={
-        <div className="flex justify-end gap-2">
-          <button type="button" className="app-button-secondary" onClick={onClose}>
-            取消
-          </button>
-          <button type="button" className="app-button-primary" disabled={saving || person === null} onClick={() => void save()}>
-            {saving ? '保存中…' : '保存'}
+    <div className="space-y-3">
+      <ErrorBox text={error} />
+      {failed && (
+        <div className="flex items-center justify-between gap-2">
+          <ErrorBox text="加载人物信息失败" />
+          <button type="button" className="app-button-secondary" onClick={onRetry}>
+            重试
           </button>
         </div>
-      }
-    >
-      <div className="space-y-3">
-        <ErrorBox text={error} />
-        {loading ? (
-          <Spinner label="加载中" />
-        ) : (
-          <>
-            <div className="rounded-xl border border-amber-200 bg-amber-50 px-3 py-2 text-sm text-amber-800">
-              <p className="font-medium">此处仅支持编辑基础信息</p>
-              <p className="mt-1 text-xs">如需编辑头像、关系类型、社交账号、重要性等详细信息，请到相识模块进行完整编辑。</p>
-              <button
-                type="button"
-                className="app-button-ghost mt-1 !h-7 !px-2 text-xs"
-                onClick={() => {
-                  onClose();
-                  navigateTo(`/persons?person=${String(personId)}`);
-                }}
-              >
-                前往相识编辑完整信息
-              </button>
-            </div>
-            {LABELS.map(([key, label]) => (
-              <label key={key} className="block">
-                <span className="mb-1 block text-sm font-medium text-ink-700">{label}</span>
-                {key === 'notes' ? (
-                  <textarea className="app-input min-h-16 w-full" value={fields[key]} onChange={(event) => setFields({ ...fields, [key]: event.target.value })} />
-                ) : (
-                  <input className="app-input w-full" value={fields[key]} onChange={(event) => setFields({ ...fields, [key]: event.target.value })} />
-                )}
-              </label>
-            ))}
-          </>
-        )}
+      )}
+      {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
+      {loading || fields === undefined ? (
+        !failed && <Spinner label="加载中" />
+      ) : (
+        <>
+          <div className="rounded-xl border border-amber-200 bg-amber-50 px-3 py-2 text-sm text-amber-800">
+            <p className="font-medium">此处仅支持编辑基础信息</p>
+            <p className="mt-1 text-xs">如需编辑头像、关系类型、社交账号、重要性等详细信息，请到相识模块进行完整编辑。</p>
+            <button
+              type="button"
+              className="app-button-ghost mt-1 !h-7 !px-2 text-xs"
+              onClick={() => {
+                onClose();
+                navigateTo(`/persons?person=${String(personId)}`);
+              }}
+            >
+              前往相识编辑完整信息
+            </button>
+          </div>
+          {LABELS.map(([key, label]) => (
+            <label key={key} className="block">
+              <span className="mb-1 block text-sm font-medium text-ink-700">{label}</span>
+              {key === 'notes' ? (
+                <textarea className="app-input min-h-16 w-full" value={fields[key]} onChange={(event) => session.set(key, event.target.value)} />
+              ) : (
+                <input className="app-input w-full" value={fields[key]} onChange={(event) => session.set(key, event.target.value)} />
+              )}
+            </label>
+          ))}
+        </>
+      )}
+      <div className="flex justify-end gap-2 pt-2">
+        <button type="button" className="app-button-secondary" onClick={onClose}>
+          取消
+        </button>
+        <button type="button" className="app-button-primary" disabled={saving || !session.ready} onClick={() => void save()}>
+          {saving ? '保存中…' : '保存'}
+        </button>
       </div>
-    </Modal>
+    </div>
   );
 }

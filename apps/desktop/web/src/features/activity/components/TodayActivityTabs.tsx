@@ -1,7 +1,8 @@
-import { forwardRef, useEffect, useState } from 'react';
+import { forwardRef, useState } from 'react';
 import type { InteractionView, ReminderView, TodayOverview } from '../api/activityTypes';
 import { formatShortDateTime } from '../hooks/activityFormat';
 import { initialActivityTab, type ActivityTab } from '../hooks/todayDeck';
+import { RecordText } from '../../../shell/ui/RecordText';
 
 export interface TodayActivityTabsProps {
   overview: TodayOverview;
@@ -19,9 +20,11 @@ const small = 'app-button-ghost !h-7 !px-2 text-xs';
 function ReminderLine({ reminder }: { reminder: ReminderView }): JSX.Element {
   return (
     <>
-      <p className="truncate text-sm font-medium text-ink-950">{reminder.title}</p>
+      <p className="truncate text-sm font-medium text-ink-950">
+        <RecordText text={reminder.title} />
+      </p>
       <p className="text-xs text-ink-500">
-        <span>{reminder.person?.name ?? '未关联人物'}</span>
+        {reminder.person !== null ? <RecordText text={reminder.person.name} /> : <span>未关联人物</span>}
         {' · '}
         <span>{formatShortDateTime(reminder.due_at, '时间未设置')}</span>
       </p>
@@ -31,14 +34,9 @@ function ReminderLine({ reminder }: { reminder: ReminderView }): JSX.Element {
 
 export const TodayActivityTabs = forwardRef<HTMLElement, TodayActivityTabsProps>(function TodayActivityTabs(props, ref) {
   const { overview } = props;
+  // Chosen once, from the overview the page opened with: a refresh never moves the tab.
   const [tab, setTab] = useState<ActivityTab>(() => initialActivityTab(overview));
   const [expanded, setExpanded] = useState(false);
-  const [chosen, setChosen] = useState(false);
-
-  // Until the person picks a tab, the first one with something in it stays selected.
-  useEffect(() => {
-    if (!chosen) setTab(initialActivityTab(overview));
-  }, [overview, chosen]);
 
   const tabs: ReadonlyArray<{ key: ActivityTab; label: string; count: number }> = [
     { key: 'today', label: '今日提醒', count: overview.today_reminders.length },
@@ -48,7 +46,6 @@ export const TodayActivityTabs = forwardRef<HTMLElement, TodayActivityTabsProps>
   ];
 
   const select = (key: ActivityTab): void => {
-    setChosen(true);
     if (key === tab) setExpanded((open) => !open);
     else {
       setTab(key);
@@ -119,7 +116,7 @@ export const TodayActivityTabs = forwardRef<HTMLElement, TodayActivityTabsProps>
           {items.map((date) => (
             <li key={`${date.person_id}-${date.date_type}-${date.date}`}>
               <button type="button" className="w-full rounded-xl border border-paper-200 px-3 py-2 text-left text-sm" onClick={() => props.onOpenPerson(date.person_id)}>
-                <span className="font-medium text-ink-950">{date.person_name}</span> <span>{date.date_type}</span>
+                <RecordText className="font-medium text-ink-950" text={date.person_name} /> <span>{date.date_type}</span>
                 {' · '}
                 <span>{date.date}</span>
                 {' · '}
@@ -142,7 +139,9 @@ export const TodayActivityTabs = forwardRef<HTMLElement, TodayActivityTabsProps>
         <ul className="space-y-2">
           {items.map((interaction) => (
             <li key={interaction.id} className="rounded-xl border border-paper-200 px-3 py-2" data-interaction-id={interaction.id}>
-              <p className="truncate text-sm font-medium text-ink-950">{interaction.title}</p>
+              <p className="truncate text-sm font-medium text-ink-950">
+                <RecordText text={interaction.title} />
+              </p>
               <p className="text-xs text-ink-500">
                 <span>{interaction.interaction_type}</span>
                 {' · '}

@@ -4,6 +4,8 @@ import { PersonAvatar } from '../../people';
 import { formatMonthDay } from '../hooks/activityFormat';
 import { clampPosition, readDeckState, visibleCards, writeDeckState, type DeckCard } from '../hooks/todayDeck';
 import { Spinner } from './ActivityBits';
+import { RecordText } from '../../../shell/ui/RecordText';
+import { showBidiControls } from '../../../shell/ui/bidi';
 
 const AUTO_PLAY_MS = 5_000;
 
@@ -22,11 +24,12 @@ export interface TodayDeckProps {
   onRecord: (personId: number) => void;
 }
 
-function subtitle(card: DeckCard): string {
+/** The line under a card's name: title and organization, else the relationship type, else "未分类". */
+function subtitleParts(card: DeckCard): Array<{ text: string; record: boolean }> {
   const { title, organizationName, relationshipType } = card.person;
   const parts = [title, organizationName].filter((part): part is string => part !== null && part !== '');
-  if (parts.length > 0) return parts.join(' · ');
-  return relationshipType !== null && relationshipType !== '' ? relationshipType : '未分类';
+  if (parts.length > 0) return parts.map((text) => ({ text, record: true }));
+  return relationshipType !== null && relationshipType !== '' ? [{ text: relationshipType, record: true }] : [{ text: '未分类', record: false }];
 }
 
 export function TodayDeck({ cards, onOpenPerson, onRecord }: TodayDeckProps): JSX.Element {
@@ -100,6 +103,7 @@ export function TodayDeck({ cards, onOpenPerson, onRecord }: TodayDeckProps): JS
             {visibleCards(count, position).map(({ index, offset, zIndex }) => {
               const card = cards[index] as DeckCard;
               const current = offset === 0;
+              const activate = (): void => (current ? onOpenPerson(card.person.id) : moveTo(index));
               return (
                 <div
                   key={`${card.person.id}-${index}`}
@@ -113,23 +117,38 @@ export function TodayDeck({ cards, onOpenPerson, onRecord }: TodayDeckProps): JS
                 >
                   <div
                     role="button"
-                    tabIndex={-1}
-                    aria-label={current ? `打开${card.person.name}的人物档案` : `选择${card.person.name}`}
+                    tabIndex={current ? 0 : -1}
+                    aria-label={current ? `打开${showBidiControls(card.person.name)}的人物档案` : `选择${showBidiControls(card.person.name)}`}
                     className={`flex cursor-pointer flex-col items-center gap-2 rounded-2xl border bg-white px-4 py-4 text-center shadow-soft ${
                       current ? 'border-moss-500' : 'border-paper-200'
                     }`}
-                    onClick={() => (current ? onOpenPerson(card.person.id) : moveTo(index))}
+                    onClick={() => activate()}
+                    onKeyDown={(event) => {
+                      // The card's own record button handles its keys itself.
+                      if (event.target !== event.currentTarget) return;
+                      if (event.key !== 'Enter' && event.key !== ' ') return;
+                      event.preventDefault();
+                      event.stopPropagation();
+                      activate();
+                    }}
                   >
                     <PersonAvatar name={card.person.name} avatar={card.person.avatar} size={current ? 'lg' : 'md'} />
                     <span className="flex items-center gap-1 font-semibold text-ink-950">
-                      {card.person.name}
+                      <RecordText text={card.person.name} />
                       {card.person.isStarred && <Star size={13} className="fill-amber-400 text-amber-400" aria-hidden="true" />}
                     </span>
-                    <span className="line-clamp-1 text-xs text-ink-500">{subtitle(card)}</span>
+                    <span className="line-clamp-1 text-xs text-ink-500">
+                      {subtitleParts(card).map((part, partIndex) => (
+                        <span key={partIndex}>
+                          {partIndex > 0 && ' · '}
+                          {part.record ? <RecordText text={part.text} /> : part.text}
+                        </span>
+                      ))}
+                    </span>
                     {current && (
                       <>
                         {card.person.relationshipType !== null && card.person.relationshipType !== '' && (
-                          <span className="rounded-full bg-moss-50 px-2 py-0.5 text-xs text-moss-700">{card.person.relationshipType}</span>
+                          <span className="rounded-full bg-moss-50 px-2 py-0.5 text-xs text-moss-700"><RecordText text={card.person.relationshipType} /></span>
                         )}
                         <span className="text-xs text-ink-500">
                           {card.person.lastContactAt !== null && formatMonthDay(card.person.lastContactAt) !== '' ? (
@@ -165,7 +184,7 @@ export function TodayDeck({ cards, onOpenPerson, onRecord }: TodayDeckProps): JS
                 <button
                   key={`${card.person.id}-dot`}
                   type="button"
-                  aria-label={`选择${card.person.name}`}
+                  aria-label={`选择${showBidiControls(card.person.name)}`}
                   aria-current={index === position}
                   className={`h-1.5 rounded-full transition-all ${index === position ? 'w-4 bg-moss-600' : 'w-1.5 bg-paper-300'}`}
                   onClick={() => moveTo(index)}

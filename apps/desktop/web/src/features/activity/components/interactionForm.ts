@@ -1,4 +1,5 @@
 import { parseDateTimeValue, toDateTimeLocalValue, toIsoTimestamp } from '../../../shell/ui/dateTime';
+import { readStoredTime, storedTimeInputValue } from '../hooks/dateFormatters';
 import { uniqueFiniteIds } from '../../../shell/ui/uniqueFiniteIds';
 import type { InteractionPayload, InteractionView, ReminderPayload } from '../api/activityTypes';
 
@@ -45,13 +46,13 @@ export interface InteractionInitials {
 
 /** The form as it opens: the edited interaction, else the initial participants and date. */
 export function initialInteractionForm(interaction: InteractionView | null, initials: InteractionInitials, now: Date): InteractionForm {
-  const stored = interaction !== null ? toDateTimeLocalValue(interaction.occurred_at) : '';
+  const stored = interaction !== null ? storedTimeInputValue(interaction.occurred_at) : '';
   const start = stored !== '' ? stored : toDateTimeLocalValue(initials.initialDate ?? now) || toDateTimeLocalValue(now);
   return {
     title: interaction?.title ?? '',
     interactionType: interaction !== null && interaction.interaction_type !== '' ? interaction.interaction_type : DEFAULT_INTERACTION_TYPE,
     occurredAt: start,
-    followUpAt: toDateTimeLocalValue(interaction?.next_follow_up_at),
+    followUpAt: storedTimeInputValue(interaction?.next_follow_up_at),
     summary: interaction?.summary ?? '',
     details: interaction?.details ?? '',
     nextAction: interaction?.next_action ?? '',
@@ -122,7 +123,7 @@ export function followUpReminderWanted(edited: InteractionView | null, sentFollo
   if (sentFollowUp === null || sentFollowUp === undefined || sentFollowUp === '') return false;
   const stored = edited?.next_follow_up_at ?? null;
   if (stored === null || stored === '') return true;
-  const before = parseDateTimeValue(stored);
+  const before = readStoredTime(stored);
   const after = parseDateTimeValue(sentFollowUp);
   if (before === null || after === null) return stored !== sentFollowUp;
   return before.getTime() !== after.getTime();

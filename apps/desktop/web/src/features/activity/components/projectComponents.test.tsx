@@ -2,7 +2,7 @@ import { fireEvent, render, screen, waitFor, within } from '@testing-library/rea
 import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import type { ProjectGraph, ProjectGraphNode, ProjectProfile, ProjectView } from '../api/nativeShapes';
-import { ProjectDrawer, tomorrowAtNineUtc } from './ProjectDrawer';
+import { ProjectDrawer, tomorrowAtNine } from './ProjectDrawer';
 import { layoutMiniGraph } from './projectMiniGraphLayout';
 import { ProjectPicker, toggledProjectSelection } from './ProjectPicker';
 import { formatDateTime, groupByRole, projectStatusChipClass, projectStatusLabel, roleGroupOf } from './projectLabels';
@@ -74,9 +74,9 @@ describe('project labels', () => {
     expect(formatDateTime(value)).toBe(text);
   });
 
-  it('snoozes to tomorrow at nine local time, as UTC text', () => {
+  it('snoozes to tomorrow at nine local time, written with the local offset', () => {
     // Berlin in winter is UTC+1.
-    expect(tomorrowAtNineUtc(new Date(2026, 0, 31, 23, 30))).toBe('2026-02-01T08:00:00.000Z');
+    expect(tomorrowAtNine(new Date(2026, 0, 31, 23, 30))).toBe('2026-02-01T09:00:00.000+01:00');
   });
 });
 
@@ -269,7 +269,7 @@ describe('ProjectDrawer', { timeout: 20_000 }, () => {
     await waitFor(() => expect(props.onFeedback).toHaveBeenCalledWith('已延期到明天'));
     expect(props.onRefresh).toHaveBeenCalledTimes(1);
     const snooze = bridge.calls.find((call) => call.name === 'snooze_reminder');
-    expect(snooze?.args).toEqual({ id: 12, payload: { due_at: tomorrowAtNineUtc() } });
+    expect(snooze?.args).toEqual({ id: 12, payload: { due_at: tomorrowAtNine() } });
     expect(await screen.findByTestId('project-mini-graph')).toBeTruthy();
   });
 

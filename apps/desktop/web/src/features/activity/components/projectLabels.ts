@@ -1,6 +1,6 @@
 // The fixed lists of the project screens: categories, statuses with their chips, member roles
 // and the time texts of cards and the drawer.
-import { formattingLocale } from '../../../shell/i18n/language';
+import { readStoredTime, sharedDateFormat } from '../hooks/dateFormatters';
 
 export const PROJECT_CATEGORIES = [
   '销售机会',
@@ -67,10 +67,10 @@ export const UNSET_TIME = '未设置';
 
 function formatTime(value: string | null | undefined, options: Intl.DateTimeFormatOptions): string {
   if (value === null || value === undefined || value.trim() === '') return UNSET_TIME;
-  const date = new Date(value);
+  const date = readStoredTime(value);
   // A text that is no date (written by another tool) is shown as it is stored.
-  if (Number.isNaN(date.getTime())) return value;
-  return new Intl.DateTimeFormat(formattingLocale(), options).format(date);
+  if (date === null) return value;
+  return sharedDateFormat(options).format(date);
 }
 
 /** Month, day, hour and minute in the page's locale. */

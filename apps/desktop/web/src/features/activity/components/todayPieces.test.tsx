@@ -1,8 +1,10 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { PersonView } from '../api/activityTypes';
+import type { PersonView, ReminderView, TodayOverview } from '../api/activityTypes';
+import { TodayActivityTabs } from './TodayActivityTabs';
 import { DECK_STATE_KEY, type DeckCard } from '../hooks/todayDeck';
-import { quickEditPayload } from './QuickPersonEdit';
+import { changedPayload } from '../../../shell/forms/editedFields';
+import { quickEditFields, quickEditPayload } from './QuickPersonEdit';
 import { TodayDeck } from './TodayDeck';
 
 afterEach(() => {
@@ -60,6 +62,19 @@ describe('TodayDeck', () => {
     expect(onOpenPerson).toHaveBeenCalledWith(1);
   });
 
+  it('activates the cards with Enter and Space as with a click', () => {
+    const onOpenPerson = vi.fn();
+    render(<TodayDeck cards={[card(1), card(2), card(3)]} onOpenPerson={onOpenPerson} onRecord={() => undefined} />);
+    const currentCard = screen.getByLabelText('打开P1的人物档案');
+    expect(currentCard.tabIndex).toBe(0);
+    fireEvent.keyDown(currentCard, { key: 'Enter' });
+    expect(onOpenPerson).toHaveBeenCalledWith(1);
+    fireEvent.keyDown(screen.getByLabelText('选择P2', { selector: '[role="button"]' }), { key: ' ' });
+    expect(counter()).toBe('2 / 3');
+    fireEvent.keyDown(screen.getByLabelText('打开P2的人物档案'), { key: ' ' });
+    expect(onOpenPerson).toHaveBeenLastCalledWith(2);
+  });
+
   it('shows the spinner before the overview and the empty text without cards', () => {
     const { rerender } = render(<TodayDeck cards={null} onOpenPerson={() => undefined} onRecord={() => undefined} />);
     expect(screen.getByLabelText('正在加载今日关注')).toBeTruthy();
@@ -68,28 +83,60 @@ describe('TodayDeck', () => {
   });
 });
 
+describe('TodayActivityTabs', () => {
+  const noop = (): void => undefined;
+  const handlers = {
+    onComplete: noop,
+    onSnoozeTomorrow: noop,
+    onSnoozeThreeDays: noop,
+    onIgnore: noop,
+    onOpenPerson: noop,
+    onViewInteraction: noop,
+    onFollowUp: noop,
+  };
+  const reminder = { id: 5, title: '回电话', person: null, person_id: null, due_at: '2026-05-01T09:00:00+08:00' } as unknown as ReminderView;
+
+  it('chooses its tab once, when the page opens: a refresh with other counts keeps it', () => {
+    const first = { today_reminders: [], overdue_reminders: [], important_dates: [], recent_interactions: [] } as unknown as TodayOverview;
+    const { rerender } = render(<TodayActivityTabs overview={first} {...handlers} />);
+    const selected = (): string | null => document.querySelector('[aria-selected="true"]')?.textContent ?? null;
+    expect(selected()).toContain('最近联系');
+    rerender(<TodayActivityTabs overview={{ ...first, overdue_reminders: [reminder] }} {...handlers} />);
+    expect(selected()).toContain('最近联系');
+  });
+});
+
 describe('quickEditPayload', () => {
   const person = {
     id: 3,
     name: 'Ada',
+    title: '工程师',
+    phone: '123',
+    email: 'a@b.c',
+    city: '杭州',
+    notes: null,
     wechat: 'ada_wx',
-    telegram: null,
-    whatsapp: null,
     social_accounts: [{ platform: 'email', account: 'x@y.z' }],
   } as unknown as PersonView;
+  const base = quickEditFields(person);
 
-  it('trims, clears the empty fields in their order and keeps the accounts with the WeChat one', () => {
-    const payload = quickEditPayload(person, { name: ' Ada L ', title: ' ', phone: '123 ', email: '', city: '杭州', notes: '' });
-    expect(payload).toMatchObject({
-      name: 'Ada L',
-      title: null,
-      phone: '123',
-      email: null,
-      city: '杭州',
-      notes: null,
-      wechat: 'ada_wx',
-      clear_fields: ['title', 'email', 'notes'],
-    });
-    expect(payload.social_accounts?.map((account) => account.platform)).toContain('wechat');
+  it.each([
+    ['an unchanged form sends nothing', {}, null],
+    ['a changed phone goes out trimmed with the name only', { phone: ' 456 ' }, { name: 'Ada', phone: '456' }],
+    ['an emptied title is cleared', { title: ' ' }, { name: 'Ada', title: null, clear_fields: ['title'] }],
+    ['a renamed person sends the trimmed name alone', { name: ' Ada L ' }, { name: 'Ada L' }],
+    [
+      'two edits, one emptied',
+      { city: '', notes: '新备注' },
+      { name: 'Ada', city: null, notes: '新备注', clear_fields: ['city'] },
+    ],
+  ])('%s', (_label, edits, expected) => {
+    const current = { ...base, ...edits };
+    expect(quickEditPayload(changedPayload(base, current, ['name']))).toEqual(expected);
+  });
+
+  it('never sends the accounts, the avatar or anything else the form does not show', () => {
+    const payload = quickEditPayload(changedPayload(base, { ...base, email: '' }, ['name']));
+    expect(Object.keys(payload ?? {}).sort()).toEqual(['clear_fields', 'email', 'name']);
   });
 });

@@ -1,5 +1,4 @@
-import { formattingLocale } from '../../../shell/i18n/language';
-import { parseDateTimeValue } from '../../../shell/ui/dateTime';
+import { readStoredTime, sharedDateFormat } from './dateFormatters';
 
 /** The local calendar day of an instant, as year-month-day. */
 export function localDayKey(date: Date): string {
@@ -8,32 +7,23 @@ export function localDayKey(date: Date): string {
   return `${date.getFullYear()}-${month}-${day}`;
 }
 
+function format(value: string | null | undefined, options: Intl.DateTimeFormatOptions): string | null {
+  if (value === null || value === undefined || value === '') return null;
+  const date = readStoredTime(value);
+  return date === null ? null : sharedDateFormat(options).format(date);
+}
+
 /** Month, day, hour and minute, each two digits, in the page's language; `fallback` for none. */
 export function formatShortDateTime(value: string | null | undefined, fallback: string): string {
-  if (value === null || value === undefined || value === '') return fallback;
-  const date = parseDateTimeValue(value);
-  if (date === null) return fallback;
-  return new Intl.DateTimeFormat(formattingLocale(), {
-    month: '2-digit',
-    day: '2-digit',
-    hour: '2-digit',
-    minute: '2-digit',
-    hour12: false,
-  }).format(date);
+  return format(value, { month: '2-digit', day: '2-digit', hour: '2-digit', minute: '2-digit', hour12: false }) ?? fallback;
 }
 
 /** Two-digit month and day in the page's language, or the empty text. */
 export function formatMonthDay(value: string | null | undefined): string {
-  if (value === null || value === undefined || value === '') return '';
-  const date = parseDateTimeValue(value);
-  if (date === null) return '';
-  return new Intl.DateTimeFormat(formattingLocale(), { month: '2-digit', day: '2-digit' }).format(date);
+  return format(value, { month: '2-digit', day: '2-digit' }) ?? '';
 }
 
 /** Year, month name and day in the page's language, or the empty text. */
 export function formatLongDate(value: string | null | undefined): string {
-  if (value === null || value === undefined || value === '') return '';
-  const date = parseDateTimeValue(value);
-  if (date === null) return '';
-  return new Intl.DateTimeFormat(formattingLocale(), { year: 'numeric', month: 'long', day: 'numeric' }).format(date);
+  return format(value, { year: 'numeric', month: 'long', day: 'numeric' }) ?? '';
 }

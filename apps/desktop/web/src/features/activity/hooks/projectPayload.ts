@@ -3,7 +3,7 @@
 // stored project; leaving it out would delete it.
 import type { ProjectPayload, ProjectProfile, ProjectView } from '../api/nativeShapes';
 import { DEFAULT_ORGANIZATION_ROLE, DEFAULT_PERSON_ROLE, PROJECT_CATEGORIES } from '../components/projectLabels';
-import { toDateTimeLocalValue } from '../../../shell/ui/dateTime';
+import { storedTimeInputValue } from './dateFormatters';
 
 export interface PersonRoleChoice {
   role?: string;
@@ -57,8 +57,8 @@ export function projectFormOf(project: ProjectView | null, profile: ProjectProfi
   form.priority = project.priority;
   form.description = project.description ?? '';
   form.notes = project.notes ?? '';
-  form.startAt = toDateTimeLocalValue(project.start_at);
-  form.expectedCloseAt = toDateTimeLocalValue(project.expected_close_at);
+  form.startAt = storedTimeInputValue(project.start_at);
+  form.expectedCloseAt = storedTimeInputValue(project.expected_close_at);
   form.tagIds = project.tags.map((tag) => tag.id);
   if (profile !== null) {
     for (const member of profile.people) {

@@ -1,4 +1,4 @@
-import { parseDateTimeValue } from '../../../shell/ui/dateTime';
+import { readStoredTime } from './dateFormatters';
 import type { ReminderView } from '../api/activityTypes';
 import { localDayKey } from './activityFormat';
 
@@ -25,7 +25,7 @@ export function groupReminders(items: readonly ReminderView[], now: Date, dayOf:
     if (isDone(reminder)) groups.done.push(reminder);
     else if (reminder.effective_status === 'overdue') groups.overdue.push(reminder);
     else {
-      const due = parseDateTimeValue(reminder.due_at);
+      const due = readStoredTime(reminder.due_at);
       if (due !== null && dayOf(due) === today) groups.today.push(reminder);
       else groups.future.push(reminder);
     }

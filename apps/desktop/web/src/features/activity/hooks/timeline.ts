@@ -1,4 +1,4 @@
-import { parseDateTimeValue } from '../../../shell/ui/dateTime';
+import { readStoredTime } from './dateFormatters';
 import type { InteractionView } from '../api/activityTypes';
 
 export const PAGE_SIZE = 30;
@@ -51,7 +51,7 @@ export function typeCounts(interactions: readonly InteractionView[]): TypeCount[
 export function countSince(interactions: readonly InteractionView[], openedAt: Date): number {
   const from = openedAt.getTime() - WEEK_MS;
   return interactions.filter((interaction) => {
-    const at = parseDateTimeValue(interaction.occurred_at);
+    const at = readStoredTime(interaction.occurred_at);
     return at !== null && at.getTime() >= from;
   }).length;
 }

@@ -1,4 +1,4 @@
-import { parseDateTimeValue } from '../../../shell/ui/dateTime';
+import { readStoredTime } from './dateFormatters';
 import type { ImportantDate, InteractionView, PersonSummary, ReminderView, TodayOverview } from '../api/activityTypes';
 
 export const DECK_STATE_KEY = 'quillory:deck-state';
@@ -157,7 +157,7 @@ export function clampPosition(position: number, count: number): number {
 /** Whole days since the last contact, at least 0; null when there is none or it is unreadable. */
 export function daysSinceContact(lastContactAt: string | null, now: Date): number | null {
   if (lastContactAt === null || lastContactAt === '') return null;
-  const at = parseDateTimeValue(lastContactAt);
+  const at = readStoredTime(lastContactAt);
   if (at === null) return null;
   return Math.max(0, Math.floor((now.getTime() - at.getTime()) / DAY_MS));
 }

@@ -1,8 +1,11 @@
-import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { describe, expect, it } from 'vitest';
+import { act, fireEvent, screen, waitFor } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
+import { useNavigationStore } from '../../../shell/navigation/navigationStore';
+import { dependsOnDomain } from '../../../shell/query/domainKeys';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import type { InteractionView } from '../api/activityTypes';
 import { InteractionsPage } from './InteractionsPage';
+import { renderWithQuery } from '../testing/renderWithQuery';
 
 function interaction(id: number, patch: Partial<InteractionView> = {}): InteractionView {
   return {
@@ -45,7 +48,7 @@ describe('InteractionsPage', { timeout: 20_000 }, () => {
   ])('reads the person filter from %s', async (address, expected) => {
     window.history.replaceState(null, '', address);
     const bridge = installPages([[]]);
-    render(<InteractionsPage />);
+    renderWithQuery(<InteractionsPage />);
     await screen.findByText('还没有联系记录');
     expect(interactionQueries(bridge)[0]?.['person_id']).toBe(expected);
   });
@@ -53,14 +56,14 @@ describe('InteractionsPage', { timeout: 20_000 }, () => {
   it('sends a day link as both bounds', async () => {
     window.history.replaceState(null, '', '/interactions?date=2026-12-01');
     const bridge = installPages([[]]);
-    render(<InteractionsPage />);
+    renderWithQuery(<InteractionsPage />);
     await screen.findByText('还没有联系记录');
     expect(interactionQueries(bridge).at(-1)).toMatchObject({ date_from: '2026-12-01', date_to: '2026-12-01' });
   });
 
   it('follows the filter event and sends one request after quick typing', async () => {
     const bridge = installPages([[interaction(1)]]);
-    render(<InteractionsPage />);
+    renderWithQuery(<InteractionsPage />);
     await screen.findByText('记录1');
     act(() => {
       window.dispatchEvent(new CustomEvent('quillory:interactions-filter', { detail: { personId: 42 } }));
@@ -76,7 +79,7 @@ describe('InteractionsPage', { timeout: 20_000 }, () => {
   it('loads more after a full page and stops when the next comes back empty', async () => {
     const full = Array.from({ length: 30 }, (_, index) => interaction(index + 1));
     installPages([full, []]);
-    render(<InteractionsPage />);
+    renderWithQuery(<InteractionsPage />);
     fireEvent.click(await screen.findByText('加载更多'));
     await screen.findByText('已显示全部往来记录');
     expect(screen.getByText('记录30')).toBeTruthy();
@@ -84,8 +87,64 @@ describe('InteractionsPage', { timeout: 20_000 }, () => {
 
   it('shows the fallback summary and no emoji for an unknown mood', async () => {
     installPages([[interaction(1, { mood: '生气', summary: null, details: null })]]);
-    render(<InteractionsPage />);
+    renderWithQuery(<InteractionsPage />);
     await screen.findByText('暂无摘要');
     expect(screen.queryByLabelText('生气')).toBeNull();
+  });
+
+  it('shows a day filter with a way to clear it, and drops it when the navigation moves to the page without one', async () => {
+    window.history.replaceState(null, '', '/interactions?date=2026-12-01');
+    const bridge = installPages([[]]);
+    renderWithQuery(<InteractionsPage />);
+    const chip = await screen.findByTestId('date-filter');
+    expect(chip.textContent).toContain('2026-12-01');
+    act(() => {
+      window.history.pushState(null, '', '/interactions');
+      useNavigationStore.getState().setActiveRoute('interactions');
+    });
+    await waitFor(() => expect(screen.queryByTestId('date-filter')).toBeNull());
+    await waitFor(() => expect(interactionQueries(bridge).at(-1)?.['date_from']).toBeUndefined());
+
+    act(() => {
+      window.history.pushState(null, '', '/interactions?date=2026-11-02');
+      window.dispatchEvent(new PopStateEvent('popstate'));
+    });
+    fireEvent.click(await screen.findByText('清除日期筛选'));
+    await waitFor(() => expect(screen.queryByTestId('date-filter')).toBeNull());
+    expect(window.location.search).toBe('');
+  });
+
+  it('loads the first page without waiting for a pause in typing', async () => {
+    vi.useFakeTimers();
+    try {
+      const bridge = installPages([[interaction(1)]]);
+      renderWithQuery(<InteractionsPage />);
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(20);
+      });
+      expect(interactionQueries(bridge)).toHaveLength(1);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it('keeps every loaded page and the typed search through a refresh', async () => {
+    const full = Array.from({ length: 30 }, (_, index) => interaction(index + 1));
+    const second = [interaction(31)];
+    const bridge = installPages([full, second]);
+    const { client } = renderWithQuery(<InteractionsPage />);
+    fireEvent.click(await screen.findByText('加载更多'));
+    await screen.findByText('记录31');
+    const field = screen.getByPlaceholderText('按标题搜索联系记录');
+    // Typed, not yet settled: the refresh must neither drop it nor the second page.
+    fireEvent.change(field, { target: { value: '记' } });
+    const before = interactionQueries(bridge).length;
+    await act(async () => {
+      await client.invalidateQueries({ predicate: (query) => dependsOnDomain(query.queryKey, 'interactions') });
+    });
+    await waitFor(() => expect(interactionQueries(bridge).length).toBeGreaterThan(before));
+    expect(screen.getByText('记录31')).toBeTruthy();
+    expect(screen.getByText('记录1')).toBeTruthy();
+    expect((field as HTMLInputElement).value).toBe('记');
   });
 });

@@ -1,22 +1,29 @@
 import { Plus } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
-import { Fragment, useCallback, useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
+import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
 import { toIsoTimestamp } from '../../../shell/ui/dateTime';
+import { RecordText } from '../../../shell/ui/RecordText';
+import { showBidiControls } from '../../../shell/ui/bidi';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
 import type { InteractionView, PersonSummary, ReminderView } from '../api/activityTypes';
-import { deleteInteraction, listInteractions } from '../api/interactionsApi';
-import { completeReminder, ignoreReminder, listReminders, snoozeReminder } from '../api/remindersApi';
-import { listPeople } from '../api/todayApi';
+import { useInteractionTimeline } from '../api/interactionReads';
+import { deleteInteraction } from '../api/interactionsApi';
+import { useReminders } from '../api/reminderReads';
+import { completeReminder, ignoreReminder, snoozeReminder } from '../api/remindersApi';
+import { usePeopleChoices } from '../api/todayReads';
 import { ErrorBox, Spinner, StatTile } from '../components/ActivityBits';
 import { InteractionEditor } from '../components/InteractionEditor';
 import { InteractionRow } from '../components/InteractionRow';
 import { PendingReminderRow } from '../components/PendingReminderRow';
 import { ReminderEditor } from '../components/ReminderEditor';
+import { WindowedList } from '../components/WindowedList';
 import { INTERACTION_TYPES } from '../components/interactionForm';
 import { formatLongDate } from '../hooks/activityFormat';
 import { PAGE_SIZE, countSince, personFilterOf, recentPeople, typeCounts } from '../hooks/timeline';
+import { useSettledText } from '../hooks/useSettledText';
 
 export const INTERACTIONS_FILTER_EVENT = 'quillory:interactions-filter';
 
@@ -27,6 +34,7 @@ declare global {
 }
 
 const DAY_MS = 24 * 60 * 60 * 1000;
+const SEARCH_PAUSE_MS = 200;
 
 function addressParam(name: string): string | null {
   return new URLSearchParams(window.location.search).get(name);
@@ -49,104 +57,87 @@ interface ReminderTarget {
   titleHint?: string;
 }
 
+type TimelineEntry = { kind: 'day'; day: string; first: number } | { kind: 'interaction'; interaction: InteractionView };
+
+/** The timeline's rows: a day header before the first interaction of each day. */
+function timelineEntries(items: readonly InteractionView[]): TimelineEntry[] {
+  const entries: TimelineEntry[] = [];
+  let previousDay = '';
+  for (const interaction of items) {
+    const day = formatLongDate(interaction.occurred_at);
+    if (day !== previousDay) entries.push({ kind: 'day', day, first: interaction.id });
+    previousDay = day;
+    entries.push({ kind: 'interaction', interaction });
+  }
+  return entries;
+}
+
+const NO_INTERACTIONS: InteractionView[] = [];
+const NO_REMINDERS: ReminderView[] = [];
+const NO_PEOPLE: PersonSummary[] = [];
+
 export function InteractionsPage(): JSX.Element {
   // Choices inside a select are not rewritten by the page translator: they are translated here.
   const { t } = useTranslation();
   const { toast, clearToast, showToast, showError } = useToast();
   const [openedAt] = useState(() => new Date());
-  const [items, setItems] = useState<InteractionView[]>([]);
-  const [reminders, setReminders] = useState<ReminderView[]>([]);
-  const [people, setPeople] = useState<PersonSummary[]>([]);
   const [search, setSearch] = useState('');
   const [personFilter, setPersonFilter] = useState(personFilterFromAddress);
   const [typeFilter, setTypeFilter] = useState('');
-  const [dateFrom, setDateFrom] = useState(() => addressParam('date') ?? '');
-  const [dateTo, setDateTo] = useState(() => addressParam('date') ?? '');
+  const [day, setDay] = useState(() => addressParam('date') ?? '');
   const [editor, setEditor] = useState<EditorTarget | null>(null);
   const [reminderEditor, setReminderEditor] = useState<ReminderTarget | null>(null);
-  const [reload, setReload] = useState(0);
-  const [pageIndex, setPageIndex] = useState(0);
-  const [hasMore, setHasMore] = useState(false);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState('');
+  const settledSearch = useSettledText(search, SEARCH_PAUSE_MS);
 
-  // A filter change starts the list again from its first page.
-  const refilter = useCallback((apply: () => void) => {
-    apply();
-    setItems([]);
-    setPageIndex(0);
-  }, []);
+  const filter = useMemo(
+    () => ({
+      q: settledSearch,
+      person_id: personFilter === '' ? undefined : Number(personFilter),
+      interaction_type: typeFilter === '' ? undefined : typeFilter,
+      date_from: day === '' ? undefined : day,
+      date_to: day === '' ? undefined : day,
+    }),
+    [settledSearch, personFilter, typeFilter, day],
+  );
+  const timeline = useInteractionTimeline(filter, PAGE_SIZE);
+  const pending = useReminders('pending');
+  const peopleRead = usePeopleChoices();
+  const items = useMemo(() => timeline.data?.pages.flatMap((page) => page.items) ?? NO_INTERACTIONS, [timeline.data]);
+  const reminders = pending.data?.items ?? NO_REMINDERS;
+  const people = peopleRead.data?.items ?? NO_PEOPLE;
+  const failed = timeline.isError || pending.isError;
+  const error = failed ? errorMessageOf(timeline.error ?? pending.error, '联系和提醒加载失败。') : '';
+  const entries = useMemo(() => timelineEntries(items), [items]);
 
-  // After a write the list is read again from the top: appending the page in force again would
-  // show its items twice.
-  const reloadList = useCallback(() => {
-    setPageIndex(0);
-    setReload((count) => count + 1);
-  }, []);
-
+  // The filters the address sets follow the address: a move to the page from the navigation
+  // (with or without a day or a person) or a step back through the history takes them again.
   useEffect(() => {
-    const day = addressParam('date');
-    if (day !== null && day !== '') {
-      setDateFrom(day);
-      setDateTo(day);
-    }
-    listPeople().then(
-      (page) => setPeople(page.items),
-      () => undefined,
-    );
-  }, [reload]);
-
-  useEffect(() => {
-    const onPop = (): void => refilter(() => setPersonFilter(personFilterFromAddress()));
+    const follow = (): void => {
+      if (window.location.pathname !== '/interactions') return;
+      setDay(addressParam('date') ?? '');
+      setPersonFilter(personFilterFromAddress());
+    };
     const onFilter = (event: CustomEvent<{ personId?: unknown }>): void => {
       const id = personFilterOf(event.detail?.personId);
-      refilter(() => setPersonFilter(id === null ? '' : String(id)));
-      setReload((count) => count + 1);
+      setPersonFilter(id === null ? '' : String(id));
     };
-    window.addEventListener('popstate', onPop);
+    const stopFollowing = useNavigationStore.subscribe(follow);
+    window.addEventListener('popstate', follow);
     window.addEventListener(INTERACTIONS_FILTER_EVENT, onFilter);
     return () => {
-      window.removeEventListener('popstate', onPop);
+      stopFollowing();
+      window.removeEventListener('popstate', follow);
       window.removeEventListener(INTERACTIONS_FILTER_EVENT, onFilter);
     };
-  }, [refilter]);
+  }, []);
 
-  useEffect(() => {
-    let live = true;
-    const timer = window.setTimeout(() => {
-      setLoading(true);
-      Promise.all([
-        listInteractions({
-          q: search,
-          person_id: personFilter === '' ? undefined : Number(personFilter),
-          interaction_type: typeFilter === '' ? undefined : typeFilter,
-          date_from: dateFrom === '' ? undefined : dateFrom,
-          date_to: dateTo === '' ? undefined : dateTo,
-          limit: PAGE_SIZE,
-          offset: pageIndex * PAGE_SIZE,
-        }),
-        listReminders('pending'),
-      ]).then(
-        ([page, pending]) => {
-          if (!live) return;
-          setItems((current) => (pageIndex === 0 ? page.items : [...current, ...page.items]));
-          setHasMore(page.items.length >= PAGE_SIZE);
-          setReminders(pending.items);
-          setError('');
-          setLoading(false);
-        },
-        (failure: unknown) => {
-          if (!live) return;
-          setError(errorMessageOf(failure, '联系和提醒加载失败。'));
-          setLoading(false);
-        },
-      );
-    }, 200);
-    return () => {
-      live = false;
-      window.clearTimeout(timer);
-    };
-  }, [search, personFilter, typeFilter, dateFrom, dateTo, reload, pageIndex]);
+  const clearDay = (): void => {
+    setDay('');
+    const params = new URLSearchParams(window.location.search);
+    params.delete('date');
+    const rest = params.toString();
+    window.history.replaceState(window.history.state, '', `/interactions${rest === '' ? '' : `?${rest}`}`);
+  };
 
   const objects = useMemo(() => recentPeople(items), [items]);
   const types = useMemo(() => typeCounts(items), [items]);
@@ -157,7 +148,6 @@ export function InteractionsPage(): JSX.Element {
     if (!window.confirm(`删除联系记录「${interaction.title}」？`)) return;
     try {
       await deleteInteraction(interaction.id);
-      reloadList();
       showToast('已删除联系记录');
     } catch (failure: unknown) {
       showError(failure, '删除联系记录失败。');
@@ -167,14 +157,12 @@ export function InteractionsPage(): JSX.Element {
   const reminderAction = async (run: () => Promise<unknown>, message: string): Promise<void> => {
     try {
       await run();
-      reloadList();
       showToast(message);
     } catch (failure: unknown) {
       showError(failure, '提醒操作失败。');
     }
   };
 
-  let previousDay = '';
   return (
     <div className="flex h-full flex-col gap-5" data-page="interactions">
       <Toast toast={toast} onClose={clearToast} />
@@ -206,24 +194,18 @@ export function InteractionsPage(): JSX.Element {
           className="app-input min-w-64 flex-1"
           placeholder="按标题搜索联系记录"
           value={search}
-          onChange={(event) => {
-            const text = event.target.value;
-            refilter(() => setSearch(text));
-          }}
+          onChange={(event) => setSearch(event.target.value)}
         />
         <select
           className="app-input"
           aria-label="人物"
           value={personFilter}
-          onChange={(event) => {
-            const value = event.target.value;
-            refilter(() => setPersonFilter(value));
-          }}
+          onChange={(event) => setPersonFilter(event.target.value)}
         >
           <option value="">{t('全部人物')}</option>
           {people.map((person) => (
             <option key={person.id} value={String(person.id)}>
-              {person.name}
+              {showBidiControls(person.name)}
             </option>
           ))}
           {personFilter !== '' && !people.some((person) => String(person.id) === personFilter) && <option value={personFilter}>#{personFilter}</option>}
@@ -232,10 +214,7 @@ export function InteractionsPage(): JSX.Element {
           className="app-input"
           aria-label="类型"
           value={typeFilter}
-          onChange={(event) => {
-            const value = event.target.value;
-            refilter(() => setTypeFilter(value));
-          }}
+          onChange={(event) => setTypeFilter(event.target.value)}
         >
           <option value="">{t('全部类型')}</option>
           {INTERACTION_TYPES.map((type) => (
@@ -245,13 +224,24 @@ export function InteractionsPage(): JSX.Element {
           ))}
         </select>
       </div>
+      {day !== '' && (
+        <div className="flex items-center gap-2 text-sm" data-testid="date-filter">
+          <span className="rounded-full border border-moss-200 bg-moss-50 px-3 py-1 text-moss-700">
+            <span>日期：</span>
+            <span>{day}</span>
+          </span>
+          <button type="button" className="app-button-ghost !h-8 !px-2 text-xs" onClick={clearDay}>
+            清除日期筛选
+          </button>
+        </div>
+      )}
       <ErrorBox text={error} />
       <div className="grid gap-5 lg:grid-cols-[1fr_18rem]">
         <section className="app-panel min-w-0 p-4" aria-labelledby="timeline-title">
           <h2 id="timeline-title" className="mb-3 text-sm font-semibold text-ink-600">
             联系时间线
           </h2>
-          {loading && pageIndex === 0 ? (
+          {timeline.isPending ? (
             <div className="flex flex-col items-center">
               <Spinner label="加载中" />
               <span className="text-sm text-ink-500">加载中</span>
@@ -265,38 +255,42 @@ export function InteractionsPage(): JSX.Element {
             </div>
           ) : (
             <>
-              <ul className="space-y-1" data-testid="timeline">
-                {items.map((interaction) => {
-                  const day = formatLongDate(interaction.occurred_at);
-                  const header = day !== previousDay;
-                  previousDay = day;
-                  return (
-                    <Fragment key={interaction.id}>
-                      {header && (
-                        <li className="sticky top-0 z-10 bg-paper-50/95 px-3 py-1 text-xs font-semibold text-ink-500 backdrop-blur">{day}</li>
-                      )}
-                      <InteractionRow
-                        interaction={interaction}
-                        onEdit={() => setEditor({ interaction })}
-                        onFollowUp={() =>
-                          setReminderEditor({
-                            interactionId: interaction.id,
-                            personId: interaction.persons[0]?.id ?? null,
-                            organizationId: interaction.organizations[0]?.id ?? null,
-                            projectId: interaction.projects[0]?.id ?? null,
-                            titleHint: `提醒：${interaction.title}`,
-                          })
-                        }
-                        onDelete={() => void remove(interaction)}
-                      />
-                    </Fragment>
-                  );
-                })}
-              </ul>
+              <WindowedList
+                items={entries}
+                rowEstimate={96}
+                className="space-y-1"
+                testId="timeline"
+                itemKey={(entry) => (entry.kind === 'day' ? `day-${entry.first}` : entry.interaction.id)}
+                renderItem={(entry) =>
+                  entry.kind === 'day' ? (
+                    <li className="sticky top-0 z-10 bg-paper-50/95 px-3 py-1 text-xs font-semibold text-ink-500 backdrop-blur">{entry.day}</li>
+                  ) : (
+                    <InteractionRow
+                      interaction={entry.interaction}
+                      onEdit={() => setEditor({ interaction: entry.interaction })}
+                      onFollowUp={() =>
+                        setReminderEditor({
+                          interactionId: entry.interaction.id,
+                          personId: entry.interaction.persons[0]?.id ?? null,
+                          organizationId: entry.interaction.organizations[0]?.id ?? null,
+                          projectId: entry.interaction.projects[0]?.id ?? null,
+                          titleHint: `提醒：${entry.interaction.title}`,
+                        })
+                      }
+                      onDelete={() => void remove(entry.interaction)}
+                    />
+                  )
+                }
+              />
               <div className="mt-3 flex justify-center">
-                {hasMore ? (
-                  <button type="button" className="app-button-secondary" disabled={loading} onClick={() => setPageIndex((index) => index + 1)}>
-                    {loading ? '加载中…' : '加载更多'}
+                {timeline.hasNextPage ? (
+                  <button
+                    type="button"
+                    className="app-button-secondary"
+                    disabled={timeline.isFetchingNextPage}
+                    onClick={() => void timeline.fetchNextPage()}
+                  >
+                    {timeline.isFetchingNextPage ? '加载中…' : '加载更多'}
                   </button>
                 ) : (
                   <span className="text-xs text-ink-400">已显示全部往来记录</span>
@@ -343,7 +337,7 @@ export function InteractionsPage(): JSX.Element {
               <ul className="space-y-1 text-sm">
                 {objects.map((person) => (
                   <li key={person.id} className="flex justify-between">
-                    <span className="text-ink-800">{person.name}</span>
+                    <RecordText className="text-ink-800" text={person.name} />
                     <span className="text-ink-500">{`${person.count} 次`}</span>
                   </li>
                 ))}
@@ -378,7 +372,6 @@ export function InteractionsPage(): JSX.Element {
         onClose={() => setEditor(null)}
         onSuccess={(_saved, message) => {
           setEditor(null);
-          reloadList();
           showToast(message);
         }}
         onError={(message) => showToast(message, 'error')}
@@ -393,7 +386,6 @@ export function InteractionsPage(): JSX.Element {
         onClose={() => setReminderEditor(null)}
         onSuccess={(_saved, message) => {
           setReminderEditor(null);
-          reloadList();
           showToast(message);
         }}
         onError={(message) => showToast(message, 'error')}

@@ -1,8 +1,9 @@
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import type { TodayOverview } from '../api/activityTypes';
 import { TodayPage } from './TodayPage';
+import { renderWithQuery } from '../testing/renderWithQuery';
 
 const charts = { relationship_type_distribution: [], interaction_trend_30d: [], reminder_status_distribution: [], project_status_distribution: [] };
 
@@ -71,7 +72,7 @@ describe('TodayPage', { timeout: 20_000 }, () => {
       get_heatmap: { items: [] },
       check_achievements: [],
     });
-    render(<TodayPage />);
+    renderWithQuery(<TodayPage />);
     const deck = await screen.findByTestId('today-deck');
     await within(deck).findByText('Ada');
     expect(screen.getByTestId('deck-counter').textContent).toBe('1 / 1');
@@ -90,7 +91,7 @@ describe('TodayPage', { timeout: 20_000 }, () => {
       get_heatmap: { items: [] },
       check_achievements: [],
     });
-    render(<TodayPage />);
+    renderWithQuery(<TodayPage />);
     expect(await screen.findByText('欢迎使用羽笺')).toBeTruthy();
     expect(screen.queryByTestId('today-deck')).toBeNull();
   });
@@ -106,7 +107,7 @@ describe('TodayPage', { timeout: 20_000 }, () => {
       get_heatmap: { items: [] },
       check_achievements: [],
     });
-    render(<TodayPage />);
+    renderWithQuery(<TodayPage />);
     expect(await screen.findByText('Workspace 未连接。')).toBeTruthy();
     fail = false;
     fireEvent.click(screen.getByText('重新加载'));

@@ -1,28 +1,32 @@
 import { NotebookPen, Plus } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { HeatmapCalendar, StreakBadge, checkAchievements, getHeatmap, useHeatmapStreak, type HeatmapDay } from '../../graph';
-import { PersonAvatar, PersonProfilePanel, SideDrawer, getPersonProfile } from '../../people';
-import { formattingLocale } from '../../../shell/i18n/language';
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { HeatmapCalendar, StreakBadge, checkAchievements, useHeatmapStreak, type HeatmapDay } from '../../graph';
+import { OrganizationDetail, PersonAvatar, PersonProfilePanel, SideDrawer, TagDetail, openPersonInteractions } from '../../people';
+import { useNavigationStore } from '../../../shell/navigation/navigationStore';
+import { RecordText } from '../../../shell/ui/RecordText';
+import { showBidiControls } from '../../../shell/ui/bidi';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
 import { daysFromNowAtNine } from '../../../shell/ui/dateTime';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
-import type { InteractionView, PersonSummary, ReminderView, TodayOverview } from '../api/activityTypes';
+import type { InteractionView, PersonSummary, ReminderView } from '../api/activityTypes';
+import { usePersonProfile } from '../api/personReads';
 import { completeReminder, ignoreReminder, snoozeReminder } from '../api/remindersApi';
-import { getTodayOverview, listPeople } from '../api/todayApi';
+import { OVERVIEW_REFRESH_MS, useHeatmap, usePeopleChoices, useTodayOverview } from '../api/todayReads';
 import { StatTile } from '../components/ActivityBits';
 import { InteractionEditor } from '../components/InteractionEditor';
+import { PersonArchivePanel } from '../components/PersonArchivePanel';
 import { QuickPersonEdit } from '../components/QuickPersonEdit';
 import { ReminderEditor } from '../components/ReminderEditor';
 import { TodayActivityTabs } from '../components/TodayActivityTabs';
 import { TodayDeck } from '../components/TodayDeck';
 import { snoozeDueAt } from '../components/reminderForm';
+import { sharedDateFormat } from '../hooks/dateFormatters';
 import { navigateTo } from '../hooks/navigateTo';
 import { buildDeckCards, insightRail, isEmptyWorkspace } from '../hooks/todayDeck';
 
-const REFRESH_MS = 60_000;
-
-type PersonProfileData = Awaited<ReturnType<typeof getPersonProfile>>;
+const NO_PEOPLE: PersonSummary[] = [];
+const NO_DAYS: HeatmapDay[] = [];
 
 type Editor =
   | { kind: 'interaction'; personIds: number[]; date: Date | null; interaction: InteractionView | null }
@@ -30,67 +34,64 @@ type Editor =
   | { kind: 'follow-up'; interaction: InteractionView };
 
 function todayLine(): string {
-  return new Intl.DateTimeFormat(formattingLocale(), { month: '2-digit', day: '2-digit', weekday: 'short' }).format(new Date());
+  return sharedDateFormat({ month: '2-digit', day: '2-digit', weekday: 'short' }).format(new Date());
 }
 
 export function TodayPage(): JSX.Element {
   const { toast, clearToast, showToast, showError } = useToast();
-  const [overview, setOverview] = useState<TodayOverview | null>(null);
-  const [error, setError] = useState('');
-  const [people, setPeople] = useState<PersonSummary[]>([]);
-  const [heatmap, setHeatmap] = useState<HeatmapDay[]>([]);
-  const [heatmapFailed, setHeatmapFailed] = useState(false);
+  const overviewRead = useTodayOverview();
+  const peopleRead = usePeopleChoices();
+  const heatmapRead = useHeatmap(365);
   const [editor, setEditor] = useState<Editor | null>(null);
-  const [profile, setProfile] = useState<PersonProfileData | null>(null);
+  const [drawerPerson, setDrawerPerson] = useState<number | null>(null);
   const [drawerOpen, setDrawerOpen] = useState(false);
   const [quickEdit, setQuickEdit] = useState<number | null>(null);
+  const [organizationId, setOrganizationId] = useState<number | null>(null);
+  const [tagId, setTagId] = useState<number | null>(null);
+  const profileRead = usePersonProfile(drawerPerson);
+  const navigateToGraphFocus = useNavigationStore((state) => state.navigateToGraphFocus);
   const activityRef = useRef<HTMLElement>(null);
-  const streak = useHeatmapStreak(heatmap, heatmapFailed);
-
-  const loadOverview = useCallback(() => {
-    listPeople().then(
-      (page) => setPeople(page.items),
-      (failure: unknown) => console.warn('list_persons failed', failure),
-    );
-    getTodayOverview().then(
-      (next) => {
-        setOverview(next);
-        setError('');
-      },
-      (failure: unknown) => setError(errorMessageOf(failure, '总览数据加载失败，请稍后重试。')),
-    );
-  }, []);
-
-  const loadSide = useCallback(() => {
-    checkAchievements().catch(() => undefined);
-    getHeatmap(365).then(
-      (days) => {
-        setHeatmap(days);
-        setHeatmapFailed(false);
-      },
-      () => {
-        setHeatmap([]);
-        setHeatmapFailed(true);
-      },
-    );
-  }, []);
+  const overview = overviewRead.data ?? null;
+  const people = peopleRead.data?.items ?? NO_PEOPLE;
+  const heatmap = heatmapRead.data ?? NO_DAYS;
+  const streak = useHeatmapStreak(heatmap, heatmapRead.isError);
+  const error = overviewRead.isError ? errorMessageOf(overviewRead.error, '总览数据加载失败，请稍后重试。') : '';
+  const profile = profileRead.data ?? null;
+  const { refetch: refetchOverview } = overviewRead;
+  const { refetch: refetchHeatmap } = heatmapRead;
 
   useEffect(() => {
-    loadOverview();
-    loadSide();
-    const timer = window.setInterval(loadOverview, REFRESH_MS);
+    if (peopleRead.isError) console.warn('list_persons failed', peopleRead.error);
+  }, [peopleRead.isError, peopleRead.error]);
+
+  // The overview is read again once a minute and whenever the page is shown again; the
+  // achievements are checked on opening and on showing again.
+  useEffect(() => {
+    checkAchievements().catch(() => undefined);
+    const timer = window.setInterval(() => void refetchOverview(), OVERVIEW_REFRESH_MS);
     const onVisible = (): void => {
-      if (document.visibilityState === 'visible') {
-        loadOverview();
-        loadSide();
-      }
+      if (document.visibilityState !== 'visible') return;
+      void refetchOverview();
+      void refetchHeatmap();
+      checkAchievements().catch(() => undefined);
     };
     document.addEventListener('visibilitychange', onVisible);
     return () => {
       window.clearInterval(timer);
       document.removeEventListener('visibilitychange', onVisible);
     };
-  }, [loadOverview, loadSide]);
+  }, [refetchOverview, refetchHeatmap]);
+
+  // A profile that cannot be read closes nothing that is open; opening one that fails says so.
+  useEffect(() => {
+    if (profileRead.isError && !drawerOpen && drawerPerson !== null) {
+      showToast('人物档案加载失败。', 'error');
+      setDrawerPerson(null);
+    }
+  }, [profileRead.isError, drawerOpen, drawerPerson, showToast]);
+  useEffect(() => {
+    if (drawerPerson !== null && profileRead.data !== undefined && profileRead.data.person.id === drawerPerson) setDrawerOpen(true);
+  }, [drawerPerson, profileRead.data]);
 
   const cards = useMemo(() => (overview === null ? null : buildDeckCards(overview, people)), [overview, people]);
   const rail = useMemo(() => (overview === null ? [] : insightRail(overview, people, new Date())), [overview, people]);
@@ -99,7 +100,6 @@ export function TodayPage(): JSX.Element {
   const act = async (run: () => Promise<unknown>, message: string): Promise<void> => {
     try {
       await run();
-      loadOverview();
       showToast(message);
     } catch (failure: unknown) {
       showError(failure);
@@ -111,30 +111,18 @@ export function TodayPage(): JSX.Element {
     if (dueAt !== null) void act(() => snoozeReminder(reminder.id, dueAt), message);
   };
 
-  const loadProfile = useCallback(async (id: number): Promise<boolean> => {
-    try {
-      setProfile(await getPersonProfile(id));
-      return true;
-    } catch {
-      showToast('人物档案加载失败。', 'error');
-      return false;
-    }
-  }, [showToast]);
-
   const openPerson = (id: number | null): void => {
     if (id === null) {
       showToast('该记录没有关联人物。', 'warning');
       return;
     }
-    void loadProfile(id).then((ok) => {
-      if (ok) setDrawerOpen(true);
-    });
+    if (id === drawerPerson && profile !== null) setDrawerOpen(true);
+    else setDrawerPerson(id);
   };
 
   const recordFor = (personIds: number[], date: Date | null = null): void => setEditor({ kind: 'interaction', personIds, date, interaction: null });
   const editorDone = (message: string): void => {
     setEditor(null);
-    loadOverview();
     showToast(message);
   };
   const scrollToActivity = (): void => activityRef.current?.scrollIntoView({ behavior: 'smooth', block: 'center' });
@@ -178,7 +166,7 @@ export function TodayPage(): JSX.Element {
       {error !== '' && overview === null ? (
         <div className="app-panel flex flex-col items-center gap-3 px-6 py-10 text-center">
           <p className="text-sm text-rose-700">{error}</p>
-          <button type="button" className="app-button-secondary" onClick={loadOverview}>
+          <button type="button" className="app-button-secondary" onClick={() => void refetchOverview()}>
             重新加载
           </button>
         </div>
@@ -233,12 +221,12 @@ export function TodayPage(): JSX.Element {
                       <button
                         type="button"
                         className="flex min-w-0 flex-1 items-center gap-2 rounded-xl px-1 py-1 text-left hover:bg-paper-100"
-                        aria-label={`打开${entry.person.name}的人物档案`}
+                        aria-label={`打开${showBidiControls(entry.person.name)}的人物档案`}
                         onClick={() => openPerson(entry.person.id)}
                       >
                         <PersonAvatar name={entry.person.name} avatar={entry.person.avatar} size="sm" />
                         <span className="min-w-0">
-                          <span className="block truncate text-sm font-medium text-ink-900">{entry.person.name}</span>
+                          <RecordText className="block truncate text-sm font-medium text-ink-900" text={entry.person.name} />
                           <span className="block truncate text-xs text-ink-500">
                             {entry.days === null ? '暂无联系记录' : `${entry.days} 天未联系`}
                             {entry.reminders > 0 && (
@@ -255,7 +243,7 @@ export function TodayPage(): JSX.Element {
                         type="button"
                         className="app-button-ghost h-8 w-8 shrink-0 !p-0"
                         title="记录联系"
-                        aria-label={`记录与${entry.person.name}的联系`}
+                        aria-label={`记录与${showBidiControls(entry.person.name)}的联系`}
                         onClick={() => recordFor([entry.person.id])}
                       >
                         <NotebookPen size={14} aria-hidden="true" />
@@ -306,7 +294,14 @@ export function TodayPage(): JSX.Element {
         onSuccess={(_saved, message) => editorDone(message)}
         onError={(message) => showToast(message, 'error')}
       />
-      <SideDrawer open={drawerOpen} title={profile?.person.name ?? ''} onClose={() => setDrawerOpen(false)}>
+      <SideDrawer
+        open={drawerOpen}
+        title={profile?.person.name ?? ''}
+        onClose={() => {
+          setDrawerOpen(false);
+          setDrawerPerson(null);
+        }}
+      >
         {profile !== null && (
           <div className="space-y-3">
             <div className="flex justify-end">
@@ -316,23 +311,25 @@ export function TodayPage(): JSX.Element {
             </div>
             <PersonProfilePanel
               profile={profile}
-              onRefresh={async () => {
-                await loadProfile(profile.person.id);
-                loadOverview();
+              onOpenOrganization={setOrganizationId}
+              onOpenTag={setTagId}
+              onRefresh={() => void profileRead.refetch()}
+              archivesPanel={<PersonArchivePanel personId={profile.person.id} archives={profile.archives} onRefresh={() => undefined} />}
+              onOpenRelationships={() => {
+                setDrawerOpen(false);
+                navigateToGraphFocus(profile.person.entity_id !== '' ? profile.person.entity_id : `person-${profile.person.id}`, 1);
+              }}
+              onOpenInteractions={() => {
+                setDrawerOpen(false);
+                openPersonInteractions(profile.person.id);
               }}
             />
           </div>
         )}
       </SideDrawer>
-      <QuickPersonEdit
-        personId={quickEdit}
-        onClose={() => setQuickEdit(null)}
-        onSaved={() => {
-          setQuickEdit(null);
-          loadOverview();
-          if (profile !== null) void loadProfile(profile.person.id);
-        }}
-      />
+      <OrganizationDetail organizationId={organizationId} open={organizationId !== null} onClose={() => setOrganizationId(null)} />
+      <TagDetail tagId={tagId} open={tagId !== null} onClose={() => setTagId(null)} />
+      <QuickPersonEdit personId={quickEdit} onClose={() => setQuickEdit(null)} onSaved={() => setQuickEdit(null)} />
     </div>
   );
 }

@@ -1,0 +1,36 @@
+// The person reads of the activity screens: the drawer's profile and single records.
+import { useQueries } from '@tanstack/react-query';
+import { getPersonProfile } from '../../people';
+import { readKey } from '../../../shell/query/domainKeys';
+import { useRead } from '../../../shell/query/useRead';
+import type { PersonView } from './activityTypes';
+import { READ_KINDS } from './readKinds';
+import { getPerson } from './todayApi';
+
+/** A person's profile while `id` names one. */
+export function usePersonProfile(id: number | null) {
+  return useRead('get_person_profile', { id }, READ_KINDS.get_person_profile, () => getPersonProfile(id ?? 0), {
+    enabled: id !== null,
+  });
+}
+
+/** A person's record while `id` names one. */
+export function usePerson(id: number | null) {
+  return useRead('get_person', { id }, READ_KINDS.get_person, () => getPerson(id ?? 0), { enabled: id !== null });
+}
+
+/** The records of several people, each read once and kept by number; a failed read gives none. */
+export function usePeopleById(ids: readonly number[]): ReadonlyMap<number, PersonView> {
+  const results = useQueries({
+    queries: ids.map((id) => ({
+      queryKey: readKey('get_person', { id }, READ_KINDS.get_person),
+      queryFn: () => getPerson(id),
+    })),
+  });
+  const found = new Map<number, PersonView>();
+  results.forEach((result, index) => {
+    const id = ids[index];
+    if (id !== undefined && result.data !== undefined) found.set(id, result.data);
+  });
+  return found;
+}

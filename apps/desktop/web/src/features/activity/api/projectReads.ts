@@ -1,0 +1,28 @@
+// The project reads of the activity screens.
+import { useRead } from '../../../shell/query/useRead';
+import type { ProjectQuery } from './nativeShapes';
+import { getProjectGraph, getProjectProfile, listProjects, listTags } from './projectsApi';
+import { READ_KINDS } from './readKinds';
+
+export function useProjects(query: ProjectQuery) {
+  return useRead('list_projects', query, READ_KINDS.list_projects, () => listProjects(query), { keepPrevious: true });
+}
+
+/** A project's profile while `id` names one. */
+export function useProjectProfile(id: number | null) {
+  return useRead('get_project_profile', { id }, READ_KINDS.get_project_profile, () => getProjectProfile(id ?? 0), {
+    enabled: id !== null,
+  });
+}
+
+/** A project's graph while `id` names one and the drawer is open. */
+export function useProjectGraph(id: number | null, open: boolean) {
+  return useRead('get_project_graph', { id }, READ_KINDS.get_project_graph, () => getProjectGraph(id ?? 0), {
+    enabled: id !== null && open,
+  });
+}
+
+/** The tags a project can carry, while `enabled`. */
+export function useTagChoices(enabled: boolean) {
+  return useRead('list_tags', { limit: 200 }, READ_KINDS.list_tags, listTags, { enabled });
+}

@@ -1,0 +1,9 @@
+// The reminder reads of the activity screens.
+import { useRead } from '../../../shell/query/useRead';
+import { READ_KINDS } from './readKinds';
+import { listReminders } from './remindersApi';
+
+/** Every reminder, or those of one stored status ('' for all). */
+export function useReminders(status: string, options: { keepPrevious?: boolean } = {}) {
+  return useRead('list_reminders', { status }, READ_KINDS.list_reminders, () => listReminders(status), options);
+}
