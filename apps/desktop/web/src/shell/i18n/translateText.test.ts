@@ -50,6 +50,21 @@ describe('translateText in English mode', () => {
     ['卡通头像 7', 'Built-in avatar 7'],
     ['连续 5 天！', '5-day streak!'],
     ['连续 5 天，继续加油', '5-day streak — keep going'],
+    // English plurals follow the count
+    ['1 位好友需要联系', '1 person needs attention'],
+    ['2 位好友需要联系', '2 people need attention'],
+    ['1 条提醒已过期', '1 reminder is overdue'],
+    ['1 天未联系', 'Not contacted for 1 day'],
+    ['张三 · 1 次', '张三 · 1 interaction'],
+    ['1 次', '1 interaction'],
+    ['11 次', '11 interactions'],
+    ['1 天后', 'In 1 day'],
+    ['生日还有1天', 'Birthday in 1 day'],
+    ['近 1 个月', 'Latest 1 month'],
+    ['1 条关系未能建立：x', '1 relationship could not be created: x'],
+    ['已选择 1 位人物', '1 person selected'],
+    ['等 1 条提示。', 'and 1 more warning.'],
+    ['确认删除选中的 1 位人物？此操作无法撤销。', 'Delete the 1 selected person? This action cannot be undone.'],
     // full-width digits are not N
     ['１２ 天未联系', '１２ 天未联系'],
     // X never crosses a line break
