@@ -4,10 +4,12 @@ import { useTranslation } from 'react-i18next';
 export interface StreakBadgeProps {
   currentStreak: number;
   longestStreak: number;
+  /** Where space is short, as on Today; the chip still names the best streak. */
   compact?: boolean;
 }
 
-export function StreakBadge({ currentStreak, longestStreak, compact = false }: StreakBadgeProps): JSX.Element | null {
+/** The current streak and, when it was longer once, the best one; on Today as on every other screen. */
+export function StreakBadge({ currentStreak, longestStreak }: StreakBadgeProps): JSX.Element | null {
   const { t } = useTranslation();
   if (currentStreak === 0) return null;
   return (
@@ -20,8 +22,8 @@ export function StreakBadge({ currentStreak, longestStreak, compact = false }: S
         {t('维系')} {currentStreak}
         {t('天')}
       </span>
-      {longestStreak > currentStreak && !compact ? (
-        <span className="text-amber-600/80">
+      {longestStreak > currentStreak ? (
+        <span>
           · {t('最长')} {longestStreak}
           {t('天')}
         </span>

@@ -62,7 +62,9 @@ describe('StreakBadge', () => {
   it.each([
     [0, 5, false, null],
     [3, 9, false, '维系 3天· 最长 9天'],
-    [3, 9, true, '维系 3天'],
+    // Today shows the compact chip; the best streak belongs there too.
+    [3, 9, true, '维系 3天· 最长 9天'],
+    [9, 9, true, '维系 9天'],
     [9, 9, false, '维系 9天'],
   ])('current %i, best %i, compact %s reads %j', (current, best, compact, text) => {
     const { container } = render(<StreakBadge currentStreak={current} longestStreak={best} compact={compact} />);
