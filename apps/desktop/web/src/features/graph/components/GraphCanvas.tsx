@@ -2,11 +2,14 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { DataSet } from 'vis-data';
 import { Network, type Options } from 'vis-network';
 import type { GraphEdge, GraphNode } from '../api/graphTypes';
+import { useDocumentTheme } from '../hooks/useDocumentTheme';
+import { applyPlan, nativePosition, planNodeSync, planSync, type Position } from './graphDataSync';
 import { dedupeById } from './graphModel';
 import {
   DETAIL_SCALE,
   DYNAMIC_CURVE_EDGE_LIMIT,
-  GRAPH_PALETTE,
+  FIXED_LAYOUT_NODE_LIMIT,
+  GRAPH_THEMES,
   NETWORK_OPTIONS,
   litAround,
   visEdgeStyle,
@@ -22,8 +25,11 @@ export type FocusRequest = { nodeId: string; stamp: number } | null;
 export interface GraphCanvasProps {
   nodes: readonly GraphNode[];
   edges: readonly GraphEdge[];
-  /** Grows with every newly loaded graph; the view is fitted once that layout settles. */
-  loadStamp: number;
+  /**
+   * Which graph the lists belong to (the global graph, one ego view), or null before any. A new
+   * key lays the view out afresh; new lists under the same key only change what changed.
+   */
+  layoutKey: string | null;
   avatarMode: boolean;
   circleColorMode: boolean;
   selectedId: string | null;
@@ -37,44 +43,50 @@ export interface GraphCanvasProps {
 
 const EASING = 'easeInOutQuad' as const;
 const LONGEST_SIMULATION_MS = 12_000;
+const PHYSICS_OFF = { physics: { enabled: false } } as Options;
+const PHYSICS_ON = { physics: { enabled: true } } as Options;
 
-/** Brings a data set to the wanted items: drops the others, adds or changes only what differs. */
-function syncDataSet<T extends { id: string }>(set: DataSet<T, 'id'>, wanted: readonly T[], last: Map<string, string>): void {
-  const keep = new Set(wanted.map((item) => item.id));
-  const gone = set.getIds().filter((id) => !keep.has(String(id)));
-  if (gone.length > 0) {
-    set.remove(gone);
-    for (const id of gone) last.delete(String(id));
-  }
-  const changed: T[] = [];
-  for (const item of wanted) {
-    const text = JSON.stringify(item);
-    if (last.get(item.id) === text) continue;
-    last.set(item.id, text);
-    changed.push(item);
-  }
-  if (changed.length > 0) set.update(changed as Parameters<typeof set.update>[0]);
+type Drawn = VisNodeStyle & Partial<Position>;
+
+interface Canvas {
+  network: Network;
+  nodes: DataSet<Drawn, 'id'>;
+  edges: DataSet<VisEdgeStyle, 'id'>;
+  /** The styles each data set holds, without positions. */
+  lastNodes: Map<string, Drawn>;
+  lastEdges: Map<string, VisEdgeStyle>;
+  /** The native position each drawn node was last put at. */
+  lastPositions: Map<string, Position>;
+  /** The graph laid out last and whether it is drawn where the native layout put it. */
+  layout: { key: string | null; fixed: boolean };
+  /** Animation of the fit that follows the running simulation's rest, if one is due. */
+  pendingFit: number | null;
 }
 
+const withoutPosition = (item: Drawn): Drawn => {
+  if (item.x === undefined && item.y === undefined) return item;
+  const { x: _x, y: _y, ...style } = item;
+  return style;
+};
+
 /**
- * The force-directed canvas. The network is made once per mount; filters, modes, hover and
- * zoom level only change the items of its data sets.
+ * The force-directed canvas. The network and its data sets are made once per mount and let go
+ * when the page is left; new lists, filters, modes, hover and zoom level only change the items
+ * that differ. Large graphs are drawn where the native layout placed them, without a
+ * simulation; small ones settle under the simulation once and then stay still.
  */
 export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
-  const { nodes, edges, loadStamp, avatarMode, circleColorMode, selectedId, avatarSource, onSelect } = props;
+  const { nodes, edges, layoutKey, avatarMode, circleColorMode, selectedId, avatarSource, onSelect } = props;
   const containerRef = useRef<HTMLDivElement>(null);
-  const networkRef = useRef<Network | null>(null);
-  const nodeSetRef = useRef(new DataSet<VisNodeStyle, 'id'>());
-  const edgeSetRef = useRef(new DataSet<VisEdgeStyle, 'id'>());
-  const lastNodes = useRef(new Map<string, string>());
-  const lastEdges = useRef(new Map<string, string>());
-  const pendingFit = useRef<number | null>(null);
+  const canvasRef = useRef<Canvas | null>(null);
   const draggingRef = useRef(false);
+  const detailRef = useRef(false);
   const onSelectRef = useRef(onSelect);
   onSelectRef.current = onSelect;
   const [hoveredId, setHoveredId] = useState<string | null>(null);
   const [draggedId, setDraggedId] = useState<string | null>(null);
   const [detail, setDetail] = useState(false);
+  const theme = useDocumentTheme();
 
   const uniqueNodes = useMemo(() => dedupeById(nodes), [nodes]);
   const uniqueEdges = useMemo(() => dedupeById(edges), [edges]);
@@ -82,31 +94,47 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
   useEffect(() => {
     const container = containerRef.current;
     if (container === null) return undefined;
+    const nodeSet = new DataSet<Drawn, 'id'>();
+    const edgeSet = new DataSet<VisEdgeStyle, 'id'>();
     let network: Network;
     try {
-      network = new Network(container, { nodes: nodeSetRef.current, edges: edgeSetRef.current }, NETWORK_OPTIONS as unknown as Options);
+      // The physics is switched on per graph, once it is known to be small.
+      const options = { ...NETWORK_OPTIONS, physics: { ...NETWORK_OPTIONS.physics, enabled: false } };
+      network = new Network(container, { nodes: nodeSet, edges: edgeSet }, options as unknown as Options);
     } catch (error: unknown) {
       // Without a drawing surface (no 2D canvas) the page keeps its toolbar and cards.
       console.error('Quillory graph canvas unavailable', error);
       return undefined;
     }
-    networkRef.current = network;
+    const canvas: Canvas = {
+      network,
+      nodes: nodeSet,
+      edges: edgeSet,
+      lastNodes: new Map(),
+      lastEdges: new Map(),
+      lastPositions: new Map(),
+      layout: { key: null, fixed: false },
+      pendingFit: null,
+    };
+    canvasRef.current = canvas;
     const settle = (): void => {
-      const duration = pendingFit.current;
+      const duration = canvas.pendingFit;
       if (duration !== null) {
-        pendingFit.current = null;
+        canvas.pendingFit = null;
         network.fit({ animation: { duration, easingFunction: EASING } });
       }
     };
     network.on('stabilizationIterationsDone', settle);
-    // A large graph can keep trembling just above the rest speed; after a while it counts as
-    // laid out and the simulation stops, as it would once at rest.
+    // Once at rest the simulation is switched off, so that new data, a hover or a zoom level
+    // does not set every node moving again. A large graph can keep trembling just above the
+    // rest speed; after a while it counts as laid out, as it would once at rest.
     let restTimer: number | undefined;
     const rest = (): void => {
       window.clearTimeout(restTimer);
       restTimer = undefined;
       settle();
       network.stopSimulation();
+      if (!draggingRef.current) network.setOptions(PHYSICS_OFF);
       container.dataset['settled'] = 'true';
     };
     network.on('stabilized', rest);
@@ -133,28 +161,43 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
       draggingRef.current = true;
       setDraggedId(String(dragged));
       container.style.cursor = 'grabbing';
-      network.startSimulation();
+      // A large graph has no simulation: only the dragged node moves.
+      if (!canvas.layout.fixed) {
+        network.setOptions(PHYSICS_ON);
+        network.startSimulation();
+      }
     });
     network.on('dragEnd', () => {
       if (!draggingRef.current) return;
       draggingRef.current = false;
       setDraggedId(null);
       container.style.cursor = 'default';
-      network.startSimulation();
+      if (!canvas.layout.fixed) network.startSimulation();
     });
     network.on('click', (params: { nodes: string[] }) => {
       const clicked = params.nodes[0];
       if (clicked !== undefined) onSelectRef.current(String(clicked));
     });
-    network.on('zoom', () => setDetail(network.getScale() >= DETAIL_SCALE));
+    // The zoom level is read after every drawing, so that the styles follow it whatever
+    // changed the scale: the wheel, the buttons, a fit or a focus.
+    network.on('afterDrawing', () => {
+      const level = network.getScale() >= DETAIL_SCALE;
+      if (level === detailRef.current) return;
+      detailRef.current = level;
+      setDetail(level);
+    });
+    // For the end-to-end checks: where every drawn node is now.
+    Object.assign(container, { graphPositions: () => network.getPositions() });
     return () => {
       window.clearTimeout(restTimer);
       network.destroy();
-      networkRef.current = null;
-      nodeSetRef.current.clear();
-      edgeSetRef.current.clear();
-      lastNodes.current.clear();
-      lastEdges.current.clear();
+      nodeSet.clear();
+      edgeSet.clear();
+      canvas.lastNodes.clear();
+      canvas.lastEdges.clear();
+      canvas.lastPositions.clear();
+      canvasRef.current = null;
+      Object.assign(container, { graphPositions: undefined });
     };
   }, []);
 
@@ -162,59 +205,101 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
   const active = useMemo(() => litAround(activeId, uniqueEdges), [activeId, uniqueEdges]);
 
   useEffect(() => {
-    const context: StyleContext = { avatarMode, circleColorMode, detail, active, avatarSource };
-    syncDataSet(nodeSetRef.current, uniqueNodes.map((node) => visNodeStyle(node, context)), lastNodes.current);
+    const canvas = canvasRef.current;
+    if (canvas === null) return;
+    const { network } = canvas;
+    const fixed = uniqueNodes.length > FIXED_LAYOUT_NODE_LIMIT;
+    const fresh = layoutKey !== null && (layoutKey !== canvas.layout.key || fixed !== canvas.layout.fixed);
+    if (fresh) {
+      canvas.layout = { key: layoutKey, fixed };
+      canvas.pendingFit = null;
+      // Before any item arrives, so that a large graph never starts a simulation.
+      network.setOptions(fixed ? PHYSICS_OFF : PHYSICS_ON);
+    }
+    const context: StyleContext = { avatarMode, circleColorMode, detail, active, avatarSource, theme };
+    const styles = uniqueNodes.map((node) => visNodeStyle(node, context));
+    const positions = new Map<string, Position>();
+    for (const node of uniqueNodes) {
+      const at = nativePosition(node);
+      if (at !== null) positions.set(node.id, at);
+    }
+    const nodePlan = planNodeSync(canvas.lastNodes, canvas.lastPositions, styles, positions, canvas.layout.fixed, fresh);
+    applyPlan(canvas.nodes, canvas.lastNodes, nodePlan, withoutPosition);
+    if (nodePlan.move.length > 0) canvas.nodes.update(nodePlan.move as unknown as Drawn[]);
+    for (const id of nodePlan.remove) canvas.lastPositions.delete(id);
+    for (const item of [...nodePlan.add, ...nodePlan.move]) {
+      if (item.x !== undefined && item.y !== undefined) canvas.lastPositions.set(item.id, { x: item.x, y: item.y });
+    }
+
     const known = new Set(uniqueNodes.map((node) => node.id));
     const drawable = uniqueEdges.filter((edge) => known.has(edge.source) && known.has(edge.target));
-    const edgeContext = { active, dynamicCurves: drawable.length <= DYNAMIC_CURVE_EDGE_LIMIT };
-    syncDataSet(edgeSetRef.current, drawable.map((edge) => visEdgeStyle(edge, edgeContext)), lastEdges.current);
-    // What the data set holds, for the end-to-end checks to compare with the graph data.
+    // Curves carry a support point only while a simulation can place it.
+    const edgeContext = { active, theme, dynamicCurves: !canvas.layout.fixed && drawable.length <= DYNAMIC_CURVE_EDGE_LIMIT };
+    applyPlan(canvas.edges, canvas.lastEdges, planSync(canvas.lastEdges, drawable.map((edge) => visEdgeStyle(edge, edgeContext))));
+
     const container = containerRef.current;
-    if (container !== null) container.dataset['drawnNodes'] = nodeSetRef.current.getIds().join(',');
-  }, [uniqueNodes, uniqueEdges, avatarMode, circleColorMode, detail, active, avatarSource]);
+    // What the data set holds, for the end-to-end checks to compare with the graph data.
+    if (container !== null && (nodePlan.add.length > 0 || nodePlan.remove.length > 0 || container.dataset['drawnNodes'] === undefined)) {
+      container.dataset['drawnNodes'] = canvas.nodes.getIds().join(',');
+    }
+    if (!fresh) return;
+    if (canvas.layout.fixed) {
+      network.fit({ animation: false });
+      if (container !== null) container.dataset['settled'] = 'true';
+    } else {
+      // Laid out off screen first, then fitted once the layout settles.
+      canvas.pendingFit = 360;
+      network.stabilize(NETWORK_OPTIONS.physics.stabilization.iterations);
+    }
+  }, [uniqueNodes, uniqueEdges, layoutKey, avatarMode, circleColorMode, detail, active, avatarSource, theme]);
 
-  // A newly loaded graph is laid out off screen first, then fitted.
   useEffect(() => {
-    const network = networkRef.current;
-    if (network === null || loadStamp === 0) return;
-    pendingFit.current = 360;
-    network.stabilize(NETWORK_OPTIONS.physics.stabilization.iterations);
-  }, [loadStamp]);
-
-  useEffect(() => {
-    const network = networkRef.current;
-    if (network === null) return;
-    if (selectedId !== null && nodeSetRef.current.get(selectedId) !== null) network.selectNodes([selectedId], false);
-    else network.unselectAll();
+    const canvas = canvasRef.current;
+    if (canvas === null) return;
+    if (selectedId !== null && canvas.nodes.get(selectedId) !== null) canvas.network.selectNodes([selectedId], false);
+    else canvas.network.unselectAll();
   }, [selectedId, uniqueNodes]);
 
   const { focusRequest, fitCounter, relayoutCounter, zoomCommand } = props;
+  /** An animation of the given length, or none on a large graph, where every frame redraws thousands of items. */
+  const animation = (duration: number): { duration: number; easingFunction: typeof EASING } | false =>
+    canvasRef.current?.layout.fixed === true ? false : { duration, easingFunction: EASING };
+
   useEffect(() => {
-    const network = networkRef.current;
-    if (network === null || focusRequest === null || nodeSetRef.current.get(focusRequest.nodeId) === null) return;
-    network.focus(focusRequest.nodeId, { scale: 1.1, animation: { duration: 420, easingFunction: EASING } });
-    network.selectNodes([focusRequest.nodeId], false);
+    const canvas = canvasRef.current;
+    if (canvas === null || focusRequest === null || canvas.nodes.get(focusRequest.nodeId) === null) return;
+    canvas.network.focus(focusRequest.nodeId, { scale: 1.1, animation: animation(420) });
+    canvas.network.selectNodes([focusRequest.nodeId], false);
   }, [focusRequest]);
 
   useEffect(() => {
-    if (fitCounter > 0) networkRef.current?.fit({ animation: { duration: 300, easingFunction: EASING } });
+    if (fitCounter > 0) canvasRef.current?.network.fit({ animation: animation(300) });
   }, [fitCounter]);
 
   useEffect(() => {
-    const network = networkRef.current;
-    if (network === null || relayoutCounter === 0) return;
-    network.setOptions({ physics: { enabled: true } });
-    pendingFit.current = 300;
-    network.startSimulation();
+    const canvas = canvasRef.current;
+    if (canvas === null || relayoutCounter === 0) return;
+    if (canvas.layout.fixed) {
+      // The native layout is the layout: every node goes back to its place.
+      const moves: Array<Position & { id: string }> = [];
+      for (const [id, at] of canvas.lastPositions) moves.push({ id, x: at.x, y: at.y });
+      if (moves.length > 0) canvas.nodes.update(moves as unknown as Drawn[]);
+      canvas.network.fit({ animation: false });
+      return;
+    }
+    canvas.network.setOptions(PHYSICS_ON);
+    canvas.pendingFit = 300;
+    canvas.network.startSimulation();
   }, [relayoutCounter]);
 
   useEffect(() => {
-    const network = networkRef.current;
-    if (network === null || zoomCommand === null) return;
-    const scale = zoomCommand.direction === 'in' ? network.getScale() * 1.25 : network.getScale() / 1.25;
-    network.moveTo({ scale, animation: { duration: 160, easingFunction: EASING } });
+    const canvas = canvasRef.current;
+    if (canvas === null || zoomCommand === null) return;
+    const scale = zoomCommand.direction === 'in' ? canvas.network.getScale() * 1.25 : canvas.network.getScale() / 1.25;
+    canvas.network.moveTo({ scale, animation: animation(160) });
   }, [zoomCommand]);
 
+  const colours = GRAPH_THEMES[theme];
   return (
     <div
       ref={containerRef}
@@ -222,8 +307,8 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
       data-testid="graph-canvas"
       data-node-count={uniqueNodes.length}
       style={{
-        backgroundColor: GRAPH_PALETTE.canvas,
-        backgroundImage: `radial-gradient(circle, ${GRAPH_PALETTE.dotGrid} 1px, transparent 1px)`,
+        backgroundColor: colours.canvas,
+        backgroundImage: `radial-gradient(circle, ${colours.dotGrid} 1px, transparent 1px)`,
         backgroundSize: '28px 28px',
       }}
     />

@@ -1,52 +1,31 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { X } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
-import type { PersonProfile } from '../../../shell/bridge/generated/commands';
 import { formattingLocale } from '../../../shell/i18n/language';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
+import { RecordText } from '../../../shell/ui/RecordText';
 import { InteractionEditor } from '../../activity';
-import { PersonAvatar, PersonDetailDialog, getPersonProfile } from '../../people';
+import { PersonAvatar, PersonDetailDialog } from '../../people';
+import { useGraphPersonProfile } from '../api/graphReads';
 import type { GraphNode } from '../api/graphTypes';
 import { personCardRows } from './personCardRows';
 
 export interface GraphPersonCardProps {
   node: GraphNode;
   onClose: () => void;
-  onRefresh: () => void;
   onError: (message: string) => void;
 }
 
 /** The compact card of a person node, over the top right of the canvas. */
-export function GraphPersonCard({ node, onClose, onRefresh, onError }: GraphPersonCardProps): JSX.Element {
+export function GraphPersonCard({ node, onClose, onError }: GraphPersonCardProps): JSX.Element {
   const { t } = useTranslation();
   const setActiveRoute = useNavigationStore((state) => state.setActiveRoute);
-  const [profile, setProfile] = useState<PersonProfile | null>(null);
-  const [failed, setFailed] = useState(false);
+  const personId = node.ref_id;
+  const read = useGraphPersonProfile(personId);
+  const profile = read.data ?? null;
+  const failed = read.isError && profile === null;
   const [detailOpen, setDetailOpen] = useState(false);
   const [editorOpen, setEditorOpen] = useState(false);
-  const serial = useRef(0);
-  const personId = node.ref_id;
-
-  const load = useCallback(async () => {
-    serial.current += 1;
-    const mine = serial.current;
-    try {
-      const loaded = await getPersonProfile(personId);
-      if (mine === serial.current) setProfile(loaded);
-    } catch {
-      if (mine === serial.current) setFailed(true);
-    }
-  }, [personId]);
-
-  useEffect(() => {
-    setProfile(null);
-    setDetailOpen(false);
-    setFailed(false);
-    void load();
-    return () => {
-      serial.current += 1;
-    };
-  }, [load]);
 
   const rows = profile === null ? [] : personCardRows(profile, formattingLocale());
 
@@ -67,14 +46,16 @@ export function GraphPersonCard({ node, onClose, onRefresh, onError }: GraphPers
         <div className="mb-3 space-y-3">
           <div className="flex items-center gap-3">
             <PersonAvatar name={profile.person.name} avatar={profile.person.avatar} size="md" />
-            <p className="truncate text-base font-semibold text-ink-950">{profile.person.name}</p>
+            <p className="truncate text-base font-semibold text-ink-950">
+              <RecordText text={profile.person.name} />
+            </p>
           </div>
           {rows.length > 0 ? (
             <dl className="space-y-1.5 text-sm">
               {rows.map((row) => (
                 <div key={row.label} className="flex gap-3">
                   <dt className="w-16 shrink-0 text-ink-500">{t(row.label)}</dt>
-                  <dd className="min-w-0 break-words text-ink-900">{row.value}</dd>
+                  <dd className="min-w-0 break-words text-ink-900"><RecordText text={row.value} /></dd>
                 </div>
               ))}
             </dl>
@@ -93,11 +74,7 @@ export function GraphPersonCard({ node, onClose, onRefresh, onError }: GraphPers
         open={editorOpen}
         initialPersonIds={[personId]}
         onClose={() => setEditorOpen(false)}
-        onSuccess={() => {
-          setEditorOpen(false);
-          void load();
-          onRefresh();
-        }}
+        onSuccess={() => setEditorOpen(false)}
         onError={onError}
       />
       <PersonDetailDialog
@@ -109,8 +86,7 @@ export function GraphPersonCard({ node, onClose, onRefresh, onError }: GraphPers
           setActiveRoute('persons');
         }}
         onRefresh={async () => {
-          await load();
-          onRefresh();
+          await read.refetch();
         }}
       />
     </aside>

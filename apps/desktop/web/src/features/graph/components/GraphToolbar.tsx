@@ -1,5 +1,7 @@
 import { Maximize2, RotateCcw, Search, SlidersHorizontal, ZoomIn, ZoomOut } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
+import { showBidiControls } from '../../../shell/ui/bidi';
+import { RecordText } from '../../../shell/ui/RecordText';
 import type { GraphNode, TagOption } from '../api/graphTypes';
 import type { GraphFilter, SearchMatch } from './graphModel';
 
@@ -46,7 +48,15 @@ function RoundButton({ label, onClick, active = false, children }: { label: stri
 export function GraphToolbar(props: GraphToolbarProps): JSX.Element {
   const { t } = useTranslation();
   const { mode, selected, matches } = props;
-  const title = mode.type === 'global' ? t('全局图谱') : `${mode.label} · ${t(depthLabel(mode.depth))}`;
+  const title =
+    mode.type === 'global' ? (
+      t('全局图谱')
+    ) : (
+      <>
+        <RecordText text={mode.label} />
+        {` · ${t(depthLabel(mode.depth))}`}
+      </>
+    );
   return (
     <div className="pointer-events-none absolute inset-x-0 top-0 z-10 flex flex-wrap items-start justify-between gap-3 p-4">
       <div className="pointer-events-auto flex flex-wrap items-center gap-2">
@@ -99,7 +109,9 @@ export function GraphToolbar(props: GraphToolbarProps): JSX.Element {
                     className="flex w-full items-center justify-between gap-2 px-3 py-2 text-left text-sm hover:bg-paper-50"
                     onClick={() => props.onChoose(match.node)}
                   >
-                    <span className="truncate text-ink-900">{match.node.label}</span>
+                    <span className="truncate text-ink-900">
+                      <RecordText text={match.node.label} />
+                    </span>
                     <span className="shrink-0 text-xs text-ink-400">{t(match.reason)}</span>
                   </button>
                 </li>
@@ -203,8 +215,8 @@ export function GraphFilterPanel(props: GraphFilterPanelProps): JSX.Element {
         >
           <option value="">{t('全部标签')}</option>
           {props.tags.map((tag) => (
-            <option key={tag.id} value={String(tag.id)}>
-              {tag.name}
+            <option key={tag.id} value={String(tag.id)} translate="no">
+              {showBidiControls(tag.name)}
             </option>
           ))}
         </select>
@@ -216,8 +228,8 @@ export function GraphFilterPanel(props: GraphFilterPanelProps): JSX.Element {
         >
           <option value="">{t('全部关系类型')}</option>
           {props.relationTypes.map((type) => (
-            <option key={type} value={type}>
-              {type}
+            <option key={type} value={type} translate="no">
+              {showBidiControls(type)}
             </option>
           ))}
         </select>

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { fireEvent, screen, waitFor } from '@testing-library/react';
 import { installFakeBridge } from '../../../test/fakeBridge';
+import { renderWithQuery } from '../../../test/queryRender';
 import { NetworkReport } from './NetworkReport';
 
 const STATS = (connected: number) => ({
@@ -16,7 +17,7 @@ const STATS = (connected: number) => ({
 describe('NetworkReport', () => {
   it('shows the four tiles, five of the connected people and the bridge people', async () => {
     installFakeBridge({ get_network_stats: STATS(10), get_bridge_people: { items: [{ id: 3, name: 'Bridge Ada', tags: [] }] } });
-    render(<NetworkReport />);
+    renderWithQuery(<NetworkReport />);
     await waitFor(() => expect(screen.getAllByTestId('report-tile')).toHaveLength(4));
     expect(screen.getAllByTestId('report-tile').map((tile) => tile.textContent)).toEqual(['12联系人', '9关系', '4互动', '0标签']);
     const rows = screen.getByTestId('report-connected').querySelectorAll('li');
@@ -28,7 +29,7 @@ describe('NetworkReport', () => {
 
   it('leaves out the boxes of an empty workspace', async () => {
     installFakeBridge({ get_network_stats: STATS(0), get_bridge_people: { items: [] } });
-    render(<NetworkReport />);
+    renderWithQuery(<NetworkReport />);
     await waitFor(() => expect(screen.getAllByTestId('report-tile')).toHaveLength(4));
     expect(screen.queryByTestId('report-connected')).toBeNull();
     expect(screen.queryByTestId('report-bridges')).toBeNull();
@@ -43,7 +44,7 @@ describe('NetworkReport', () => {
       },
       get_bridge_people: { items: [] },
     });
-    render(<NetworkReport />);
+    renderWithQuery(<NetworkReport />);
     await waitFor(() => expect(screen.getByText('网络报告加载失败')).toBeTruthy());
     expect(screen.getByText('Workspace 未连接。')).toBeTruthy();
     fail = false;

@@ -1,8 +1,7 @@
-import { useEffect, useState } from 'react';
 import { Loader2, Network } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
-import { getBridgePeople, getNetworkStats } from '../api/graphApi';
-import type { BridgePerson, NetworkStats } from '../api/graphTypes';
+import { RecordText } from '../../../shell/ui/RecordText';
+import { useBridgePeople, useNetworkStats } from '../api/graphReads';
 
 export const REPORT_FAILED = '网络报告加载失败。';
 const CONNECTED_SHOWN = 5;
@@ -15,33 +14,18 @@ function messageOf(failure: unknown): string {
 /** Totals, the best-connected people and the bridge people of the whole network. */
 export function NetworkReport(): JSX.Element {
   const { t } = useTranslation();
-  const [stats, setStats] = useState<NetworkStats | null>(null);
-  const [bridges, setBridges] = useState<BridgePerson[]>([]);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
-  const [retry, setRetry] = useState(0);
-
-  useEffect(() => {
-    let current = true;
-    setLoading(true);
-    setError(null);
-    Promise.all([getNetworkStats(), getBridgePeople()]).then(
-      ([loadedStats, loadedBridges]) => {
-        if (!current) return;
-        setStats(loadedStats);
-        setBridges(loadedBridges);
-        setLoading(false);
-      },
-      (failure: unknown) => {
-        if (!current) return;
-        setError(messageOf(failure));
-        setLoading(false);
-      },
-    );
-    return () => {
-      current = false;
-    };
-  }, [retry]);
+  const statsRead = useNetworkStats();
+  const bridgesRead = useBridgePeople();
+  // Either read failing shows the failure as a whole; a refresh keeps what is on screen.
+  const failure = statsRead.error ?? bridgesRead.error;
+  const stats = statsRead.data ?? null;
+  const bridges = bridgesRead.data ?? [];
+  const loading = failure === null && (statsRead.isPending || bridgesRead.isPending);
+  const error = failure !== null ? messageOf(failure) : null;
+  const retry = (): void => {
+    void statsRead.refetch();
+    void bridgesRead.refetch();
+  };
 
   if (loading) {
     return (
@@ -56,7 +40,7 @@ export function NetworkReport(): JSX.Element {
       <div className="rounded-2xl border border-rose-200 bg-rose-50 p-5" data-testid="network-report">
         <p className="font-semibold text-rose-800">{t('网络报告加载失败')}</p>
         <p className="mt-1 text-sm text-rose-700">{error}</p>
-        <button type="button" className="app-button-secondary mt-3" onClick={() => setRetry((count) => count + 1)}>
+        <button type="button" className="app-button-secondary mt-3" onClick={retry}>
           {t('重试')}
         </button>
       </div>
@@ -89,7 +73,9 @@ export function NetworkReport(): JSX.Element {
             {stats.most_connected.slice(0, CONNECTED_SHOWN).map((person, index) => (
               <li key={person.id} className="flex items-center gap-2 text-sm">
                 <span className="flex h-5 w-5 items-center justify-center rounded bg-paper-150 text-[11px] font-semibold text-ink-600">{index + 1}</span>
-                <span className="min-w-0 flex-1 truncate text-ink-900">{person.name}</span>
+                <span className="min-w-0 flex-1 truncate text-ink-900">
+                  <RecordText text={person.name} />
+                </span>
                 <span className="text-ink-500">
                   {person.connections} {t('条关系')}
                 </span>
@@ -105,7 +91,7 @@ export function NetworkReport(): JSX.Element {
           <div className="mt-2 flex flex-wrap gap-1.5">
             {bridges.map((person) => (
               <span key={person.id} className="rounded-full bg-white px-2.5 py-1 text-xs text-blue-800 shadow-soft">
-                {person.name}
+                <RecordText text={person.name} />
               </span>
             ))}
           </div>

@@ -1,103 +1,76 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { FolderKanban } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
-import type { OwnerProfile, ProjectProfile } from '../../../shell/bridge/generated/commands';
-import { OPEN_SETTINGS_EVENT } from '../../../shell/bridge';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { Modal } from '../../../shell/ui/Modal';
+import { RecordText } from '../../../shell/ui/RecordText';
 import { InteractionEditor, ProjectDrawer, ReminderEditor, projectStatusLabel } from '../../activity';
 import { PersonAvatar } from '../../people';
-import { getOwnerProfile, getProjectProfile } from '../api/graphApi';
+import { useGraphOwnerProfile, useGraphProjectProfile } from '../api/graphReads';
 import type { GraphNode } from '../api/graphTypes';
+import { useDocumentTheme } from '../hooks/useDocumentTheme';
 import { nodeColor } from './graphStyles';
 
 export interface NodeDetailWindowProps {
   node: GraphNode;
   onClose: () => void;
   onEgo: (node: GraphNode, depth: 1 | 2) => void;
-  onRefresh: () => void;
   onToast: (message: string, tone?: 'success' | 'error' | 'warning' | 'info') => void;
 }
 
 const MEMBERS_SHOWN = 4;
 
+/** Moves to a page address as a new history entry. */
+function goTo(address: string, route: 'projects' | 'profile'): void {
+  window.history.pushState(null, '', address);
+  useNavigationStore.getState().setActiveRoute(route);
+}
+
 /** The window of the owner's node and of a project node. */
-export function NodeDetailWindow({ node, onClose, onEgo, onRefresh, onToast }: NodeDetailWindowProps): JSX.Element {
+export function NodeDetailWindow({ node, onClose, onEgo, onToast }: NodeDetailWindowProps): JSX.Element {
   const { t } = useTranslation();
+  const theme = useDocumentTheme();
   const isProject = node.type === 'project';
   const isOwner = node.type === 'self';
-  const [owner, setOwner] = useState<OwnerProfile | null>(null);
-  const [project, setProject] = useState<ProjectProfile | null>(null);
-  const [projectFailed, setProjectFailed] = useState(false);
+  const projectRead = useGraphProjectProfile(node.ref_id, isProject);
+  const ownerRead = useGraphOwnerProfile(isOwner);
+  const project = isProject ? (projectRead.data ?? null) : null;
+  const owner = isOwner ? (ownerRead.data ?? null) : null;
+  const projectFailed = isProject && projectRead.isError;
   const [editor, setEditor] = useState<'interaction' | 'reminder' | null>(null);
   const [drawerOpen, setDrawerOpen] = useState(false);
-  const setActiveRoute = useNavigationStore((state) => state.setActiveRoute);
-  const serial = useRef(0);
 
-  const loadProject = useCallback(async () => {
-    serial.current += 1;
-    const mine = serial.current;
-    try {
-      const loaded = await getProjectProfile(node.ref_id);
-      if (mine === serial.current) setProject(loaded);
-    } catch {
-      if (mine === serial.current) setProjectFailed(true);
-    }
-  }, [node.ref_id]);
-
-  useEffect(() => {
-    setProject(null);
-    setOwner(null);
-    setProjectFailed(false);
-    if (isProject) void loadProject();
-    if (isOwner) {
-      serial.current += 1;
-      const mine = serial.current;
-      getOwnerProfile().then(
-        (loaded) => {
-          if (mine === serial.current) setOwner(loaded);
-        },
-        () => undefined,
-      );
-    }
-    return () => {
-      serial.current += 1;
-    };
-  }, [isOwner, isProject, loadProject]);
-
+  // The saved record refreshes this window and the graph through the kinds it changed.
   const saved = (message: string): void => {
     setEditor(null);
-    void loadProject();
-    onRefresh();
     onToast(message);
   };
   const failed = (message: string): void => onToast(message, 'error');
-  const openProjectPage = (): void => {
-    window.history.pushState(null, '', `/projects?project=${node.ref_id}`);
-    setActiveRoute('projects');
-  };
+  const openProjectPage = (): void => goTo(`/projects?project=${node.ref_id}`, 'projects');
 
   const people = project?.people ?? [];
   const organizations = project?.organizations ?? [];
-  const title = node.title !== null && node.title.trim() !== '' ? node.title : t('标题未填写');
+  const hasTitle = node.title !== null && node.title.trim() !== '';
   const unfilled = t('未填写');
 
   return (
     <>
-      <Modal open title={node.label !== '' ? node.label : t('节点详情')} description={t('图谱节点档案')} onClose={onClose} maxWidthClassName="max-w-xl">
+      <Modal open title={node.label !== '' ? <RecordText text={node.label} /> : t('节点详情')} description={t('图谱节点档案')} onClose={onClose} maxWidthClassName="max-w-xl">
         <div className="space-y-5" data-testid="node-detail">
           {projectFailed ? <p className="rounded-lg bg-rose-50 px-3 py-2 text-sm text-rose-700">{t('项目详情加载失败。')}</p> : null}
           <div className="flex items-center gap-4">
             {isProject ? (
-              <span className="flex h-16 w-16 items-center justify-center rounded-2xl text-white" style={{ backgroundColor: nodeColor(node) }}>
+              <span className="flex h-16 w-16 items-center justify-center rounded-2xl text-white" style={{ backgroundColor: nodeColor(node, theme) }}>
                 <FolderKanban className="h-7 w-7" aria-hidden="true" />
               </span>
             ) : (
               <PersonAvatar name={owner?.name ?? node.label} avatar={owner?.avatar ?? node.avatar} size="lg" />
             )}
             <div className="min-w-0">
-              <p className="truncate text-lg font-semibold text-ink-950">{node.label}</p>
-              <p className="text-sm text-ink-500">{title}</p>
+              <p className="truncate text-lg font-semibold text-ink-950">
+                <RecordText text={node.label} />
+              </p>
+              <p className="text-sm text-ink-500">{hasTitle ? <RecordText text={node.title} /> : t('标题未填写')}</p>
               <span className="mt-1 inline-block rounded-full bg-paper-100 px-2 py-0.5 text-xs text-ink-600">degree {node.degree ?? 0}</span>
             </div>
           </div>
@@ -105,19 +78,19 @@ export function NodeDetailWindow({ node, onClose, onEgo, onRefresh, onToast }: N
           {isOwner ? (
             <section className="space-y-2">
               <h3 className="text-sm font-semibold text-ink-800">{t('个人档案')}</h3>
-              <p className="text-sm text-ink-600">{owner?.bio !== null && owner?.bio !== undefined && owner.bio.trim() !== '' ? owner.bio : t('还没有填写个人简介。')}</p>
+              <p className="text-sm text-ink-600">{owner?.bio !== null && owner?.bio !== undefined && owner.bio.trim() !== '' ? <RecordText text={owner.bio} /> : t('还没有填写个人简介。')}</p>
               <dl className="grid grid-cols-[4rem_1fr] gap-y-1 text-sm">
                 <dt className="text-ink-500">{t('城市')}</dt>
-                <dd className="text-ink-900">{owner?.city?.trim() ? owner.city : unfilled}</dd>
+                <dd className="text-ink-900">{owner?.city?.trim() ? <RecordText text={owner.city} /> : unfilled}</dd>
                 <dt className="text-ink-500">{t('邮箱')}</dt>
-                <dd className="text-ink-900">{owner?.email?.trim() ? owner.email : unfilled}</dd>
+                <dd className="text-ink-900">{owner?.email?.trim() ? <RecordText text={owner.email} /> : unfilled}</dd>
               </dl>
               <button
                 type="button"
                 className="app-button-secondary"
                 onClick={() => {
                   onClose();
-                  window.dispatchEvent(new Event(OPEN_SETTINGS_EVENT));
+                  goTo('/profile', 'profile');
                 }}
               >
                 {t('编辑个人档案')}
@@ -142,7 +115,7 @@ export function NodeDetailWindow({ node, onClose, onEgo, onRefresh, onToast }: N
               <h3 className="text-sm font-semibold text-ink-800">{t('项目画像')}</h3>
               <dl className="grid grid-cols-[4rem_1fr] gap-y-1 text-sm">
                 <dt className="text-ink-500">{t('类型')}</dt>
-                <dd className="text-ink-900">{project.project.category?.trim() ? project.project.category : t('未分类')}</dd>
+                <dd className="text-ink-900">{project.project.category?.trim() ? <RecordText text={project.project.category} /> : t('未分类')}</dd>
                 <dt className="text-ink-500">{t('状态')}</dt>
                 <dd className="text-ink-900">{t(projectStatusLabel(project.project.status))}</dd>
                 <dt className="text-ink-500">{t('优先级')}</dt>
@@ -165,7 +138,10 @@ export function NodeDetailWindow({ node, onClose, onEgo, onRefresh, onToast }: N
                 <ul className="space-y-1 text-sm" data-testid="project-members">
                   {people.slice(0, MEMBERS_SHOWN).map((member) => (
                     <li key={member.person.id} className="text-ink-800">
-                      {member.person.name} <span className="text-ink-500">{member.role}</span>
+                      <RecordText text={member.person.name} />{' '}
+                      <span className="text-ink-500">
+                        <RecordText text={member.role} />
+                      </span>
                       <span className="text-ink-500">
                         {' '}
                         {t('· 影响力')} {member.influence_level}
@@ -212,8 +188,7 @@ export function NodeDetailWindow({ node, onClose, onEgo, onRefresh, onToast }: N
               onEgo(node, 1);
             }}
             onRefresh={async () => {
-              await loadProject();
-              onRefresh();
+              await projectRead.refetch();
             }}
             onFeedback={(message, tone) => onToast(message, tone)}
           />

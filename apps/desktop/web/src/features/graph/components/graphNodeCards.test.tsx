@@ -1,6 +1,8 @@
 import { describe, expect, it, vi } from 'vitest';
-import { render, screen, waitFor } from '@testing-library/react';
+import { fireEvent, screen, waitFor } from '@testing-library/react';
+import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { installFakeBridge } from '../../../test/fakeBridge';
+import { renderWithQuery } from '../../../test/queryRender';
 import type { GraphNode } from '../api/graphTypes';
 import { GraphNodeCard } from './GraphNodeCard';
 
@@ -45,7 +47,7 @@ const actions = { onClose: vi.fn(), onEgo: vi.fn(), onRefresh: vi.fn(), onToast:
 describe('graph node cards', () => {
   it('replaces the person card content when another person is selected', async () => {
     installFakeBridge({ get_person_profile: (args: { id?: number }) => (args.id === 1 ? personProfile(1, 'Ada', '123') : personProfile(2, 'Bob', null)) });
-    const { rerender } = render(<GraphNodeCard node={node('person', 1, 'Ada')} {...actions} />);
+    const { rerender } = renderWithQuery(<GraphNodeCard node={node('person', 1, 'Ada')} {...actions} />);
     await waitFor(() => expect(screen.getByTestId('person-card').textContent).toContain('Ada'));
     expect(screen.getByTestId('person-card').textContent).toContain('电话123');
     rerender(<GraphNodeCard node={node('person', 2, 'Bob')} {...actions} />);
@@ -60,7 +62,7 @@ describe('graph node cards', () => {
         throw { code: 'internal', message: '人物不存在。', retryable: false };
       },
     });
-    render(<GraphNodeCard node={node('person', 1, 'Ada')} {...actions} />);
+    renderWithQuery(<GraphNodeCard node={node('person', 1, 'Ada')} {...actions} />);
     await waitFor(() => expect(screen.getByText('人物名片加载失败。')).toBeTruthy());
     expect(screen.getByText('记录联系').closest('button')?.disabled).toBe(true);
   });
@@ -70,7 +72,7 @@ describe('graph node cards', () => {
     [6, [], 4],
   ])('lists the first four of %i project members', async (members, texts, listed) => {
     installFakeBridge({ get_project_profile: projectProfile(members) });
-    render(<GraphNodeCard node={node('project', 9, 'Launch')} {...actions} />);
+    renderWithQuery(<GraphNodeCard node={node('project', 9, 'Launch')} {...actions} />);
     await waitFor(() => expect(screen.getByTestId('project-portrait')).toBeTruthy());
     for (const text of texts) expect(screen.getByText(text)).toBeTruthy();
     expect(screen.queryByTestId('project-members')?.querySelectorAll('li').length ?? 0).toBe(listed);
@@ -79,11 +81,21 @@ describe('graph node cards', () => {
 
   it("shows the owner's profile from the owner command", async () => {
     installFakeBridge({ get_owner_profile: { id: 1, name: '我', avatar: null, title: null, bio: 'Hello there', city: 'Berlin', phone: null, email: null } });
-    render(<GraphNodeCard node={node('self', 1, '我')} {...actions} />);
+    renderWithQuery(<GraphNodeCard node={node('self', 1, '我')} {...actions} />);
     await waitFor(() => expect(screen.getByTestId('node-detail').textContent).toContain('Hello there'));
     expect(screen.getByTestId('node-detail').textContent).toContain('Berlin');
     expect(screen.getByTestId('node-detail').textContent).toContain('未填写');
     expect(screen.getByTestId('node-detail').textContent).toContain('标题未填写');
     expect(screen.getByTestId('node-detail').textContent).toContain('degree 2');
+  });
+
+  it("opens the owner profile page from the owner's window", async () => {
+    installFakeBridge({ get_owner_profile: { id: 1, name: '我', avatar: null, title: null, bio: null, city: null, phone: null, email: null } });
+    const onClose = vi.fn();
+    renderWithQuery(<GraphNodeCard node={node('self', 1, '我')} {...actions} onClose={onClose} />);
+    fireEvent.click(screen.getByText('编辑个人档案'));
+    expect(onClose).toHaveBeenCalled();
+    expect(useNavigationStore.getState().activeRoute).toBe('profile');
+    expect(window.location.pathname).toBe('/profile');
   });
 });

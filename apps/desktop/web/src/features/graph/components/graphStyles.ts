@@ -17,29 +17,75 @@ export const GRAPH_PALETTE = {
   other: '#94a3b8',
 } as const;
 
+export type GraphTheme = 'light' | 'dark';
+
+/** The canvas colours that change with the page's theme; the node kinds keep theirs. */
+export interface GraphThemeColours {
+  canvas: string;
+  dotGrid: string;
+  edge: string;
+  edgeHover: string;
+  relationshipEdge: string;
+  dimmedEdge: string;
+  /** The owner's dot: dark on the light canvas, light on the dark one. */
+  self: string;
+  nodeBorder: string;
+  label: { overview: string; detail: string; lit: string; dimmed: string; stroke: string };
+  edgeLabel: { color: string; dimmed: string; stroke: string };
+  shadow: string;
+}
+
+export const GRAPH_THEMES: Readonly<Record<GraphTheme, GraphThemeColours>> = {
+  light: {
+    canvas: GRAPH_PALETTE.canvas,
+    dotGrid: GRAPH_PALETTE.dotGrid,
+    edge: GRAPH_PALETTE.edge,
+    edgeHover: GRAPH_PALETTE.edgeHover,
+    relationshipEdge: GRAPH_PALETTE.relationshipEdge,
+    dimmedEdge: 'rgba(148,163,184,0.18)',
+    self: '#0f172a',
+    nodeBorder: '#ffffff',
+    label: { overview: 'rgba(31,41,55,0.78)', detail: 'rgba(31,41,55,0.92)', lit: '#1f2937', dimmed: 'rgba(31,41,55,0.14)', stroke: 'rgba(255,255,255,0.9)' },
+    edgeLabel: { color: 'rgba(31,41,55,0.7)', dimmed: 'rgba(31,41,55,0.12)', stroke: 'rgba(255,255,255,0.82)' },
+    shadow: 'rgba(15,23,42,0.18)',
+  },
+  dark: {
+    canvas: '#0b0f13',
+    dotGrid: 'rgba(148, 163, 184, 0.14)',
+    edge: 'rgba(148, 163, 184, 0.34)',
+    edgeHover: 'rgba(147, 197, 253, 0.9)',
+    relationshipEdge: 'rgba(96, 165, 250, 0.88)',
+    dimmedEdge: 'rgba(100,116,139,0.2)',
+    self: '#e2e8f0',
+    nodeBorder: '#0b0f13',
+    label: { overview: 'rgba(243,246,248,0.82)', detail: 'rgba(243,246,248,0.95)', lit: '#f3f6f8', dimmed: 'rgba(243,246,248,0.16)', stroke: 'rgba(11,15,19,0.9)' },
+    edgeLabel: { color: 'rgba(226,232,240,0.8)', dimmed: 'rgba(226,232,240,0.12)', stroke: 'rgba(11,15,19,0.85)' },
+    shadow: 'rgba(0,0,0,0.5)',
+  },
+};
+
 export const DETAIL_SCALE = 0.82;
 
 const FONT_FACE = 'Inter, ui-sans-serif, system-ui, -apple-system, BlinkMacSystemFont, sans-serif';
 const STARRED_BORDER = '#f59e0b';
 const STALE_BORDER = '#ef4444';
 const DIMMED_OPACITY = 0.18;
-const DIMMED_LABEL = 'rgba(31,41,55,0.14)';
-const LIT_LABEL = '#1f2937';
 
-/** A node's own colour, else the colour of its kind. */
-export function nodeColor(node: Pick<GraphNode, 'type' | 'color'>): string {
+/** A node's own colour, else the colour of its kind (the owner's follows the theme). */
+export function nodeColor(node: Pick<GraphNode, 'type' | 'color'>, theme: GraphTheme = 'light'): string {
   if (typeof node.color === 'string' && node.color !== '') return node.color;
+  if (node.type === 'self') return GRAPH_THEMES[theme].self;
   return GRAPH_PALETTE.kinds[node.type] ?? GRAPH_PALETTE.other;
 }
 
-function circleColor(node: GraphNode): string {
+function circleColor(node: GraphNode, theme: GraphTheme): string {
   const metadata = metadataOf(node);
   const colors = metadata['tag_colors'];
   const first = Array.isArray(colors) ? colors[0] : undefined;
   if (typeof first === 'string' && first !== '') return first;
   const single = metadata['tag_color'];
   if (typeof single === 'string' && single !== '') return single;
-  return nodeColor(node);
+  return nodeColor(node, theme);
 }
 
 export interface StyleContext {
@@ -50,6 +96,8 @@ export interface StyleContext {
   active: { id: string; lit: ReadonlySet<string> } | null;
   /** The picture for a stored avatar, or null when it may not be shown. */
   avatarSource: (avatar: string) => string | null;
+  /** The page's theme; light when not given. */
+  theme?: GraphTheme;
 }
 
 export interface VisNodeStyle {
@@ -57,7 +105,8 @@ export interface VisNodeStyle {
   label: string;
   size: number;
   shape: 'dot' | 'circularImage';
-  image?: string;
+  /** Always present, so that a picture taken away is taken away from the drawn node too. */
+  image: string | undefined;
   color: { background: string; border: string; highlight: { background: string; border: string }; hover: { background: string; border: string } };
   borderWidth: number;
   borderWidthSelected: number;
@@ -109,14 +158,16 @@ function pictureOf(node: GraphNode, context: StyleContext, background: string): 
 }
 
 export function visNodeStyle(node: GraphNode, context: StyleContext): VisNodeStyle {
+  const theme = context.theme ?? 'light';
+  const colours = GRAPH_THEMES[theme];
   const metadata = metadataOf(node);
   const isPerson = node.type === 'person';
   const starred = isPerson && metadata['is_starred'] === true;
   const stale = isPerson && metadata['is_stale_90d'] === true;
-  const background = context.circleColorMode && isPerson ? circleColor(node) : nodeColor(node);
+  const background = context.circleColorMode && isPerson ? circleColor(node, theme) : nodeColor(node, theme);
   const marked = starred || stale;
   const borderWidth = marked ? (context.detail ? 3 : 2.5) : 1.5;
-  const border = starred ? STARRED_BORDER : stale ? STALE_BORDER : '#ffffff';
+  const border = starred ? STARRED_BORDER : stale ? STALE_BORDER : colours.nodeBorder;
   const dimmed = context.active !== null && !context.active.lit.has(node.id);
   const self = node.type === 'self';
   const picture = pictureOf(node, context, background);
@@ -125,6 +176,7 @@ export function visNodeStyle(node: GraphNode, context: StyleContext): VisNodeSty
     label: node.label,
     size: nodeDrawnSize(node),
     shape: picture === undefined ? 'dot' : 'circularImage',
+    image: picture,
     color: {
       background,
       border,
@@ -136,21 +188,20 @@ export function visNodeStyle(node: GraphNode, context: StyleContext): VisNodeSty
     opacity: dimmed ? DIMMED_OPACITY : 1,
     font: {
       face: FONT_FACE,
-      color: context.active !== null ? (dimmed ? DIMMED_LABEL : LIT_LABEL) : context.detail ? 'rgba(31,41,55,0.92)' : 'rgba(31,41,55,0.78)',
+      color: context.active !== null ? (dimmed ? colours.label.dimmed : colours.label.lit) : context.detail ? colours.label.detail : colours.label.overview,
       size: context.detail ? (self ? 15 : 13) : self ? 14 : 12,
       strokeWidth: context.detail ? 4 : 3,
-      strokeColor: 'rgba(255,255,255,0.9)',
+      strokeColor: colours.label.stroke,
     },
     shadow: {
       enabled: context.detail && (self || isPerson),
-      color: 'rgba(15,23,42,0.18)',
+      color: colours.shadow,
       size: 10,
       x: 0,
       y: 3,
     },
     chosen: true,
   };
-  if (picture !== undefined) style.image = picture;
   return style;
 }
 
@@ -160,13 +211,21 @@ export function visNodeStyle(node: GraphNode, context: StyleContext): VisNodeSty
  */
 export const DYNAMIC_CURVE_EDGE_LIMIT = 600;
 
+/**
+ * Above this many nodes the canvas draws the native layout as it is, without a simulation:
+ * one on the page's only thread freezes the window for seconds at this size.
+ */
+export const FIXED_LAYOUT_NODE_LIMIT = 300;
+
 export interface EdgeStyleContext {
   active: StyleContext['active'];
   /** Whether curves are laid out by the simulation ("dynamic") or drawn from their ends. */
   dynamicCurves: boolean;
+  theme?: GraphTheme;
 }
 
 export function visEdgeStyle(edge: GraphEdge, context: EdgeStyleContext): VisEdgeStyle {
+  const colours = GRAPH_THEMES[context.theme ?? 'light'];
   const relationship = edge.type === 'relationship';
   const dimmed = context.active !== null && edge.source !== context.active.id && edge.target !== context.active.id;
   const label = relationship ? (edge.label ?? edge.relation_type ?? undefined) : undefined;
@@ -176,17 +235,17 @@ export function visEdgeStyle(edge: GraphEdge, context: EdgeStyleContext): VisEdg
     to: edge.target,
     width: dimmed ? 0.5 : relationship ? Math.max(1.5, edge.strength ?? 2) : 1.2,
     color: {
-      color: dimmed ? 'rgba(148,163,184,0.18)' : relationship ? GRAPH_PALETTE.relationshipEdge : GRAPH_PALETTE.edge,
-      hover: GRAPH_PALETTE.edgeHover,
-      highlight: GRAPH_PALETTE.edgeHover,
+      color: dimmed ? colours.dimmedEdge : relationship ? colours.relationshipEdge : colours.edge,
+      hover: colours.edgeHover,
+      highlight: colours.edgeHover,
       opacity: dimmed ? 0.16 : 1,
     },
     font: {
-      color: dimmed ? 'rgba(31,41,55,0.12)' : 'rgba(31,41,55,0.7)',
+      color: dimmed ? colours.edgeLabel.dimmed : colours.edgeLabel.color,
       size: 11,
       align: 'middle',
       strokeWidth: 4,
-      strokeColor: 'rgba(255,255,255,0.82)',
+      strokeColor: colours.edgeLabel.stroke,
     },
     dashes: edge.type === 'person_tag',
     smooth: { enabled: true, type: context.dynamicCurves ? 'dynamic' : 'continuous', roundness: 0.22 },

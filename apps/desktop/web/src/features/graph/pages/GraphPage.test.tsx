@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
-import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { installFakeBridge } from '../../../test/fakeBridge';
+import { renderWithQuery } from '../../../test/queryRender';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import type { GraphData, GraphEdge, GraphNode } from '../api/graphTypes';
 import type { GraphCanvasProps } from '../components/GraphCanvas';
@@ -17,6 +18,8 @@ vi.mock('../components/GraphCanvas', () => ({
       ))}
       <span data-testid="canvas-edges">{props.edges.map((edge) => edge.id).join(',')}</span>
       <span data-testid="canvas-focus">{props.focusRequest?.nodeId ?? ''}</span>
+      <span data-testid="canvas-focus-stamp">{props.focusRequest?.stamp ?? ''}</span>
+      <span data-testid="canvas-layout">{props.layoutKey ?? ''}</span>
     </div>
   ),
 }));
@@ -71,7 +74,7 @@ describe('GraphPage', () => {
   it('draws the global graph once per id and counts the visible subset', async () => {
     useNavigationStore.setState({ graphFocus: null });
     const bridge = setup();
-    render(<GraphPage />);
+    renderWithQuery(<GraphPage />);
     await waitFor(() => expect(screen.getByTestId('graph-node-count').textContent).toBe('3'));
     expect(screen.getByTestId('graph-edge-count').textContent).toBe('2');
     expect(screen.getByTestId('node-p2').textContent).toBe('Bob');
@@ -83,7 +86,7 @@ describe('GraphPage', () => {
   it('opens the ego view of a focus request and its centre', async () => {
     useNavigationStore.setState({ graphFocus: { nodeId: 'person-11', depth: 1 } });
     const bridge = setup();
-    render(<GraphPage />);
+    renderWithQuery(<GraphPage />);
     await waitFor(() => expect(screen.getByTestId('graph-mode-title').textContent).toBe('Alice · 直接关系'));
     expect(bridge.calls.find((call) => call.name === 'get_ego_graph')?.args).toEqual({ nodeId: 'person-11', depth: 1 });
     await waitFor(() => expect(screen.getByTestId('canvas-focus').textContent).toBe('p1'));
@@ -95,7 +98,7 @@ describe('GraphPage', () => {
     setup(() => {
       throw { code: 'internal', message: '图谱节点不存在。', retryable: false };
     });
-    render(<GraphPage />);
+    renderWithQuery(<GraphPage />);
     await waitFor(() => expect(screen.getByTestId('graph-notice').textContent).toBe('未找到要聚焦的图谱节点，已返回全局图谱。'));
     expect(useNavigationStore.getState().graphFocus).toBeNull();
     await waitFor(() => expect(screen.getByTestId('graph-node-count').textContent).toBe('3'));
@@ -108,7 +111,7 @@ describe('GraphPage', () => {
     setup(() => {
       throw { code: 'internal', message: 'gone', retryable: false };
     });
-    render(<GraphPage />);
+    renderWithQuery(<GraphPage />);
     await waitFor(() => expect(screen.getByTestId('node-p2')).toBeTruthy());
     fireEvent.click(screen.getByTestId('node-p2'));
     await act(async () => {
@@ -120,7 +123,7 @@ describe('GraphPage', () => {
   it('finds a person by a tag name and focuses the chosen match', async () => {
     useNavigationStore.setState({ graphFocus: null });
     setup();
-    render(<GraphPage />);
+    renderWithQuery(<GraphPage />);
     await waitFor(() => expect(screen.getByTestId('node-p1')).toBeTruthy());
     fireEvent.change(screen.getByTestId('graph-search'), { target: { value: 'climb' } });
     expect(screen.getByRole('option').textContent).toBe('Alice标签匹配');
@@ -129,10 +132,56 @@ describe('GraphPage', () => {
     expect((screen.getByTestId('graph-search') as HTMLInputElement).value).toBe('');
   });
 
+  it('keeps the open card and the layout when the graph is read again after a change', async () => {
+    useNavigationStore.setState({ graphFocus: null });
+    const bridge = setup();
+    const { client } = renderWithQuery(<GraphPage />);
+    await waitFor(() => expect(screen.getByTestId('node-p2')).toBeTruthy());
+    fireEvent.click(screen.getByTestId('node-p2'));
+    expect(screen.getByTestId('person-card')).toBeTruthy();
+    bridge.answers.set('get_graph', () => ({ ...GLOBAL, nodes: GLOBAL.nodes.map((item) => (item.id === 'p2' ? { ...item, label: 'Bobby' } : item)) }));
+    await act(async () => {
+      await client.invalidateQueries({ predicate: (query) => query.queryKey[1] === 'get_graph' });
+    });
+    await waitFor(() => expect(screen.getByTestId('node-p2').textContent).toBe('Bobby'));
+    expect(bridge.calls.filter((call) => call.name === 'get_graph')).toHaveLength(2);
+    expect(screen.getByTestId('person-card')).toBeTruthy();
+    expect(screen.getByTestId('canvas-layout').textContent).toBe('global');
+    expect(screen.queryByText('加载中')).toBeNull();
+  });
+
+  it('keeps the ego view, its open card and its focus when the ego graph is read again', async () => {
+    useNavigationStore.setState({ graphFocus: { nodeId: 'person-11', depth: 1 } });
+    const bridge = setup();
+    const { client } = renderWithQuery(<GraphPage />);
+    await waitFor(() => expect(screen.getByTestId('canvas-focus').textContent).toBe('p1'));
+    const stamp = screen.getByTestId('canvas-focus-stamp').textContent;
+    expect(screen.getByTestId('person-card')).toBeTruthy();
+    const layout = screen.getByTestId('canvas-layout').textContent;
+    await act(async () => {
+      await client.invalidateQueries({ predicate: (query) => query.queryKey[1] === 'get_ego_graph' });
+    });
+    await waitFor(() => expect(bridge.calls.filter((call) => call.name === 'get_ego_graph')).toHaveLength(2));
+    expect(bridge.calls.filter((call) => call.name === 'get_graph')).toHaveLength(0);
+    expect(screen.getByTestId('graph-mode-title').textContent).toBe('Alice · 直接关系');
+    expect(screen.getByTestId('person-card')).toBeTruthy();
+    expect(screen.getByTestId('canvas-focus-stamp').textContent).toBe(stamp);
+    expect(screen.getByTestId('canvas-layout').textContent).toBe(layout);
+  });
+
+  it('lets the graph answers go when the page is left', async () => {
+    useNavigationStore.setState({ graphFocus: null });
+    setup();
+    const { client, unmount } = renderWithQuery(<GraphPage />);
+    await waitFor(() => expect(screen.getByTestId('node-p1')).toBeTruthy());
+    unmount();
+    expect(client.getQueryCache().findAll({ queryKey: ['read', 'get_graph'] })).toHaveLength(0);
+  });
+
   it('shows the empty state for the owner alone', async () => {
     useNavigationStore.setState({ graphFocus: null });
     installFakeBridge({ get_graph: () => ({ nodes: [node('me', 'self', 'Me', 1)], edges: [] }), list_tags: () => ({ items: [] }) });
-    render(<GraphPage />);
+    renderWithQuery(<GraphPage />);
     await waitFor(() => expect(screen.getByTestId('graph-empty').textContent).toContain('还没有图谱'));
     fireEvent.click(screen.getByText('添加人物'));
     expect(useNavigationStore.getState().activeRoute).toBe('persons');

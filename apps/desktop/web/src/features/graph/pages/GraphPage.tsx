@@ -1,11 +1,12 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useQueryClient } from '@tanstack/react-query';
 import { useTranslation } from 'react-i18next';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
 import { avatarImageSource } from '../../people';
-import { getEgoGraph, getGraph, listGraphTags } from '../api/graphApi';
-import type { GraphData, GraphNode, TagOption } from '../api/graphTypes';
+import { useEgoGraph, useGraph, useGraphTags } from '../api/graphReads';
+import type { GraphData, GraphNode } from '../api/graphTypes';
 import { GraphCanvas, type FocusRequest, type ZoomCommand } from '../components/GraphCanvas';
 import { GraphNodeCard } from '../components/GraphNodeCard';
 import { GraphFilterPanel, GraphToolbar, type GraphMode } from '../components/GraphToolbar';
@@ -45,17 +46,39 @@ const initialBody = (): BodyState => ({
   zoom: null,
 });
 
+/** The ego view asked for: the node id text as given, and where the request came from. */
+interface EgoState {
+  nodeId: string;
+  label: string;
+  depth: 1 | 2;
+  fromFocus: boolean;
+  /** Tells two requests for the same view apart, so that each opens its centre. */
+  stamp: number;
+}
+
+/** The lists on screen, which graph they are, and the mode they show. */
+interface Shown {
+  key: string;
+  graph: GraphData;
+  mode: GraphMode;
+}
+
+const egoOfFocus = (focus: { nodeId: string; depth: 1 | 2 }): EgoState => ({
+  nodeId: focus.nodeId,
+  label: focus.nodeId,
+  depth: focus.depth,
+  fromFocus: true,
+  stamp: Date.now(),
+});
+
 export function GraphPage(): JSX.Element {
   const { t } = useTranslation();
+  const client = useQueryClient();
   const graphFocus = useNavigationStore((state) => state.graphFocus);
   const clearGraphFocus = useNavigationStore((state) => state.clearGraphFocus);
   const setActiveRoute = useNavigationStore((state) => state.setActiveRoute);
 
-  const [graph, setGraph] = useState<GraphData>(EMPTY);
-  const [loadStamp, setLoadStamp] = useState(0);
-  const [tags, setTags] = useState<TagOption[]>([]);
-  const [mode, setMode] = useState<GraphMode>({ type: 'global' });
-  const [loading, setLoading] = useState(false);
+  const [ego, setEgo] = useState<EgoState | null>(() => (graphFocus === null ? null : egoOfFocus(graphFocus)));
   const [notice, setNotice] = useState<string | null>(null);
   const [autoOpenId, setAutoOpenId] = useState<string | null>(null);
   const [body, setBody] = useState<BodyState>(initialBody);
@@ -64,103 +87,83 @@ export function GraphPage(): JSX.Element {
   const [filterOpen, setFilterOpen] = useState(false);
   const { toast, clearToast, showToast } = useToast();
   const lastAutoOpened = useRef<string | null>(null);
-  const requestSerial = useRef(0);
-  const mounted = useRef(true);
+  const openedFor = useRef<number | null>(null);
+  const seenFocus = useRef(graphFocus);
 
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
+  const globalRead = useGraph(ego === null);
+  const egoRead = useEgoGraph(ego === null ? null : { nodeId: ego.nodeId, depth: ego.depth });
+  const tags = useGraphTags().data ?? [];
 
-  const putLists = useCallback((data: GraphData) => {
-    setGraph(dedupeGraph(data));
-    setLoadStamp((stamp) => stamp + 1);
-  }, []);
-
-  /** Runs a load unless a later one has started since. */
-  const latest = useCallback(() => {
-    requestSerial.current += 1;
-    const serial = requestSerial.current;
-    return () => mounted.current && serial === requestSerial.current;
-  }, []);
-
-  const fetchGlobal = useCallback(async (current: () => boolean): Promise<void> => {
-    try {
-      const data = await getGraph();
-      if (current()) putLists(data);
-    } catch {
-      // The lists stay as they were.
-    }
-  }, [putLists]);
-
-  const loadGlobal = useCallback(async () => {
-    const current = latest();
-    setLoading(true);
-    await fetchGlobal(current);
-    if (!current()) return;
-    setMode({ type: 'global' });
-    setAutoOpenId(null);
-    window.history.replaceState(window.history.state, '', '/graph');
-    setLoading(false);
-    // Last: clearing the request starts one more global load of its own.
-    clearGraphFocus();
-  }, [clearGraphFocus, fetchGlobal, latest]);
-
-  const loadEgo = useCallback(
-    async (nodeId: string, label: string, depth: 1 | 2, fromFocus: boolean) => {
-      const current = latest();
-      setLoading(true);
-      try {
-        const data = await getEgoGraph(nodeId, depth);
-        if (!current()) return;
-        const unique = dedupeGraph(data);
-        putLists(unique);
-        const centre = findCentre(unique.nodes, nodeId);
-        setMode({ type: 'ego', nodeId: centre?.id ?? nodeId, label: centre?.label ?? label, depth });
-        setAutoOpenId(centre?.id ?? nodeId);
-        lastAutoOpened.current = null;
-        setNotice(null);
-      } catch {
-        if (!current()) return;
-        setNotice(fromFocus ? FOCUS_NOT_FOUND : NODE_GONE);
-        setAutoOpenId(null);
-        await fetchGlobal(current);
-        if (!current()) return;
-        setMode({ type: 'global' });
-        setLoading(false);
-        clearGraphFocus();
-        return;
-      }
-      if (current()) setLoading(false);
+  // The graph's answers are the largest the page holds; they go when the page is left.
+  useEffect(
+    () => () => {
+      client.removeQueries({ queryKey: ['read', 'get_graph'] });
+      client.removeQueries({ queryKey: ['read', 'get_ego_graph'] });
     },
-    [clearGraphFocus, fetchGlobal, latest, putLists],
+    [client],
   );
 
-  // The global graph on entry and whenever the focus request is cleared; the ego view for a request.
+  // A focus request opens its ego view; the request cleared (back to /graph) shows the global graph.
   useEffect(() => {
-    if (graphFocus === null) {
-      const current = latest();
-      void fetchGlobal(current);
-    } else {
-      void loadEgo(graphFocus.nodeId, graphFocus.nodeId, graphFocus.depth, true);
+    if (graphFocus === seenFocus.current) return;
+    seenFocus.current = graphFocus;
+    if (graphFocus !== null) setEgo(egoOfFocus(graphFocus));
+    else setEgo((current) => (current?.fromFocus === true ? null : current));
+  }, [graphFocus]);
+
+  const read = ego === null ? globalRead : egoRead;
+  const readGraph = useMemo(() => (read.data === undefined ? undefined : dedupeGraph(read.data)), [read.data]);
+  const lastShown = useRef<Shown | null>(null);
+  let shown: Shown | null = lastShown.current;
+  if (readGraph !== undefined) {
+    if (ego === null) shown = { key: 'global', graph: readGraph, mode: { type: 'global' } };
+    else {
+      const centre = findCentre(readGraph.nodes, ego.nodeId);
+      shown = {
+        key: `ego:${ego.nodeId}:${ego.depth}`,
+        graph: readGraph,
+        mode: { type: 'ego', nodeId: centre?.id ?? ego.nodeId, label: centre?.label ?? ego.label, depth: ego.depth },
+      };
     }
-  }, [graphFocus, fetchGlobal, latest, loadEgo]);
-
+  }
   useEffect(() => {
-    listGraphTags().then(
-      (items) => {
-        if (mounted.current) setTags(items);
-      },
-      () => undefined,
-    );
-  }, []);
+    lastShown.current = shown;
+  });
+  const graph = shown?.graph ?? EMPTY;
+  const mode: GraphMode = shown?.mode ?? { type: 'global' };
+  const egoFailed = ego !== null && egoRead.isError && !egoRead.isFetching;
+  const loading = readGraph === undefined && !egoFailed && (ego !== null || !globalRead.isError);
 
-  const refresh = useCallback(() => {
-    if (mode.type === 'ego') void loadEgo(mode.nodeId, mode.label, mode.depth, false);
-    else void loadGlobal();
-  }, [loadEgo, loadGlobal, mode]);
+  // A new ego view opens its centre once, whatever refreshes follow.
+  useEffect(() => {
+    if (ego === null || readGraph === undefined || openedFor.current === ego.stamp || mode.type !== 'ego') return;
+    openedFor.current = ego.stamp;
+    lastAutoOpened.current = null;
+    setAutoOpenId(mode.nodeId);
+    setNotice(null);
+  }, [ego, readGraph, mode]);
+
+  // A failed ego view falls back to the global graph.
+  useEffect(() => {
+    if (ego === null || !egoFailed) return;
+    setNotice(ego.fromFocus ? FOCUS_NOT_FOUND : NODE_GONE);
+    setAutoOpenId(null);
+    setEgo(null);
+    seenFocus.current = null;
+    clearGraphFocus();
+  }, [clearGraphFocus, ego, egoFailed]);
+
+  const loadGlobal = useCallback(() => {
+    setEgo(null);
+    setAutoOpenId(null);
+    window.history.replaceState(window.history.state, '', '/graph');
+    seenFocus.current = null;
+    clearGraphFocus();
+  }, [clearGraphFocus]);
+
+  const loadEgo = useCallback((nodeId: string, label: string, depth: 1 | 2) => {
+    setEgo({ nodeId, label, depth, fromFocus: false, stamp: Date.now() });
+  }, []);
 
   const pinnedId = mode.type === 'ego' ? mode.nodeId : null;
   const visible = useMemo(() => visibleSubset(graph.nodes, graph.edges, body.filter, pinnedId), [graph, body.filter, pinnedId]);
@@ -179,7 +182,7 @@ export function GraphPage(): JSX.Element {
     setBody((state) => ({ ...state, search: '', selectedId: node.id, focusRequest: { nodeId: node.id, stamp: Date.now() } }));
   const select = useCallback((nodeId: string) => setBody((state) => ({ ...state, selectedId: nodeId })), []);
   const closeCard = useCallback(() => setBody((state) => ({ ...state, selectedId: null })), []);
-  const egoOf = useCallback((node: GraphNode, depth: 1 | 2) => void loadEgo(node.id, node.label, depth, false), [loadEgo]);
+  const egoOf = useCallback((node: GraphNode, depth: 1 | 2) => loadEgo(node.id, node.label, depth), [loadEgo]);
 
   const reset = (): void =>
     setBody((state) => ({
@@ -199,7 +202,7 @@ export function GraphPage(): JSX.Element {
       <GraphCanvas
         nodes={visible.nodes}
         edges={visible.edges}
-        loadStamp={loadStamp}
+        layoutKey={shown?.key ?? null}
         avatarMode={avatarMode}
         circleColorMode={circleColorMode}
         selectedId={body.selectedId}
@@ -221,7 +224,7 @@ export function GraphPage(): JSX.Element {
         onSearch={(text) => setBody((state) => ({ ...state, search: text }))}
         onChoose={requestFocus}
         onEgo={egoOf}
-        onGlobal={() => void loadGlobal()}
+        onGlobal={loadGlobal}
         onFit={() => setBody((state) => ({ ...state, fitCounter: state.fitCounter + 1 }))}
         onZoom={(direction) => setBody((state) => ({ ...state, zoom: { direction, stamp: Date.now() } }))}
         onReset={reset}
@@ -258,7 +261,7 @@ export function GraphPage(): JSX.Element {
         </div>
       ) : null}
       {selected !== null ? (
-        <GraphNodeCard node={selected} onClose={closeCard} onEgo={egoOf} onRefresh={refresh} onToast={showToast} />
+        <GraphNodeCard node={selected} onClose={closeCard} onEgo={egoOf} onToast={showToast} />
       ) : null}
       <Toast toast={toast} onClose={clearToast} />
     </div>

@@ -1,0 +1,227 @@
+import { describe, expect, it, vi } from 'vitest';
+import { act, render } from '@testing-library/react';
+import type { DataSet } from 'vis-data';
+import type { GraphEdge, GraphNode } from '../api/graphTypes';
+import { GraphCanvas, type GraphCanvasProps } from './GraphCanvas';
+import type { VisEdgeStyle, VisNodeStyle } from './graphStyles';
+
+// The network needs a real drawing surface; this one records what the canvas asks of it.
+const fake = vi.hoisted(() => {
+  class FakeNetwork {
+    static last: FakeNetwork | null = null;
+    calls: Array<[string, unknown]> = [];
+    handlers = new Map<string, Array<(params: unknown) => void>>();
+    scale = 1;
+    nodes: DataSet<VisNodeStyle & { x?: number; y?: number }, 'id'>;
+    edges: DataSet<VisEdgeStyle, 'id'>;
+    physics: boolean;
+    constructor(_container: HTMLElement, data: { nodes: FakeNetwork['nodes']; edges: FakeNetwork['edges'] }, options: { physics: { enabled: boolean } }) {
+      this.nodes = data.nodes;
+      this.edges = data.edges;
+      this.physics = options.physics.enabled;
+      FakeNetwork.last = this;
+    }
+    on(event: string, handler: (params: unknown) => void): void {
+      this.handlers.set(event, [...(this.handlers.get(event) ?? []), handler]);
+    }
+    emit(event: string, params: unknown = {}): void {
+      for (const handler of this.handlers.get(event) ?? []) handler(params);
+    }
+    setOptions(options: { physics?: { enabled: boolean } }): void {
+      if (options.physics !== undefined) this.physics = options.physics.enabled;
+      this.calls.push(['setOptions', options]);
+    }
+    getScale(): number {
+      return this.scale;
+    }
+    getPositions(): Record<string, { x: number; y: number }> {
+      return {};
+    }
+    fit(options: unknown): void {
+      this.calls.push(['fit', options]);
+    }
+    focus(id: string, options: unknown): void {
+      this.calls.push(['focus', [id, options]]);
+    }
+    moveTo(options: { scale: number }): void {
+      this.calls.push(['moveTo', options]);
+    }
+    stabilize(iterations: number): void {
+      this.calls.push(['stabilize', iterations]);
+    }
+    startSimulation(): void {
+      this.calls.push(['startSimulation', null]);
+    }
+    stopSimulation(): void {
+      this.calls.push(['stopSimulation', null]);
+    }
+    selectNodes(): void {}
+    unselectAll(): void {}
+    destroy(): void {
+      this.calls.push(['destroy', null]);
+    }
+  }
+  return { FakeNetwork };
+});
+vi.mock('vis-network', () => ({ Network: fake.FakeNetwork }));
+
+const node = (id: string, label: string, x: number | null = null, y: number | null = null): GraphNode =>
+  ({ id, type: 'person', label, ref_id: 1, title: null, avatar: null, tags: [], size: null, color: null, degree: 1, metadata: null, x, y }) as GraphNode;
+
+const edge = (id: string, source: string, target: string, label: string | null): GraphEdge => ({
+  id,
+  source,
+  target,
+  type: 'relationship',
+  edge_type: 'relationship',
+  source_type: null,
+  target_type: null,
+  relation_type: null,
+  strength: 2,
+  label,
+  weight: null,
+  metadata: null,
+});
+
+const base: GraphCanvasProps = {
+  nodes: [],
+  edges: [],
+  layoutKey: 'global',
+  avatarMode: true,
+  circleColorMode: false,
+  selectedId: null,
+  focusRequest: null,
+  fitCounter: 0,
+  relayoutCounter: 0,
+  zoomCommand: null,
+  avatarSource: () => null,
+  onSelect: () => undefined,
+};
+
+const many = (count: number, shift = 0): GraphNode[] => Array.from({ length: count }, (_, index) => node(`n${index}`, `N${index}`, index * 10 + shift, -index));
+
+function network() {
+  const current = fake.FakeNetwork.last;
+  if (current === null) throw new Error('no network');
+  return current;
+}
+
+/** Records which ids every later data set event touched. */
+function watch(set: DataSet<{ id: string }, 'id'>): Array<[string, string[]]> {
+  const log: Array<[string, string[]]> = [];
+  set.on('*', (event, payload) => log.push([String(event), ((payload as { items: string[] }).items ?? []).map(String)]));
+  return log;
+}
+
+const names = (calls: Array<[string, unknown]>): string[] => calls.map(([name]) => name);
+
+describe('GraphCanvas', () => {
+  it('draws a large graph where the native layout put it, without a simulation or an animated fit', () => {
+    const nodes = many(301);
+    render(<GraphCanvas {...base} nodes={nodes} />);
+    const net = network();
+    expect(net.physics).toBe(false);
+    expect(net.nodes.get('n7')).toMatchObject({ x: 70, y: -7 });
+    expect(net.calls).toContainEqual(['fit', { animation: false }]);
+    expect(names(net.calls)).not.toContain('stabilize');
+    expect(names(net.calls)).not.toContain('startSimulation');
+  });
+
+  it('updates a refreshed graph in place: only changed, moved and removed nodes are touched, nothing is laid out again', () => {
+    const nodes = many(320);
+    const { rerender } = render(<GraphCanvas {...base} nodes={nodes} />);
+    const net = network();
+    const log = watch(net.nodes);
+    net.calls.length = 0;
+    const fresh = many(320).filter((item) => item.id !== 'n5');
+    fresh[2] = node('n2', 'Renamed', 20, -2);
+    fresh[3] = node('n3', 'N3', 999, 999);
+    rerender(<GraphCanvas {...base} nodes={fresh} />);
+    expect(log).toEqual([
+      ['remove', ['n5']],
+      ['update', ['n2']],
+      ['update', ['n3']],
+    ]);
+    expect(net.nodes.get('n3')).toMatchObject({ x: 999, y: 999 });
+    expect(net.nodes.get('n2')?.label).toBe('Renamed');
+    expect(net.calls).toEqual([]);
+  });
+
+  it('lays a small graph out once from the native positions, then keeps its nodes still on a refresh', () => {
+    const { rerender } = render(<GraphCanvas {...base} nodes={many(3)} edges={[edge('e', 'n0', 'n1', '同事')]} />);
+    const net = network();
+    expect(net.physics).toBe(true);
+    expect(net.nodes.get('n1')).toMatchObject({ x: 10, y: -1 });
+    expect(names(net.calls)).toContain('stabilize');
+    act(() => net.emit('stabilized'));
+    expect(net.physics).toBe(false);
+    net.calls.length = 0;
+    const log = watch(net.nodes);
+    rerender(<GraphCanvas {...base} nodes={[...many(3, 500), node('n9', 'New', 4, 4)]} edges={[edge('e', 'n0', 'n1', null)]} />);
+    expect(log).toEqual([['add', ['n9']]]);
+    expect(net.nodes.get('n1')).toMatchObject({ x: 10, y: -1 });
+    expect(net.nodes.get('n9')).toMatchObject({ x: 4, y: 4 });
+    expect(names(net.calls)).not.toContain('stabilize');
+    expect(names(net.calls)).not.toContain('fit');
+    expect(net.edges.get('e')?.label).toBeUndefined();
+  });
+
+  it('lays the view out afresh for another graph', () => {
+    const { rerender } = render(<GraphCanvas {...base} nodes={many(3)} />);
+    const net = network();
+    net.calls.length = 0;
+    rerender(<GraphCanvas {...base} layoutKey="ego:n1:1" nodes={many(2)} />);
+    expect(names(net.calls)).toContain('stabilize');
+  });
+
+  it.each<[string, (net: InstanceType<typeof fake.FakeNetwork>) => void]>([
+    ['the wheel', (net) => net.emit('zoom')],
+    ['a button, a fit or a focus', () => undefined],
+  ])('switches the node styles to the detail level after a zoom by %s', (_name, zoomEvent) => {
+    render(<GraphCanvas {...base} nodes={many(2)} />);
+    const net = network();
+    expect(net.nodes.get('n0')?.font.size).toBe(12);
+    net.scale = 1.1;
+    act(() => {
+      zoomEvent(net);
+      net.emit('afterDrawing');
+    });
+    expect(net.nodes.get('n0')?.font.size).toBe(13);
+    net.scale = 0.5;
+    act(() => net.emit('afterDrawing'));
+    expect(net.nodes.get('n0')?.font.size).toBe(12);
+  });
+
+  it('follows the dark theme', async () => {
+    document.documentElement.classList.add('dark');
+    const { getByTestId } = render(<GraphCanvas {...base} nodes={many(2)} />);
+    expect(getByTestId('graph-canvas').style.backgroundColor).toBe('rgb(11, 15, 19)');
+    expect(network().nodes.get('n0')?.font.color).toBe('rgba(243,246,248,0.82)');
+    await act(async () => {
+      document.documentElement.classList.remove('dark');
+    });
+    expect(getByTestId('graph-canvas').style.backgroundColor).toBe('rgb(248, 247, 244)');
+    expect(network().nodes.get('n0')?.font.color).toBe('rgba(31,41,55,0.78)');
+  });
+
+  it('lets the network and its data sets go when the page is left', () => {
+    const { unmount } = render(<GraphCanvas {...base} nodes={many(2)} />);
+    const net = network();
+    unmount();
+    expect(names(net.calls)).toContain('destroy');
+    expect(net.nodes.length).toBe(0);
+    expect(net.edges.length).toBe(0);
+  });
+
+  it('zooms and fits without animation on a large graph, animated on a small one', () => {
+    const { rerender } = render(<GraphCanvas {...base} nodes={many(2)} />);
+    const net = network();
+    rerender(<GraphCanvas {...base} nodes={many(2)} fitCounter={1} zoomCommand={{ direction: 'in', stamp: 1 }} />);
+    expect(net.calls).toContainEqual(['fit', { animation: { duration: 300, easingFunction: 'easeInOutQuad' } }]);
+    expect(net.calls).toContainEqual(['moveTo', { scale: 1.25, animation: { duration: 160, easingFunction: 'easeInOutQuad' } }]);
+    net.calls.length = 0;
+    rerender(<GraphCanvas {...base} nodes={many(400)} fitCounter={2} zoomCommand={{ direction: 'out', stamp: 2 }} />);
+    expect(net.calls).toContainEqual(['moveTo', { scale: 0.8, animation: false }]);
+    expect(net.calls.filter(([name]) => name === 'fit').every(([, options]) => (options as { animation: unknown }).animation === false)).toBe(true);
+  });
+});
