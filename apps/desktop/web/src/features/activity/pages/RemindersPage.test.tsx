@@ -1,8 +1,9 @@
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import type { ReminderView } from '../api/activityTypes';
 import { RemindersPage } from './RemindersPage';
+import { renderWithQuery } from '../testing/renderWithQuery';
 
 function reminder(patch: Partial<ReminderView>): ReminderView {
   return {
@@ -43,7 +44,7 @@ describe('RemindersPage', { timeout: 20_000 }, () => {
       list_reminders: () => ({ items, total: items.length, limit: 50, offset: 0 }),
       snooze_reminder: (args: { id: number; payload: { due_at: string } }) => envelope(reminder({ id: args.id })),
     });
-    render(<RemindersPage />);
+    renderWithQuery(<RemindersPage />);
     const overdue = await screen.findByText('逾期的');
     expect(document.querySelector('[data-reminder-group="overdue"]')?.textContent).toContain('逾期的');
     expect(document.querySelector('[data-reminder-group="future"]')?.textContent).toContain('以后的');
@@ -65,7 +66,7 @@ describe('RemindersPage', { timeout: 20_000 }, () => {
     const bridge = installFakeBridge({
       list_reminders: () => ({ items: [reminder({})], total: 1, limit: 50, offset: 0 }),
     });
-    render(<RemindersPage />);
+    renderWithQuery(<RemindersPage />);
     fireEvent.click(await screen.findByText('延期'));
     const dialog = await screen.findByTestId('snooze-dialog');
     fireEvent.change(dialog.querySelector('input') as HTMLInputElement, { target: { value: '' } });
@@ -84,7 +85,7 @@ describe('RemindersPage', { timeout: 20_000 }, () => {
       list_projects: () => ({ items: [], total: 0, limit: 200, offset: 0 }),
       update_reminder: (args: { id: number }) => envelope(reminder({ id: args.id })),
     });
-    render(<RemindersPage />);
+    renderWithQuery(<RemindersPage />);
     fireEvent.click(await screen.findByLabelText('编辑提醒'));
     fireEvent.click(await screen.findByTestId('reminder-save'));
     await screen.findByText('已更新提醒');
@@ -98,9 +99,30 @@ describe('RemindersPage', { timeout: 20_000 }, () => {
       list_reminders: () => ({ items: [reminder({ title: '别删' })], total: 1, limit: 50, offset: 0 }),
     });
     const confirm = vi.spyOn(window, 'confirm').mockReturnValue(false);
-    render(<RemindersPage />);
+    renderWithQuery(<RemindersPage />);
     fireEvent.click(await screen.findByLabelText('删除提醒'));
     expect(confirm).toHaveBeenCalledWith('确认删除提醒「别删」？');
     expect(bridge.calls.some((call) => call.name === 'delete_reminder')).toBe(false);
+  });
+
+  it('builds only the rows on screen of a long list, and the rows below once scrolled to', async () => {
+    const items = Array.from({ length: 5000 }, (_, index) =>
+      reminder({ id: index + 1, title: `提醒${index + 1}`, due_at: `2999-01-01T09:00:00.000+01:00` }),
+    );
+    installFakeBridge({ list_reminders: () => ({ items, total: items.length, limit: 50, offset: 0 }) });
+    renderWithQuery(<RemindersPage />);
+    await screen.findByText('提醒1');
+    const rows = (): number => document.querySelectorAll('[data-reminder-id]').length;
+    expect(rows()).toBeGreaterThan(0);
+    expect(rows()).toBeLessThan(60);
+    expect(screen.queryByText('提醒5000')).toBeNull();
+
+    // The list's top scrolled far above the screen: the rows there go, those in view come.
+    const list = document.querySelector('[data-reminder-group="future"] ul') as HTMLElement;
+    vi.spyOn(list, 'getBoundingClientRect').mockReturnValue({ top: -88 * 4000, height: 88 * 5000 } as DOMRect);
+    fireEvent.scroll(window);
+    await waitFor(() => expect(screen.queryByText('提醒1')).toBeNull());
+    expect(rows()).toBeLessThan(60);
+    expect(screen.getByText('提醒4001')).toBeTruthy();
   });
 });

@@ -1,14 +1,17 @@
 import { Pencil, Plus, Trash2 } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useMemo, useState } from 'react';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
+import { RecordText } from '../../../shell/ui/RecordText';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
 import type { ReminderView } from '../api/activityTypes';
-import { completeReminder, deleteReminder, ignoreReminder, listReminders } from '../api/remindersApi';
+import { useReminders } from '../api/reminderReads';
+import { completeReminder, deleteReminder, ignoreReminder } from '../api/remindersApi';
 import { ErrorBox, Spinner, StatTile } from '../components/ActivityBits';
 import { ReminderEditor } from '../components/ReminderEditor';
 import { SnoozeDialog } from '../components/SnoozeDialog';
+import { WindowedList } from '../components/WindowedList';
 import { formatShortDateTime } from '../hooks/activityFormat';
 import { groupReminders, reminderStatusLabel } from '../hooks/reminderGroups';
 
@@ -19,6 +22,8 @@ const STATUS_FILTERS: ReadonlyArray<{ value: string; label: string }> = [
   { value: 'ignored', label: '已忽略' },
 ];
 
+const NO_REMINDERS: ReminderView[] = [];
+
 interface EditorTarget {
   reminder: ReminderView | null;
 }
@@ -27,43 +32,20 @@ export function RemindersPage(): JSX.Element {
   // Choices inside a select are not rewritten by the page translator: they are translated here.
   const { t } = useTranslation();
   const { toast, clearToast, showToast, showError } = useToast();
-  const [items, setItems] = useState<ReminderView[]>([]);
   const [status, setStatus] = useState('');
-  const [reload, setReload] = useState(0);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState('');
   const [editor, setEditor] = useState<EditorTarget | null>(null);
   const [snoozing, setSnoozing] = useState<ReminderView | null>(null);
+  const read = useReminders(status, { keepPrevious: true });
+  const items = read.data?.items ?? NO_REMINDERS;
+  const loading = read.isPending;
+  const error = read.isError ? errorMessageOf(read.error, '提醒加载失败。') : '';
 
-  useEffect(() => {
-    let live = true;
-    setLoading(true);
-    listReminders(status).then(
-      (page) => {
-        if (!live) return;
-        setItems(page.items);
-        setError('');
-        setLoading(false);
-      },
-      (failure: unknown) => {
-        if (!live) return;
-        setError(errorMessageOf(failure, '提醒加载失败。'));
-        setLoading(false);
-      },
-    );
-    return () => {
-      live = false;
-    };
-  }, [status, reload]);
-
-  const reloadList = useCallback(() => setReload((count) => count + 1), []);
   const groups = useMemo(() => groupReminders(items, new Date()), [items]);
   const completedCount = items.filter((item) => item.status === 'completed').length;
 
   const act = async (run: () => Promise<unknown>, message: string): Promise<void> => {
     try {
       await run();
-      reloadList();
       showToast(message);
     } catch (failure: unknown) {
       showError(failure);
@@ -123,10 +105,13 @@ export function RemindersPage(): JSX.Element {
             .map((section) => (
               <section key={section.key} data-reminder-group={section.key} className="space-y-2">
                 <h2 className="text-sm font-semibold text-ink-600">{section.title}</h2>
-                <ul className="space-y-2">
-                  {section.items.map((reminder) => (
+                <WindowedList
+                  items={section.items}
+                  rowEstimate={88}
+                  className="space-y-2"
+                  itemKey={(reminder) => reminder.id}
+                  renderItem={(reminder) => (
                     <ReminderItem
-                      key={reminder.id}
                       reminder={reminder}
                       onComplete={() => void act(() => completeReminder(reminder.id), '已完成提醒')}
                       onSnooze={() => setSnoozing(reminder)}
@@ -134,8 +119,8 @@ export function RemindersPage(): JSX.Element {
                       onEdit={() => setEditor({ reminder })}
                       onDelete={() => remove(reminder)}
                     />
-                  ))}
-                </ul>
+                  )}
+                />
               </section>
             ))}
         </div>
@@ -143,10 +128,7 @@ export function RemindersPage(): JSX.Element {
       <SnoozeDialog
         reminder={snoozing}
         onClose={() => setSnoozing(null)}
-        onSnoozed={(message) => {
-          reloadList();
-          showToast(message);
-        }}
+        onSnoozed={(message) => showToast(message)}
         onFailure={(failure) => showError(failure)}
         onInvalid={(message) => showToast(message, 'error')}
       />
@@ -156,7 +138,6 @@ export function RemindersPage(): JSX.Element {
         onClose={() => setEditor(null)}
         onSuccess={(_saved, message) => {
           setEditor(null);
-          reloadList();
           showToast(message);
         }}
         onError={(message) => showToast(message, 'error')}
@@ -178,7 +159,9 @@ function ReminderItem({ reminder, onComplete, onSnooze, onIgnore, onEdit, onDele
   return (
     <li className="app-panel flex items-start justify-between gap-4 px-4 py-3" data-reminder-id={reminder.id}>
       <div className="min-w-0">
-        <p className="truncate font-medium text-ink-950">{reminder.title}</p>
+        <p className="truncate font-medium text-ink-950">
+          <RecordText text={reminder.title} />
+        </p>
         <p className="mt-0.5 text-xs text-ink-500">
           <span>{reminder.reminder_type}</span>
           {' · '}
@@ -186,7 +169,7 @@ function ReminderItem({ reminder, onComplete, onSnooze, onIgnore, onEdit, onDele
           {' · '}
           <span data-status={reminder.effective_status}>{reminderStatusLabel(reminder.effective_status)}</span>
         </p>
-        <p className="mt-0.5 text-xs text-ink-600">{reminder.person?.name ?? '未关联人物'}</p>
+        <p className="mt-0.5 text-xs text-ink-600">{reminder.person !== null ? <RecordText text={reminder.person.name} /> : '未关联人物'}</p>
         {reminder.notes !== null && reminder.notes !== '' && <p className="mt-1 text-sm text-ink-700">{reminder.notes}</p>}
       </div>
       <div className="flex shrink-0 items-center gap-1.5">

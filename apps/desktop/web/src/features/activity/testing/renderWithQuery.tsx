@@ -1,6 +1,8 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render, type RenderResult } from '@testing-library/react';
-import type { ReactElement } from 'react';
+import { useEffect, type ReactElement, type ReactNode } from 'react';
+import { onDomainChange } from '../../../shell/query/domainChanges';
+import { dependsOnDomain } from '../../../shell/query/domainKeys';
 
 /** A query client as the page's, without retries, so a failing read shows at once. */
 export function testQueryClient(): QueryClient {
@@ -9,9 +11,29 @@ export function testQueryClient(): QueryClient {
   });
 }
 
+/** As the page's root does: the page's own writes refresh the reads of the kinds they change. */
+function OwnWritesRefresh({ client, children }: { client: QueryClient; children: ReactNode }): JSX.Element {
+  useEffect(
+    () =>
+      onDomainChange((domains) => {
+        void client.invalidateQueries({ predicate: (query) => domains.some((domain) => dependsOnDomain(query.queryKey, domain)) });
+      }),
+    [client],
+  );
+  return <>{children}</>;
+}
+
+function wrap(client: QueryClient, ui: ReactElement): JSX.Element {
+  return (
+    <QueryClientProvider client={client}>
+      <OwnWritesRefresh client={client}>{ui}</OwnWritesRefresh>
+    </QueryClientProvider>
+  );
+}
+
 /** Renders a screen inside its own query client; `rerender` keeps that client. */
 export function renderWithQuery(ui: ReactElement, client: QueryClient = testQueryClient()): RenderResult & { client: QueryClient } {
-  const result = render(<QueryClientProvider client={client}>{ui}</QueryClientProvider>);
-  const rerender = (next: ReactElement): void => result.rerender(<QueryClientProvider client={client}>{next}</QueryClientProvider>);
+  const result = render(wrap(client, ui));
+  const rerender = (next: ReactElement): void => result.rerender(wrap(client, next));
   return Object.assign(result, { client, rerender });
 }
