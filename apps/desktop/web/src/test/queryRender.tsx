@@ -24,10 +24,10 @@ function wrapperOf(client: QueryClient) {
 }
 
 /** Renders a screen the way the page does: in the query cache, refreshed by writes and changes. */
-export function renderWithQuery(ui: ReactElement, client: QueryClient = testQueryClient()): { result: RenderResult; client: QueryClient } {
-  return { result: render(ui, { wrapper: wrapperOf(client) }), client };
+export function renderWithQuery(ui: ReactElement, client: QueryClient = testQueryClient()): RenderResult & { client: QueryClient } {
+  return Object.assign(render(ui, { wrapper: wrapperOf(client) }), { client });
 }
 
 export function renderHookWithQuery<T>(hook: () => T, client: QueryClient = testQueryClient()): RenderHookResult<T, unknown> & { client: QueryClient } {
-  return { ...renderHook(hook, { wrapper: wrapperOf(client) }), client };
+  return Object.assign(renderHook(hook, { wrapper: wrapperOf(client) }), { client });
 }

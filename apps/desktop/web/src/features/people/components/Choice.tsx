@@ -1,6 +1,7 @@
 import type { OptionHTMLAttributes } from 'react';
 import { useTranslation } from 'react-i18next';
 import { translateText } from '../../../shell/i18n/language';
+import { showBidiControls } from '../../../shell/ui/bidi';
 
 /**
  * An option of a select, in the page's language: the page's translator leaves form controls
@@ -9,4 +10,16 @@ import { translateText } from '../../../shell/i18n/language';
 export function Choice({ children, ...rest }: Omit<OptionHTMLAttributes<HTMLOptionElement>, 'children'> & { children: string | number }): JSX.Element {
   useTranslation();
   return <option {...rest}>{typeof children === 'string' ? translateText(children) : children}</option>;
+}
+
+/**
+ * An option naming a record (an organization, a tag, a relationship type): the person's own
+ * text, shown as typed in every language, with any bidirectional control as a visible mark.
+ */
+export function RecordChoice({ text, ...rest }: Omit<OptionHTMLAttributes<HTMLOptionElement>, 'children'> & { text: string }): JSX.Element {
+  return (
+    <option translate="no" {...rest}>
+      {showBidiControls(text)}
+    </option>
+  );
 }

@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { Plus } from 'lucide-react';
 import { Modal } from '../../../shell/ui/Modal';
+import { RecordText } from '../../../shell/ui/RecordText';
 import { createOrganization, createTag } from '../api/referenceApi';
 import type { RelationshipTypeView } from '../api/directoryShapes';
 import type { OrganizationBrief, OrganizationView, TagView } from '../api/types';
@@ -17,11 +18,7 @@ export interface ManagementModalProps {
   onClose: () => void;
   onOrganizationCreated: (organization: OrganizationView) => void;
   onTagCreated: (tag: TagView) => void;
-  onError: (message: string) => void;
-  /** After a change made in a detail panel. */
-  onChanged: () => void;
   relationshipTypes: RelationshipTypeView[];
-  onRelationshipTypesChange: (update: (types: RelationshipTypeView[]) => RelationshipTypeView[]) => void;
   saving: boolean;
   onSavingChange: (saving: boolean) => void;
 }
@@ -41,36 +38,39 @@ export function ManagementModal({
   onClose,
   onOrganizationCreated,
   onTagCreated,
-  onError,
-  onChanged,
   relationshipTypes,
-  onRelationshipTypesChange,
   saving,
   onSavingChange,
 }: ManagementModalProps): JSX.Element {
   const [name, setName] = useState('');
   const [detail, setDetail] = useState<Detail>(null);
+  // Whatever goes wrong here is shown here, where the person is looking.
+  const [error, setError] = useState<string | null>(null);
+  const onError = (message: string | null): void => setError(message);
   const close = (): void => {
     setDetail(null);
     setName('');
+    setError(null);
     onClose();
   };
 
   const create = async (): Promise<void> => {
     const trimmed = name.trim();
     if (panel === 'organizations') {
-      if (trimmed === '') return onError('组织名称不能为空。');
+      if (trimmed === '') return setError('组织名称不能为空。');
       try {
         onOrganizationCreated(await createOrganization(trimmed));
         setName('');
+        setError(null);
       } catch (failure: unknown) {
         onError(errorText(failure));
       }
     } else if (panel === 'tags') {
-      if (trimmed === '') return onError('标签名称不能为空。');
+      if (trimmed === '') return setError('标签名称不能为空。');
       try {
         onTagCreated(await createTag(trimmed));
         setName('');
+        setError(null);
       } catch (failure: unknown) {
         onError(errorText(failure));
       }
@@ -79,6 +79,11 @@ export function ManagementModal({
 
   return (
     <Modal open={panel !== null} title={panel === null ? '' : TITLES[panel]} onClose={close} maxWidthClassName="max-w-4xl">
+      {error !== null && (
+        <p role="alert" className="mb-4 rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-700">
+          {error}
+        </p>
+      )}
       {(panel === 'organizations' || panel === 'tags') && (
         <div className="flex flex-col gap-4">
           <div className="flex gap-2">
@@ -109,8 +114,16 @@ export function ManagementModal({
                       onClick={() => setDetail({ kind: 'organization', id: organization.id })}
                     >
                       <span className="min-w-0">
-                        <span className="block truncate text-sm font-medium text-ink-800">{organization.name}</span>
-                        <span className="block truncate text-xs text-ink-500">{organization.industry ?? organization.region ?? '暂无行业或地区信息'}</span>
+                        <span className="block truncate text-sm font-medium text-ink-800">
+                          <RecordText text={organization.name} />
+                        </span>
+                        <span className="block truncate text-xs text-ink-500">
+                          {organization.industry !== null || organization.region !== null ? (
+                            <RecordText text={organization.industry ?? organization.region} />
+                          ) : (
+                            '暂无行业或地区信息'
+                          )}
+                        </span>
                       </span>
                       <span className="shrink-0 text-xs text-moss-700">查看</span>
                     </button>
@@ -131,30 +144,22 @@ export function ManagementModal({
                     style={{ color: tag.color, backgroundColor: `${tag.color}1f` }}
                     onClick={() => setDetail({ kind: 'tag', id: tag.id })}
                   >
-                    {tag.name}
+                    <RecordText text={tag.name} />
                   </button>
                 ))}
               </div>
             ))}
           {panel === 'organizations' && detail?.kind === 'organization' && (
-            <OrganizationDetail embedded organizationId={detail.id} open onClose={() => setDetail(null)} onRefreshGraph={onChanged} />
+            <OrganizationDetail embedded organizationId={detail.id} open onClose={() => setDetail(null)} />
           )}
-          {panel === 'tags' && detail?.kind === 'tag' && (
-            <TagDetail embedded tagId={detail.id} open onClose={() => setDetail(null)} onRefreshGraph={onChanged} />
+          {/* Kept mounted while the panel is shut, so that its "标签已删除。" outlives it. */}
+          {panel === 'tags' && (
+            <TagDetail embedded tagId={detail?.kind === 'tag' ? detail.id : null} open={detail?.kind === 'tag'} onClose={() => setDetail(null)} />
           )}
         </div>
       )}
       {panel === 'relationships' && (
-        <RelationshipTypePanel
-          types={relationshipTypes}
-          onTypesChange={onRelationshipTypesChange}
-          saving={saving}
-          onSavingChange={onSavingChange}
-          onError={(message) => {
-            if (message !== null) onError(message);
-          }}
-          onReload={onChanged}
-        />
+        <RelationshipTypePanel types={relationshipTypes} saving={saving} onSavingChange={onSavingChange} onError={onError} />
       )}
     </Modal>
   );

@@ -1,13 +1,19 @@
-import { useState, type ReactNode } from 'react';
-import { Choice } from './Choice';
+import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { Choice, RecordChoice } from './Choice';
 import { ChevronDown, Plus, Star } from 'lucide-react';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
+import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
+import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
+import { useEditSession } from '../../../shell/forms/useEditSession';
 import { Modal } from '../../../shell/ui/Modal';
+import { RecordText } from '../../../shell/ui/RecordText';
+import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
+import { usePerson } from '../api/peopleReads';
 import { createPerson, getPersonProfile, updatePerson } from '../api/personApi';
 import { createOrganization, createRelationship, createTag } from '../api/referenceApi';
 import type { OrganizationBrief, OrganizationView, PersonView, TagView } from '../api/types';
 import { errorText } from '../hooks/errorText';
-import { personFormToPayload, relatedRelationships, sameForm, type PersonForm } from '../hooks/personForm';
+import { emptyPersonForm, personChangesPayload, personFormToPayload, personToForm, relatedRelationships, type PersonForm } from '../hooks/personForm';
 import { AvatarChooser } from './AvatarChooser';
 import { AVATAR_FORMAT_MESSAGE, AvatarUploadError, AVATAR_READ_MESSAGE, downscaleAvatar, isAvatarFile } from './avatarUpload';
 import { PersonAvatar } from './PersonAvatar';
@@ -18,7 +24,6 @@ export interface PersonFormDialogProps {
   open: boolean;
   /** The edited person's id; null for a new person. */
   personId: number | null;
-  initialForm: PersonForm;
   organizations: OrganizationBrief[];
   tags: TagView[];
   relationshipTypes: string[];
@@ -53,7 +58,6 @@ const LEVELS = ['1', '2', '3', '4', '5'];
 export function PersonFormDialog({
   open,
   personId,
-  initialForm,
   organizations,
   tags,
   relationshipTypes,
@@ -62,10 +66,18 @@ export function PersonFormDialog({
   onClose,
   onSaved,
 }: PersonFormDialogProps): JSX.Element {
-  const [form, setForm] = useState<PersonForm>(initialForm);
-  const [saved, setSaved] = useState<PersonForm>(initialForm);
+  // The form reads the person itself, so that a change made elsewhere reaches it while it is open.
+  const personRead = usePerson(personId);
+  const emptyForm = useMemo(emptyPersonForm, []);
+  const source = useMemo(
+    () => (personId === null ? emptyForm : personRead.data === undefined ? undefined : personToForm(personRead.data)),
+    [personId, emptyForm, personRead.data],
+  );
+  const session = useEditSession<PersonForm>(source);
+  const form = session.values ?? emptyForm;
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  const [notice, setNotice] = useState<string | null>(null);
   const [chooserOpen, setChooserOpen] = useState(false);
   const [newTag, setNewTag] = useState('');
   const [newOrganization, setNewOrganization] = useState('');
@@ -75,8 +87,19 @@ export function PersonFormDialog({
   const [linkedIds, setLinkedIds] = useState<number[]>([]);
   const setSelectedPerson = useNavigationStore((state) => state.setSelectedPerson);
   const setSelectedProfile = useNavigationStore((state) => state.setSelectedProfile);
-  const dirty = !sameForm(form, saved);
-  const set = <K extends keyof PersonForm>(key: K, value: PersonForm[K]): void => setForm((current) => ({ ...current, [key]: value }));
+  const dirty = session.edited.length > 0;
+  const set = <K extends keyof PersonForm>(key: K, value: PersonForm[K]): void => {
+    setNotice(null);
+    session.set(key, value);
+  };
+  const setForm = (update: (current: PersonForm) => PersonForm): void => {
+    setNotice(null);
+    session.setValues(update);
+  };
+
+  useEffect(() => {
+    if (personRead.data !== undefined) setSelectedPerson(personRead.data);
+  }, [personRead.data, setSelectedPerson]);
 
   const close = (): void => {
     if (dirty && !window.confirm(UNSAVED_CLOSE_QUESTION)) return;
@@ -129,26 +152,41 @@ export function PersonFormDialog({
   };
 
   const save = async (): Promise<void> => {
+    if (!session.ready || session.base === undefined) return;
     if (form.name.trim() === '') {
       setError('人物姓名不能为空。');
       return;
     }
+    const pending = form.related_person_ids.filter((id) => !linkedIds.includes(id));
+    // A new person is written whole; an existing one gets only what the person edited.
+    const payload = writtenId === null ? personFormToPayload(form) : personChangesPayload(session.base, form);
+    const targets = writtenId === null ? pending : pending.filter((id) => id !== writtenId);
+    if (payload === null && targets.length === 0) {
+      setError(null);
+      setNotice(NOTHING_TO_SAVE);
+      return;
+    }
     setSaving(true);
     setError(null);
+    setNotice(null);
     try {
-      const payload = personFormToPayload(form);
-      const person = writtenId === null ? await createPerson(payload) : await updatePerson(writtenId, payload);
-      setWrittenId(person.id);
-      setSelectedPerson(person);
-      setSelectedProfile(await getPersonProfile(person.id));
-      const pending = form.related_person_ids.filter((id) => !linkedIds.includes(id));
-      const requests = relatedRelationships(person.id, pending, form.related_relation_type, form.related_strength, form.related_notes);
+      let savedId = writtenId;
+      let saved: PersonView | null = personRead.data ?? null;
+      if (payload !== null) {
+        saved = writtenId === null ? await createPerson(payload) : await updatePerson(writtenId, payload);
+        savedId = saved.id;
+        setWrittenId(saved.id);
+        setSelectedPerson(saved);
+        setSelectedProfile(await getPersonProfile(saved.id));
+      }
+      if (savedId === null) return;
+      const requests = relatedRelationships(savedId, pending, form.related_relation_type, form.related_strength, form.related_notes);
       for (const request of requests) {
         await createRelationship(request);
         setLinkedIds((current) => [...current, request.target_person_id]);
       }
-      setSaved(form);
-      onSaved(person);
+      if (saved !== null) onSaved(saved);
+      else onClose();
     } catch (failure: unknown) {
       setError(errorText(failure));
     } finally {
@@ -169,7 +207,7 @@ export function PersonFormDialog({
         <button type="button" className="app-button-secondary h-9 px-4 text-sm" onClick={close}>
           取消
         </button>
-        <button type="button" className="app-button-primary h-9 px-4 text-sm" disabled={saving} onClick={() => void save()}>
+        <button type="button" className="app-button-primary h-9 px-4 text-sm" disabled={saving || !session.ready} onClick={() => void save()}>
           {personId === null ? '添加人物' : '保存修改'}
         </button>
       </div>
@@ -180,9 +218,24 @@ export function PersonFormDialog({
     <>
       <Modal open={open} title={personId === null ? '新增人物' : '编辑人物'} onClose={close} footer={footer} maxWidthClassName="max-w-5xl">
         <div className="flex flex-col gap-6">
+          {personRead.isError && !session.ready && (
+            <div role="alert" className="flex flex-wrap items-center gap-3 rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-700">
+              <span>{errorMessageOf(personRead.error)}</span>
+              <button type="button" className="app-button-secondary h-8 px-3 text-sm" disabled={personRead.isFetching} onClick={() => void personRead.refetch()}>
+                重试
+              </button>
+            </div>
+          )}
+          {!session.ready && !personRead.isError && <p className="text-sm text-ink-500">正在加载人物</p>}
+          {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
           {error !== null && (
             <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-700">
               {error}
+            </p>
+          )}
+          {notice !== null && (
+            <p role="status" className="rounded-xl border border-paper-200 bg-paper-50 px-3 py-2 text-sm text-ink-700">
+              {notice}
             </p>
           )}
           <Section title="基础信息">
@@ -215,9 +268,7 @@ export function PersonFormDialog({
                   <select className="app-input" value={form.relationship_type} onChange={(event) => set('relationship_type', event.target.value)}>
                     <Choice value="">未分类</Choice>
                     {[...new Set([...relationshipTypes, ...(form.relationship_type !== '' ? [form.relationship_type] : [])])].map((name) => (
-                      <Choice key={name} value={name}>
-                        {name}
-                      </Choice>
+                      <RecordChoice key={name} value={name} text={name} />
                     ))}
                   </select>
                 </Field>
@@ -249,9 +300,7 @@ export function PersonFormDialog({
               <Field label="此人与关联人的关系类型">
                 <select className="app-input" value={form.related_relation_type} onChange={(event) => set('related_relation_type', event.target.value)}>
                   {[...new Set([form.related_relation_type, ...relationshipTypes])].map((name) => (
-                    <Choice key={name} value={name}>
-                      {name}
-                    </Choice>
+                    <RecordChoice key={name} value={name} text={name} />
                   ))}
                 </select>
               </Field>
@@ -294,7 +343,7 @@ export function PersonFormDialog({
                     style={selected ? { color: tag.color, backgroundColor: `${tag.color}1f`, borderColor: tag.color } : { borderColor: '#e5dfd4', color: '#4b5563' }}
                     onClick={() => toggleTag(String(tag.id))}
                   >
-                    {tag.name}
+                    <RecordText text={tag.name} />
                   </button>
                 );
               })}
@@ -326,9 +375,7 @@ export function PersonFormDialog({
                 <select className="app-input" value={form.organization_id} onChange={(event) => set('organization_id', event.target.value)}>
                   <Choice value="">不关联组织</Choice>
                   {organizations.map((organization) => (
-                    <Choice key={organization.id} value={String(organization.id)}>
-                      {organization.name}
-                    </Choice>
+                    <RecordChoice key={organization.id} value={String(organization.id)} text={organization.name} />
                   ))}
                 </select>
               </Field>

@@ -1,4 +1,8 @@
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
+import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
+import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
+import { useEditSession } from '../../../shell/forms/useEditSession';
+import { RecordText } from '../../../shell/ui/RecordText';
 import { createRelationshipType, deleteRelationshipType, updateRelationshipType } from '../api/directoryApi';
 import type { RelationshipTypeView } from '../api/directoryShapes';
 import { importFailureText, nextSortOrder } from '../hooks/directoryForms';
@@ -6,16 +10,19 @@ import { importFailureText, nextSortOrder } from '../hooks/directoryForms';
 export interface RelationshipTypePanelProps {
   /** The types the people page loaded, in the order they came. */
   types: RelationshipTypeView[];
-  onTypesChange: (update: (types: RelationshipTypeView[]) => RelationshipTypeView[]) => void;
+  /** Shows a write at once, before the list is read again. */
+  onTypesChange?: (update: (types: RelationshipTypeView[]) => RelationshipTypeView[]) => void;
   saving: boolean;
   onSavingChange: (saving: boolean) => void;
   /** The people page's error banner; null clears it. */
   onError: (message: string | null) => void;
-  /** Asks the people page to load its reference lists again. */
-  onReload: () => void;
+  /** After a write; the lists that show types follow it by themselves. */
+  onReload?: () => void;
   /** The browser's question; replaced in tests. */
   confirm?: (question: string) => boolean;
 }
+
+const NEW_TYPE = { name: '' };
 
 export function deleteTypeQuestion(name: string): string {
   return `删除关系类型「${name}」？已使用这个名称的历史关系不会被删除。`;
@@ -30,8 +37,18 @@ export function RelationshipTypePanel({
   onReload,
   confirm = (question) => window.confirm(question),
 }: RelationshipTypePanelProps): JSX.Element {
-  const [name, setName] = useState('');
   const [editingId, setEditingId] = useState<number | null>(null);
+  const edited = types.find((type) => type.id === editingId);
+  // The name field is an edit of the chosen type (which may be renamed elsewhere meanwhile),
+  // or the name of a new one.
+  const source = useMemo(() => (editingId === null ? NEW_TYPE : { name: edited?.name ?? '' }), [editingId, edited?.name]);
+  const session = useEditSession<{ name: string }>(source);
+  const name = session.values?.name ?? '';
+
+  const startEditing = (type: RelationshipTypeView | null): void => {
+    session.settle(type === null ? NEW_TYPE : { name: type.name });
+    setEditingId(type?.id ?? null);
+  };
 
   const save = async (): Promise<void> => {
     const trimmed = name.trim();
@@ -39,19 +56,22 @@ export function RelationshipTypePanel({
       onError('关系类型名称不能为空。');
       return;
     }
+    if (editingId !== null && (session.payload() === null || trimmed === session.base?.name)) {
+      onError(NOTHING_TO_SAVE);
+      return;
+    }
     onSavingChange(true);
     onError(null);
     try {
       if (editingId !== null) {
         const saved = await updateRelationshipType(editingId, { name: trimmed });
-        onTypesChange((listed) => listed.map((type) => (type.id === editingId ? saved : type)));
+        onTypesChange?.((listed) => listed.map((type) => (type.id === editingId ? saved : type)));
       } else {
         const saved = await createRelationshipType({ name: trimmed, sort_order: nextSortOrder(types.length) });
-        onTypesChange((listed) => [...listed, saved]);
+        onTypesChange?.((listed) => [...listed, saved]);
       }
-      setName('');
-      setEditingId(null);
-      onReload();
+      startEditing(null);
+      onReload?.();
     } catch (failure: unknown) {
       onError(importFailureText(failure));
     } finally {
@@ -63,11 +83,8 @@ export function RelationshipTypePanel({
     if (!confirm(deleteTypeQuestion(type.name))) return;
     try {
       await deleteRelationshipType(type.id);
-      onTypesChange((listed) => listed.filter((listedType) => listedType.id !== type.id));
-      if (editingId === type.id) {
-        setEditingId(null);
-        setName('');
-      }
+      onTypesChange?.((listed) => listed.filter((listedType) => listedType.id !== type.id));
+      if (editingId === type.id) startEditing(null);
     } catch (failure: unknown) {
       onError(importFailureText(failure));
     }
@@ -80,7 +97,7 @@ export function RelationshipTypePanel({
           className="app-input flex-1"
           value={name}
           placeholder="新建关系类型"
-          onChange={(event) => setName(event.target.value)}
+          onChange={(event) => session.set('name', event.target.value)}
           onKeyDown={(event) => {
             if (event.key === 'Enter') void save();
           }}
@@ -89,6 +106,7 @@ export function RelationshipTypePanel({
           {editingId !== null ? '保存类型' : '创建类型'}
         </button>
       </div>
+      {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
       {types.length === 0 ? (
         <p className="text-sm text-ink-500">还没有关系类型。</p>
       ) : (
@@ -102,12 +120,9 @@ export function RelationshipTypePanel({
             >
               <button
                 type="button"
-                onClick={() => {
-                  setName(type.name);
-                  setEditingId(type.id);
-                }}
+                onClick={() => startEditing(type)}
               >
-                {type.name}
+                <RecordText text={type.name} />
               </button>
               <button type="button" aria-label="删除" title="删除" className="px-0.5 opacity-60 hover:opacity-100" onClick={() => void remove(type)}>
                 ×

@@ -1,4 +1,5 @@
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { renderWithQuery } from '../../../test/queryRender';
 import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import { OrganizationDetail, OrganizationPicker } from '../index';
@@ -20,7 +21,7 @@ describe('OrganizationPicker', () => {
   ])('%s', async (_case, multiple, selected, clicked, expected) => {
     installFakeBridge({ list_organizations: { items: ORGS, total: 2, limit: 200, offset: 0 } });
     const onChange = vi.fn();
-    render(<OrganizationPicker label="组织" selectedIds={selected} onChange={onChange} multiple={multiple} />);
+    renderWithQuery(<OrganizationPicker label="组织" selectedIds={selected} onChange={onChange} multiple={multiple} />);
     const name = ORGS.find((org) => org.id === clicked)?.name ?? '';
     const list = await screen.findByRole('list');
     fireEvent.click(within(list).getByText(name));
@@ -30,7 +31,7 @@ describe('OrganizationPicker', () => {
   it('asks for up to 200 with the search text, shows the rows and chips only for listed selections', async () => {
     const bridge = installFakeBridge({ list_organizations: { items: [ORGS[0]], total: 1, limit: 200, offset: 0 } });
     const onChange = vi.fn();
-    render(<OrganizationPicker label="组织" required selectedIds={[1, 99]} onChange={onChange} />);
+    renderWithQuery(<OrganizationPicker label="组织" required selectedIds={[1, 99]} onChange={onChange} />);
     expect(screen.getByText('组织 *')).toBeTruthy();
     const remove = await screen.findByLabelText('移除羽笺工作室');
     expect(screen.getByText('公司')).toBeTruthy();
@@ -46,7 +47,7 @@ describe('OrganizationPicker', () => {
         throw { code: 'internal', message: 'x', retryable: false };
       },
     });
-    render(<OrganizationPicker label="组织" selectedIds={[]} onChange={() => undefined} />);
+    renderWithQuery(<OrganizationPicker label="组织" selectedIds={[]} onChange={() => undefined} />);
     expect(await screen.findByText('组织列表加载失败。')).toBeTruthy();
   });
 });
@@ -63,7 +64,7 @@ describe('OrganizationDetail', () => {
       update_organization: { data: ORGS[0], persistence: 'committed', warnings: [] },
     });
     const onRefreshGraph = vi.fn();
-    render(<OrganizationDetail organizationId={1} open embedded onClose={() => undefined} onRefreshGraph={onRefreshGraph} />);
+    renderWithQuery(<OrganizationDetail organizationId={1} open embedded onClose={() => undefined} onRefreshGraph={onRefreshGraph} />);
     const header = await screen.findByTestId('organization-header');
     expect(within(header).getByText('行业未填写')).toBeTruthy();
     expect(screen.getByText('林小雨')).toBeTruthy();

@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
+import { renderWithQuery } from '../../../test/queryRender';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import { ContactButtons } from './ContactButtons';
@@ -23,7 +24,7 @@ describe('PersonAvatar', { timeout: 20_000 }, () => {
     ['', 'initial', '张'],
     ['https://tracker.example/pixel.png', 'initial', '张'],
   ])('%s', (avatar, kind, shown) => {
-    render(<PersonAvatar name="张三" avatar={avatar} />);
+    renderWithQuery(<PersonAvatar name="张三" avatar={avatar} />);
     const element = screen.getByRole('img', { name: '张三 头像' });
     if (kind === 'img') expect(element.getAttribute('src')).toBe(shown);
     else expect(element.textContent).toBe(shown);
@@ -34,7 +35,7 @@ describe('ContactButtons', { timeout: 20_000 }, () => {
   it('shows one WeChat button when the legacy value differs only in case, and copies it', async () => {
     const writeText = vi.fn(async () => undefined);
     Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
-    render(<ContactButtons wechat="alice" socialAccounts={[{ platform: 'wechat', account: 'Alice' }]} />);
+    renderWithQuery(<ContactButtons wechat="alice" socialAccounts={[{ platform: 'wechat', account: 'Alice' }]} />);
     const buttons = screen.getAllByRole('button', { name: '通过微信联系' });
     expect(buttons).toHaveLength(1);
     expect(buttons[0]!.getAttribute('title')).toBe('复制微信账号');
@@ -53,7 +54,7 @@ describe('ContactButtons', { timeout: 20_000 }, () => {
     const bridge = installFakeBridge();
     const writeText = vi.fn(async () => undefined);
     Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
-    const { rerender } = render(<ContactButtons phone="123;ext=1" />);
+    const { rerender } = renderWithQuery(<ContactButtons phone="123;ext=1" />);
     await act(async () => {
       fireEvent.click(screen.getByRole('button', { name: '通过电话联系' }));
     });
@@ -81,7 +82,7 @@ describe('ContactButtons', { timeout: 20_000 }, () => {
   });
 
   it('shows nothing without any contact', () => {
-    const { container } = render(<ContactButtons phone=" " socialAccounts={[{ platform: 'x', account: '' }]} />);
+    const { container } = renderWithQuery(<ContactButtons phone=" " socialAccounts={[{ platform: 'x', account: '' }]} />);
     expect(container.innerHTML).toBe('');
   });
 });
@@ -92,7 +93,7 @@ describe('PersonPicker', { timeout: 20_000 }, () => {
       list_persons: () => ({ items: [person(1, '王五'), person(2, '赵六', '律师')], total: 2, limit: 20, offset: 0 }),
     });
     const onChange = vi.fn();
-    render(<PersonPicker label="关联人" selectedIds={[]} onChange={onChange} multiple searchOnly excludeIds={[2]} />);
+    renderWithQuery(<PersonPicker label="关联人" selectedIds={[]} onChange={onChange} multiple searchOnly excludeIds={[2]} />);
     const input = screen.getByPlaceholderText('搜索人物姓名、职位或组织');
     fireEvent.change(input, { target: { value: '   ' } });
     await act(async () => {
@@ -122,7 +123,7 @@ describe('PersonPicker', { timeout: 20_000 }, () => {
         throw { code: 'internal', message: '断开', retryable: false };
       },
     });
-    render(<PersonPicker label="人物" selectedIds={[]} onChange={vi.fn()} allowQuickCreate required />);
+    renderWithQuery(<PersonPicker label="人物" selectedIds={[]} onChange={vi.fn()} allowQuickCreate required />);
     expect(screen.getByText('人物 *')).toBeTruthy();
     await act(async () => {
       vi.advanceTimersByTime(180);

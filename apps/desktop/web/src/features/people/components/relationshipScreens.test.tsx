@@ -1,4 +1,5 @@
-import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { renderWithQuery } from '../../../test/queryRender';
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
@@ -21,7 +22,7 @@ describe('RelationshipDialog', () => {
       create_relationship: envelope({ id: 9 }),
     });
     const onSuccess = vi.fn();
-    render(<RelationshipDialog open sourcePersonId={1} sourcePersonName="林小雨" onClose={() => undefined} onSuccess={onSuccess} onError={() => undefined} />);
+    renderWithQuery(<RelationshipDialog open sourcePersonId={1} sourcePersonName="林小雨" onClose={() => undefined} onSuccess={onSuccess} onError={() => undefined} />);
     expect(screen.getByText('从 林小雨 建立关系')).toBeTruthy();
     const dialog = screen.getByTestId('relationship-dialog');
     await waitFor(() =>
@@ -54,7 +55,7 @@ describe('RelationshipDialog', () => {
       },
     });
     const onError = vi.fn();
-    render(<RelationshipDialog open sourcePersonId={1} onClose={() => undefined} onSuccess={() => undefined} onError={onError} />);
+    renderWithQuery(<RelationshipDialog open sourcePersonId={1} onClose={() => undefined} onSuccess={() => undefined} onError={onError} />);
     expect(screen.getByText('建立一条人物关系')).toBeTruthy();
     fireEvent.click(screen.getByText('添加关系', { selector: 'button' }));
     expect(await screen.findByText('请选择关系对象。')).toBeTruthy();
@@ -93,7 +94,7 @@ describe('RelationshipTypePanel', () => {
       delete_relationship_type: envelope(null),
     });
     const confirm = vi.fn(() => true);
-    render(<PanelHost initial={[type(1, '同事'), type(2, '朋友'), type(3, '家人'), type(4, '邻居')]} confirm={confirm} />);
+    renderWithQuery(<PanelHost initial={[type(1, '同事'), type(2, '朋友'), type(3, '家人'), type(4, '邻居')]} confirm={confirm} />);
     const input = screen.getByPlaceholderText('新建关系类型');
     fireEvent.click(screen.getByText('创建类型'));
     expect(screen.getByTestId('banner').textContent).toBe('关系类型名称不能为空。');
@@ -160,7 +161,7 @@ describe('ContactsImportDialog', () => {
         throw '当前系统暂不支持直接读取通讯录，请使用 vCard 文件导入。';
       },
     });
-    render(<ImportHost />);
+    renderWithQuery(<ImportHost />);
     fireEvent.click(screen.getByText('open'));
     fireEvent.click(await screen.findByText('读取'));
     expect(await screen.findByText('当前系统暂不支持直接读取通讯录，请使用 vCard 文件导入。')).toBeTruthy();
@@ -179,7 +180,7 @@ describe('ContactsImportDialog', () => {
       },
       apply_vcard_import: { persons_created: 1, persons_updated: 0, organizations_created: 0, tags_created: 0, skipped: 1, warnings: [] },
     });
-    render(<ImportHost />);
+    renderWithQuery(<ImportHost />);
     fireEvent.click(screen.getByText('open'));
     fireEvent.click(await screen.findByText('读取'));
     expect(await screen.findByText('林小雨')).toBeTruthy();
@@ -219,7 +220,7 @@ describe('PublicCardButton', () => {
     });
     URL.createObjectURL = vi.fn(() => 'blob:quillory://app/1');
     URL.revokeObjectURL = vi.fn();
-    render(<PublicCardButton name="a  b c" title="" phone="138" />);
+    renderWithQuery(<PublicCardButton name="a  b c" title="" phone="138" />);
     fireEvent.click(screen.getByText('二维码'));
     expect((await screen.findByRole('img')).getAttribute('alt')).toBe('a  b c的公开名片二维码');
     fireEvent.click(screen.getByText('下载'));

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { PersonView } from '../api/types';
-import { emptyPersonForm, personFormToPayload, personToForm, relatedRelationships, relationshipTypeChoices, sameForm, type PersonForm } from './personForm';
+import { emptyPersonForm, personChangesPayload, personFormToPayload, personToForm, relatedRelationships, relationshipTypeChoices, sameForm, type PersonForm } from './personForm';
 
 // The suite runs in Europe/Berlin (+01:00 in winter, +02:00 in summer).
 
@@ -129,5 +129,24 @@ describe('relatedRelationships', () => {
       { source_person_id: 5, target_person_id: 7, relation_type: '认识', strength: 4, direction: 'undirected', notes: null },
       { source_person_id: 5, target_person_id: 9, relation_type: '认识', strength: 4, direction: 'undirected', notes: null },
     ]);
+  });
+});
+
+describe('personChangesPayload', () => {
+  const base = form({ phone: '138', city: '杭州', tag_ids: ['1'], social_accounts: [{ platform: 'wechat', account: 'zs' }] });
+  it.each<[string, Partial<PersonForm>, ReturnType<typeof personChangesPayload>]>([
+    ['an unchanged form sends nothing', {}, null],
+    ['only related persons chosen: no person field to send', { related_person_ids: [4], related_notes: '同学' }, null],
+    ['an edited phone goes alone, the name left blank so the stored one stays', { phone: ' 139 ' }, { name: '', phone: '139', clear_fields: [] }],
+    ['an emptied city is sent cleared', { city: ' ' }, { name: '', city: null, clear_fields: ['city'] }],
+    ['a renamed person sends the name', { name: ' 张三丰 ' }, { name: '张三丰', clear_fields: [] }],
+    ['edited tags go as numbers', { tag_ids: ['1', '2'] }, { name: '', tag_ids: [1, 2], clear_fields: [] }],
+    [
+      'edited accounts carry their legacy fields',
+      { social_accounts: [{ platform: 'telegram', account: '@zs' }] },
+      { name: '', social_accounts: [{ platform: 'telegram', account: '@zs' }], wechat: null, telegram: '@zs', whatsapp: null, clear_fields: [] },
+    ],
+  ])('%s', (_label, edits, expected) => {
+    expect(personChangesPayload(base, { ...base, ...edits })).toEqual(expected);
   });
 });

@@ -1,3 +1,4 @@
+import { editedFields } from '../../../shell/forms/editedFields';
 import { parseDateTimeValue, toDateTimeLocalValue, toIsoTimestamp } from '../../../shell/ui/dateTime';
 import type { PersonPayload, PersonView, RelationshipTypeView, SocialAccount } from '../api/types';
 import { normalizeAvatarValue } from '../components/avatarPresets';
@@ -174,4 +175,35 @@ export function relatedRelationships(
       direction: 'undirected' as const,
       notes: textOrNull(notes),
     }));
+}
+
+/** The fields of the form that add relationships after the save; none is a person field. */
+export const RELATED_FIELDS = ['related_person_ids', 'related_relation_type', 'related_strength', 'related_notes'] as const;
+
+const PAYLOAD_KEYS: Partial<Record<keyof PersonForm, ReadonlyArray<keyof PersonPayload>>> = {
+  social_accounts: ['social_accounts', 'wechat', 'telegram', 'whatsapp'],
+};
+
+/**
+ * The update of an existing person: only the fields the person edited, an emptied one sent as
+ * cleared. The name goes blank when it was not edited, which the stored person reads as "keep
+ * the name", so a rename made elsewhere while the form was open stays. Null when no person
+ * field was edited.
+ */
+export function personChangesPayload(base: PersonForm, current: PersonForm): PersonPayload | null {
+  const related: ReadonlyArray<keyof PersonForm> = RELATED_FIELDS;
+  const edited = editedFields(base, current).filter((key) => !related.includes(key));
+  if (edited.length === 0) return null;
+  const full = personFormToPayload(current);
+  const payload: PersonPayload = { name: edited.includes('name') ? full.name : '' };
+  const copy = <K extends keyof PersonPayload>(key: K): void => {
+    payload[key] = full[key];
+  };
+  for (const field of edited) {
+    if (field === 'name') continue;
+    for (const key of PAYLOAD_KEYS[field] ?? [field as keyof PersonPayload]) copy(key);
+  }
+  const editedNames: readonly string[] = edited;
+  payload.clear_fields = (full.clear_fields ?? []).filter((key) => editedNames.includes(key));
+  return payload;
 }

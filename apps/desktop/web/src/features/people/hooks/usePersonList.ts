@@ -1,8 +1,7 @@
-import { useEffect, useMemo, useRef, useState } from 'react';
-import { listPersons } from '../api/personApi';
+import { usePersonsList } from '../api/peopleReads';
 import type { PersonQuery, PersonSummary } from '../api/types';
-import { createDebouncedLoader } from './debouncedLoader';
 import { errorText } from './errorText';
+import { useDebouncedValue } from './useDebouncedValue';
 import { listOffset } from './pager';
 
 export const LIST_DELAY_MS = 180;
@@ -48,34 +47,17 @@ export interface PersonListState {
   error: string | null;
 }
 
-export function usePersonList(filters: PersonFilters, page: number, size: number, reload: number): PersonListState {
-  const [state, setState] = useState<PersonListState>({ items: [], total: 0, loading: true, error: null });
-  const mounted = useRef(true);
-  const loader = useMemo(
-    () =>
-      createDebouncedLoader(LIST_DELAY_MS, (query: PersonQuery) => listPersons(query), {
-        onStart: () => {
-          if (mounted.current) setState((current) => ({ ...current, loading: true }));
-        },
-        onResult: (answer) => {
-          if (mounted.current) setState({ items: answer.items, total: answer.total, loading: false, error: null });
-        },
-        onError: (failure) => {
-          if (mounted.current) setState((current) => ({ ...current, loading: false, error: errorText(failure) }));
-        },
-      }),
-    [],
-  );
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-      loader.cancel();
-    };
-  }, [loader]);
-  const query = JSON.stringify(personListQuery(filters, page, size));
-  useEffect(() => {
-    loader.schedule(JSON.parse(query) as PersonQuery);
-  }, [loader, query, reload]);
-  return state;
+/**
+ * The page of persons the filters ask for, read once typing pauses. A refresh keeps the rows on
+ * screen, and a read for other filters keeps the last rows until its answer is in.
+ */
+export function usePersonList(filters: PersonFilters, page: number, size: number): PersonListState {
+  const query = useDebouncedValue(personListQuery(filters, page, size), LIST_DELAY_MS);
+  const read = usePersonsList(query);
+  return {
+    items: read.data?.items ?? [],
+    total: read.data?.total ?? 0,
+    loading: read.isPending || (read.isFetching && read.isPlaceholderData),
+    error: read.isError ? errorText(read.error) : null,
+  };
 }

@@ -1,4 +1,5 @@
-import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, screen, within } from '@testing-library/react';
+import { renderWithQuery } from '../../../test/queryRender';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, type FakeBridge } from '../../../test/fakeBridge';
 import { personListQuery, NO_FILTERS } from '../hooks/usePersonList';
@@ -72,7 +73,7 @@ describe('PersonsPage', { timeout: 20_000 }, () => {
   it('sends one list request 180 ms after the last keystroke, from offset 0', async () => {
     const bridge = install([summary(1, '张三')], 45);
     window.history.replaceState(null, '', '/persons');
-    render(<PersonsPage />);
+    renderWithQuery(<PersonsPage />);
     await settle();
     expect(screen.getByText('张三')).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: '2' }));
@@ -98,7 +99,7 @@ describe('PersonsPage', { timeout: 20_000 }, () => {
       },
     });
     window.history.replaceState(null, '', '/persons');
-    render(<PersonsPage />);
+    renderWithQuery(<PersonsPage />);
     await settle();
     fireEvent.click(screen.getByRole('button', { name: '3' }));
     await settle();
@@ -108,18 +109,20 @@ describe('PersonsPage', { timeout: 20_000 }, () => {
     fireEvent.change(screen.getByPlaceholderText('城市筛选'), { target: { value: '杭州' } });
     await settle();
     expect(listCalls(bridge).at(-1)).toEqual({ city: '杭州', limit: 20, offset: 0 });
+    await settle();
     expect(screen.getByText('显示 1-5，共 5 人')).toBeTruthy();
   });
 
   it('follows focus=stale and new=true from the address', async () => {
     const bridge = install([]);
     window.history.replaceState(null, '', '/persons?focus=stale&new=true');
-    render(<PersonsPage />);
+    renderWithQuery(<PersonsPage />);
     await settle();
     expect(listCalls(bridge).at(-1)).toEqual({ stale_only: true, limit: 20, offset: 0 });
     expect(screen.getByText('近期未联系')).toBeTruthy();
     expect(screen.getByRole('heading', { name: '新增人物' })).toBeTruthy();
     expect(window.location.pathname + window.location.search).toBe('/persons');
+    await settle();
     expect(screen.getByText('没有符合条件的人物')).toBeTruthy();
   });
 
@@ -131,7 +134,7 @@ describe('PersonsPage', { timeout: 20_000 }, () => {
       create_relationship: (args: Record<string, unknown>) => ({ data: { id: 1, ...(args['payload'] as object) }, persistence: 'committed', warnings: [] }),
     });
     window.history.replaceState(null, '', '/persons');
-    render(<PersonsPage />);
+    renderWithQuery(<PersonsPage />);
     await settle();
     fireEvent.click(screen.getByRole('button', { name: '编辑人物' }));
     await settle();
@@ -148,6 +151,44 @@ describe('PersonsPage', { timeout: 20_000 }, () => {
     expect(bridge.calls.filter((call) => call.name === 'create_relationship')).toHaveLength(0);
   });
 
+  it('keeps an edited phone over a city changed elsewhere, shows the notice and sends only the phone', async () => {
+    let stored = view(5, '王五', { phone: '138', city: '杭州' });
+    const bridge = install([summary(5, '王五')], 1, {
+      get_person: () => stored,
+      update_person: (args: Record<string, unknown>) => ({ data: { ...stored, ...(args['payload'] as object) }, persistence: 'committed', warnings: [] }),
+      get_person_profile: profile(5, '王五'),
+    });
+    window.history.replaceState(null, '', '/persons');
+    renderWithQuery(<PersonsPage />);
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: '编辑人物' }));
+    await settle();
+    const dialog = screen.getByRole('dialog', { name: '编辑人物' });
+    fireEvent.change(within(dialog).getByPlaceholderText('手机号码'), { target: { value: '139' } });
+    stored = view(5, '王五', { phone: '138', city: '上海' });
+    act(() => bridge.emit('domain-invalidated', { domains: ['persons'] }));
+    await settle(800);
+    expect(within(dialog).getByText('这条记录已在其他地方更新。')).toBeTruthy();
+    expect((within(dialog).getByPlaceholderText('手机号码') as HTMLInputElement).value).toBe('139');
+    fireEvent.click(within(dialog).getByRole('button', { name: '保存修改' }));
+    await settle();
+    expect(bridge.calls.find((call) => call.name === 'update_person')?.args['payload']).toEqual({ name: '', phone: '139', clear_fields: [] });
+  });
+
+  it('sends nothing for an unchanged person form and says so', async () => {
+    const bridge = install([summary(5, '王五')], 1, { get_person: view(5, '王五', { phone: '138' }) });
+    window.history.replaceState(null, '', '/persons');
+    renderWithQuery(<PersonsPage />);
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: '编辑人物' }));
+    await settle();
+    const dialog = screen.getByRole('dialog', { name: '编辑人物' });
+    fireEvent.click(within(dialog).getByRole('button', { name: '保存修改' }));
+    await settle();
+    expect(within(dialog).getByText('没有需要保存的修改。')).toBeTruthy();
+    expect(bridge.calls.some((call) => call.name === 'update_person')).toBe(false);
+  });
+
   it('applies the bulk dialog: the batch first, then one relationship per pair, counting what was written', async () => {
     const bridge = install([summary(1, '甲'), summary(2, '乙')], 2, {
       batch_update_persons: { data: { requested: 2, updated: 2, skipped: 0 }, persistence: 'committed', warnings: [] },
@@ -158,7 +199,7 @@ describe('PersonsPage', { timeout: 20_000 }, () => {
       },
     });
     window.history.replaceState(null, '', '/persons');
-    render(<PersonsPage />);
+    renderWithQuery(<PersonsPage />);
     await settle();
     fireEvent.click(screen.getByRole('button', { name: '选择当前页' }));
     expect(screen.getByText('已选择 2 位')).toBeTruthy();

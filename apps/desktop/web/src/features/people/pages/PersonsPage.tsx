@@ -1,11 +1,10 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
-import { Choice } from '../components/Choice';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { Choice, RecordChoice } from '../components/Choice';
 import { Building2, ChevronLeft, ChevronRight, Download, Link2, Search, Tags, UserPlus, X } from 'lucide-react';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { LabelValue } from '../../../shell/ui/LabelValue';
-import { getPerson, getPersonProfile } from '../api/personApi';
-import { listOrganizations, listRelationshipTypes, listTags } from '../api/referenceApi';
-import type { OrganizationBrief, PersonProfile, RelationshipTypeView, TagView } from '../api/types';
+import { useOrganizationsList, usePersonProfile, useRelationshipTypesList, useTagsList } from '../api/peopleReads';
+import type { OrganizationBrief, TagView } from '../api/types';
 import { BulkDialog } from '../components/BulkDialog';
 import { ContactsImportDialog } from '../components/ContactsImportDialog';
 import { DeletePersonDialog } from '../components/DeletePersonDialog';
@@ -16,18 +15,23 @@ import { PersonDetailDialog } from '../components/PersonDetailDialog';
 import { PersonFormDialog } from '../components/PersonFormDialog';
 import { PersonRow } from '../components/PersonRow';
 import { errorText } from '../hooks/errorText';
-import { emptyPersonForm, personToForm, relationshipTypeChoices, type PersonForm } from '../hooks/personForm';
+import { relationshipTypeChoices } from '../hooks/personForm';
+import { createdFirst, createdNow, type Created } from '../hooks/createdFirst';
 import { readPersonsAddress, type ManagePanel } from '../hooks/personsAddress';
 import { DEFAULT_PAGE_SIZE, PAGE_SIZES, pageCount, pageWindow, shownRange } from '../hooks/pager';
 import { useContactsImport } from '../hooks/useContactsImport';
 import { hasFilters, NO_FILTERS, usePersonList, type PersonFilters } from '../hooks/usePersonList';
+import { RecordText } from '../../../shell/ui/RecordText';
 
 interface FormState {
   open: boolean;
   personId: number | null;
-  initial: PersonForm;
+  /** Counts openings, so that each opening starts a fresh form. */
   key: number;
 }
+
+const ORGANIZATION_QUERY = { limit: 200 };
+const TAG_QUERY = { limit: 300 };
 
 const IMPORTANCE_CHOICES = ['5', '4', '3', '2', '1'];
 
@@ -35,15 +39,23 @@ export function PersonsPage(): JSX.Element {
   const [filters, setFilters] = useState<PersonFilters>(NO_FILTERS);
   const [page, setPage] = useState(1);
   const [size, setSize] = useState<number>(DEFAULT_PAGE_SIZE);
-  const [reload, setReload] = useState(0);
-  const [organizations, setOrganizations] = useState<OrganizationBrief[]>([]);
-  const [tags, setTags] = useState<TagView[]>([]);
-  const [relationshipTypes, setRelationshipTypes] = useState<RelationshipTypeView[]>([]);
+  const organizationsRead = useOrganizationsList(ORGANIZATION_QUERY);
+  const tagsRead = useTagsList(TAG_QUERY);
+  const typesRead = useRelationshipTypesList(300);
+  // What this page just created goes first, as soon as it is answered.
+  const [createdOrganizations, setCreatedOrganizations] = useState<Array<Created<OrganizationBrief>>>([]);
+  const [createdTags, setCreatedTags] = useState<Array<Created<TagView>>>([]);
+  const organizations = useMemo(
+    () => createdFirst(createdOrganizations, organizationsRead.data?.items, organizationsRead.dataUpdatedAt),
+    [createdOrganizations, organizationsRead.data, organizationsRead.dataUpdatedAt],
+  );
+  const tags = useMemo(() => createdFirst(createdTags, tagsRead.data?.items, tagsRead.dataUpdatedAt), [createdTags, tagsRead.data, tagsRead.dataUpdatedAt]);
+  const relationshipTypes = useMemo(() => typesRead.data?.items ?? [], [typesRead.data]);
   const [error, setError] = useState<string | null>(null);
   const [success, setSuccess] = useState<string | null>(null);
   const [selection, setSelection] = useState<Set<number>>(() => new Set());
-  const [form, setForm] = useState<FormState>({ open: false, personId: null, initial: emptyPersonForm(), key: 0 });
-  const [detail, setDetail] = useState<PersonProfile | null>(null);
+  const [form, setForm] = useState<FormState>({ open: false, personId: null, key: 0 });
+  const [detailId, setDetailId] = useState<number | null>(null);
   const [detailOpen, setDetailOpen] = useState(false);
   const [deleting, setDeleting] = useState<{ id: number; name: string } | null>(null);
   const [bulkOpen, setBulkOpen] = useState(false);
@@ -54,79 +66,57 @@ export function PersonsPage(): JSX.Element {
   const [openTagId, setOpenTagId] = useState<number | null>(null);
   const setSelectedPerson = useNavigationStore((state) => state.setSelectedPerson);
   const setSelectedProfile = useNavigationStore((state) => state.setSelectedProfile);
-  const bump = useCallback(() => setReload((value) => value + 1), []);
+  // The list and the open panels follow every change by themselves; nothing to reload by hand.
+  const noReload = useCallback(() => undefined, []);
 
-  const contactsImport = useContactsImport({ saving: referenceSaving, setSaving: setReferenceSaving, setSuccess, bumpReload: bump });
-  const list = usePersonList(filters, page, size, reload);
+  const contactsImport = useContactsImport({ saving: referenceSaving, setSaving: setReferenceSaving, setSuccess, bumpReload: noReload });
+  const list = usePersonList(filters, page, size);
   const count = pageCount(list.total, size);
   const choices = relationshipTypeChoices(relationshipTypes);
+  const referenceFailure = organizationsRead.error ?? tagsRead.error ?? typesRead.error;
 
   // Each answer of the list sets the error banner: its failure, or nothing after a success.
   useEffect(() => {
     if (list.error !== null) setError(list.error);
     else if (!list.loading) setError(null);
-  }, [list]);
+  }, [list.error, list.loading]);
+
+  useEffect(() => {
+    if (referenceFailure !== null) setError(errorText(referenceFailure));
+  }, [referenceFailure]);
 
   useEffect(() => {
     if (!list.loading && page > count) setPage(count);
   }, [list.loading, page, count]);
 
-  // Reference lists: a newer load makes an older answer arrive unheard.
-  const referenceGeneration = useRef(0);
+  const detailRead = usePersonProfile(detailId);
+  const detail = detailRead.data ?? null;
   useEffect(() => {
-    const mine = ++referenceGeneration.current;
-    Promise.all([listOrganizations(), listTags(), listRelationshipTypes()]).then(
-      ([organizationPage, tagPage, typePage]) => {
-        if (mine !== referenceGeneration.current) return;
-        setOrganizations(organizationPage.items);
-        setTags(tagPage.items);
-        setRelationshipTypes(typePage.items);
-      },
-      (failure: unknown) => {
-        if (mine === referenceGeneration.current) setError(errorText(failure));
-      },
-    );
-    return () => {
-      referenceGeneration.current += 1;
-    };
-  }, [reload]);
+    if (detail === null) return;
+    setSelectedProfile(detail);
+    setSelectedPerson(detail.person);
+  }, [detail, setSelectedPerson, setSelectedProfile]);
+  // A detail that cannot be read is not opened; its failure shows in the banner.
+  useEffect(() => {
+    if (detailRead.isError && detailRead.data === undefined) {
+      setError(errorText(detailRead.error));
+      setDetailOpen(false);
+    }
+  }, [detailRead.isError, detailRead.data, detailRead.error]);
 
   const changeFilters = (changes: Partial<PersonFilters>): void => {
     setFilters((current) => ({ ...current, ...changes }));
     setPage(1);
   };
 
-  const openForm = useCallback(
-    async (personId: number | null): Promise<void> => {
-      if (personId === null) {
-        setForm((current) => ({ open: true, personId: null, initial: emptyPersonForm(), key: current.key + 1 }));
-        return;
-      }
-      try {
-        const person = await getPerson(personId);
-        setSelectedPerson(person);
-        setForm((current) => ({ open: true, personId, initial: personToForm(person), key: current.key + 1 }));
-      } catch (failure: unknown) {
-        setError(errorText(failure));
-      }
-    },
-    [setSelectedPerson],
-  );
+  const openForm = useCallback((personId: number | null): void => {
+    setForm((current) => ({ open: true, personId, key: current.key + 1 }));
+  }, []);
 
-  const openDetail = useCallback(
-    async (id: number): Promise<void> => {
-      try {
-        const profile = await getPersonProfile(id);
-        setSelectedProfile(profile);
-        setSelectedPerson(profile.person);
-        setDetail(profile);
-        setDetailOpen(true);
-      } catch (failure: unknown) {
-        setError(errorText(failure));
-      }
-    },
-    [setSelectedPerson, setSelectedProfile],
-  );
+  const openDetail = useCallback((id: number): void => {
+    setDetailId(id);
+    setDetailOpen(true);
+  }, []);
 
   const closeDetail = (): void => {
     setDetailOpen(false);
@@ -135,6 +125,7 @@ export function PersonsPage(): JSX.Element {
 
   // The address asks for a panel, a filter, a new person or a person's detail.
   const openedPersons = useRef(new Set<number>());
+  const searchRef = useRef<HTMLInputElement>(null);
   useEffect(() => {
     const follow = (): void => {
       if (window.location.pathname !== '/persons') return;
@@ -143,29 +134,17 @@ export function PersonsPage(): JSX.Element {
       setFilters((current) => (current.staleOnly === address.staleOnly ? current : { ...current, staleOnly: address.staleOnly }));
       if (address.newPerson) {
         window.history.replaceState(window.history.state, '', '/persons');
-        void openForm(null);
+        openForm(null);
       }
       if (address.personId !== null && !openedPersons.current.has(address.personId)) {
         openedPersons.current.add(address.personId);
-        void openDetail(address.personId);
+        openDetail(address.personId);
       }
     };
     follow();
     window.addEventListener('popstate', follow);
     return () => window.removeEventListener('popstate', follow);
   }, [openForm, openDetail]);
-
-  const refreshDetail = async (): Promise<void> => {
-    if (detail === null) return;
-    try {
-      const profile = await getPersonProfile(detail.person.id);
-      setSelectedProfile(profile);
-      setDetail(profile);
-    } catch (failure: unknown) {
-      setError(errorText(failure));
-    }
-    bump();
-  };
 
   const toggleSelected = (id: number): void =>
     setSelection((current) => {
@@ -195,7 +174,7 @@ export function PersonsPage(): JSX.Element {
     { label: '标签管理', icon: Tags, run: () => setManagePanel('tags') },
     { label: '关系类型', icon: Link2, run: () => setManagePanel('relationships') },
     { label: '导入通讯录', icon: Download, run: contactsImport.openDialog },
-    { label: '添加人物', icon: UserPlus, run: () => void openForm(null), primary: true },
+    { label: '添加人物', icon: UserPlus, run: () => openForm(null), primary: true },
   ];
 
   return (
@@ -221,19 +200,32 @@ export function PersonsPage(): JSX.Element {
         <label className="relative flex min-w-[16rem] flex-1 items-center">
           <Search size={15} className="pointer-events-none absolute left-3 text-ink-400" aria-hidden="true" />
           <input
+            ref={searchRef}
             type="text"
-            className="app-input w-full !pl-9"
+            className="app-input w-full !pl-9 !pr-9"
             placeholder="搜索姓名、昵称、手机、微信、邮箱、备注"
             value={filters.q}
             onChange={(event) => changeFilters({ q: event.target.value })}
           />
+          {filters.q !== '' && (
+            <button
+              type="button"
+              aria-label="清空搜索"
+              title="清空搜索"
+              className="absolute right-2 flex h-6 w-6 items-center justify-center rounded-full text-ink-500 hover:bg-paper-150"
+              onClick={() => {
+                changeFilters({ q: '' });
+                searchRef.current?.focus();
+              }}
+            >
+              <X size={14} aria-hidden="true" />
+            </button>
+          )}
         </label>
         <select aria-label="全部组织" className="app-input w-40" value={filters.organizationId} onChange={(event) => changeFilters({ organizationId: event.target.value })}>
           <Choice value="">全部组织</Choice>
           {organizations.map((organization) => (
-            <Choice key={organization.id} value={String(organization.id)}>
-              {organization.name}
-            </Choice>
+            <RecordChoice key={organization.id} value={String(organization.id)} text={organization.name} />
           ))}
         </select>
         <select aria-label="全部重要度" className="app-input w-36" value={filters.minImportance} onChange={(event) => changeFilters({ minImportance: event.target.value })}>
@@ -247,9 +239,7 @@ export function PersonsPage(): JSX.Element {
         <select aria-label="全部标签" className="app-input w-36" value={filters.tagId} onChange={(event) => changeFilters({ tagId: event.target.value })}>
           <Choice value="">全部标签</Choice>
           {tags.map((tag) => (
-            <Choice key={tag.id} value={String(tag.id)}>
-              {tag.name}
-            </Choice>
+            <RecordChoice key={tag.id} value={String(tag.id)} text={tag.name} />
           ))}
         </select>
         <input className="app-input w-32" placeholder="城市筛选" value={filters.city} onChange={(event) => changeFilters({ city: event.target.value })} />
@@ -258,7 +248,7 @@ export function PersonsPage(): JSX.Element {
       <div className="flex flex-wrap items-center gap-2 text-sm text-ink-500">
         <span data-testid="person-count">
           {`当前共 ${list.total} 位人物`}
-          {chosenOrganization !== undefined && <LabelValue label="，组织：" value={chosenOrganization.name} />}
+          {chosenOrganization !== undefined && <LabelValue label="，组织：" value={<RecordText text={chosenOrganization.name} />} />}
         </span>
         {filters.staleOnly && (
           <span className="inline-flex items-center gap-1 rounded-full bg-amber-50 px-2.5 py-0.5 text-xs text-amber-800">
@@ -313,7 +303,7 @@ export function PersonsPage(): JSX.Element {
             ) : (
               <>
                 <p>还没有人物</p>
-                <button type="button" className="app-button-primary inline-flex h-9 items-center gap-1.5 px-3 text-sm" onClick={() => void openForm(null)}>
+                <button type="button" className="app-button-primary inline-flex h-9 items-center gap-1.5 px-3 text-sm" onClick={() => openForm(null)}>
                   <UserPlus size={14} aria-hidden="true" />
                   添加人物
                 </button>
@@ -327,9 +317,9 @@ export function PersonsPage(): JSX.Element {
             person={person}
             open={detailOpen && detail?.person.id === person.id}
             selected={selection.has(person.id)}
-            onOpen={() => void openDetail(person.id)}
+            onOpen={() => openDetail(person.id)}
             onToggleSelect={() => toggleSelected(person.id)}
-            onEdit={() => void openForm(person.id)}
+            onEdit={() => openForm(person.id)}
             onDelete={() => setDeleting({ id: person.id, name: person.name })}
           />
         ))}
@@ -383,33 +373,28 @@ export function PersonsPage(): JSX.Element {
         key={form.key}
         open={form.open}
         personId={form.personId}
-        initialForm={form.initial}
         organizations={organizations}
         tags={tags}
         relationshipTypes={choices}
-        onOrganizationCreated={(organization) => setOrganizations((current) => [organization, ...current])}
-        onTagCreated={(tag) => setTags((current) => [tag, ...current])}
+        onOrganizationCreated={(organization) => setCreatedOrganizations((current) => [createdNow(organization), ...current])}
+        onTagCreated={(tag) => setCreatedTags((current) => [createdNow(tag), ...current])}
         onClose={() => setForm((current) => ({ ...current, open: false }))}
-        onSaved={() => {
-          setForm((current) => ({ ...current, open: false }));
-          bump();
-        }}
+        onSaved={() => setForm((current) => ({ ...current, open: false }))}
       />
       <PersonDetailDialog
         profile={detail}
-        open={detailOpen}
+        open={detailOpen && detail !== null}
         onClose={closeDetail}
         onEdit={() => {
           const id = detail?.person.id;
           closeDetail();
-          if (id !== undefined) void openForm(id);
+          if (id !== undefined) openForm(id);
         }}
-        onRefresh={refreshDetail}
         onOpenOrganization={setOpenOrganizationId}
         onOpenTag={setOpenTagId}
       />
-      <OrganizationDetail organizationId={openOrganizationId} open={openOrganizationId !== null} onClose={() => setOpenOrganizationId(null)} onRefreshGraph={bump} />
-      <TagDetail tagId={openTagId} open={openTagId !== null} onClose={() => setOpenTagId(null)} onRefreshGraph={bump} />
+      <OrganizationDetail organizationId={openOrganizationId} open={openOrganizationId !== null} onClose={() => setOpenOrganizationId(null)} />
+      <TagDetail tagId={openTagId} open={openTagId !== null} onClose={() => setOpenTagId(null)} />
       <DeletePersonDialog
         person={deleting}
         onClose={() => setDeleting(null)}
@@ -423,7 +408,6 @@ export function PersonsPage(): JSX.Element {
           });
           setDetailOpen(false);
           setDeleting(null);
-          bump();
         }}
       />
       <BulkDialog
@@ -438,7 +422,6 @@ export function PersonsPage(): JSX.Element {
           setSelection(new Set());
           setSuccess(message);
           setBulkFailures(failures.length > 0 ? `${failures.length} 条关系未能建立：${[...new Set(failures)].join('；')}` : null);
-          bump();
         }}
       />
       <ManagementModal
@@ -446,18 +429,9 @@ export function PersonsPage(): JSX.Element {
         organizations={organizations}
         tags={tags}
         onClose={() => setManagePanel(null)}
-        onOrganizationCreated={(organization) => {
-          setOrganizations((current) => [organization, ...current]);
-          bump();
-        }}
-        onTagCreated={(tag) => {
-          setTags((current) => [tag, ...current]);
-          bump();
-        }}
-        onError={setError}
-        onChanged={bump}
+        onOrganizationCreated={(organization) => setCreatedOrganizations((current) => [createdNow(organization), ...current])}
+        onTagCreated={(tag) => setCreatedTags((current) => [createdNow(tag), ...current])}
         relationshipTypes={relationshipTypes}
-        onRelationshipTypesChange={(update) => setRelationshipTypes(update)}
         saving={referenceSaving}
         onSavingChange={setReferenceSaving}
       />

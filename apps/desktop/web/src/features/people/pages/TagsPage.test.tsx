@@ -1,4 +1,5 @@
-import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { renderWithQuery } from '../../../test/queryRender';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import { TagsPage } from '../index';
@@ -17,7 +18,7 @@ describe('TagsPage', () => {
   it('lists with an empty search as {limit: 300} and sends one request 160 ms after the last keystroke', async () => {
     vi.useFakeTimers();
     const bridge = installFakeBridge({ list_tags: { items: [TAG], total: 1, limit: 200, offset: 0 } });
-    render(<TagsPage />);
+    renderWithQuery(<TagsPage />);
     await act(async () => {
       await vi.advanceTimersByTimeAsync(200);
     });
@@ -49,7 +50,7 @@ describe('TagsPage', () => {
             })
           : { items: [{ ...TAG, id: 8, name: '同事' }], total: 1, limit: 200, offset: 0 },
     });
-    render(<TagsPage />);
+    renderWithQuery(<TagsPage />);
     await act(async () => {
       await vi.advanceTimersByTimeAsync(200);
     });
@@ -75,7 +76,7 @@ describe('TagsPage', () => {
       create_tag: envelope({ ...TAG, id: 9 }),
       update_tag: envelope(TAG),
     });
-    render(<TagsPage />);
+    renderWithQuery(<TagsPage />);
     await screen.findByText('朋友');
     if (edited === null) fireEvent.click(screen.getByText('新建标签'));
     else fireEvent.click(within(screen.getByTestId('tag-card')).getByText('编辑'));
@@ -97,7 +98,7 @@ describe('TagsPage', () => {
         throw { code: 'internal', message: '写入失败。', retryable: false };
       },
     });
-    render(<TagsPage />);
+    renderWithQuery(<TagsPage />);
     await screen.findByText('暂无标签。');
     fireEvent.click(screen.getByText('新建标签'));
     const dialog = await screen.findByRole('dialog');
@@ -122,7 +123,7 @@ describe('TagsPage', () => {
         stats: { people_count: 0, project_count: 0, organization_count: 0, relationship_count: 0 },
       },
     });
-    render(<TagsPage />);
+    renderWithQuery(<TagsPage />);
     fireEvent.click(await screen.findByText('朋友'));
     await screen.findByText('老同学', { selector: 'p' });
     fireEvent.click(within(screen.getByTestId('tag-card')).getByText('删除'));
