@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import i18next from 'i18next';
 import { startDomTranslation } from './domTranslation';
 
@@ -105,6 +105,72 @@ describe('DOM translator', () => {
     const root = mount('<span>未收录的中文</span><span>Hello</span>');
     await switchTo('en');
     expect(root.textContent).toBe('未收录的中文Hello');
+  });
+
+  it('puts a counted noun in the singular after the count 1, and back when the count changes', async () => {
+    const root = mount('<p id="a"></p><p id="b"></p>');
+    const a = root.querySelector('#a') as HTMLElement;
+    const b = root.querySelector('#b') as HTMLElement;
+    // the count and its noun as a screen renders them: neighbouring text nodes
+    a.append('1', ' 条待处理提醒');
+    // a noun the screen translated itself, after a blank
+    b.append('1', ' ', 'relationships');
+    await switchTo('en');
+    expect(a.textContent).toBe('1 pending reminder');
+    expect(b.textContent).toBe('1 relationship');
+    (a.firstChild as Text).nodeValue = '2';
+    (b.firstChild as Text).nodeValue = '12';
+    await settle();
+    expect(a.textContent).toBe('2 pending reminders');
+    expect(b.textContent).toBe('12 relationships');
+    (a.firstChild as Text).nodeValue = '1';
+    await settle();
+    expect(a.textContent).toBe('1 pending reminder');
+    await switchTo('zh-CN');
+    expect(a.textContent).toBe('1 条待处理提醒');
+  });
+
+  it('never rewrites record text, also when it is added later', async () => {
+    const root = mount('<span id="tag"><bdi translate="no">家人</bdi></span><bdi translate="no" id="later"></bdi>');
+    await switchTo('en');
+    expect(root.querySelector('#tag')?.textContent).toBe('家人');
+    const later = root.querySelector('#later') as HTMLElement;
+    const inner = document.createElement('span');
+    inner.textContent = '朋友';
+    later.appendChild(inner);
+    later.appendChild(document.createTextNode('客户'));
+    await settle();
+    expect(later.textContent).toBe('朋友客户');
+  });
+
+  it('looks up where an added subtree sits once, not once per text in it', async () => {
+    const root = mount('<ul id="list"></ul>');
+    await switchTo('en');
+    const list = root.querySelector('#list') as HTMLElement;
+    const rows = document.createElement('div');
+    for (let i = 0; i < 500; i += 1) {
+      const row = document.createElement('li');
+      row.append(`${i}`, ' 次');
+      rows.appendChild(row);
+    }
+    const closest = vi.spyOn(Element.prototype, 'closest');
+    try {
+      list.appendChild(rows);
+      await settle();
+      expect(closest.mock.calls.length).toBeLessThanOrEqual(4);
+    } finally {
+      closest.mockRestore();
+    }
+    expect(list.querySelectorAll('li')[1]?.textContent).toBe('1 time');
+    expect(list.querySelectorAll('li')[2]?.textContent).toBe('2 times');
+  });
+
+  it('keeps a long run of blanks around a text as it is', async () => {
+    const text = `a${' '.repeat(20_000)}设置`;
+    const root = mount(`<span id="s"></span>`);
+    (root.querySelector('#s') as HTMLElement).textContent = `${text}${' '.repeat(20_000)}`;
+    await switchTo('en');
+    expect(root.querySelector('#s')?.textContent).toBe(`${text}${' '.repeat(20_000)}`);
   });
 
   it('does nothing without an element "root"', async () => {

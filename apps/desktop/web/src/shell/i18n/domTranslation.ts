@@ -1,3 +1,4 @@
+import { singularOf } from './countFragments';
 import { currentLanguage, translateText } from './language';
 
 /** What the page rendered into a node or attribute, and what the translator shows instead. */
@@ -16,6 +17,7 @@ const attributeRecords = new WeakMap<Element, Map<string, TranslationRecord>>();
  * translation can neither corrupt a value nor fight the renderer over it.
  */
 const FORM_CONTENT = 'option, optgroup, textarea, select, [contenteditable]:not([contenteditable="false"])';
+const FORM_CONTENT_TAGS: ReadonlySet<string> = new Set(['OPTION', 'OPTGROUP', 'TEXTAREA', 'SELECT']);
 
 /**
  * Record text (names, titles, tags a person typed) is the person's own and reads the same on
@@ -23,21 +25,40 @@ const FORM_CONTENT = 'option, optgroup, textarea, select, [contenteditable]:not(
  */
 const RECORD_TEXT = '[translate="no"]';
 
-function insideRecordText(node: Node): boolean {
-  const parent = node.nodeType === Node.ELEMENT_NODE ? (node as Element) : node.parentElement;
-  return parent !== null && parent.closest(RECORD_TEXT) !== null;
-}
-
-function insideFormContent(node: Node): boolean {
-  const parent = node.parentElement;
-  return parent !== null && parent.closest(FORM_CONTENT) !== null;
+function holdsFormContent(element: Element): boolean {
+  if (FORM_CONTENT_TAGS.has(element.tagName)) return true;
+  const editable = element.getAttribute('contenteditable');
+  return editable !== null && editable !== 'false';
 }
 
 function splitEdges(text: string): [string, string, string] {
-  const leading = /^\s*/u.exec(text)?.[0] ?? '';
-  const rest = text.slice(leading.length);
-  const trailing = /\s*$/u.exec(rest)?.[0] ?? '';
-  return [leading, rest.slice(0, rest.length - trailing.length), trailing];
+  // Trimming instead of a pattern: a pattern for the trailing blanks would be tried at every
+  // position of the text, in the square of its length for a long run of blanks.
+  const start = text.length - text.trimStart().length;
+  const end = text.trimEnd().length;
+  if (end <= start) return [text, '', ''];
+  return [text.slice(0, start), text.slice(start, end), text.slice(end)];
+}
+
+/** The count written just before a node (a neighbouring text or element of digits only), or null. */
+function countBefore(node: Node): string | null {
+  let before = node.previousSibling;
+  while (before !== null && before.nodeType === Node.TEXT_NODE && (before.nodeValue ?? '').trim() === '') {
+    before = before.previousSibling;
+  }
+  if (before === null) return null;
+  const text = (before.nodeType === Node.TEXT_NODE ? before.nodeValue : before.textContent) ?? '';
+  const count = text.trim();
+  return /^[0-9]{1,9}$/.test(count) ? count : null;
+}
+
+/** The English of a text's trimmed core, in the singular after a count of one. */
+function englishOf(core: string, count: string | null): string {
+  if (count === '1') {
+    const one = singularOf(core);
+    if (one !== undefined) return one;
+  }
+  return translateText(core);
 }
 
 /**
@@ -48,6 +69,7 @@ function settle(
   current: string,
   record: TranslationRecord | undefined,
   trimEdges: boolean,
+  count: string | null,
   remember: (record: TranslationRecord) => void,
 ): string | null {
   let known = record;
@@ -59,7 +81,7 @@ function settle(
   if (currentLanguage() === 'en') {
     if (trimEdges) {
       const [leading, core, trailing] = splitEdges(source);
-      wanted = `${leading}${translateText(core)}${trailing}`;
+      wanted = `${leading}${englishOf(core, count)}${trailing}`;
     } else {
       wanted = translateText(source);
     }
@@ -69,12 +91,18 @@ function settle(
   return wanted;
 }
 
-export function translateTextNode(node: Text): void {
+/** Translates a text node known to lie outside form content and record text. */
+function translateFreeTextNode(node: Text): void {
   const text = node.nodeValue ?? '';
   if (text.trim() === '') return;
-  if (insideFormContent(node) || insideRecordText(node)) return;
-  const wanted = settle(text, textRecords.get(node), true, (record) => textRecords.set(node, record));
+  const wanted = settle(text, textRecords.get(node), true, countBefore(node), (record) => textRecords.set(node, record));
   if (wanted !== null && wanted !== text) node.nodeValue = wanted;
+}
+
+export function translateTextNode(node: Text): void {
+  const parent = node.parentElement;
+  if (parent !== null && (parent.closest(FORM_CONTENT) !== null || parent.closest(RECORD_TEXT) !== null)) return;
+  translateFreeTextNode(node);
 }
 
 export function translateAttributes(element: Element): void {
@@ -82,7 +110,7 @@ export function translateAttributes(element: Element): void {
     const value = element.getAttribute(name);
     if (value === null || value === '') continue;
     let records = attributeRecords.get(element);
-    const wanted = settle(value, records?.get(name), false, (record) => {
+    const wanted = settle(value, records?.get(name), false, null, (record) => {
       if (records === undefined) {
         records = new Map();
         attributeRecords.set(element, records);
@@ -93,32 +121,69 @@ export function translateAttributes(element: Element): void {
   }
 }
 
-/** Depth first, each node before its children, children in document order. */
+/**
+ * Depth first, each node before its children, children in document order. Where the walk
+ * starts is looked up once; below it, form content and record text are known from the walk
+ * itself, so each node costs one visit.
+ */
 export function translateSubtree(start: Node): void {
-  const stack: Node[] = [start];
+  const parent = start.parentElement;
+  if (parent !== null && parent.closest(RECORD_TEXT) !== null) return;
+  const startsInForm = parent !== null && parent.closest(FORM_CONTENT) !== null;
+  const stack: Array<[Node, boolean]> = [[start, startsInForm]];
   while (stack.length > 0) {
-    const node = stack.pop();
-    if (node === undefined) break;
+    const entry = stack.pop();
+    if (entry === undefined) break;
+    const [node, inForm] = entry;
+    let childrenInForm = inForm;
     if (node.nodeType === Node.ELEMENT_NODE) {
-      if ((node as Element).getAttribute('translate') === 'no') continue;
-      translateAttributes(node as Element);
-    } else if (node.nodeType === Node.TEXT_NODE) translateTextNode(node as Text);
+      const element = node as Element;
+      if (element.getAttribute('translate') === 'no') continue;
+      translateAttributes(element);
+      childrenInForm = inForm || holdsFormContent(element);
+    } else if (node.nodeType === Node.TEXT_NODE) {
+      if (!inForm) translateFreeTextNode(node as Text);
+      continue;
+    }
     const children = node.childNodes;
     for (let i = children.length - 1; i >= 0; i -= 1) {
       const child = children[i];
-      if (child !== undefined) stack.push(child);
+      if (child !== undefined) stack.push([child, childrenInForm]);
     }
   }
+}
+
+/** A count that changed may change the noun after it ("1 relationship", "2 relationships"). */
+function translateCountedNoun(count: Node): void {
+  let after = count.nextSibling;
+  while (after !== null && after.nodeType === Node.TEXT_NODE && (after.nodeValue ?? '').trim() === '') after = after.nextSibling;
+  if (after !== null && after.nodeType === Node.TEXT_NODE) translateTextNode(after as Text);
 }
 
 export function handleMutations(records: MutationRecord[]): void {
   for (const record of records) {
     if (record.type === 'characterData') {
-      if (record.target.nodeType === Node.TEXT_NODE) translateTextNode(record.target as Text);
+      if (record.target.nodeType === Node.TEXT_NODE) {
+        const node = record.target as Text;
+        // The translator's own write coming back: already what it should be.
+        if (textRecords.get(node)?.output === node.nodeValue) continue;
+        translateTextNode(node);
+        translateCountedNoun(node);
+      }
     } else if (record.type === 'attributes') {
-      if (record.target.nodeType === Node.ELEMENT_NODE) translateAttributes(record.target as Element);
+      if (record.target.nodeType === Node.ELEMENT_NODE) {
+        const element = record.target as Element;
+        const name = record.attributeName ?? '';
+        if (attributeRecords.get(element)?.get(name)?.output === element.getAttribute(name)) continue;
+        translateAttributes(element);
+      }
     } else {
-      record.addedNodes.forEach((added) => translateSubtree(added));
+      record.addedNodes.forEach((added) => {
+        // A node added and taken away again in the same batch is not shown.
+        if (!added.isConnected) return;
+        translateSubtree(added);
+        if (added.nodeType === Node.TEXT_NODE) translateCountedNoun(added);
+      });
     }
   }
 }

@@ -49,9 +49,26 @@ export function productName(language: LanguageCode = currentLanguage()): string 
  * whole sentence with a number in it reads better than its pieces), then the native side's
  * texts (by prefix); the text itself when none knows it, and always in Chinese mode.
  */
+/** English already worked out, per text: a page shows the same texts over and over. */
+const englishCache = new Map<string, string>();
+const CACHE_ENTRIES = 20_000;
+/** Longer texts are worked out each time instead of being kept. */
+const CACHED_LENGTH = 1_000;
+
+function englishFor(text: string): string {
+  return lookupEnglish(text) ?? translateByPattern(text) ?? translateNativeText(text) ?? text;
+}
+
 export function translateText(text: string): string {
   if (currentLanguage() !== 'en' || text === '') return text;
-  return lookupEnglish(text) ?? translateByPattern(text) ?? translateNativeText(text) ?? text;
+  if (text.length > CACHED_LENGTH) return englishFor(text);
+  let english = englishCache.get(text);
+  if (english === undefined) {
+    english = englishFor(text);
+    if (englishCache.size >= CACHE_ENTRIES) englishCache.clear();
+    englishCache.set(text, english);
+  }
+  return english;
 }
 
 /** Switches the language and remembers it; a refused switch is still remembered. */
