@@ -7,7 +7,7 @@ import type {
   ImportResult,
   ListPage,
   OrganizationBrief,
-  OrganizationPayload,
+  OrganizationChanges,
   OrganizationProfile,
   OrganizationQuery,
   OrganizationView,
@@ -39,7 +39,7 @@ export function listOrganizations(query: OrganizationQuery = {}): Promise<ListPa
   return callCommand('list_organizations', '/api/organizations', undefined, { query });
 }
 
-export function createOrganization(payload: Partial<OrganizationPayload> & { name: string }): Promise<OrganizationView> {
+export function createOrganization(payload: OrganizationChanges): Promise<OrganizationView> {
   return written(callCommand('create_organization', '/api/organizations', post(payload), { payload }));
 }
 
@@ -47,7 +47,7 @@ export function getOrganizationProfile(id: number): Promise<OrganizationProfile>
   return callCommand('get_organization_profile', `/api/organizations/${id}/profile`, undefined, { id });
 }
 
-export function updateOrganization(id: number, payload: OrganizationPayload): Promise<OrganizationView> {
+export function updateOrganization(id: number, payload: OrganizationChanges): Promise<OrganizationView> {
   return written(callCommand('update_organization', `/api/organizations/${id}`, put(payload), { id, payload }));
 }
 

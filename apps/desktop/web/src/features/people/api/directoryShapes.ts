@@ -32,8 +32,11 @@ export type {
   TagView,
 } from '../../../shell/bridge/generated/commands';
 
-/** The organization editor's payload: every member sent, untouched ones as null. */
+/** Every member of an organization as its editor holds it, unset ones as null. */
 export type OrganizationPayload = Required<OrganizationCreate>;
+
+/** An organization's update: the name and the members the person edited; the others stay. */
+export type OrganizationChanges = OrganizationCreate;
 
 export type RelationshipDirection = 'undirected' | 'source_to_target' | 'target_to_source';
 

@@ -1,9 +1,8 @@
-import { useCallback, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { InteractionEditor, ProjectDrawer, ReminderEditor, type ProjectDrawerProps } from '../../activity';
-import { callCommand } from '../../../shell/bridge';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import type { ToastTone } from '../../../shell/toast/useToast';
-import { getPersonProfile } from '../api/personApi';
+import { usePersonProfile, useProjectProfile } from '../api/peopleReads';
 import type { PersonProfile } from '../api/types';
 import { PersonDetailDialog } from './PersonDetailDialog';
 
@@ -27,39 +26,40 @@ export interface ProjectHandlers {
   onOpenTag?: (id: number) => void;
 }
 
-/** The person and project that a detail panel has open, loaded on demand. */
+/**
+ * The person and project that a detail panel has open. Each is read through the query cache,
+ * so that an open dialog follows changes; one that cannot be read is not opened.
+ */
 export function useRecordDialogs(showToast: (message: string, tone?: ToastTone) => void) {
-  const [person, setPerson] = useState<PersonProfile | null>(null);
-  const [project, setProject] = useState<ProjectProfile | null>(null);
+  const [personId, setPersonId] = useState<number | null>(null);
+  const [projectId, setProjectId] = useState<number | null>(null);
+  const personRead = usePersonProfile(personId);
+  const projectRead = useProjectProfile(projectId);
 
-  const openPerson = useCallback(
-    async (id: number): Promise<void> => {
-      try {
-        setPerson(await getPersonProfile(id));
-      } catch {
-        showToast('人物档案加载失败。', 'error');
-      }
-    },
-    [showToast],
-  );
+  useEffect(() => {
+    if (personId !== null && personRead.isError && personRead.data === undefined) {
+      showToast('人物档案加载失败。', 'error');
+      setPersonId(null);
+    }
+  }, [personId, personRead.isError, personRead.data, showToast]);
+  useEffect(() => {
+    if (projectId !== null && projectRead.isError && projectRead.data === undefined) {
+      showToast('项目详情加载失败。', 'error');
+      setProjectId(null);
+    }
+  }, [projectId, projectRead.isError, projectRead.data, showToast]);
 
-  const openProject = useCallback(
-    async (id: number): Promise<void> => {
-      try {
-        const loaded = await callCommand('get_project_profile', `/api/projects/${id}/profile`, undefined, { id });
-        setProject(loaded as ProjectProfile);
-      } catch {
-        showToast('项目详情加载失败。', 'error');
-      }
-    },
-    [showToast],
-  );
-
+  const openPerson = useCallback(async (id: number): Promise<void> => setPersonId(id), []);
+  const openProject = useCallback(async (id: number): Promise<void> => setProjectId(id), []);
+  const setPerson = useCallback((profile: PersonProfile | null) => setPersonId(profile?.person.id ?? null), []);
+  const setProject = useCallback((profile: ProjectProfile | null) => setProjectId(profile?.project.id ?? null), []);
   const closeAll = useCallback(() => {
-    setPerson(null);
-    setProject(null);
+    setPersonId(null);
+    setProjectId(null);
   }, []);
 
+  const person = personId !== null && personRead.data?.person.id === personId ? personRead.data : null;
+  const project = projectId !== null && projectRead.data?.project.id === projectId ? projectRead.data : null;
   return { person, project, openPerson, openProject, setPerson, setProject, closeAll };
 }
 

@@ -1,11 +1,13 @@
 import { useCallback, useEffect, useState } from 'react';
+import { RecordText } from '../../../shell/ui/RecordText';
 import { Building2, ExternalLink } from 'lucide-react';
 import { callCommand } from '../../../shell/bridge';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
-import { getOrganizationProfile, updateOrganization } from '../api/directoryApi';
-import type { OrganizationPayload, OrganizationProfile, PersonBrief, ProjectBrief } from '../api/directoryShapes';
+import { updateOrganization } from '../api/directoryApi';
+import { useOrganizationProfile } from '../api/peopleReads';
+import type { OrganizationChanges, OrganizationProfile, PersonBrief, ProjectBrief } from '../api/directoryShapes';
 import { formatDetailTime, snoozeUntilTomorrow } from '../hooks/directoryForms';
 import { openWebsite } from '../hooks/sharing';
 import { useDetailLocale } from '../hooks/useDetailLocale';
@@ -78,45 +80,25 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
   const { toast, clearToast, showToast } = useToast();
   const locale = useDetailLocale();
   const navigateToGraphFocus = useNavigationStore((state) => state.navigateToGraphFocus);
-  const [profile, setProfile] = useState<OrganizationProfile | null>(null);
-  const [loading, setLoading] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const [reloadToken, setReloadToken] = useState(0);
+  const read = useOrganizationProfile(organizationId, open);
+  // The profile shown belongs to the organization asked for; another one's waits off screen.
+  const profile: OrganizationProfile | null = read.data !== undefined && read.data.organization.id === organizationId ? read.data : null;
+  const loading = read.isFetching;
+  const error = read.isError ? '组织详情加载失败。' : null;
   const [editing, setEditing] = useState(false);
   const records = useRecordDialogs(showToast);
   const { closeAll } = records;
   const [interaction, setInteraction] = useState<EditorPreset | null>(null);
   const [reminder, setReminder] = useState<EditorPreset | null>(null);
 
-  useEffect(() => {
-    if (!open || organizationId === null) return undefined;
-    let current = true;
-    setLoading(true);
-    setError(null);
-    getOrganizationProfile(organizationId).then(
-      (loaded) => {
-        if (current) setProfile(loaded);
-      },
-      () => {
-        if (current) setError('组织详情加载失败。');
-      },
-    ).finally(() => {
-      if (current) setLoading(false);
-    });
-    return () => {
-      current = false;
-    };
-  }, [open, organizationId, reloadToken]);
-
   // Opening another organization starts without the dialogs of the previous one.
   useEffect(() => {
     closeAll();
-    setProfile((shown) => (shown !== null && shown.organization.id === organizationId ? shown : null));
   }, [organizationId, closeAll]);
 
+  // Every open panel reads again by itself after a write; this only tells the host and says so.
   const refresh = useCallback(
     (message?: string) => {
-      setReloadToken((token) => token + 1);
       onRefreshGraph?.();
       if (message !== undefined) showToast(message);
     },
@@ -126,9 +108,16 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
   const organization = profile?.organization ?? null;
   const rich = (profile ?? {}) as RichProfile;
   const name = organization?.name ?? '';
-  const typeText = organization?.type ?? '类型未填写';
-  const regionText = organization?.region ?? '地区未填写';
-  const description = organization === null ? '组织关系工作台' : `${typeText} · ${regionText}`;
+  const description =
+    organization === null ? (
+      '组织关系工作台'
+    ) : (
+      <>
+        {organization.type !== null ? <RecordText text={organization.type} /> : '类型未填写'}
+        <span> · </span>
+        {organization.region !== null ? <RecordText text={organization.region} /> : '地区未填写'}
+      </>
+    );
 
   const orgPreset = (personId?: number): EditorPreset => ({
     organizationId: organizationId ?? undefined,
@@ -154,7 +143,7 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
     }
   };
 
-  const saveOrganization = async (payload: OrganizationPayload): Promise<void> => {
+  const saveOrganization = async (payload: OrganizationChanges): Promise<void> => {
     if (organizationId === null) return;
     await updateOrganization(organizationId, payload);
     setEditing(false);
@@ -169,28 +158,41 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
 
   return (
     <>
-      <DetailFrame open={open} embedded={embedded} title={organization?.name ?? '组织详情'} description={description} onClose={onClose}>
+      <DetailFrame
+        open={open}
+        embedded={embedded}
+        title={organization !== null ? <RecordText text={organization.name} /> : '组织详情'}
+        description={description}
+        onClose={onClose}
+      >
         {loading && profile === null && <p className="text-sm text-ink-500">正在加载组织详情。</p>}
-        {error !== null && <ErrorBox text={error} />}
+        {error !== null && (
+          <div className="flex flex-wrap items-center gap-2">
+            <ErrorBox text={error} />
+            <RowButton onClick={() => void read.refetch()}>重试</RowButton>
+          </div>
+        )}
         {organization !== null && (
           <>
             <div className="flex flex-col gap-3 rounded-2xl border border-paper-200 bg-paper-50 p-4" data-testid="organization-header">
               <div className="flex items-start justify-between gap-3">
                 <div className="flex min-w-0 items-center gap-2">
                   <Building2 size={18} className="shrink-0 text-ink-500" aria-hidden="true" />
-                  <h3 className="truncate text-lg font-semibold text-ink-950">{organization.name}</h3>
+                  <h3 className="truncate text-lg font-semibold text-ink-950">
+                    <RecordText text={organization.name} />
+                  </h3>
                 </div>
                 <button type="button" className="app-button-secondary shrink-0" onClick={() => setEditing(true)}>
                   编辑
                 </button>
               </div>
               <div className="flex flex-wrap gap-1.5">
-                <Chip>{organization.type ?? '类型未填写'}</Chip>
-                <Chip>{organization.industry ?? '行业未填写'}</Chip>
-                <Chip>{organization.region ?? '地区未填写'}</Chip>
+                <Chip>{organization.type !== null ? <RecordText text={organization.type} /> : '类型未填写'}</Chip>
+                <Chip>{organization.industry !== null ? <RecordText text={organization.industry} /> : '行业未填写'}</Chip>
+                <Chip>{organization.region !== null ? <RecordText text={organization.region} /> : '地区未填写'}</Chip>
                 {tags.map((tag) => (
                   <Chip key={tag.id}>
-                    <span>{tag.name}</span>
+                    <RecordText text={tag.name} />
                     {typeof tag.count === 'number' && <span className="ml-1 text-ink-400">{tag.count}</span>}
                   </Chip>
                 ))}
@@ -198,13 +200,14 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
               <div className="grid grid-cols-2 gap-2 sm:grid-cols-4">
                 <NumberTile label="人物" value={profile?.stats.people_count} />
                 <NumberTile label="事项" value={profile?.stats.project_count} />
-                <NumberTile label="联系" value={rich.stats?.interaction_count} />
-                <NumberTile label="提醒" value={rich.stats?.pending_reminder_count} />
+                {/* Shown only when the profile counts them: a made-up 0 would contradict the record. */}
+                {typeof rich.stats?.interaction_count === 'number' && <NumberTile label="联系" value={rich.stats.interaction_count} />}
+                {typeof rich.stats?.pending_reminder_count === 'number' && <NumberTile label="提醒" value={rich.stats.pending_reminder_count} />}
               </div>
               <dl className="grid gap-1 text-sm">
                 <div className="flex gap-2">
                   <dt className="shrink-0 text-ink-500">地址</dt>
-                  <dd className="min-w-0 break-words text-ink-800">{organization.address ?? '未填写'}</dd>
+                  <dd className="min-w-0 break-words text-ink-800">{organization.address !== null ? <RecordText text={organization.address} /> : '未填写'}</dd>
                 </div>
                 <div className="flex gap-2">
                   <dt className="shrink-0 text-ink-500">网站</dt>
@@ -221,14 +224,14 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
                           });
                         }}
                       >
-                        <span>{organization.website}</span>
+                        <RecordText text={organization.website} />
                         <ExternalLink size={12} aria-hidden="true" />
                       </button>
                     )}
                   </dd>
                 </div>
               </dl>
-              <p className="whitespace-pre-wrap text-sm text-ink-700">{organization.notes ?? '暂无备注。'}</p>
+              <p className="whitespace-pre-wrap text-sm text-ink-700">{organization.notes !== null ? <RecordText text={organization.notes} /> : '暂无备注。'}</p>
             </div>
 
             <div className="flex flex-wrap gap-2">
@@ -259,10 +262,12 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
                     <li key={member.id} className="flex flex-wrap items-center gap-3 rounded-xl border border-paper-200 px-3 py-2">
                       <PersonAvatar name={member.name} avatar={member.avatar} size="sm" />
                       <div className="min-w-0 flex-1">
-                        <p className="truncate text-sm font-medium text-ink-900">{member.name}</p>
+                        <p className="truncate text-sm font-medium text-ink-900">
+                          <RecordText text={member.name} />
+                        </p>
                         {(member.title !== undefined || member.importance !== undefined) && (
                           <p className="truncate text-xs text-ink-500">
-                            <span>{member.title ?? '职位未填写'}</span>
+                            <span>{typeof member.title === 'string' ? <RecordText text={member.title} /> : '职位未填写'}</span>
                             {typeof member.importance === 'number' && (
                               <>
                                 <span> · 重要度 </span>
@@ -282,7 +287,9 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
                             {listOf(member.tags)
                               .slice(0, 4)
                               .map((tag) => (
-                                <Chip key={tag.id}>{tag.name}</Chip>
+                                <Chip key={tag.id}>
+                                  <RecordText text={tag.name} />
+                                </Chip>
                               ))}
                           </div>
                         )}
@@ -306,7 +313,9 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
                   {projects.map((item) => (
                     <li key={item.id} className="flex flex-wrap items-center gap-3 rounded-xl border border-paper-200 px-3 py-2">
                       <div className="min-w-0 flex-1">
-                        <p className="truncate text-sm font-medium text-ink-900">{item.name}</p>
+                        <p className="truncate text-sm font-medium text-ink-900">
+                          <RecordText text={item.name} />
+                        </p>
                         <p className="truncate text-xs text-ink-500">
                           <span>{projectStatusText(item.status)}</span>
                           {typeof item.priority === 'number' && (
@@ -318,7 +327,7 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
                           {typeof item.role === 'string' && item.role !== '' && (
                             <>
                               <span> · </span>
-                              <span>{item.role}</span>
+                              <RecordText text={item.role} />
                             </>
                           )}
                           {typeof item.expected_close_at === 'string' && (
@@ -340,6 +349,7 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
               )}
             </DetailSection>
 
+            {Array.isArray(rich.interactions) && (
             <DetailSection title="最近联系">
               {interactions.length === 0 ? (
                 <EmptyLine text="暂无组织相关联系。" />
@@ -349,7 +359,9 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
                     const names = listOf(item.people).map((p) => p.name);
                     return (
                       <li key={item.id} className="rounded-xl border border-paper-200 px-3 py-2 text-sm">
-                        <p className="font-medium text-ink-900">{item.title ?? ''}</p>
+                        <p className="font-medium text-ink-900">
+                          <RecordText text={item.title} />
+                        </p>
                         <p className="text-xs text-ink-500">
                           <span>{formatDetailTime(item.occurred_at, locale)}</span>
                           {item.interaction_type !== undefined && item.interaction_type !== null && <span> · {item.interaction_type}</span>}
@@ -373,6 +385,9 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
               )}
             </DetailSection>
 
+            )}
+
+            {Array.isArray(rich.reminders) && (
             <DetailSection title="待提醒">
               {reminders.length === 0 ? (
                 <EmptyLine text="暂无待处理提醒。" />
@@ -381,7 +396,9 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
                   {reminders.map((item) => (
                     <li key={item.id} className="flex flex-wrap items-center gap-3 rounded-xl border border-paper-200 px-3 py-2 text-sm">
                       <div className="min-w-0 flex-1">
-                        <p className="font-medium text-ink-900">{item.title ?? ''}</p>
+                        <p className="font-medium text-ink-900">
+                          <RecordText text={item.title} />
+                        </p>
                         <p className="text-xs text-ink-500">
                           {[item.reminder_type, formatDetailTime(item.due_at, locale), item.status, item.person?.name ?? '未关联人物', item.project?.name]
                             .filter((part): part is string => typeof part === 'string' && part !== '')
@@ -399,6 +416,7 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
                 </ul>
               )}
             </DetailSection>
+            )}
           </>
         )}
       </DetailFrame>
@@ -408,21 +426,14 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
         profile={profile}
         onClose={() => setEditing(false)}
         onSave={saveOrganization}
-        onError={(message) => showToast(message, 'error')}
       />
       <DetailRecordDialogs
         person={records.person}
         onClosePerson={() => records.setPerson(null)}
-        onRefreshPerson={async () => {
-          if (records.person !== null) await records.openPerson(records.person.person.id);
-          refresh();
-        }}
+        onRefreshPerson={async () => refresh()}
         project={records.project}
         onCloseProject={() => records.setProject(null)}
-        onRefreshProject={async () => {
-          if (records.project !== null) await records.openProject(records.project.project.id);
-          refresh();
-        }}
+        onRefreshProject={async () => refresh()}
         projectHandlers={{
           onEdit: () => showToast('相关事项编辑会在高级模式开放。', 'info'),
           onDelete: () => showToast('相关事项管理会在高级模式开放。', 'info'),

@@ -1,14 +1,16 @@
-import { useEffect, useState } from 'react';
+import { useMemo, useState } from 'react';
+import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
+import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
+import { useEditSession } from '../../../shell/forms/useEditSession';
 import { Modal } from '../../../shell/ui/Modal';
-import type { OrganizationPayload, OrganizationProfile } from '../api/directoryShapes';
-import { organizationEditorPayload, organizationFormOf, type OrganizationForm } from '../hooks/directoryForms';
+import type { OrganizationChanges, OrganizationProfile } from '../api/directoryShapes';
+import { organizationChanges, organizationFormOf, type OrganizationForm } from '../hooks/directoryForms';
 
 export interface OrganizationEditorProps {
   open: boolean;
   profile: OrganizationProfile | null;
   onClose: () => void;
-  onSave: (payload: OrganizationPayload) => Promise<unknown>;
-  onError: (message: string) => void;
+  onSave: (payload: OrganizationChanges) => Promise<unknown>;
 }
 
 type TextKey = Exclude<keyof OrganizationForm, 'name' | 'notes'>;
@@ -21,26 +23,38 @@ const FIELDS: ReadonlyArray<readonly [TextKey, string]> = [
   ['website', '网站'],
 ];
 
-const EMPTY: OrganizationForm = { name: '', type: null, industry: null, region: null, address: null, website: null, notes: null };
+type Message = { text: string; tone: 'error' | 'info' };
 
-export function OrganizationEditor({ open, profile, onClose, onSave, onError }: OrganizationEditorProps): JSX.Element {
-  const [form, setForm] = useState<OrganizationForm>(EMPTY);
+/** The organization's fields as the profile holds them now; the dialog mounts per opening. */
+function EditorBody({ profile, onClose, onSave }: Omit<OrganizationEditorProps, 'open'>): JSX.Element {
+  const source = useMemo(() => (profile === null ? undefined : organizationFormOf(profile)), [profile]);
+  const session = useEditSession<OrganizationForm>(source);
+  const form = session.values;
   const [saving, setSaving] = useState(false);
+  const [message, setMessage] = useState<Message | null>(null);
 
-  useEffect(() => {
-    if (open && profile !== null) setForm(organizationFormOf(profile));
-  }, [open, profile]);
+  const set = (key: keyof OrganizationForm, value: string): void => {
+    setMessage(null);
+    session.set(key, value);
+  };
 
   const save = async (): Promise<void> => {
+    if (!session.ready || form === undefined) return;
     if (form.name.trim() === '') {
-      onError('组织名称不能为空。');
+      setMessage({ text: '组织名称不能为空。', tone: 'error' });
+      return;
+    }
+    const changes = session.payload();
+    if (changes === null || profile === null) {
+      setMessage({ text: NOTHING_TO_SAVE, tone: 'info' });
       return;
     }
     setSaving(true);
+    setMessage(null);
     try {
-      await onSave(organizationEditorPayload(form));
+      await onSave(organizationChanges(changes, profile.organization.name));
     } catch {
-      onError('组织更新失败。');
+      setMessage({ text: '组织更新失败。', tone: 'error' });
     } finally {
       setSaving(false);
     }
@@ -48,7 +62,7 @@ export function OrganizationEditor({ open, profile, onClose, onSave, onError }: 
 
   return (
     <Modal
-      open={open}
+      open
       title="编辑组织"
       onClose={onClose}
       maxWidthClassName="max-w-2xl"
@@ -57,28 +71,56 @@ export function OrganizationEditor({ open, profile, onClose, onSave, onError }: 
           <button type="button" className="app-button-secondary" onClick={onClose}>
             取消
           </button>
-          <button type="button" className="app-button-primary" disabled={saving} onClick={() => void save()}>
+          <button type="button" className="app-button-primary" disabled={saving || !session.ready} onClick={() => void save()}>
             保存
           </button>
         </div>
       }
     >
-      <div className="grid gap-3 sm:grid-cols-2">
-        <label className="flex flex-col gap-1 text-sm">
-          <span className="font-medium text-ink-700">名称 *</span>
-          <input className="app-input" value={form.name} onChange={(event) => setForm({ ...form, name: event.target.value })} />
-        </label>
-        {FIELDS.map(([key, label]) => (
-          <label key={key} className="flex flex-col gap-1 text-sm">
-            <span className="font-medium text-ink-700">{label}</span>
-            <input className="app-input" value={form[key] ?? ''} onChange={(event) => setForm({ ...form, [key]: event.target.value })} />
+      <div className="flex flex-col gap-3">
+        {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
+        {message !== null && (
+          <p
+            role={message.tone === 'error' ? 'alert' : 'status'}
+            className={`rounded-xl border px-3 py-2 text-sm ${
+              message.tone === 'error' ? 'border-rose-200 bg-rose-50 text-rose-800' : 'border-paper-200 bg-paper-50 text-ink-700'
+            }`}
+          >
+            {message.text}
+          </p>
+        )}
+        <div className="grid gap-3 sm:grid-cols-2">
+          <label className="flex flex-col gap-1 text-sm">
+            <span className="font-medium text-ink-700">名称 *</span>
+            <input className="app-input" readOnly={form === undefined} value={form?.name ?? ''} onChange={(event) => set('name', event.target.value)} />
           </label>
-        ))}
-        <label className="flex flex-col gap-1 text-sm sm:col-span-2">
-          <span className="font-medium text-ink-700">备注</span>
-          <textarea className="app-input !h-auto !py-2" rows={4} value={form.notes ?? ''} onChange={(event) => setForm({ ...form, notes: event.target.value })} />
-        </label>
+          {FIELDS.map(([key, label]) => (
+            <label key={key} className="flex flex-col gap-1 text-sm">
+              <span className="font-medium text-ink-700">{label}</span>
+              <input className="app-input" readOnly={form === undefined} value={form?.[key] ?? ''} onChange={(event) => set(key, event.target.value)} />
+            </label>
+          ))}
+          <label className="flex flex-col gap-1 text-sm sm:col-span-2">
+            <span className="font-medium text-ink-700">备注</span>
+            <textarea
+              className="app-input !h-auto !py-2"
+              rows={4}
+              readOnly={form === undefined}
+              value={form?.notes ?? ''}
+              onChange={(event) => set('notes', event.target.value)}
+            />
+          </label>
+        </div>
       </div>
     </Modal>
   );
+}
+
+/**
+ * The organization's edit dialog. It shows the profile as it is now, and a save sends the name
+ * and only the fields the person edited, so a field another program changed meanwhile stays.
+ */
+export function OrganizationEditor({ open, profile, onClose, onSave }: OrganizationEditorProps): JSX.Element | null {
+  if (!open) return null;
+  return <EditorBody profile={profile} onClose={onClose} onSave={onSave} />;
 }

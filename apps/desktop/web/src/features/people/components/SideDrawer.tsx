@@ -114,7 +114,7 @@ export function SideDrawer({
   if (!shown) return null;
   const showing = phase === 'visible';
   return (
-    <div className="fixed inset-0 z-40" data-phase={phase} role="dialog" aria-modal="true" aria-label={typeof title === 'string' ? title : undefined}>
+    <div className="fixed inset-0 z-40" data-phase={phase} role="dialog" aria-modal="true" aria-labelledby={`${drawerId}-title`}>
       <button
         type="button"
         tabIndex={-1}
@@ -130,7 +130,9 @@ export function SideDrawer({
       >
         <div className="flex shrink-0 items-start justify-between gap-4 border-b border-paper-200 px-5 py-4 dark:border-[#1A2027]">
           <div className="min-w-0">
-            <h2 className="text-base font-semibold text-ink-950 dark:text-[#F3F6F8]">{title}</h2>
+            <h2 id={`${drawerId}-title`} className="text-base font-semibold text-ink-950 dark:text-[#F3F6F8]">
+              {title}
+            </h2>
             {description !== undefined && <p className="mt-1 text-sm text-ink-500">{description}</p>}
           </div>
           <button type="button" aria-label="关闭" className="app-button-ghost h-9 w-9 shrink-0 !p-0" onClick={() => onCloseRef.current()}>

@@ -4,7 +4,9 @@ import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
 import { Modal } from '../../../shell/ui/Modal';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
-import { deleteTag, getTagProfile, updateTag } from '../api/directoryApi';
+import { deleteTag, updateTag } from '../api/directoryApi';
+import { useTagProfile } from '../api/peopleReads';
+import { RecordText } from '../../../shell/ui/RecordText';
 import type { TagPayload, TagProfile } from '../api/directoryShapes';
 import { formatDetailTime } from '../hooks/directoryForms';
 import { useDetailLocale } from '../hooks/useDetailLocale';
@@ -32,10 +34,6 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
   const navigateToGraphFocus = useNavigationStore((state) => state.navigateToGraphFocus);
   // The tag shown: the one asked for, or another tag reached from a project inside the panel.
   const [shownId, setShownId] = useState<number | null>(tagId);
-  const [profile, setProfile] = useState<TagProfile | null>(null);
-  const [loading, setLoading] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const [reloadToken, setReloadToken] = useState(0);
   const [editing, setEditing] = useState(false);
   const [confirming, setConfirming] = useState(false);
   const [deleting, setDeleting] = useState(false);
@@ -51,31 +49,15 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
     setOrganizationId(null);
   }, [tagId, closeAll]);
 
-  useEffect(() => {
-    if (!open || shownId === null) return undefined;
-    let current = true;
-    setLoading(true);
-    setError(null);
-    getTagProfile(shownId)
-      .then(
-        (loaded) => {
-          if (current) setProfile(loaded);
-        },
-        () => {
-          if (current) setError('标签详情加载失败。');
-        },
-      )
-      .finally(() => {
-        if (current) setLoading(false);
-      });
-    return () => {
-      current = false;
-    };
-  }, [open, shownId, reloadToken]);
+  const read = useTagProfile(shownId, open);
+  const profile: TagProfile | null = read.data ?? null;
+  const loading = read.isFetching;
+  const error = read.isError ? '标签详情加载失败。' : null;
+  const [deleteError, setDeleteError] = useState<string | null>(null);
 
+  // Every open panel reads again by itself after a write; this only tells the host and says so.
   const refresh = useCallback(
     (message?: string) => {
-      setReloadToken((token) => token + 1);
       onRefreshGraph?.();
       if (message !== undefined) showToast(message);
     },
@@ -95,6 +77,7 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
   const confirmDelete = async (): Promise<void> => {
     if (shownId === null) return;
     setDeleting(true);
+    setDeleteError(null);
     try {
       await deleteTag(shownId);
       onRefreshGraph?.();
@@ -102,7 +85,8 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
       setConfirming(false);
       onClose();
     } catch (failure: unknown) {
-      showToast(errorMessageOf(failure, '标签删除失败。'), 'error');
+      // Shown in the question still open, where the person is looking.
+      setDeleteError(errorMessageOf(failure, '标签删除失败。'));
     } finally {
       setDeleting(false);
     }
@@ -110,9 +94,14 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
 
   return (
     <>
-      <DetailFrame open={open} embedded={embedded} title={tag?.name ?? '标签详情'} onClose={onClose}>
+      <DetailFrame open={open} embedded={embedded} title={tag !== null ? <RecordText text={tag.name} /> : '标签详情'} onClose={onClose}>
         {loading && shown === null && <p className="text-sm text-ink-500">正在加载标签详情。</p>}
-        {error !== null && <ErrorBox text={error} />}
+        {error !== null && (
+          <div className="flex flex-wrap items-center gap-2">
+            <ErrorBox text={error} />
+            <RowButton onClick={() => void read.refetch()}>重试</RowButton>
+          </div>
+        )}
         {tag !== null && shown !== null && (
           <>
             <div className="flex flex-col gap-3 rounded-2xl border border-paper-200 bg-paper-50 p-4" data-testid="tag-header">
@@ -120,9 +109,11 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
                 <div className="min-w-0">
                   <div className="flex items-center gap-2">
                     <span className="h-3 w-3 shrink-0 rounded-full" style={{ backgroundColor: tag.color }} aria-hidden="true" />
-                    <h3 className="truncate text-lg font-semibold text-ink-950">{tag.name}</h3>
+                    <h3 className="truncate text-lg font-semibold text-ink-950">
+                      <RecordText text={tag.name} />
+                    </h3>
                   </div>
-                  <p className="mt-1 text-sm text-ink-600">{tag.description ?? '暂无标签描述。'}</p>
+                  <p className="mt-1 text-sm text-ink-600">{tag.description !== null ? <RecordText text={tag.description} /> : '暂无标签描述。'}</p>
                 </div>
                 <div className="flex shrink-0 gap-2">
                   <button type="button" className="app-button-secondary" onClick={() => setEditing(true)}>
@@ -167,11 +158,13 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
                     <li key={member.id} className="flex flex-wrap items-center gap-3 rounded-xl border border-paper-200 px-3 py-2">
                       <PersonAvatar name={member.name} avatar={member.avatar} size="sm" />
                       <div className="min-w-0 flex-1">
-                        <p className="truncate text-sm font-medium text-ink-900">{member.name}</p>
+                        <p className="truncate text-sm font-medium text-ink-900">
+                          <RecordText text={member.name} />
+                        </p>
                         <p className="truncate text-xs text-ink-500">
-                          <span>{member.title ?? '职位未填写'}</span>
+                          <span>{member.title !== null ? <RecordText text={member.title} /> : '职位未填写'}</span>
                           <span> · </span>
-                          <span>{member.organization?.name ?? '未关联组织'}</span>
+                          <span>{member.organization !== null ? <RecordText text={member.organization.name} /> : '未关联组织'}</span>
                         </p>
                         <p className="truncate text-xs text-ink-500">
                           <span>重要度 </span>
@@ -199,9 +192,11 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
                   {shown.projects.map((item) => (
                     <li key={item.id} className="flex flex-wrap items-center gap-3 rounded-xl border border-paper-200 px-3 py-2">
                       <div className="min-w-0 flex-1">
-                        <p className="truncate text-sm font-medium text-ink-900">{item.name}</p>
+                        <p className="truncate text-sm font-medium text-ink-900">
+                          <RecordText text={item.name} />
+                        </p>
                         <p className="truncate text-xs text-ink-500">
-                          <span>{item.category ?? '未分类'}</span>
+                          <span>{item.category !== null ? <RecordText text={item.category} /> : '未分类'}</span>
                           <span> · </span>
                           <span>{projectStatusText(item.status)}</span>
                           <span> · </span>
@@ -235,13 +230,15 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
                   {shown.organizations.map((item) => (
                     <li key={item.id} className="flex flex-wrap items-center gap-3 rounded-xl border border-paper-200 px-3 py-2">
                       <div className="min-w-0 flex-1">
-                        <p className="truncate text-sm font-medium text-ink-900">{item.name}</p>
+                        <p className="truncate text-sm font-medium text-ink-900">
+                          <RecordText text={item.name} />
+                        </p>
                         <p className="truncate text-xs text-ink-500">
-                          <span>{item.type ?? '类型未填写'}</span>
+                          <span>{item.type !== null ? <RecordText text={item.type} /> : '类型未填写'}</span>
                           <span> · </span>
-                          <span>{item.industry ?? '行业未填写'}</span>
+                          <span>{item.industry !== null ? <RecordText text={item.industry} /> : '行业未填写'}</span>
                           <span> · </span>
-                          <span>{item.region ?? '地区未填写'}</span>
+                          <span>{item.region !== null ? <RecordText text={item.region} /> : '地区未填写'}</span>
                         </p>
                         <p className="truncate text-xs text-ink-500">
                           <span>关联人物 </span>
@@ -268,16 +265,20 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
                   {shown.relationships.map((item) => (
                     <li key={item.id} className="rounded-xl border border-paper-200 px-3 py-2 text-sm">
                       <p className="font-medium text-ink-900">
-                        <span>{item.source_person?.name ?? '未知人物'}</span>
+                        <span>{item.source_person !== null ? <RecordText text={item.source_person.name} /> : '未知人物'}</span>
                         <span> - </span>
-                        <span>{item.target_person?.name ?? '未知人物'}</span>
+                        <span>{item.target_person !== null ? <RecordText text={item.target_person.name} /> : '未知人物'}</span>
                       </p>
                       <p className="text-xs text-ink-500">
-                        <span>{item.relation_type}</span>
+                        <RecordText text={item.relation_type} />
                         <span> · 强度 </span>
                         <span>{item.strength}</span>
                       </p>
-                      {item.notes !== null && item.notes !== '' && <p className="text-xs text-ink-600">{item.notes}</p>}
+                      {item.notes !== null && item.notes !== '' && (
+                        <p className="text-xs text-ink-600">
+                          <RecordText text={item.notes} />
+                        </p>
+                      )}
                     </li>
                   ))}
                 </ul>
@@ -292,17 +293,26 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
         profile={shown}
         onClose={() => setEditing(false)}
         onSave={saveTag}
-        onError={(message) => showToast(message, 'error')}
       />
       <Modal
         open={confirming}
         title="删除标签"
         description={deleteTagQuestion(tag?.name ?? '')}
-        onClose={() => setConfirming(false)}
+        onClose={() => {
+          setConfirming(false);
+          setDeleteError(null);
+        }}
         maxWidthClassName="max-w-md"
         footer={
           <div className="flex justify-end gap-2">
-            <button type="button" className="app-button-secondary" onClick={() => setConfirming(false)}>
+            <button
+              type="button"
+              className="app-button-secondary"
+              onClick={() => {
+                setConfirming(false);
+                setDeleteError(null);
+              }}
+            >
               取消
             </button>
             <button
@@ -315,7 +325,9 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
             </button>
           </div>
         }
-      />
+      >
+        {deleteError !== null && <ErrorBox text={deleteError} />}
+      </Modal>
       <OrganizationDetail
         organizationId={organizationId}
         open={organizationId !== null}
@@ -334,16 +346,10 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
           records.setPerson(null);
           setShownId(id);
         }}
-        onRefreshPerson={async () => {
-          if (records.person !== null) await records.openPerson(records.person.person.id);
-          refresh();
-        }}
+        onRefreshPerson={async () => refresh()}
         project={records.project}
         onCloseProject={() => records.setProject(null)}
-        onRefreshProject={async () => {
-          if (records.project !== null) await records.openProject(records.project.project.id);
-          refresh();
-        }}
+        onRefreshProject={async () => refresh()}
         projectHandlers={{
           onEdit: () => showToast('相关事项编辑会在高级模式开放。', 'info'),
           onDelete: () => showToast('相关事项管理会在高级模式开放。', 'info'),

@@ -1,34 +1,49 @@
-import { useEffect, useState } from 'react';
+import { useMemo, useState } from 'react';
+import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
+import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
+import { useEditSession } from '../../../shell/forms/useEditSession';
 import { Modal } from '../../../shell/ui/Modal';
 import type { TagPayload, TagProfile } from '../api/directoryShapes';
-import { DEFAULT_TAG_COLOR, tagEditorFormOf, tagEditorPayload, type TagEditorForm } from '../hooks/directoryForms';
+import { DEFAULT_TAG_COLOR, tagChanges, tagEditorFormOf, type TagEditorForm } from '../hooks/directoryForms';
 
 export interface TagEditorProps {
   open: boolean;
   profile: TagProfile | null;
   onClose: () => void;
   onSave: (payload: TagPayload) => Promise<unknown>;
-  onError: (message: string) => void;
 }
 
-export function TagEditor({ open, profile, onClose, onSave, onError }: TagEditorProps): JSX.Element {
-  const [form, setForm] = useState<TagEditorForm>({ name: '', color: null, description: null });
-  const [saving, setSaving] = useState(false);
+type Message = { text: string; tone: 'error' | 'info' };
 
-  useEffect(() => {
-    if (open && profile !== null) setForm(tagEditorFormOf(profile));
-  }, [open, profile]);
+function EditorBody({ profile, onClose, onSave }: Omit<TagEditorProps, 'open'>): JSX.Element {
+  const source = useMemo(() => (profile === null ? undefined : tagEditorFormOf(profile)), [profile]);
+  const session = useEditSession<TagEditorForm>(source);
+  const form = session.values;
+  const [saving, setSaving] = useState(false);
+  const [message, setMessage] = useState<Message | null>(null);
+
+  const set = (key: keyof TagEditorForm, value: string): void => {
+    setMessage(null);
+    session.set(key, value);
+  };
 
   const save = async (): Promise<void> => {
+    if (!session.ready || form === undefined) return;
     if (form.name.trim() === '') {
-      onError('标签名称不能为空。');
+      setMessage({ text: '标签名称不能为空。', tone: 'error' });
+      return;
+    }
+    const changes = session.payload();
+    if (changes === null || profile === null) {
+      setMessage({ text: NOTHING_TO_SAVE, tone: 'info' });
       return;
     }
     setSaving(true);
+    setMessage(null);
     try {
-      await onSave(tagEditorPayload(form));
+      await onSave(tagChanges(changes, profile.tag.name));
     } catch {
-      onError('标签更新失败。');
+      setMessage({ text: '标签更新失败。', tone: 'error' });
     } finally {
       setSaving(false);
     }
@@ -36,7 +51,7 @@ export function TagEditor({ open, profile, onClose, onSave, onError }: TagEditor
 
   return (
     <Modal
-      open={open}
+      open
       title="编辑标签"
       onClose={onClose}
       maxWidthClassName="max-w-xl"
@@ -45,24 +60,36 @@ export function TagEditor({ open, profile, onClose, onSave, onError }: TagEditor
           <button type="button" className="app-button-secondary" onClick={onClose}>
             取消
           </button>
-          <button type="button" className="app-button-primary" disabled={saving} onClick={() => void save()}>
+          <button type="button" className="app-button-primary" disabled={saving || !session.ready} onClick={() => void save()}>
             保存
           </button>
         </div>
       }
     >
       <div className="flex flex-col gap-3">
+        {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
+        {message !== null && (
+          <p
+            role={message.tone === 'error' ? 'alert' : 'status'}
+            className={`rounded-xl border px-3 py-2 text-sm ${
+              message.tone === 'error' ? 'border-rose-200 bg-rose-50 text-rose-800' : 'border-paper-200 bg-paper-50 text-ink-700'
+            }`}
+          >
+            {message.text}
+          </p>
+        )}
         <label className="flex flex-col gap-1 text-sm">
           <span className="font-medium text-ink-700">名称 *</span>
-          <input className="app-input" value={form.name} onChange={(event) => setForm({ ...form, name: event.target.value })} />
+          <input className="app-input" readOnly={form === undefined} value={form?.name ?? ''} onChange={(event) => set('name', event.target.value)} />
         </label>
         <label className="flex flex-col gap-1 text-sm">
           <span className="font-medium text-ink-700">颜色</span>
           <input
             type="color"
             className="h-10 w-20 cursor-pointer rounded-lg border border-paper-200 bg-white p-1"
-            value={form.color ?? DEFAULT_TAG_COLOR}
-            onChange={(event) => setForm({ ...form, color: event.target.value })}
+            disabled={form === undefined}
+            value={form?.color ?? DEFAULT_TAG_COLOR}
+            onChange={(event) => set('color', event.target.value)}
           />
         </label>
         <label className="flex flex-col gap-1 text-sm">
@@ -70,11 +97,21 @@ export function TagEditor({ open, profile, onClose, onSave, onError }: TagEditor
           <textarea
             className="app-input !h-auto !py-2"
             rows={4}
-            value={form.description ?? ''}
-            onChange={(event) => setForm({ ...form, description: event.target.value })}
+            readOnly={form === undefined}
+            value={form?.description ?? ''}
+            onChange={(event) => set('description', event.target.value)}
           />
         </label>
       </div>
     </Modal>
   );
+}
+
+/**
+ * The tag's edit dialog: it shows the tag as it is now, and a save sends the name and only the
+ * fields the person edited.
+ */
+export function TagEditor({ open, profile, onClose, onSave }: TagEditorProps): JSX.Element | null {
+  if (!open) return null;
+  return <EditorBody profile={profile} onClose={onClose} onSave={onSave} />;
 }

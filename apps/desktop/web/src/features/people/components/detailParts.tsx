@@ -4,7 +4,7 @@ import { SideDrawer } from './SideDrawer';
 export interface DetailFrameProps {
   open: boolean;
   embedded: boolean;
-  title: string;
+  title: ReactNode;
   description?: ReactNode;
   onClose: () => void;
   children: ReactNode;

@@ -1,4 +1,4 @@
-import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { renderWithQuery } from '../../../test/queryRender';
 import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
@@ -52,15 +52,23 @@ describe('OrganizationPicker', () => {
   });
 });
 
+const ORG_PROFILE = {
+  organization: ORGS[0],
+  people: [{ id: 5, name: '林小雨', avatar: null }],
+  projects: [{ id: 6, name: 'A 轮融资', status: 'active' }],
+  stats: { people_count: 1, project_count: 1 },
+};
+
+async function openEditor(): Promise<HTMLElement> {
+  const header = await screen.findByTestId('organization-header');
+  fireEvent.click(within(header).getByText('编辑'));
+  return screen.findByRole('dialog', { name: '编辑组织' });
+}
+
 describe('OrganizationDetail', () => {
-  it('shows the profile and saves the editor with untouched fields as null', async () => {
+  it('shows the profile, leaves out the figures it does not carry and saves only the edited field', async () => {
     const bridge = installFakeBridge({
-      get_organization_profile: {
-        organization: ORGS[0],
-        people: [{ id: 5, name: '林小雨', avatar: null }],
-        projects: [{ id: 6, name: 'A 轮融资', status: 'active' }],
-        stats: { people_count: 1, project_count: 1 },
-      },
+      get_organization_profile: ORG_PROFILE,
       update_organization: { data: ORGS[0], persistence: 'committed', warnings: [] },
     });
     const onRefreshGraph = vi.fn();
@@ -69,18 +77,50 @@ describe('OrganizationDetail', () => {
     expect(within(header).getByText('行业未填写')).toBeTruthy();
     expect(screen.getByText('林小雨')).toBeTruthy();
     expect(screen.getByText('推进中')).toBeTruthy();
-    expect(screen.getByText('暂无组织相关联系。')).toBeTruthy();
-    fireEvent.click(within(header).getByText('编辑'));
-    const dialog = await screen.findByRole('dialog');
+    // The profile counts no contacts or reminders: no "联系 0" that interactions would contradict.
+    expect(within(header).queryByText('联系')).toBeNull();
+    expect(screen.queryByText('暂无组织相关联系。')).toBeNull();
+    const dialog = await openEditor();
     fireEvent.change(within(dialog).getAllByRole('textbox')[3] as HTMLElement, { target: { value: '' } });
     fireEvent.click(within(dialog).getByText('保存'));
     await waitFor(() => expect(bridge.calls.some((call) => call.name === 'update_organization')).toBe(true));
     const write = bridge.calls.find((call) => call.name === 'update_organization');
-    expect(write?.args).toEqual({
-      id: 1,
-      payload: { name: '羽笺工作室', type: '公司', industry: null, region: '', address: null, website: null, notes: null },
-    });
+    expect(write?.args).toEqual({ id: 1, payload: { name: '羽笺工作室', region: '' } });
     expect(await screen.findByText('组织已更新。')).toBeTruthy();
     expect(onRefreshGraph).toHaveBeenCalled();
+  });
+
+  it.each([
+    ['an emptied name is refused with the blank-name message', '  ', '组织名称不能为空。'],
+    ['an unchanged form sends nothing and says so', null, '没有需要保存的修改。'],
+  ])('%s', async (_label, name, message) => {
+    const bridge = installFakeBridge({
+      get_organization_profile: ORG_PROFILE,
+      update_organization: { data: ORGS[0], persistence: 'committed', warnings: [] },
+    });
+    renderWithQuery(<OrganizationDetail organizationId={1} open embedded onClose={() => undefined} />);
+    const dialog = await openEditor();
+    if (name !== null) fireEvent.change(within(dialog).getAllByRole('textbox')[0] as HTMLElement, { target: { value: name } });
+    fireEvent.click(within(dialog).getByText('保存'));
+    expect(await within(dialog).findByText(message)).toBeTruthy();
+    expect(bridge.calls.some((call) => call.name === 'update_organization')).toBe(false);
+    expect(screen.queryByText('组织已更新。')).toBeNull();
+  });
+
+  it('keeps an edit over a change made elsewhere and saves only the edit', async () => {
+    let stored = ORG_PROFILE;
+    const bridge = installFakeBridge({
+      get_organization_profile: () => stored,
+      update_organization: { data: ORGS[0], persistence: 'committed', warnings: [] },
+    });
+    renderWithQuery(<OrganizationDetail organizationId={1} open embedded onClose={() => undefined} />);
+    const dialog = await openEditor();
+    fireEvent.change(within(dialog).getAllByRole('textbox')[4] as HTMLElement, { target: { value: '文一路 1 号' } });
+    stored = { ...ORG_PROFILE, organization: { ...ORGS[0], name: '羽笺有限公司', region: '上海' } };
+    act(() => bridge.emit('domain-invalidated', { domains: ['organizations'] }));
+    expect(await within(dialog).findByText('这条记录已在其他地方更新。', undefined, { timeout: 5_000 })).toBeTruthy();
+    fireEvent.click(within(dialog).getByText('保存'));
+    await waitFor(() => expect(bridge.calls.some((call) => call.name === 'update_organization')).toBe(true));
+    expect(bridge.calls.find((call) => call.name === 'update_organization')?.args['payload']).toEqual({ name: '羽笺有限公司', address: '文一路 1 号' });
   });
 });

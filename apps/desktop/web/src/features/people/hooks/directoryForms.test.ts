@@ -6,7 +6,8 @@ import {
   importFailureText,
   isAccessRefusal,
   nextSortOrder,
-  organizationEditorPayload,
+  organizationChanges,
+  tagChanges,
   publicCardOf,
   qrDownloadName,
   readyCount,
@@ -47,11 +48,23 @@ describe('tagFormToPayload', () => {
   });
 });
 
-describe('organizationEditorPayload', () => {
-  it('trims the name only and keeps untouched fields null and emptied ones empty', () => {
-    expect(
-      organizationEditorPayload({ name: ' 羽笺 ', type: null, industry: '', region: ' 杭州 ', address: null, website: null, notes: null }),
-    ).toEqual({ name: '羽笺', type: null, industry: '', region: ' 杭州 ', address: null, website: null, notes: null });
+describe('tagChanges', () => {
+  it.each([
+    ['an edited colour goes alone with the stored name', { color: '#ff0000' }, { name: '家人', color: '#ff0000' }],
+    ['an emptied description goes as the empty text', { description: '' }, { name: '家人', description: '' }],
+    ['an edited name goes trimmed', { name: ' 亲人 ' }, { name: '亲人' }],
+  ])('%s', (_label, changes, expected) => {
+    expect(tagChanges(changes, '家人')).toEqual(expected);
+  });
+});
+
+describe('organizationChanges', () => {
+  it.each([
+    ['an edited region goes alone with the stored name', { region: ' 杭州 ' }, { name: '羽笺', region: ' 杭州 ' }],
+    ['an emptied industry goes as the empty text, which clears it', { industry: '' }, { name: '羽笺', industry: '' }],
+    ['an edited name goes trimmed', { name: ' 新羽笺 ' }, { name: '新羽笺' }],
+  ])('%s', (_label, changes, expected) => {
+    expect(organizationChanges(changes, '羽笺')).toEqual(expected);
   });
 });
 

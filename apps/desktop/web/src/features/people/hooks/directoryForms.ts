@@ -3,6 +3,7 @@ import { DEFAULT_FAILURE_TEXT } from '../../../shell/ui/errorMessageOf';
 import type {
   ApplyImportPayload,
   ImportCandidate,
+  OrganizationChanges,
   OrganizationPayload,
   OrganizationProfile,
   PublicCard,
@@ -52,8 +53,12 @@ export function tagEditorFormOf(profile: TagProfile): TagEditorForm {
   return { name: profile.tag.name, color: profile.tag.color, description: profile.tag.description };
 }
 
-export function tagEditorPayload(form: TagEditorForm): TagPayload {
-  return { name: form.name.trim(), color: form.color, description: form.description };
+/**
+ * A tag's update from the editor's changes: the edited colour and description as they stand;
+ * the name edited and trimmed, else the name the tag has now.
+ */
+export function tagChanges(changes: Partial<TagEditorForm>, storedName: string): TagPayload {
+  return { ...changes, name: changes.name !== undefined ? changes.name.trim() : storedName };
 }
 
 // ---------- organizations ----------
@@ -65,8 +70,14 @@ export function organizationFormOf(profile: OrganizationProfile): OrganizationFo
   return { name, type, industry, region, address, website, notes };
 }
 
-export function organizationEditorPayload(form: OrganizationForm): OrganizationPayload {
-  return { ...form, name: form.name.trim() };
+/**
+ * An organization's update from the editor's changes: every edited field as it stands (an
+ * emptied one as the empty text, which clears it), the fields left out staying as stored. The
+ * name is required: the edited one trimmed, else the name the record has now, so a rename made
+ * elsewhere is not undone.
+ */
+export function organizationChanges(changes: Partial<OrganizationForm>, storedName: string): OrganizationChanges {
+  return { ...changes, name: changes.name !== undefined ? changes.name.trim() : storedName };
 }
 
 // ---------- relationships ----------

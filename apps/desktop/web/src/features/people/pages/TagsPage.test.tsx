@@ -125,7 +125,7 @@ describe('TagsPage', () => {
     });
     renderWithQuery(<TagsPage />);
     fireEvent.click(await screen.findByText('朋友'));
-    await screen.findByText('老同学', { selector: 'p' });
+    await within(await screen.findByTestId('tag-header')).findByText('老同学');
     fireEvent.click(within(screen.getByTestId('tag-card')).getByText('删除'));
     expect(await screen.findByText('确认删除「朋友」？人物、项目和图谱上的标签关联会一起解除。')).toBeTruthy();
     fireEvent.click(screen.getByText('确认删除'));
