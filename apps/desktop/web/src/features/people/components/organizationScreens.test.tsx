@@ -108,7 +108,7 @@ describe('OrganizationDetail', () => {
   });
 
   it('keeps an edit over a change made elsewhere and saves only the edit', async () => {
-    let stored = ORG_PROFILE;
+    let stored: unknown = ORG_PROFILE;
     const bridge = installFakeBridge({
       get_organization_profile: () => stored,
       update_organization: { data: ORGS[0], persistence: 'committed', warnings: [] },
