@@ -8,6 +8,7 @@ import {
   nextSortOrder,
   organizationChanges,
   tagChanges,
+  tagFormChanges,
   publicCardOf,
   qrDownloadName,
   readyCount,
@@ -45,6 +46,17 @@ describe('tagFormToPayload', () => {
     ['edited tag, description kept', { name: '朋友', color: '#64748b', description: ' 老同学 ' }, true, { name: '朋友', color: '#64748b', description: '老同学' }],
   ])('%s', (_case, form, editing, expected) => {
     expect(tagFormToPayload(form, editing)).toEqual(expected);
+  });
+});
+
+describe('tagFormChanges', () => {
+  it.each([
+    ['an edited description goes trimmed with the stored name', { description: ' 老朋友 ' }, { name: '家人', description: '老朋友' }],
+    ['an emptied description goes as the empty text', { description: '  ' }, { name: '家人', description: '' }],
+    ['an edited colour goes alone', { color: '#00ff00' }, { name: '家人', color: '#00ff00' }],
+    ['an edited name goes trimmed', { name: ' 亲人 ' }, { name: '亲人' }],
+  ])('%s', (_label, changes, expected) => {
+    expect(tagFormChanges(changes, '家人')).toEqual(expected);
   });
 });
 

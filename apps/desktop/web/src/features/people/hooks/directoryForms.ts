@@ -43,6 +43,18 @@ export function tagFormToPayload(form: TagForm, editing: boolean): TagPayload {
   };
 }
 
+/**
+ * An edited tag's update on the tags page: the edited colour, the edited description trimmed
+ * (emptied, the empty text, which the store keeps as "no description"), and the name edited and
+ * trimmed, else the name the tag has now.
+ */
+export function tagFormChanges(changes: Partial<TagForm>, storedName: string): TagPayload {
+  const payload: TagPayload = { name: changes.name !== undefined ? changes.name.trim() : storedName };
+  if (changes.color !== undefined) payload.color = changes.color;
+  if (changes.description !== undefined) payload.description = changes.description.trim();
+  return payload;
+}
+
 export interface TagEditorForm {
   name: string;
   color: string | null;

@@ -69,7 +69,7 @@ describe('TagsPage', () => {
 
   it.each([
     ['a new tag with a blank description', null, '', { name: '家人', color: '#64748b', description: null }],
-    ['an edited tag whose description was cleared', TAG, '   ', { name: '家人', color: '#112233', description: '' }],
+    ['an edited tag whose description was cleared', TAG, '   ', { name: '家人', description: '' }],
   ])('saves %s', async (_case, edited, description, payload) => {
     const bridge = installFakeBridge({
       list_tags: { items: [TAG], total: 1, limit: 200, offset: 0 },

@@ -1,11 +1,16 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useMemo, useState } from 'react';
 import { Plus, Search, Tag as TagIcon } from 'lucide-react';
+import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
+import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
+import { useEditSession } from '../../../shell/forms/useEditSession';
 import { Modal } from '../../../shell/ui/Modal';
+import { RecordText } from '../../../shell/ui/RecordText';
 import { DEFAULT_FAILURE_TEXT } from '../../../shell/ui/errorMessageOf';
-import { createTag, deleteTag, listTags, updateTag } from '../api/directoryApi';
-import type { ListPage, TagView } from '../api/directoryShapes';
-import { EMPTY_TAG_FORM, tagFormOf, tagFormToPayload, type TagForm } from '../hooks/directoryForms';
-import { useDebouncedLoad } from '../hooks/useDebouncedLoad';
+import { createTag, deleteTag, updateTag } from '../api/directoryApi';
+import { useTagsList } from '../api/peopleReads';
+import type { TagView } from '../api/directoryShapes';
+import { EMPTY_TAG_FORM, tagFormChanges, tagFormOf, tagFormToPayload, type TagForm } from '../hooks/directoryForms';
+import { useDebouncedValue } from '../hooks/useDebouncedValue';
 import { TagDetail, deleteTagQuestion } from '../components/TagDetail';
 
 const SEARCH_DELAY_MS = 160;
@@ -14,82 +19,142 @@ function pageErrorText(failure: unknown): string {
   return failure instanceof Error ? failure.message : DEFAULT_FAILURE_TEXT;
 }
 
-function searchTags(q: string): Promise<ListPage<TagView>> {
-  return listTags({ q, limit: 300 });
+type Message = { text: string; tone: 'error' | 'info' };
+
+interface TagFormDialogProps {
+  /** The tag as the list holds it now; null for a new tag. */
+  edited: TagView | null;
+  editing: boolean;
+  onClose: () => void;
 }
 
-export function TagsPage(): JSX.Element {
-  const [search, setSearch] = useState('');
-  const [reloadToken, setReloadToken] = useState(0);
-  const listed = useDebouncedLoad(search, SEARCH_DELAY_MS, searchTags, reloadToken);
-  const tags = listed.value?.items ?? [];
-  const [openTagId, setOpenTagId] = useState<number | null>(null);
-  const [editedTag, setEditedTag] = useState<TagView | null>(null);
-  const [formOpen, setFormOpen] = useState(false);
-  const [form, setForm] = useState<TagForm>(EMPTY_TAG_FORM);
-  const [error, setError] = useState<string | null>(null);
+/**
+ * The tag form of one opening. Editing, it follows the tag as the list reads it again, and a
+ * save sends only the fields the person changed.
+ */
+function TagFormDialog({ edited, editing, onClose }: TagFormDialogProps): JSX.Element {
+  const source = useMemo(() => (editing ? (edited === null ? undefined : tagFormOf(edited)) : EMPTY_TAG_FORM), [editing, edited]);
+  const session = useEditSession<TagForm>(source);
+  const form = session.values ?? EMPTY_TAG_FORM;
   const [saving, setSaving] = useState(false);
-  const [deleteCandidate, setDeleteCandidate] = useState<TagView | null>(null);
-  const [deleting, setDeleting] = useState(false);
+  const [message, setMessage] = useState<Message | null>(null);
 
-  const reload = useCallback(() => setReloadToken((token) => token + 1), []);
-
-  // Each answer of the list sets the error box: cleared by a success, filled by a failure.
-  useEffect(() => {
-    if (listed.failed) setError(pageErrorText(listed.failure));
-  }, [listed.failed, listed.failure]);
-  useEffect(() => {
-    if (listed.value !== undefined) setError(null);
-  }, [listed.value]);
-
-  const closeForm = (): void => {
-    setFormOpen(false);
-    setEditedTag(null);
-    setForm(EMPTY_TAG_FORM);
-  };
-
-  const openNew = (): void => {
-    setEditedTag(null);
-    setForm(EMPTY_TAG_FORM);
-    setFormOpen(true);
-  };
-
-  const openEdit = (tag: TagView): void => {
-    setEditedTag(tag);
-    setForm(tagFormOf(tag));
-    setFormOpen(true);
+  const set = (key: keyof TagForm, value: string): void => {
+    setMessage(null);
+    session.set(key, value);
   };
 
   const save = async (): Promise<void> => {
+    if (!session.ready) return;
     if (form.name.trim() === '') {
-      setError('标签名称不能为空。');
+      setMessage({ text: '标签名称不能为空。', tone: 'error' });
       return;
     }
     setSaving(true);
-    setError(null);
+    setMessage(null);
     try {
-      if (editedTag !== null) await updateTag(editedTag.id, tagFormToPayload(form, true));
-      else await createTag(tagFormToPayload(form, false));
-      closeForm();
-      reload();
+      if (editing) {
+        const changes = session.payload();
+        if (changes === null || edited === null) {
+          setMessage({ text: NOTHING_TO_SAVE, tone: 'info' });
+          return;
+        }
+        await updateTag(edited.id, tagFormChanges(changes, edited.name));
+      } else {
+        await createTag(tagFormToPayload(form, false));
+      }
+      onClose();
     } catch (failure: unknown) {
-      setError(pageErrorText(failure));
+      setMessage({ text: pageErrorText(failure), tone: 'error' });
     } finally {
       setSaving(false);
     }
   };
 
+  return (
+    <Modal
+      open
+      title={editing ? '编辑标签' : '新建标签'}
+      onClose={onClose}
+      maxWidthClassName="max-w-xl"
+      footer={
+        <div className="flex justify-end gap-2">
+          <button type="button" className="app-button-secondary" onClick={onClose}>
+            取消
+          </button>
+          <button type="button" className="app-button-primary" disabled={saving || !session.ready} onClick={() => void save()}>
+            保存
+          </button>
+        </div>
+      }
+    >
+      <div className="flex flex-col gap-3">
+        {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
+        {message !== null && (
+          <p
+            role={message.tone === 'error' ? 'alert' : 'status'}
+            className={`rounded-xl border px-3 py-2 text-sm ${
+              message.tone === 'error' ? 'border-rose-200 bg-rose-50 text-rose-800' : 'border-paper-200 bg-paper-50 text-ink-700'
+            }`}
+          >
+            {message.text}
+          </p>
+        )}
+        <input className="app-input" value={form.name} placeholder="标签名称" onChange={(event) => set('name', event.target.value)} />
+        <input
+          type="color"
+          aria-label="颜色"
+          className="h-10 w-20 cursor-pointer rounded-lg border border-paper-200 bg-white p-1"
+          value={form.color}
+          onChange={(event) => set('color', event.target.value)}
+        />
+        <textarea
+          className="app-input !h-auto !py-2"
+          rows={4}
+          value={form.description}
+          placeholder="描述"
+          onChange={(event) => set('description', event.target.value)}
+        />
+      </div>
+    </Modal>
+  );
+}
+
+export function TagsPage(): JSX.Element {
+  const [search, setSearch] = useState('');
+  const query = useDebouncedValue({ q: search, limit: 300 }, SEARCH_DELAY_MS);
+  const listed = useTagsList(query);
+  const tags = listed.data?.items ?? [];
+  const listError = listed.isError ? pageErrorText(listed.error) : null;
+  const [openTagId, setOpenTagId] = useState<number | null>(null);
+  // The form of one opening: a new tag, or the tag with this id as the list holds it.
+  const [formTarget, setFormTarget] = useState<{ opening: number; tagId: number | null } | null>(null);
+  const [openings, setOpenings] = useState(0);
+  const [deleteCandidate, setDeleteCandidate] = useState<TagView | null>(null);
+  const [deleting, setDeleting] = useState(false);
+  const [deleteError, setDeleteError] = useState<string | null>(null);
+
+  const openForm = (tagId: number | null): void => {
+    setOpenings((count) => count + 1);
+    setFormTarget({ opening: openings + 1, tagId });
+  };
+  const editedTag = formTarget?.tagId === null || formTarget === null ? null : (tags.find((tag) => tag.id === formTarget.tagId) ?? null);
+
+  const closeDelete = (): void => {
+    setDeleteCandidate(null);
+    setDeleteError(null);
+  };
+
   const confirmDelete = async (): Promise<void> => {
     if (deleteCandidate === null) return;
     setDeleting(true);
-    setError(null);
+    setDeleteError(null);
     try {
       await deleteTag(deleteCandidate.id);
-      reload();
       if (openTagId === deleteCandidate.id) setOpenTagId(null);
       setDeleteCandidate(null);
     } catch (failure: unknown) {
-      setError(pageErrorText(failure));
+      setDeleteError(pageErrorText(failure));
     } finally {
       setDeleting(false);
     }
@@ -99,14 +164,14 @@ export function TagsPage(): JSX.Element {
     <div className="flex h-full flex-col gap-4" data-testid="tags-page">
       <header className="flex flex-wrap items-center justify-between gap-3">
         <h1 className="text-2xl font-semibold text-ink-950">标签管理</h1>
-        <button type="button" className="app-button-primary" onClick={openNew}>
+        <button type="button" className="app-button-primary" onClick={() => openForm(null)}>
           <Plus size={16} aria-hidden="true" />
           <span>新建标签</span>
         </button>
       </header>
-      {error !== null && (
+      {listError !== null && (
         <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
-          {error}
+          {listError}
         </p>
       )}
       <div className="app-panel flex items-center gap-2 rounded-2xl border border-paper-200 px-3 py-2">
@@ -134,12 +199,14 @@ export function TagsPage(): JSX.Element {
               >
                 <span className="flex items-center gap-2">
                   <span className="h-3 w-3 shrink-0 rounded-full" style={{ backgroundColor: tag.color }} aria-hidden="true" />
-                  <span className="truncate font-semibold text-ink-950">{tag.name}</span>
+                  <span className="truncate font-semibold text-ink-950">
+                    <RecordText text={tag.name} />
+                  </span>
                 </span>
-                <span className="line-clamp-2 text-sm text-ink-500">{tag.description ?? '暂无描述。'}</span>
+                <span className="line-clamp-2 text-sm text-ink-500">{tag.description !== null ? <RecordText text={tag.description} /> : '暂无描述。'}</span>
               </button>
               <div className="flex justify-end gap-2 px-4 pb-3">
-                <button type="button" className="app-button-ghost" onClick={() => openEdit(tag)}>
+                <button type="button" className="app-button-ghost" onClick={() => openForm(tag.id)}>
                   编辑
                 </button>
                 <button type="button" className="app-button-ghost !text-rose-700" onClick={() => setDeleteCandidate(tag)}>
@@ -151,60 +218,19 @@ export function TagsPage(): JSX.Element {
         </ul>
       )}
 
-      <Modal
-        open={formOpen}
-        title={editedTag === null ? '新建标签' : '编辑标签'}
-        onClose={closeForm}
-        maxWidthClassName="max-w-xl"
-        footer={
-          <div className="flex justify-end gap-2">
-            <button type="button" className="app-button-secondary" onClick={closeForm}>
-              取消
-            </button>
-            <button type="button" className="app-button-primary" disabled={saving} onClick={() => void save()}>
-              保存
-            </button>
-          </div>
-        }
-      >
-        <div className="flex flex-col gap-3">
-          {error !== null && (
-            <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
-              {error}
-            </p>
-          )}
-          <input
-            className="app-input"
-            value={form.name}
-            placeholder="标签名称"
-            onChange={(event) => setForm({ ...form, name: event.target.value })}
-          />
-          <input
-            type="color"
-            aria-label="颜色"
-            className="h-10 w-20 cursor-pointer rounded-lg border border-paper-200 bg-white p-1"
-            value={form.color}
-            onChange={(event) => setForm({ ...form, color: event.target.value })}
-          />
-          <textarea
-            className="app-input !h-auto !py-2"
-            rows={4}
-            value={form.description}
-            placeholder="描述"
-            onChange={(event) => setForm({ ...form, description: event.target.value })}
-          />
-        </div>
-      </Modal>
+      {formTarget !== null && (
+        <TagFormDialog key={formTarget.opening} edited={editedTag} editing={formTarget.tagId !== null} onClose={() => setFormTarget(null)} />
+      )}
 
       <Modal
         open={deleteCandidate !== null}
         title="删除标签"
         description={deleteTagQuestion(deleteCandidate?.name ?? '')}
-        onClose={() => setDeleteCandidate(null)}
+        onClose={closeDelete}
         maxWidthClassName="max-w-md"
         footer={
           <div className="flex justify-end gap-2">
-            <button type="button" className="app-button-secondary" onClick={() => setDeleteCandidate(null)}>
+            <button type="button" className="app-button-secondary" onClick={closeDelete}>
               取消
             </button>
             <button type="button" className="app-button-primary !bg-rose-600" disabled={deleting} onClick={() => void confirmDelete()}>
@@ -212,9 +238,15 @@ export function TagsPage(): JSX.Element {
             </button>
           </div>
         }
-      />
+      >
+        {deleteError !== null && (
+          <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
+            {deleteError}
+          </p>
+        )}
+      </Modal>
 
-      <TagDetail tagId={openTagId} open={openTagId !== null} onClose={() => setOpenTagId(null)} onRefreshGraph={reload} />
+      <TagDetail tagId={openTagId} open={openTagId !== null} onClose={() => setOpenTagId(null)} />
     </div>
   );
 }
