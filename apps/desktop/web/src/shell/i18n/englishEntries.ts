@@ -1099,4 +1099,6 @@ export const ownEnglishEntries: ReadonlyArray<readonly [string, string]> = [
   ["搜索结果", "Search results"],
   ["日期：", "Date:"],
   ["清除日期筛选", "Clear the date filter"],
+  ["这条联系记录已不存在。", "This interaction no longer exists."],
+  ["这条提醒已不存在。", "This reminder no longer exists."],
 ];

@@ -1,11 +1,19 @@
 // The project reads of the activity screens.
+import { keepPreviousData, useQuery } from '@tanstack/react-query';
+import { readKey } from '../../../shell/query/domainKeys';
 import { useRead } from '../../../shell/query/useRead';
 import type { ProjectQuery } from './nativeShapes';
 import { getProjectGraph, getProjectProfile, listProjects, listTags } from './projectsApi';
 import { READ_KINDS } from './readKinds';
 
+/** The projects matching a search; a search asked again is answered at once and read anew. */
 export function useProjects(query: ProjectQuery) {
-  return useRead('list_projects', query, READ_KINDS.list_projects, () => listProjects(query), { keepPrevious: true });
+  return useQuery({
+    queryKey: readKey('list_projects', query, READ_KINDS.list_projects),
+    queryFn: () => listProjects(query),
+    placeholderData: keepPreviousData,
+    staleTime: 0,
+  });
 }
 
 /** A project's profile while `id` names one. */

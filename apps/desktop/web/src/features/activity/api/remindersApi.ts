@@ -29,3 +29,17 @@ export function snoozeReminder(id: number, dueAt: string): Promise<ReminderView 
 export function deleteReminder(id: number): Promise<null> {
   return callCommand('delete_reminder', `/api/reminders/${id}`, { method: 'DELETE' }, { id });
 }
+
+/**
+ * A reminder as stored now, read again through the list (there is no read of a single
+ * reminder): first among its person's, then among all. Null when it is gone.
+ */
+export async function findReminder(id: number, known: Pick<ReminderView, 'person_id'>): Promise<ReminderView | null> {
+  if (known.person_id !== null) {
+    const mine = await callCommand('list_reminders', '/api/reminders', undefined, { query: { person_id: known.person_id } });
+    const found = mine.items.find((item) => item.id === id);
+    if (found !== undefined) return found;
+  }
+  const all = await listReminders('');
+  return all.items.find((item) => item.id === id) ?? null;
+}

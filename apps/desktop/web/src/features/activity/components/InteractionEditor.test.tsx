@@ -1,7 +1,8 @@
-import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { fireEvent, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import type { InteractionView } from '../api/activityTypes';
+import { renderWithQuery as render } from '../testing/renderWithQuery';
 import { InteractionEditor } from './InteractionEditor';
 
 const saved: InteractionView = {
@@ -21,6 +22,9 @@ const saved: InteractionView = {
   projects: [],
 };
 
+// What the file holds when a save reads it again.
+let stored: InteractionView = saved;
+
 const envelope = (data: unknown): unknown => ({ data, persistence: 'committed', warnings: [] });
 const emptyPage = { items: [], total: 0, limit: 200, offset: 0 };
 
@@ -32,6 +36,8 @@ function bridgeWith(reminderAnswer: () => unknown): ReturnType<typeof installFak
     create_interaction: () => envelope(saved),
     update_interaction: () => envelope(saved),
     create_reminder: reminderAnswer,
+    list_interactions: (args: { query: { person_id?: number } }) =>
+      args.query.person_id === 4 ? { items: [stored], total: 1, limit: 200, offset: 0 } : emptyPage,
   });
 }
 
@@ -70,10 +76,12 @@ describe('InteractionEditor', { timeout: 20_000 }, () => {
   });
 
   it('makes no second reminder when an edit keeps the follow-up time', async () => {
+    stored = saved;
     const bridge = bridgeWith(() => envelope({ id: 5 }));
     const onSuccess = vi.fn();
     render(<InteractionEditor open interaction={saved} onClose={() => undefined} onSuccess={onSuccess} onError={() => undefined} />);
     expect(screen.getByText('编辑联系记录')).toBeTruthy();
+    fireEvent.change(document.querySelector('textarea[name="interaction-summary"]') as HTMLTextAreaElement, { target: { value: '聊了近况' } });
     fireEvent.click(screen.getByTestId('interaction-save'));
     await waitFor(() => expect(onSuccess).toHaveBeenCalledWith(saved, '已更新联系记录'));
     expect(bridge.calls.some((call) => call.name === 'create_reminder')).toBe(false);
@@ -85,5 +93,39 @@ describe('InteractionEditor', { timeout: 20_000 }, () => {
     fireEvent.click(screen.getByTestId('interaction-save'));
     await screen.findByText('请至少选择一个联系对象。');
     expect(bridge.calls.some((call) => call.name === 'create_interaction')).toBe(false);
+  });
+
+  it('saves nothing from a form without edits, and says so', async () => {
+    stored = saved;
+    const bridge = bridgeWith(() => envelope({ id: 5 }));
+    render(<InteractionEditor open interaction={saved} onClose={() => undefined} onSuccess={() => undefined} onError={() => undefined} />);
+    fireEvent.click(screen.getByTestId('interaction-save'));
+    await screen.findByText('没有需要保存的修改。');
+    expect(bridge.calls.some((call) => call.name === 'update_interaction' || call.name === 'list_interactions')).toBe(false);
+  });
+
+  it('writes the edits onto the interaction as stored at the save: what another program changed meanwhile stays', async () => {
+    stored = { ...saved, summary: '别处写的摘要', details: '别处写的详情', projects: [{ id: 9, name: 'P' }] };
+    const bridge = bridgeWith(() => envelope({ id: 5 }));
+    render(<InteractionEditor open interaction={saved} onClose={() => undefined} onSuccess={() => undefined} onError={() => undefined} />);
+    fireEvent.click(screen.getByText('开心'));
+    fireEvent.click(screen.getByTestId('interaction-save'));
+    await waitFor(() => expect(bridge.calls.some((call) => call.name === 'update_interaction')).toBe(true));
+    expect(bridge.calls.find((call) => call.name === 'update_interaction')?.args).toEqual({
+      id: 77,
+      payload: {
+        title: saved.title,
+        interaction_type: '微信',
+        occurred_at: saved.occurred_at,
+        summary: '别处写的摘要',
+        details: '别处写的详情',
+        next_action: null,
+        next_follow_up_at: saved.next_follow_up_at,
+        mood: '开心',
+        person_ids: [4],
+        organization_ids: [],
+        project_ids: [9],
+      },
+    });
   });
 });

@@ -1,10 +1,14 @@
-import { useEffect, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
+import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
+import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
+import { useEditSession } from '../../../shell/forms/useEditSession';
 import { useTranslation } from 'react-i18next';
 import { DateTimeField } from '../../../shell/ui/DateTimeField';
 import { Modal } from '../../../shell/ui/Modal';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
 import type { InteractionView } from '../api/activityTypes';
-import { createInteraction, updateInteraction } from '../api/interactionsApi';
+import { createInteraction, findInteraction, updateInteraction } from '../api/interactionsApi';
+import { useOpeningCount } from '../hooks/useOpeningCount';
 import { createReminder } from '../api/remindersApi';
 import { ErrorBox } from './ActivityBits';
 import { OrganizationPicker, PersonPicker } from '../../people';
@@ -17,6 +21,8 @@ import {
   followUpBeforeContact,
   followUpReminderWanted,
   initialInteractionForm,
+  interactionUpdate,
+  type InteractionCheck,
   type InteractionForm,
 } from './interactionForm';
 
@@ -33,8 +39,19 @@ export interface InteractionEditorProps {
 }
 
 const NO_IDS: readonly number[] = [];
+const EMPTY_FORM: InteractionForm = initialInteractionForm(null, {}, new Date(0));
+export const INTERACTION_GONE = '这条联系记录已不存在。';
 
-export function InteractionEditor({
+/**
+ * The editor mounts a fresh form for every opening, so what was typed into an earlier one,
+ * closed without saving, never counts as an edit of the next.
+ */
+export function InteractionEditor(props: InteractionEditorProps): JSX.Element {
+  const opening = useOpeningCount(props.open);
+  return <InteractionEditorForm key={opening} {...props} />;
+}
+
+function InteractionEditorForm({
   open,
   interaction = null,
   initialPersonIds = NO_IDS,
@@ -47,7 +64,6 @@ export function InteractionEditor({
 }: InteractionEditorProps): JSX.Element {
   // Choices inside a select are not rewritten by the page translator: they are translated here.
   const { t } = useTranslation();
-  const [form, setForm] = useState<InteractionForm>(() => initialInteractionForm(null, {}, new Date()));
   const [error, setError] = useState('');
   const [saving, setSaving] = useState(false);
   const editing = interaction !== null;
@@ -56,30 +72,60 @@ export function InteractionEditor({
   const organizationKey = initialOrganizationIds.join(',');
   const projectKey = initialProjectIds.join(',');
   const dateKey = initialDate?.getTime() ?? null;
+  const source = useMemo(
+    () =>
+      open
+        ? initialInteractionForm(
+            interaction,
+            { personIds: initialPersonIds, organizationIds: initialOrganizationIds, projectIds: initialProjectIds, initialDate },
+            new Date(),
+          )
+        : undefined,
+    // The form follows the record the host holds; the initial values count once, by content.
+    [open, interaction, personKey, organizationKey, projectKey, dateKey],
+  );
+  const session = useEditSession<InteractionForm>(source);
+  const form = session.values ?? EMPTY_FORM;
 
-  useEffect(() => {
-    if (!open) return;
-    setForm(
-      initialInteractionForm(
-        interaction,
-        { personIds: initialPersonIds, organizationIds: initialOrganizationIds, projectIds: initialProjectIds, initialDate },
-        new Date(),
-      ),
-    );
-    setError('');
-  }, [open, interaction, personKey, organizationKey, projectKey, dateKey]);
+  const change = (patch: Partial<InteractionForm>): void => session.setValues((current) => ({ ...current, ...patch }));
 
-  const change = (patch: Partial<InteractionForm>): void => setForm((current) => ({ ...current, ...patch }));
+  // The interaction as stored when the save began: a follow-up time new to it asks for a reminder.
+  const storedBefore = useRef<InteractionView | null>(interaction);
 
+  const payloadToSend = async (): Promise<InteractionCheck | null> => {
+    if (!editing) return checkInteractionForm(form);
+    const checkedNow = checkInteractionForm(form);
+    if ('error' in checkedNow) return checkedNow;
+    if (session.edited.length === 0) return null;
+    const fresh = await findInteraction(interaction.id, interaction);
+    if (fresh === null) return { error: INTERACTION_GONE };
+    storedBefore.current = fresh;
+    return interactionUpdate(fresh, session.edited, form);
+  };
   const save = async (): Promise<void> => {
-    const checked = checkInteractionForm(form);
+    setSaving(true);
+    setError('');
+    let checked: InteractionCheck | null;
+    try {
+      checked = await payloadToSend();
+    } catch (failure: unknown) {
+      const message = errorMessageOf(failure, '保存联系记录失败。');
+      setError(message);
+      onError(message);
+      setSaving(false);
+      return;
+    }
+    if (checked === null) {
+      setError(NOTHING_TO_SAVE);
+      setSaving(false);
+      return;
+    }
     if ('error' in checked) {
       setError(checked.error);
+      setSaving(false);
       return;
     }
     const { payload } = checked;
-    setSaving(true);
-    setError('');
     let saved: InteractionView | null;
     try {
       saved = editing ? await updateInteraction(interaction.id, payload) : await createInteraction(payload);
@@ -92,7 +138,7 @@ export function InteractionEditor({
     }
     const followUp = payload.next_follow_up_at ?? null;
     const plain = editing ? '已更新联系记录' : '已记录联系';
-    if (saved === null || followUp === null || !followUpReminderWanted(interaction, followUp)) {
+    if (saved === null || followUp === null || !followUpReminderWanted(editing ? storedBefore.current : null, followUp)) {
       setSaving(false);
       onSuccess(saved, plain);
       return;
@@ -122,7 +168,7 @@ export function InteractionEditor({
           <button type="button" className="app-button-secondary" onClick={onClose}>
             取消
           </button>
-          <button type="button" className="app-button-primary" disabled={saving} data-testid="interaction-save" onClick={() => void save()}>
+          <button type="button" className="app-button-primary" disabled={saving || !session.ready} data-testid="interaction-save" onClick={() => void save()}>
             {saving ? '保存中' : editing ? '保存联系记录' : '记录联系'}
           </button>
         </div>
@@ -137,6 +183,7 @@ export function InteractionEditor({
         }}
       >
         <ErrorBox text={error} />
+        {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
         <div className="grid gap-4 sm:grid-cols-[1fr_12rem]">
           <PersonPicker label="联系对象" multiple allowQuickCreate selectedIds={form.personIds} onChange={(ids) => change({ personIds: ids })} />
           <label className="block">

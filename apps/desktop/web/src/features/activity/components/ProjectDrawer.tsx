@@ -1,10 +1,12 @@
-import { useCallback, useEffect, useState, type ReactNode } from 'react';
+import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import { Bell, Building2, CheckCircle2, Clock3, GitBranch, MessageSquarePlus, Pencil, Trash2, Users } from 'lucide-react';
+import { RecordText } from '../../../shell/ui/RecordText';
 import { toIsoTimestamp } from '../../../shell/ui/dateTime';
-import { getProjectGraph } from '../api/projectsApi';
+import { usePeopleById, usePersonProfile } from '../api/personReads';
+import { useProjectGraph } from '../api/projectReads';
 import { completeReminder, ignoreReminder, snoozeReminder } from '../api/remindersApi';
-import type { ProjectGraph, ProjectProfile, ProjectReminderItem } from '../api/nativeShapes';
-import { getPersonProfile, PersonAvatar, PersonDetailDialog, SideDrawer, type PersonProfileLike } from './peopleParts';
+import type { PersonView, ProjectProfile, ProjectReminderItem } from '../api/nativeShapes';
+import { PersonAvatar, PersonDetailDialog, SideDrawer } from './peopleParts';
 import { ProjectMiniGraph } from './ProjectMiniGraph';
 import { formatDateTime, groupByRole, projectStatusChipClass, projectStatusLabel } from './projectLabels';
 
@@ -27,6 +29,7 @@ export interface ProjectDrawerProps {
 }
 
 const TIMELINE_PREVIEW = 5;
+const NO_IDS: number[] = [];
 
 type ReminderAction = 'complete' | 'snooze' | 'ignore';
 
@@ -72,6 +75,43 @@ function Tile({ label, value }: { label: string; value: ReactNode }): JSX.Elemen
   );
 }
 
+/**
+ * A member's title and organization, then influence and last contact, as the member's own
+ * record gives them: a line with nothing known is left out rather than filled with
+ * placeholders that would contradict the record.
+ */
+function MemberFacts({ person, influence }: { person: PersonView | undefined; influence: number }): JSX.Element {
+  const title = person?.title ?? null;
+  const organization = person?.organization?.name ?? null;
+  const known = [title, organization].filter((part): part is string => part !== null && part.trim() !== '');
+  const lastContact = person?.last_contact_at ?? null;
+  return (
+    <>
+      {known.length > 0 && (
+        <p className="truncate text-xs text-ink-500" data-testid="member-role-line">
+          {known.map((part, index) => (
+            <span key={index}>
+              {index > 0 && ' · '}
+              <RecordText text={part} />
+            </span>
+          ))}
+        </p>
+      )}
+      <p className="truncate text-xs text-ink-500">
+        <span>影响力 </span>
+        <span>{influence}</span>
+        {lastContact !== null && lastContact !== '' && (
+          <>
+            <span> · </span>
+            <span>最近联系 </span>
+            <span>{formatDateTime(lastContact)}</span>
+          </>
+        )}
+      </p>
+    </>
+  );
+}
+
 function joinedNames(names: readonly string[], fallback: string): string {
   return names.length > 0 ? names.join(' / ') : fallback;
 }
@@ -92,53 +132,31 @@ export function ProjectDrawer({
 }: ProjectDrawerProps): JSX.Element {
   const project = profile?.project ?? null;
   const projectId = project?.id ?? null;
-  const [graph, setGraph] = useState<ProjectGraph | null>(null);
+  const graph = useProjectGraph(projectId, open).data ?? null;
   const [showAllTimeline, setShowAllTimeline] = useState(false);
-  const [personProfile, setPersonProfile] = useState<PersonProfileLike | null>(null);
+  const [personId, setPersonId] = useState<number | null>(null);
   const [personOpen, setPersonOpen] = useState(false);
   const [busyReminder, setBusyReminder] = useState<number | null>(null);
-
-  // Each profile the host hands over is a new state of the project: its graph is read again.
-  useEffect(() => {
-    if (!open || projectId === null) return undefined;
-    let current = true;
-    getProjectGraph(projectId)
-      .then((loaded) => {
-        if (current) setGraph(loaded);
-      })
-      .catch(() => {
-        if (current) setGraph(null);
-      });
-    return () => {
-      current = false;
-    };
-  }, [open, projectId, profile]);
+  const personRead = usePersonProfile(personId);
+  const personProfile = personRead.data !== undefined && personRead.data.person.id === personId ? personRead.data : null;
+  // The member lines show what each member's own record says; a profile names members only.
+  const memberIds = useMemo(() => [...new Set((profile?.people ?? []).map((member) => member.person.id))], [profile]);
+  const memberRecords = usePeopleById(open ? memberIds : NO_IDS);
 
   useEffect(() => {
     setShowAllTimeline(false);
   }, [projectId]);
 
-  const openPerson = useCallback(
-    async (id: number) => {
-      try {
-        setPersonProfile(await getPersonProfile(id));
-        setPersonOpen(true);
-      } catch {
-        onFeedback('人物档案加载失败。', 'error');
-      }
-    },
-    [onFeedback],
-  );
-
-  const refreshPerson = useCallback(async () => {
-    const id = personProfile?.person.id;
-    if (id === undefined) return;
-    try {
-      setPersonProfile(await getPersonProfile(id));
-    } catch {
+  useEffect(() => {
+    if (personId === null) return;
+    if (personProfile !== null && !personOpen) setPersonOpen(true);
+    if (personRead.isError && personProfile === null) {
       onFeedback('人物档案加载失败。', 'error');
+      setPersonId(null);
     }
-  }, [personProfile, onFeedback]);
+  }, [personId, personProfile, personOpen, personRead.isError, onFeedback]);
+
+  const openPerson = (id: number): void => setPersonId(id);
 
   const act = async (reminder: ProjectReminderItem, action: ReminderAction, message: string): Promise<void> => {
     setBusyReminder(reminder.id);
@@ -165,7 +183,7 @@ export function ProjectDrawer({
           <div className="app-panel space-y-4 p-5">
             <div className="flex items-start justify-between gap-3">
               <div className="min-w-0 space-y-2">
-                <h3 className="text-xl font-semibold text-ink-950">{project.name}</h3>
+                <h3 className="text-xl font-semibold text-ink-950"><RecordText text={project.name} /></h3>
                 <div className="flex flex-wrap gap-1.5">
                   <span className="rounded-full border border-paper-200 bg-paper-100 px-2.5 py-0.5 text-xs text-ink-700">{project.category ?? '未分类'}</span>
                   <span className={`rounded-full border px-2.5 py-0.5 text-xs font-medium ${projectStatusChipClass(project.status)}`}>
@@ -179,7 +197,7 @@ export function ProjectDrawer({
                       style={{ color: tag.color || undefined, backgroundColor: tag.color ? `${tag.color}1a` : undefined }}
                       onClick={() => onOpenTag?.(tag.id)}
                     >
-                      {tag.name}
+                      <RecordText text={tag.name} />
                     </button>
                   ))}
                 </div>
@@ -243,19 +261,10 @@ export function ProjectDrawer({
                       <div className="flex items-center gap-3">
                         <PersonAvatar name={member.person.name} avatar={member.person.avatar} size="sm" />
                         <div className="min-w-0">
-                          <p className="truncate text-sm font-semibold text-ink-950">{member.person.name}</p>
-                          <p className="truncate text-xs text-ink-500">
-                            <span>职位未填写</span>
-                            <span> · </span>
-                            <span>未关联组织</span>
+                          <p className="truncate text-sm font-semibold text-ink-950">
+                            <RecordText text={member.person.name} />
                           </p>
-                          <p className="truncate text-xs text-ink-500">
-                            <span>影响力 </span>
-                            <span>{member.influence_level}</span>
-                            <span> · </span>
-                            <span>最近联系 </span>
-                            <span>{formatDateTime(null)}</span>
-                          </p>
+                          <MemberFacts person={memberRecords.get(member.person.id)} influence={member.influence_level} />
                         </div>
                       </div>
                       <div className="mt-2 flex flex-wrap gap-2">
@@ -282,7 +291,7 @@ export function ProjectDrawer({
             ) : (
               profile.organizations.map((member, index) => (
                 <div key={`${member.organization.id}-${index}`} className="rounded-2xl border border-paper-200 bg-white/80 p-3">
-                  <p className="text-sm font-semibold text-ink-950">{member.organization.name}</p>
+                  <p className="text-sm font-semibold text-ink-950"><RecordText text={member.organization.name} /></p>
                   <p className="text-xs text-ink-500">
                     <span>{member.organization.type ?? '类型未填写'}</span>
                     <span> · </span>
@@ -322,7 +331,7 @@ export function ProjectDrawer({
                   {shownInteractions.map((item, index) => (
                     <li key={`${item.id}-${index}`} className="rounded-2xl border border-paper-200 bg-white/80 p-3" data-testid="project-timeline-entry">
                       <div className="flex items-baseline justify-between gap-3">
-                        <p className="truncate text-sm font-semibold text-ink-950">{item.title}</p>
+                        <p className="truncate text-sm font-semibold text-ink-950"><RecordText text={item.title} /></p>
                         <span className="shrink-0 text-xs text-ink-500">{formatDateTime(item.occurred_at)}</span>
                       </div>
                       <p className="text-xs text-ink-500">
@@ -363,7 +372,7 @@ export function ProjectDrawer({
             ) : (
               profile.pending_reminders.map((reminder, index) => (
                 <div key={`${reminder.id}-${index}`} className="rounded-2xl border border-paper-200 bg-white/80 p-3" data-testid="project-reminder">
-                  <p className="text-sm font-semibold text-ink-950">{reminder.title}</p>
+                  <p className="text-sm font-semibold text-ink-950"><RecordText text={reminder.title} /></p>
                   <p className="text-xs text-ink-500">
                     <span>{reminder.reminder_type}</span>
                     <span> · </span>
@@ -407,9 +416,12 @@ export function ProjectDrawer({
       <PersonDetailDialog
         profile={personProfile}
         open={personOpen}
-        onClose={() => setPersonOpen(false)}
+        onClose={() => {
+          setPersonOpen(false);
+          setPersonId(null);
+        }}
         onEdit={() => onFeedback('请到人物页编辑完整人物档案。', 'info')}
-        onRefresh={refreshPerson}
+        onRefresh={() => void personRead.refetch()}
       />
     </SideDrawer>
   );

@@ -1,15 +1,22 @@
-import { useEffect, useState } from 'react';
+import { useMemo, useState } from 'react';
+import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
+import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
+import { useEditSession } from '../../../shell/forms/useEditSession';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
 import { Modal } from '../../../shell/ui/Modal';
-import { createProject, listTags, updateProject } from '../api/projectsApi';
-import type { ProjectProfile, ProjectView, TagView } from '../api/nativeShapes';
+import { useTagChoices } from '../api/projectReads';
+import { createProject, getProjectProfile, updateProject } from '../api/projectsApi';
+import type { ProjectPayload, ProjectProfile, ProjectView, TagView } from '../api/nativeShapes';
 import {
   buildProjectPayload,
   DEFAULT_INFLUENCE,
+  emptyProjectForm,
   projectFormError,
   projectFormOf,
+  projectUpdate,
   type ProjectForm,
 } from '../hooks/projectPayload';
+import { useOpeningCount } from '../hooks/useOpeningCount';
 import { useOptionText } from '../hooks/useOptionText';
 import { useRecordNames } from '../hooks/useRecordNames';
 import { OrganizationPicker, PersonPicker } from './peopleParts';
@@ -37,42 +44,27 @@ function withStored(offered: readonly string[], stored: string | undefined): str
   return stored !== undefined && stored !== '' && !offered.includes(stored) ? [...offered, stored] : [...offered];
 }
 
+const NO_TAGS: TagView[] = [];
+const EMPTY_PROJECT_FORM: ProjectForm = emptyProjectForm();
+
 function FieldLabel({ text }: { text: string }): JSX.Element {
   return <span className="mb-1.5 block text-sm font-medium text-ink-700">{text}</span>;
 }
 
-export function ProjectEditor({ open, project, profile, onClose, onSuccess, onError }: ProjectEditorProps): JSX.Element {
-  const [form, setForm] = useState<ProjectForm>(() => projectFormOf(project, profile));
-  const [tags, setTags] = useState<TagView[]>([]);
+/** A fresh form for every opening: an earlier opening's unsaved typing is no edit of the next. */
+export function ProjectEditor(props: ProjectEditorProps): JSX.Element {
+  const opening = useOpeningCount(props.open);
+  return <ProjectEditorForm key={opening} {...props} />;
+}
+
+function ProjectEditorForm({ open, project, profile, onClose, onSuccess, onError }: ProjectEditorProps): JSX.Element {
   const [error, setError] = useState('');
   const [busy, setBusy] = useState(false);
   const optionText = useOptionText();
-
-  useEffect(() => {
-    if (!open) return undefined;
-    let current = true;
-    listTags()
-      .then((page) => {
-        if (current) setTags(page.items);
-      })
-      .catch(() => {
-        if (current) setTags([]);
-      });
-    return () => {
-      current = false;
-    };
-  }, [open]);
-
-  // The form is filled while rendering the opening, so nothing typed right after it opens
-  // can be overwritten by a late fill.
-  const [filledFrom, setFilledFrom] = useState<{ project: ProjectView | null; profile: ProjectProfile | null } | null>(null);
-  if (open && (filledFrom === null || filledFrom.project !== project || filledFrom.profile !== profile)) {
-    setFilledFrom({ project, profile });
-    setForm(projectFormOf(project, profile));
-    setError('');
-  } else if (!open && filledFrom !== null) {
-    setFilledFrom(null);
-  }
+  const tags = useTagChoices(open).data?.items ?? NO_TAGS;
+  const source = useMemo(() => (open ? projectFormOf(project, profile) : undefined), [open, project, profile]);
+  const session = useEditSession<ProjectForm>(source);
+  const form = session.values ?? EMPTY_PROJECT_FORM;
 
   const personNames = useRecordNames(
     'get_person',
@@ -85,18 +77,30 @@ export function ProjectEditor({ open, project, profile, onClose, onSuccess, onEr
     new Map((profile?.organizations ?? []).map((member) => [member.organization.id, member.organization.name])),
   );
 
-  const update = (change: Partial<ProjectForm>): void => setForm((previous) => ({ ...previous, ...change }));
+  const update = (change: Partial<ProjectForm>): void => session.setValues((previous) => ({ ...previous, ...change }));
+
+  const payloadToSend = async (): Promise<{ payload: ProjectPayload } | { error: string } | null> => {
+    const invalid = projectFormError(form);
+    if (invalid !== null) return { error: invalid };
+    if (project === null) return { payload: buildProjectPayload(form, null, null) };
+    if (session.edited.length === 0) return null;
+    return projectUpdate(await getProjectProfile(project.id), session.edited, form);
+  };
 
   const save = async (): Promise<void> => {
-    const invalid = projectFormError(form);
-    if (invalid !== null) {
-      setError(invalid);
-      return;
-    }
     setBusy(true);
+    setError('');
     try {
-      const payload = buildProjectPayload(form, project, profile);
-      const saved = project === null ? await createProject(payload) : await updateProject(project.id, payload);
+      const checked = await payloadToSend();
+      if (checked === null) {
+        setError(NOTHING_TO_SAVE);
+        return;
+      }
+      if ('error' in checked) {
+        setError(checked.error);
+        return;
+      }
+      const saved = project === null ? await createProject(checked.payload) : await updateProject(project.id, checked.payload);
       onSuccess(saved, project === null ? '已创建项目' : '已更新项目');
     } catch (failure: unknown) {
       const message = errorMessageOf(failure, '保存项目失败。');
@@ -112,7 +116,7 @@ export function ProjectEditor({ open, project, profile, onClose, onSuccess, onEr
       <button type="button" className="app-button-secondary" onClick={onClose}>
         取消
       </button>
-      <button type="button" className="app-button-primary" disabled={busy} onClick={() => void save()}>
+      <button type="button" className="app-button-primary" disabled={busy || !session.ready} onClick={() => void save()}>
         {busy ? '保存中' : '保存项目'}
       </button>
     </div>
@@ -126,6 +130,7 @@ export function ProjectEditor({ open, project, profile, onClose, onSuccess, onEr
             {error}
           </p>
         )}
+        {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
         <div className="grid gap-4 md:grid-cols-3">
           <label className="block">
             <FieldLabel text="名称 *" />

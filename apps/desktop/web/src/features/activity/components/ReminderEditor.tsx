@@ -1,10 +1,14 @@
-import { useEffect, useState } from 'react';
+import { useMemo, useState } from 'react';
+import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
+import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
+import { useEditSession } from '../../../shell/forms/useEditSession';
 import { useTranslation } from 'react-i18next';
 import { DateTimeField } from '../../../shell/ui/DateTimeField';
 import { Modal } from '../../../shell/ui/Modal';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
-import type { ReminderView } from '../api/activityTypes';
-import { createReminder, updateReminder } from '../api/remindersApi';
+import type { ReminderPayload, ReminderView } from '../api/activityTypes';
+import { createReminder, findReminder, updateReminder } from '../api/remindersApi';
+import { useOpeningCount } from '../hooks/useOpeningCount';
 import { navigateTo } from '../hooks/navigateTo';
 import { OrganizationPicker, PersonPicker } from '../../people';
 import { ProjectPicker } from './ProjectPicker';
@@ -15,6 +19,7 @@ import {
   initialReminderForm,
   linkedInteractionId,
   reminderFormError,
+  reminderUpdate,
   type ReminderForm,
 } from './reminderForm';
 
@@ -41,7 +46,15 @@ const EMPTY_FORM: ReminderForm = {
   notes: '',
 };
 
-export function ReminderEditor({
+export const REMINDER_GONE = '这条提醒已不存在。';
+
+/** A fresh form for every opening: an earlier opening's unsaved typing is no edit of the next. */
+export function ReminderEditor(props: ReminderEditorProps): JSX.Element {
+  const opening = useOpeningCount(props.open);
+  return <ReminderEditorForm key={opening} {...props} />;
+}
+
+function ReminderEditorForm({
   open,
   reminder = null,
   initialPersonId = null,
@@ -55,7 +68,6 @@ export function ReminderEditor({
 }: ReminderEditorProps): JSX.Element {
   // Choices inside a select are not rewritten by the page translator: they are translated here.
   const { t } = useTranslation();
-  const [form, setForm] = useState<ReminderForm>(EMPTY_FORM);
   const [error, setError] = useState('');
   const [saving, setSaving] = useState(false);
   const initials = {
@@ -66,35 +78,40 @@ export function ReminderEditor({
     titleHint,
   };
   const interactionId = linkedInteractionId(reminder, initials);
-
-  useEffect(() => {
-    if (!open) return;
-    setForm(
-      initialReminderForm(reminder, {
-        personId: initialPersonId,
-        organizationId: initialOrganizationId,
-        interactionId: initialInteractionId,
-        projectId: initialProjectId,
-        titleHint,
-      }),
-    );
-    setError('');
-  }, [open, reminder, initialPersonId, initialOrganizationId, initialInteractionId, initialProjectId, titleHint]);
+  const source = useMemo(
+    () => (open ? initialReminderForm(reminder, initials) : undefined),
+    [open, reminder, initialPersonId, initialOrganizationId, initialInteractionId, initialProjectId, titleHint],
+  );
+  const session = useEditSession<ReminderForm>(source);
+  const form = session.values ?? EMPTY_FORM;
 
   const editing = reminder !== null;
-  const change = (patch: Partial<ReminderForm>): void => setForm((current) => ({ ...current, ...patch }));
+  const change = (patch: Partial<ReminderForm>): void => session.setValues((current) => ({ ...current, ...patch }));
+
+  const payloadToSend = async (): Promise<{ payload: ReminderPayload } | { error: string } | null> => {
+    const problem = reminderFormError(form, interactionId);
+    if (problem !== null) return { error: problem };
+    if (!editing) return { payload: buildReminderPayload(form, null, interactionId) };
+    if (session.edited.length === 0) return null;
+    const fresh = await findReminder(reminder.id, reminder);
+    if (fresh === null) return { error: REMINDER_GONE };
+    return reminderUpdate(fresh, session.edited, form);
+  };
 
   const save = async (): Promise<void> => {
-    const problem = reminderFormError(form, interactionId);
-    if (problem !== null) {
-      setError(problem);
-      return;
-    }
     setSaving(true);
     setError('');
-    const payload = buildReminderPayload(form, reminder, interactionId);
     try {
-      const saved = editing ? await updateReminder(reminder.id, payload) : await createReminder(payload);
+      const checked = await payloadToSend();
+      if (checked === null) {
+        setError(NOTHING_TO_SAVE);
+        return;
+      }
+      if ('error' in checked) {
+        setError(checked.error);
+        return;
+      }
+      const saved = editing ? await updateReminder(reminder.id, checked.payload) : await createReminder(checked.payload);
       onSuccess(saved, editing ? '已更新提醒' : '已创建提醒');
     } catch (failure: unknown) {
       const message = errorMessageOf(failure, '保存提醒失败。');
@@ -116,7 +133,7 @@ export function ReminderEditor({
           <button type="button" className="app-button-secondary" onClick={onClose}>
             取消
           </button>
-          <button type="button" className="app-button-primary" disabled={saving} data-testid="reminder-save" onClick={() => void save()}>
+          <button type="button" className="app-button-primary" disabled={saving || !session.ready} data-testid="reminder-save" onClick={() => void save()}>
             {saving ? '保存中' : editing ? '保存提醒' : '创建提醒'}
           </button>
         </div>
@@ -135,6 +152,7 @@ export function ReminderEditor({
             {error}
           </p>
         )}
+        {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
         <label className="block">
           <span className="mb-1.5 block text-sm font-medium text-ink-700">标题 *</span>
           <input

@@ -6,9 +6,11 @@ import {
   checkInteractionForm,
   followUpReminderWanted,
   initialInteractionForm,
+  interactionUpdate,
   moodEmoji,
   type InteractionForm,
 } from './interactionForm';
+import { editedFields } from '../../../shell/forms/editedFields';
 
 // The suite's zone is Europe/Berlin (+01:00 in winter, +02:00 in summer).
 
@@ -192,5 +194,38 @@ describe('moodEmoji', () => {
     [null, ''],
   ])('%s → %j', (mood, emoji) => {
     expect(moodEmoji(mood)).toBe(emoji);
+  });
+});
+
+describe('interactionUpdate: the edits go onto the interaction as stored at the save', () => {
+  const base = initialInteractionForm(view, {}, new Date());
+  const edit = (changes: Partial<InteractionForm>): [Array<keyof InteractionForm>, InteractionForm] => {
+    const current = { ...base, ...changes };
+    return [editedFields(base, current), current];
+  };
+
+  it.each<[string, Partial<InteractionForm>, Partial<InteractionView>, Record<string, unknown>]>([
+    [
+      'an untouched field takes what the file holds now',
+      { mood: '一般' },
+      { summary: '别处写的', occurred_at: '2026-01-01T08:00:00Z' },
+      { mood: '一般', summary: '别处写的', occurred_at: '2026-01-01T08:00:00Z' },
+    ],
+    ['an emptied field is cleared', { summary: '  ' }, { details: '别处的详情' }, { summary: null, details: '别处的详情' }],
+    [
+      'the participants the person chose replace the stored ones, the rest stay',
+      { personIds: [8] },
+      { organizations: [{ id: 3, name: 'O' }] },
+      { person_ids: [8], organization_ids: [3] },
+    ],
+  ])('%s', (_label, changes, freshPatch, expected) => {
+    const [edited, current] = edit(changes);
+    const result = interactionUpdate({ ...view, ...freshPatch }, edited, current);
+    expect('payload' in result ? result.payload : result).toMatchObject(expected);
+  });
+
+  it('checks the merged interaction: a follow-up before the contact is refused', () => {
+    const [edited, current] = edit({ followUpAt: '2000-01-01T09:00' });
+    expect(interactionUpdate(view, edited, current)).toEqual({ error: '下次提醒时间不能早于联系时间。' });
   });
 });

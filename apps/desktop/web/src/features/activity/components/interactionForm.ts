@@ -1,5 +1,6 @@
 import { parseDateTimeValue, toDateTimeLocalValue, toIsoTimestamp } from '../../../shell/ui/dateTime';
 import { readStoredTime, storedTimeInputValue } from '../hooks/dateFormatters';
+import { editsOnto } from '../hooks/editsOnto';
 import { uniqueFiniteIds } from '../../../shell/ui/uniqueFiniteIds';
 import type { InteractionPayload, InteractionView, ReminderPayload } from '../api/activityTypes';
 
@@ -142,4 +143,50 @@ export function buildFollowUpReminder(saved: InteractionView, payload: Interacti
     status: 'pending',
     notes: null,
   };
+}
+
+/** The payload keys each field of the form writes. */
+const INTERACTION_FIELD_KEYS: { readonly [K in keyof InteractionForm]: ReadonlyArray<keyof InteractionPayload> } = {
+  title: ['title'],
+  interactionType: ['interaction_type'],
+  occurredAt: ['occurred_at'],
+  followUpAt: ['next_follow_up_at'],
+  summary: ['summary'],
+  details: ['details'],
+  nextAction: ['next_action'],
+  mood: ['mood'],
+  personIds: ['person_ids'],
+  organizationIds: ['organization_ids'],
+  projectIds: ['project_ids'],
+};
+
+/** An interaction as stored, as the payload that writes it back unchanged. */
+export function interactionPayloadOf(view: InteractionView): InteractionPayload {
+  return {
+    title: view.title,
+    interaction_type: view.interaction_type,
+    occurred_at: view.occurred_at,
+    summary: view.summary,
+    details: view.details,
+    next_action: view.next_action,
+    next_follow_up_at: view.next_follow_up_at,
+    mood: view.mood,
+    person_ids: view.persons.map((person) => person.id),
+    organization_ids: view.organizations.map((organization) => organization.id),
+    project_ids: view.projects.map((project) => project.id),
+  };
+}
+
+/**
+ * The update of an edited interaction: the interaction as read again at the save, with the
+ * person's edits on top (checked as a whole); every field the person left alone goes out as
+ * stored, even if another program changed it while the form was open.
+ */
+export function interactionUpdate(fresh: InteractionView, edited: ReadonlyArray<keyof InteractionForm>, current: InteractionForm): InteractionCheck {
+  const freshForm = initialInteractionForm(fresh, {}, new Date());
+  const merged: InteractionForm = { ...freshForm };
+  for (const field of edited) (merged as unknown as Record<string, unknown>)[field] = current[field];
+  const checked = checkInteractionForm(merged);
+  if ('error' in checked) return checked;
+  return { payload: editsOnto(interactionPayloadOf(fresh), checked.payload, edited, INTERACTION_FIELD_KEYS) };
 }

@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import type { ProjectGraph, ProjectGraphNode, ProjectProfile, ProjectView } from '../api/nativeShapes';
@@ -6,6 +6,7 @@ import { ProjectDrawer, tomorrowAtNine } from './ProjectDrawer';
 import { layoutMiniGraph } from './projectMiniGraphLayout';
 import { ProjectPicker, toggledProjectSelection } from './ProjectPicker';
 import { formatDateTime, groupByRole, projectStatusChipClass, projectStatusLabel, roleGroupOf } from './projectLabels';
+import { renderWithQuery } from '../testing/renderWithQuery';
 
 function view(id: number, name: string, extra: Partial<ProjectView> = {}): ProjectView {
   return {
@@ -144,7 +145,7 @@ describe('ProjectPicker', { timeout: 20_000 }, () => {
       }),
     } as never);
     const onChange = vi.fn();
-    render(<ProjectPicker label="关联事项，高级" selectedIds={[1, 7]} onChange={onChange} required />);
+    renderWithQuery(<ProjectPicker label="关联事项，高级" selectedIds={[1, 7]} onChange={onChange} required />);
     expect(screen.getByText('关联事项，高级 *')).toBeTruthy();
     expect(screen.getByText('加载项目中')).toBeTruthy();
     expect(await screen.findByText('融资机会')).toBeTruthy();
@@ -164,7 +165,7 @@ describe('ProjectPicker', { timeout: 20_000 }, () => {
         throw { code: 'internal', message: 'x', retryable: false };
       },
     });
-    render(<ProjectPicker label="关联事项，高级" selectedIds={[]} onChange={vi.fn()} />);
+    renderWithQuery(<ProjectPicker label="关联事项，高级" selectedIds={[]} onChange={vi.fn()} />);
     expect(await screen.findByText('项目列表加载失败。')).toBeTruthy();
   });
 });
@@ -198,13 +199,37 @@ function drawerProps(profile: ProjectProfile) {
 }
 
 describe('ProjectDrawer', { timeout: 20_000 }, () => {
+  it("shows each member's real title, organization and last contact, and leaves out what is not known", async () => {
+    installFakeBridge({
+      get_project_graph: { nodes: [], edges: [] },
+      get_person: (args: { id: number }) =>
+        args.id === 1
+          ? { id: 1, name: '甲', title: '合伙人', organization: { id: 3, name: '某基金' }, last_contact_at: '2026-12-01T10:00:00.000+01:00' }
+          : { id: 2, name: '乙', title: null, organization: null, last_contact_at: null },
+    });
+    const props = drawerProps(
+      profileWith({
+        people: [
+          { person: { id: 1, name: '甲', avatar: null }, role: '决策人', influence_level: 4, notes: null },
+          { person: { id: 2, name: '乙', avatar: null }, role: '负责人', influence_level: 2, notes: null },
+        ],
+      }),
+    );
+    renderWithQuery(<ProjectDrawer {...props} />);
+    const line = await screen.findByTestId('member-role-line');
+    expect(line.textContent).toBe('合伙人 · 某基金');
+    expect(screen.getAllByTestId('member-role-line')).toHaveLength(1);
+    expect(screen.getByText(formatDateTime('2026-12-01T10:00:00.000+01:00'))).toBeTruthy();
+    for (const placeholder of ['职位未填写', '未关联组织', '最近联系 未设置']) expect(screen.queryByText(placeholder)).toBeNull();
+  });
+
   it('shows the empty project with its placeholders and an empty sketch after a graph failure', async () => {
     const bridge = installFakeBridge({
       get_project_graph: () => {
         throw { code: 'internal', message: '项目不存在。', retryable: false };
       },
     });
-    render(<ProjectDrawer {...drawerProps(profileWith())} />);
+    renderWithQuery(<ProjectDrawer {...drawerProps(profileWith())} />);
     for (const text of ['融资机会 · 推进中', '暂无项目描述。', '暂无备注。', '暂无关联人物。', '暂无关联组织。', '暂无联系记录。', '暂无待处理提醒。']) {
       expect(screen.getByText(text)).toBeTruthy();
     }
@@ -252,7 +277,7 @@ describe('ProjectDrawer', { timeout: 20_000 }, () => {
         pending_reminders: [reminder(11, 'pending'), reminder(12, 'completed'), reminder(13, 'ignored')],
       }),
     );
-    render(<ProjectDrawer {...props} />);
+    renderWithQuery(<ProjectDrawer {...props} />);
     const drawer = screen.getByTestId('project-drawer');
     const groups = within(drawer).getAllByText(/^(决策人|其他)$/).map((element) => element.textContent);
     expect(groups).toEqual(['决策人', '其他']);
@@ -287,7 +312,7 @@ describe('ProjectDrawer', { timeout: 20_000 }, () => {
         ],
       }),
     );
-    render(<ProjectDrawer {...props} />);
+    renderWithQuery(<ProjectDrawer {...props} />);
     fireEvent.click(screen.getByText('完成'));
     await waitFor(() => expect(props.onFeedback).toHaveBeenCalledWith('提醒操作失败。', 'error'));
     expect(props.onRefresh).not.toHaveBeenCalled();

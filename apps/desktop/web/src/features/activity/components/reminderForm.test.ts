@@ -6,8 +6,10 @@ import {
   initialReminderForm,
   linkedInteractionId,
   reminderFormError,
+  reminderUpdate,
   type ReminderForm,
 } from './reminderForm';
+import { editedFields } from '../../../shell/forms/editedFields';
 
 // The suite's zone is Europe/Berlin (+01:00 in winter).
 
@@ -129,5 +131,28 @@ describe('dueTimeHasPassed', () => {
     ['soon', false],
   ])('%s → %s', (value, passed) => {
     expect(dueTimeHasPassed(value, new Date(2026, 11, 14, 10, 0))).toBe(passed);
+  });
+});
+
+describe('reminderUpdate: the edits go onto the reminder as stored at the save', () => {
+  const mine: ReminderView = { ...stored, organization_id: 3 };
+  const base = initialReminderForm(mine, {});
+  const edit = (changes: Partial<ReminderForm>): [Array<keyof ReminderForm>, ReminderForm] => {
+    const current = { ...base, ...changes };
+    return [editedFields(base, current), current];
+  };
+
+  it.each<[string, Partial<ReminderForm>, Partial<ReminderView>, Record<string, unknown>]>([
+    [
+      'an untouched field takes what the file holds now, the status and link included',
+      { title: '新标题' },
+      { notes: '别处写的', status: 'ignored', interaction_id: 40, due_at: '2027-01-01' },
+      { title: '新标题', notes: '别处写的', status: 'ignored', interaction_id: 40, due_at: '2027-01-01' },
+    ],
+    ['an emptied note is cleared', { notes: ' ' }, { project_id: 5 }, { notes: null, project_id: 5 }],
+  ])('%s', (_label, changes, freshPatch, expected) => {
+    const [edited, current] = edit(changes);
+    const result = reminderUpdate({ ...mine, ...freshPatch }, edited, current);
+    expect('payload' in result ? result.payload : result).toMatchObject(expected);
   });
 });

@@ -1,5 +1,6 @@
 import { daysFromNowAtNine, parseDateTimeValue, toIsoTimestamp } from '../../../shell/ui/dateTime';
 import { storedTimeInputValue } from '../hooks/dateFormatters';
+import { editsOnto } from '../hooks/editsOnto';
 import type { ReminderPayload, ReminderView } from '../api/activityTypes';
 
 export const REMINDER_TYPES = ['联系提醒', '生日提醒', '纪念日', '资料提醒', '其他'] as const;
@@ -93,4 +94,48 @@ export const SNOOZED_TO_CUSTOM = '已延期到自定义时间';
 export function snoozeDueAt(localValue: string): string | null {
   const date = parseDateTimeValue(localValue);
   return date === null ? null : toIsoTimestamp(date);
+}
+
+/** The payload keys each field of the form writes. */
+const REMINDER_FIELD_KEYS: { readonly [K in keyof ReminderForm]: ReadonlyArray<keyof ReminderPayload> } = {
+  title: ['title'],
+  reminderType: ['reminder_type'],
+  dueAt: ['due_at'],
+  personId: ['person_id'],
+  organizationId: ['organization_id'],
+  projectId: ['project_id'],
+  notes: ['notes'],
+};
+
+/** A reminder as stored, as the payload that writes it back unchanged. */
+export function reminderPayloadOf(view: ReminderView): ReminderPayload {
+  return {
+    title: view.title,
+    reminder_type: view.reminder_type,
+    due_at: view.due_at,
+    person_id: view.person_id,
+    organization_id: view.organization_id,
+    interaction_id: view.interaction_id,
+    project_id: view.project_id,
+    status: view.status,
+    notes: view.notes,
+  };
+}
+
+/**
+ * The update of an edited reminder: the reminder as read again at the save with the person's
+ * edits on top; what the person left alone (its status, its interaction, any field another
+ * program changed meanwhile) goes out as stored. A text when the merged form may not be saved.
+ */
+export function reminderUpdate(
+  fresh: ReminderView,
+  edited: ReadonlyArray<keyof ReminderForm>,
+  current: ReminderForm,
+): { payload: ReminderPayload } | { error: string } {
+  const merged: ReminderForm = { ...initialReminderForm(fresh, {}) };
+  for (const field of edited) (merged as unknown as Record<string, unknown>)[field] = current[field];
+  const problem = reminderFormError(merged, fresh.interaction_id);
+  if (problem !== null) return { error: problem };
+  const fromForm = buildReminderPayload(merged, fresh, fresh.interaction_id);
+  return { payload: editsOnto(reminderPayloadOf(fresh), fromForm, edited, REMINDER_FIELD_KEYS) };
 }

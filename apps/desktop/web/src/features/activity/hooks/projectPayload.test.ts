@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { ProjectProfile, ProjectView } from '../api/nativeShapes';
-import { buildProjectPayload, emptyProjectForm, enteredTimeText, projectFormError, projectFormOf, type ProjectForm } from './projectPayload';
+import { editedFields } from '../../../shell/forms/editedFields';
+import { buildProjectPayload, emptyProjectForm, enteredTimeText, projectFormError, projectFormOf, projectUpdate, type ProjectForm } from './projectPayload';
 
 const stored: ProjectView = {
   id: 9,
@@ -149,5 +150,51 @@ describe('project form', () => {
       organizationIds: [7],
       personRoles: { 1: { role: '决策人', influence_level: 5 }, 2: { role: 'member', influence_level: 3 } },
     });
+  });
+});
+
+describe('projectUpdate: the edits go onto the project as stored at the save', () => {
+  const base = projectFormOf(stored, profile);
+  const edit = (changes: Partial<ProjectForm>): { edited: Array<keyof ProjectForm>; current: ProjectForm } => {
+    const current = { ...base, ...changes };
+    return { edited: editedFields(base, current), current };
+  };
+
+  it('keeps a close time another program set while the form was open', () => {
+    const closedElsewhere: ProjectProfile = { ...profile, project: { ...stored, closed_at: '2026-06-30T18:00:00.000+02:00' } };
+    const { edited, current } = edit({ description: '新的背景' });
+    const result = projectUpdate(closedElsewhere, edited, current);
+    expect(result).toMatchObject({ payload: { closed_at: '2026-06-30T18:00:00.000+02:00', description: '新的背景' } });
+  });
+
+  it.each<[string, Partial<ProjectForm>, (fresh: ProjectProfile) => ProjectProfile, Record<string, unknown>]>([
+    [
+      'an untouched field takes what the file holds now',
+      { priority: 2 },
+      (fresh) => ({ ...fresh, project: { ...fresh.project, notes: '别处写的备注', status: 'lost' } }),
+      { priority: 2, notes: '别处写的备注', status: 'lost', description: '背景', start_at: '2026-03-01T08:00:00Z' },
+    ],
+    ['an emptied field is cleared', { description: '   ' }, (fresh) => fresh, { description: null, name: 'A 轮融资' }],
+    [
+      'members left alone keep their notes and roles as stored now',
+      { name: '新名字' },
+      (fresh) => ({ ...fresh, people: [{ person: { id: 3, name: '丙', avatar: null }, role: '推荐人', influence_level: 2, notes: '新来的' }] }),
+      { name: '新名字', people: [{ person_id: 3, role: '推荐人', influence_level: 2, notes: '新来的' }] },
+    ],
+    [
+      'an unreadable stored time the person did not touch goes out as stored',
+      { name: '改名' },
+      (fresh) => fresh,
+      { expected_close_at: 'not a date', tag_ids: [4, 6] },
+    ],
+  ])('%s', (_label, changes, freshOf, expected) => {
+    const { edited, current } = edit(changes);
+    const result = projectUpdate(freshOf(profile), edited, current);
+    expect('payload' in result ? result.payload : result).toMatchObject(expected);
+  });
+
+  it('refuses an emptied name', () => {
+    const { edited, current } = edit({ name: ' ' });
+    expect(projectUpdate(profile, edited, current)).toEqual({ error: '项目名称不能为空。' });
   });
 });

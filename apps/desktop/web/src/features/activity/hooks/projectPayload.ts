@@ -4,6 +4,7 @@
 import type { ProjectPayload, ProjectProfile, ProjectView } from '../api/nativeShapes';
 import { DEFAULT_ORGANIZATION_ROLE, DEFAULT_PERSON_ROLE, PROJECT_CATEGORIES } from '../components/projectLabels';
 import { storedTimeInputValue } from './dateFormatters';
+import { editsOnto } from './editsOnto';
 
 export interface PersonRoleChoice {
   role?: string;
@@ -154,4 +155,68 @@ export function buildProjectPayload(form: ProjectForm, stored: ProjectView | nul
   };
   if (stored !== null && stored.closed_at !== null) payload.closed_at = stored.closed_at;
   return payload;
+}
+
+/** The payload keys each field of the form writes. */
+const PROJECT_FIELD_KEYS: { readonly [K in keyof ProjectForm]: ReadonlyArray<keyof ProjectPayload> } = {
+  name: ['name'],
+  category: ['category'],
+  status: ['status'],
+  priority: ['priority'],
+  description: ['description'],
+  notes: ['notes'],
+  startAt: ['start_at'],
+  expectedCloseAt: ['expected_close_at'],
+  tagIds: ['tag_ids'],
+  personIds: ['people'],
+  personRoles: ['people'],
+  organizationIds: ['organizations'],
+  organizationRoles: ['organizations'],
+};
+
+/** A project as its profile shows it, as the payload that writes it back unchanged. */
+export function projectPayloadOf(profile: ProjectProfile): ProjectPayload {
+  const { project } = profile;
+  return {
+    name: project.name,
+    category: project.category,
+    status: project.status,
+    priority: project.priority,
+    description: project.description,
+    notes: project.notes,
+    start_at: project.start_at,
+    expected_close_at: project.expected_close_at,
+    closed_at: project.closed_at,
+    tag_ids: project.tags.map((tag) => tag.id),
+    people: profile.people.map((member) => ({
+      person_id: member.person.id,
+      role: member.role,
+      influence_level: member.influence_level,
+      ...(member.notes !== null ? { notes: member.notes } : {}),
+    })),
+    organizations: profile.organizations.map((member) => ({
+      organization_id: member.organization.id,
+      role: member.role,
+      ...(member.notes !== null ? { notes: member.notes } : {}),
+    })),
+  };
+}
+
+/**
+ * The update of an edited project: its profile as read again at the save, written back as
+ * it is with only the person's edits from the form. What the form does not show (the close
+ * time, members' notes) and every field the person left alone keep what the file holds now,
+ * even when another program changed them while the form was open.
+ */
+export function projectUpdate(
+  fresh: ProjectProfile,
+  edited: ReadonlyArray<keyof ProjectForm>,
+  current: ProjectForm,
+): { payload: ProjectPayload } | { error: string } {
+  const merged: ProjectForm = { ...projectFormOf(fresh.project, fresh) };
+  for (const field of edited) (merged as unknown as Record<string, unknown>)[field] = current[field];
+  const problem = projectFormError(merged);
+  if (problem !== null) return { error: problem };
+  const fromForm = buildProjectPayload(merged, fresh.project, fresh);
+  return { payload: editsOnto(projectPayloadOf(fresh), fromForm, edited, PROJECT_FIELD_KEYS) };
 }

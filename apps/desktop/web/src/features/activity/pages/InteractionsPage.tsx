@@ -368,7 +368,7 @@ export function InteractionsPage(): JSX.Element {
       </div>
       <InteractionEditor
         open={editor !== null}
-        interaction={editor?.interaction ?? null}
+        interaction={editor?.interaction == null ? null : (items.find((item) => item.id === editor.interaction?.id) ?? editor.interaction)}
         onClose={() => setEditor(null)}
         onSuccess={(_saved, message) => {
           setEditor(null);

@@ -1,9 +1,10 @@
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import type { ProjectView } from '../api/nativeShapes';
 import { ProjectEditor } from '../components/ProjectEditor';
 import { projectDeleteQuestion, projectNumberOf, ProjectsPage } from './ProjectsPage';
+import { renderWithQuery } from '../testing/renderWithQuery';
 
 function view(id: number, name: string, status: string): ProjectView {
   return {
@@ -50,7 +51,7 @@ describe('ProjectsPage', { timeout: 20_000 }, () => {
     const bridge = installFakeBridge({
       list_projects: () => page([view(1, '甲', 'lead'), view(2, '乙', 'archived'), view(3, '丙', 'later'), view(4, '丁', 'lead')]),
     });
-    render(<ProjectsPage />);
+    renderWithQuery(<ProjectsPage />);
     expect(await screen.findByText('later')).toBeTruthy();
     const tile = (label: string): string | null | undefined => screen.getByText(label, { selector: 'p' }).nextElementSibling?.textContent;
     expect(tile('总项目')).toBe('4');
@@ -86,7 +87,7 @@ describe('ProjectsPage', { timeout: 20_000 }, () => {
       delete_project: { data: null, persistence: 'committed', warnings: [] },
     });
     const confirm = vi.spyOn(window, 'confirm').mockReturnValue(true);
-    render(<ProjectsPage />);
+    renderWithQuery(<ProjectsPage />);
     const drawer = await screen.findByTestId('project-drawer');
     fireEvent.click(within(drawer).getByText('删除项目'));
     await waitFor(() => expect(screen.getByText('已删除项目')).toBeTruthy());
@@ -110,7 +111,7 @@ describe('ProjectEditor', { timeout: 20_000 }, () => {
       }),
     } as never);
     const onSuccess = vi.fn();
-    render(<ProjectEditor open project={null} profile={null} onClose={vi.fn()} onSuccess={onSuccess} onError={vi.fn()} />);
+    renderWithQuery(<ProjectEditor open project={null} profile={null} onClose={vi.fn()} onSuccess={onSuccess} onError={vi.fn()} />);
     expect(await screen.findByText('暂无标签。')).toBeTruthy();
     fireEvent.change(screen.getByPlaceholderText('例如：A 轮融资机会'), { target: { value: '   ' } });
     fireEvent.click(screen.getByText('保存项目'));

@@ -1,12 +1,15 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { Briefcase, Plus, Search } from 'lucide-react';
 import { translateText } from '../../../shell/i18n/language';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
-import { deleteProject, getProjectProfile, listProjects } from '../api/projectsApi';
-import type { ProjectProfile, ProjectView } from '../api/nativeShapes';
+import { RecordText } from '../../../shell/ui/RecordText';
+import { useProjectProfile, useProjects } from '../api/projectReads';
+import { deleteProject } from '../api/projectsApi';
+import type { ProjectView } from '../api/nativeShapes';
 import { useOptionText } from '../hooks/useOptionText';
+import { useSettledText } from '../hooks/useSettledText';
 import { InteractionEditor } from '../components/InteractionEditor';
 import { ReminderEditor } from '../components/ReminderEditor';
 import { OrganizationDetail, TagDetail } from '../components/peopleParts';
@@ -16,6 +19,7 @@ import { formatMonthDay, PROJECT_CATEGORIES, PROJECT_STATUSES, projectStatusChip
 
 const SEARCH_PAUSE_MS = 180;
 const TILE_STATUSES = PROJECT_STATUSES.slice(0, 5);
+const NO_PROJECTS: ProjectView[] = [];
 
 /** The question before a delete; the project's interactions and reminders are left as they are. */
 export function projectDeleteQuestion(name: string): string {
@@ -40,7 +44,9 @@ function ProjectCard({ project, onOpen }: { project: ProjectView; onOpen: () => 
     >
       <div className="flex items-start justify-between gap-3">
         <div className="min-w-0 space-y-2">
-          <p className="truncate text-base font-semibold text-ink-950">{project.name}</p>
+          <p className="truncate text-base font-semibold text-ink-950">
+            <RecordText text={project.name} />
+          </p>
           <div className="flex flex-wrap gap-1.5 text-xs">
             <span className="rounded-full border border-paper-200 bg-paper-100 px-2.5 py-0.5 text-ink-700">{project.category ?? '未分类'}</span>
             <span className={`rounded-full border px-2.5 py-0.5 font-medium ${projectStatusChipClass(project.status)}`}>{projectStatusLabel(project.status)}</span>
@@ -77,83 +83,50 @@ function ProjectCard({ project, onOpen }: { project: ProjectView; onOpen: () => 
 export function ProjectsPage(): JSX.Element {
   const { toast, clearToast, showToast, showError } = useToast();
   const navigateToGraphFocus = useNavigationStore((state) => state.navigateToGraphFocus);
-  const [items, setItems] = useState<ProjectView[]>([]);
-  const [total, setTotal] = useState(0);
   const [search, setSearch] = useState('');
   const [status, setStatus] = useState('');
   const [category, setCategory] = useState('');
-  const [loading, setLoading] = useState(false);
-  const [loadError, setLoadError] = useState('');
   const [editorOpen, setEditorOpen] = useState(false);
-  const [editing, setEditing] = useState<ProjectView | null>(null);
-  const [profile, setProfile] = useState<ProjectProfile | null>(null);
+  const [editingId, setEditingId] = useState<number | null>(null);
+  const [shown, setShown] = useState<{ id: number; failure: string } | null>(null);
   const [drawerOpen, setDrawerOpen] = useState(false);
   const [interactionOpen, setInteractionOpen] = useState(false);
   const [reminderOpen, setReminderOpen] = useState(false);
   const [organizationId, setOrganizationId] = useState<number | null>(null);
   const [tagId, setTagId] = useState<number | null>(null);
   const optionText = useOptionText();
-  const lastAddressProject = useRef<number | null>(null);
-  const filters = useRef({ search, status, category });
-  filters.current = { search, status, category };
+  const settledSearch = useSettledText(search, SEARCH_PAUSE_MS);
+  const list = useProjects({ q: settledSearch, status, category, limit: 200 });
+  const items = list.data?.items ?? NO_PROJECTS;
+  const total = list.data?.total ?? 0;
+  const loading = list.isPending;
+  const loadError = list.isError ? '项目 / 机会加载失败，请稍后重试。' : '';
+  const profileRead = useProjectProfile(shown?.id ?? null);
+  const profile = profileRead.data !== undefined && profileRead.data.project.id === shown?.id ? profileRead.data : null;
 
-  const load = useCallback(async () => {
-    const { search: q, status: wanted, category: kind } = filters.current;
-    setLoading(true);
-    try {
-      const page = await listProjects({ q, status: wanted, category: kind, limit: 200 });
-      setItems(page.items);
-      setTotal(page.total);
-      setLoadError('');
-    } catch {
-      setLoadError('项目 / 机会加载失败，请稍后重试。');
-    } finally {
-      setLoading(false);
-    }
+  const openProject = useCallback((id: number, failure: string) => {
+    setShown({ id, failure });
   }, []);
 
+  // The drawer opens once the project was read; a project that cannot be read says why.
   useEffect(() => {
-    const timer = window.setTimeout(() => void load(), SEARCH_PAUSE_MS);
-    return () => window.clearTimeout(timer);
-  }, [search, status, category, load]);
-
-  const openProject = useCallback(
-    async (id: number, fallback: string) => {
-      try {
-        setProfile(await getProjectProfile(id));
-        setDrawerOpen(true);
-      } catch (failure: unknown) {
-        showError(failure, fallback);
-      }
-    },
-    [showError],
-  );
+    if (shown === null) return;
+    if (profile !== null && !drawerOpen) setDrawerOpen(true);
+    if (profileRead.isError && profile === null) {
+      showError(profileRead.error, shown.failure);
+      setShown(null);
+    }
+  }, [shown, profile, profileRead.isError, profileRead.error, drawerOpen, showError]);
 
   useEffect(() => {
     const wanted = projectNumberOf(window.location.search);
-    if (wanted === null || wanted === lastAddressProject.current) return;
-    lastAddressProject.current = wanted;
-    void openProject(wanted, '未找到该项目，或当前数据源中不存在。');
+    if (wanted === null) return;
+    openProject(wanted, '未找到该项目，或当前数据源中不存在。');
   }, [openProject]);
-
-  const refresh = useCallback(
-    async (projectId?: number) => {
-      const reload = load();
-      const id = projectId ?? profile?.project.id;
-      if (profile !== null && id !== undefined) {
-        try {
-          setProfile(await getProjectProfile(id));
-        } catch {
-          // The list still shows what is there; the drawer keeps the profile it had.
-        }
-      }
-      await reload;
-    },
-    [load, profile],
-  );
 
   const closeDrawer = (): void => {
     setDrawerOpen(false);
+    setShown(null);
     if (new URLSearchParams(window.location.search).has('project')) window.history.replaceState(null, '', '/projects');
   };
 
@@ -164,8 +137,6 @@ export function ProjectsPage(): JSX.Element {
     try {
       await deleteProject(project.id);
       closeDrawer();
-      setProfile(null);
-      void load();
       showToast('已删除项目');
     } catch (failure: unknown) {
       showError(failure, '删除项目失败。');
@@ -184,7 +155,7 @@ export function ProjectsPage(): JSX.Element {
           type="button"
           className="app-button-primary"
           onClick={() => {
-            setEditing(null);
+            setEditingId(null);
             setEditorOpen(true);
           }}
         >
@@ -238,7 +209,7 @@ export function ProjectsPage(): JSX.Element {
             type="button"
             className="app-button-secondary"
             onClick={() => {
-              setEditing(null);
+              setEditingId(null);
               setEditorOpen(true);
             }}
           >
@@ -258,7 +229,7 @@ export function ProjectsPage(): JSX.Element {
         open={drawerOpen}
         onClose={closeDrawer}
         onEdit={() => {
-          setEditing(profile?.project ?? null);
+          setEditingId(profile?.project.id ?? null);
           setEditorOpen(true);
         }}
         onDelete={() => void removeProject()}
@@ -267,7 +238,7 @@ export function ProjectsPage(): JSX.Element {
         onOpenGraph={() => {
           if (profile !== null) navigateToGraphFocus(`project-${profile.project.id}`, 1);
         }}
-        onRefresh={() => refresh()}
+        onRefresh={() => undefined}
         onFeedback={(message, tone) => showToast(message, tone)}
         onOpenOrganization={setOrganizationId}
         onOpenTag={setTagId}
@@ -275,12 +246,11 @@ export function ProjectsPage(): JSX.Element {
 
       <ProjectEditor
         open={editorOpen}
-        project={editing}
-        profile={editing !== null ? profile : null}
+        project={editingId !== null && profile?.project.id === editingId ? profile.project : null}
+        profile={editingId !== null && profile?.project.id === editingId ? profile : null}
         onClose={() => setEditorOpen(false)}
-        onSuccess={(saved, message) => {
+        onSuccess={(_saved, message) => {
           setEditorOpen(false);
-          void refresh(saved.id);
           showToast(message);
         }}
         onError={(message) => showToast(message, 'error')}
@@ -293,7 +263,6 @@ export function ProjectsPage(): JSX.Element {
         onClose={() => setInteractionOpen(false)}
         onSuccess={(_, message) => {
           setInteractionOpen(false);
-          void refresh();
           showToast(message);
         }}
         onError={(message) => showToast(message, 'error')}
@@ -307,7 +276,6 @@ export function ProjectsPage(): JSX.Element {
         onClose={() => setReminderOpen(false)}
         onSuccess={(_, message) => {
           setReminderOpen(false);
-          void refresh();
           showToast(message);
         }}
         onError={(message) => showToast(message, 'error')}
@@ -316,7 +284,6 @@ export function ProjectsPage(): JSX.Element {
         organizationId={organizationId}
         open={organizationId !== null}
         onClose={() => setOrganizationId(null)}
-        onRefreshGraph={() => void refresh()}
       />
       <TagDetail tagId={tagId} open={tagId !== null} onClose={() => setTagId(null)} />
     </div>

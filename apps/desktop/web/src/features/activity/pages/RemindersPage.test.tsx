@@ -87,11 +87,46 @@ describe('RemindersPage', { timeout: 20_000 }, () => {
     });
     renderWithQuery(<RemindersPage />);
     fireEvent.click(await screen.findByLabelText('编辑提醒'));
+    fireEvent.change(document.querySelector('input[name="reminder-title"]') as HTMLInputElement, { target: { value: '跟进一下' } });
     fireEvent.click(await screen.findByTestId('reminder-save'));
     await screen.findByText('已更新提醒');
     const update = bridge.calls.find((call) => call.name === 'update_reminder');
     expect(update?.args['id']).toBe(9);
-    expect(update?.args['payload']).toMatchObject({ interaction_id: 31, status: 'completed', person_id: null, title: '跟进' });
+    expect(update?.args['payload']).toMatchObject({ interaction_id: 31, status: 'completed', person_id: null, title: '跟进一下' });
+  });
+
+  it('writes an edit onto the reminder as stored at the save, and sends nothing without edits', async () => {
+    const mine = reminder({ id: 9, title: '跟进', notes: null, organization_id: 3 });
+    let stored = mine;
+    const bridge = installFakeBridge({
+      list_reminders: () => ({ items: [stored], total: 1, limit: 50, offset: 0 }),
+      list_persons: () => ({ items: [], total: 0, limit: 200, offset: 0 }),
+      list_organizations: () => ({ items: [], total: 0, limit: 200, offset: 0 }),
+      list_projects: () => ({ items: [], total: 0, limit: 200, offset: 0 }),
+      update_reminder: (args: { id: number }) => envelope(reminder({ id: args.id })),
+    });
+    renderWithQuery(<RemindersPage />);
+    fireEvent.click(await screen.findByLabelText('编辑提醒'));
+    fireEvent.click(await screen.findByTestId('reminder-save'));
+    await screen.findByText('没有需要保存的修改。');
+    expect(bridge.calls.some((call) => call.name === 'update_reminder')).toBe(false);
+
+    // Another program writes notes and a project while the form is open.
+    stored = { ...mine, notes: '别处写的', project_id: 12 };
+    fireEvent.change(document.querySelector('input[name="reminder-title"]') as HTMLInputElement, { target: { value: '跟进一下' } });
+    fireEvent.click(screen.getByTestId('reminder-save'));
+    await screen.findByText('已更新提醒');
+    expect(bridge.calls.find((call) => call.name === 'update_reminder')?.args['payload']).toEqual({
+      title: '跟进一下',
+      reminder_type: mine.reminder_type,
+      due_at: mine.due_at,
+      person_id: null,
+      organization_id: 3,
+      interaction_id: null,
+      project_id: 12,
+      status: 'pending',
+      notes: '别处写的',
+    });
   });
 
   it('asks before deleting and sends nothing when cancelled', async () => {

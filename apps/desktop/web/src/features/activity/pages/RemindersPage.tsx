@@ -134,7 +134,7 @@ export function RemindersPage(): JSX.Element {
       />
       <ReminderEditor
         open={editor !== null}
-        reminder={editor?.reminder ?? null}
+        reminder={editor?.reminder == null ? null : (items.find((item) => item.id === editor.reminder?.id) ?? editor.reminder)}
         onClose={() => setEditor(null)}
         onSuccess={(_saved, message) => {
           setEditor(null);

@@ -277,7 +277,11 @@ export function TodayPage(): JSX.Element {
       )}
       <InteractionEditor
         open={editor?.kind === 'interaction'}
-        interaction={editor?.kind === 'interaction' ? editor.interaction : null}
+        interaction={
+          editor?.kind === 'interaction' && editor.interaction !== null
+            ? (overview?.recent_interactions.find((item) => item.id === editor.interaction?.id) ?? editor.interaction)
+            : null
+        }
         initialPersonIds={editor?.kind === 'interaction' ? editor.personIds : undefined}
         initialDate={editor?.kind === 'interaction' ? editor.date : null}
         onClose={() => setEditor(null)}
