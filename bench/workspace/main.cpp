@@ -1,6 +1,8 @@
 // Workspace service benchmark over an address book of 56,209 record files.
 //
-//   bench_workspace [--runs N] [--data DIR]
+//   bench_workspace [--runs N] [--data DIR] [--divisor N]
+//
+// --divisor N makes every count of the data set N times smaller (1/16: 3,519 record files).
 //
 // Every figure is compared with a baseline measured in the same run on the same files:
 //   cold connect (manifest, scan and decode of every file, search index)  vs  reading
@@ -35,6 +37,7 @@ namespace {
 struct Options {
   size_t runs = 7;
   std::filesystem::path data = "workspace-data";
+  size_t divisor = 1;
 };
 
 template <typename Work>
@@ -87,9 +90,10 @@ bool parse_options(int argc, char** argv, Options& options) {
     const char* value = argv[++i];
     if (arg == "--runs") options.runs = std::strtoul(value, nullptr, 10);
     else if (arg == "--data") options.data = value;
+    else if (arg == "--divisor") options.divisor = std::strtoul(value, nullptr, 10);
     else return false;
   }
-  return options.runs > 0;
+  return options.runs > 0 && options.divisor > 0;
 }
 
 int fail(const std::string& what) {
@@ -100,12 +104,14 @@ int fail(const std::string& what) {
 int run(int argc, char** argv) {
   Options options;
   if (!parse_options(argc, argv, options)) {
-    std::fprintf(stderr, "usage: bench_workspace [--runs N] [--data DIR]\n");
+    std::fprintf(stderr, "usage: bench_workspace [--runs N] [--data DIR] [--divisor N]\n");
     return 2;
   }
   const std::filesystem::path data = std::filesystem::absolute(options.data);
-  const std::filesystem::path root_path = data / "workspace";
-  auto generated = ensure_workspace(root_path, WorkspaceSize{});
+  const std::filesystem::path root_path =
+      data / (options.divisor == 1 ? std::string("workspace")
+                                   : "workspace-1-" + std::to_string(options.divisor));
+  auto generated = ensure_workspace(root_path, WorkspaceSize{}.divided_by(options.divisor));
   if (!generated.ok()) return fail(generated.error());
   const std::string root = std::filesystem::canonical(root_path).string();
   const std::string cache = (data / "workspace-cache.sqlite3").string();
@@ -131,7 +137,8 @@ int run(int argc, char** argv) {
   const double cold_ms = median_ms(options.runs, [&] {
     WorkspaceService fresh(nullptr, WorkspaceServiceOptions{.watch = false});
     auto result = fresh.connect_workspace(root, cache);
-    sink = sink + (result.ok() ? 1 : 0);
+    // The index is written in the background; the figure counts it all the same.
+    sink = sink + (result.ok() && fresh.await_search_index().ok() ? 1 : 0);
   });
   const size_t snapshot_runs = options.runs * 3;
   const double stat_all_ms = median_ms(snapshot_runs, [&] { sink = sink + stat_all(fs, root); });
