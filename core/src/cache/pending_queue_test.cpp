@@ -1,6 +1,7 @@
 #include "cache/pending_queue.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <limits>
 #include <regex>
@@ -218,6 +219,31 @@ TEST(PendingQueueTest, ListingDecodesEachRowOnItsOwn) {
   EXPECT_EQ((*entries)[2].row.operation_id, "good2");
   ASSERT_TRUE((*entries)[2].operation.ok());
   EXPECT_EQ((*entries)[2].operation.value(), last);
+}
+
+class DurableQueueTest : public TempFolder {};
+
+// A queued write is one the page was told is kept on this machine: its commit must survive
+// a power cut, the deletion of the rollback journal (the commit itself) included. The
+// settings are read back from the open queue, since a killed process cannot show a
+// missing flush.
+TEST_F(DurableQueueTest, TheOpenQueueFlushesEveryCommitWithItsJournal) {
+  const std::filesystem::path file = root_ / "workspace-cache.sqlite3";
+  {
+    // Left in WAL mode by some other program or an older build.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+  }
+  auto cache = open_cache_file(file);
+  ASSERT_TRUE(cache.ok()) << cache.error().message;
+  EXPECT_EQ(query_text(*cache, "PRAGMA journal_mode"), "delete");
+  EXPECT_EQ(query_text(*cache, "PRAGMA synchronous"), "3");  // EXTRA
+  put(*cache, kA, encoded("op-1", write_entity(kPersonId, WritePrecondition::absent())));
+  EXPECT_EQ(ids(*cache, kA), "op-1");
+  EXPECT_FALSE(std::filesystem::exists(root_ / "workspace-cache.sqlite3-journal"));
+  EXPECT_FALSE(std::filesystem::exists(root_ / "workspace-cache.sqlite3-wal"));
 }
 
 }  // namespace

@@ -76,6 +76,20 @@ Status Connection::exec(const char* sql) {
   return {};
 }
 
+Status make_commits_durable(Connection& connection) {
+  {
+    // journal_mode answers the mode it ended in; any other than the one asked for (another
+    // connection holding the file in WAL mode, say) leaves the promise unkept.
+    auto journal = connection.prepare("PRAGMA journal_mode = DELETE");
+    if (!journal) return std::move(journal).error();
+    auto row = journal->step();
+    if (!row) return std::move(row).error();
+    std::string mode = *row ? journal->column_text(0) : std::string();
+    if (mode != "delete") return cache_error("journal_mode = " + mode);
+  }
+  return connection.exec("PRAGMA synchronous = EXTRA;");
+}
+
 Result<Statement> Connection::prepare(std::string_view sql) {
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;

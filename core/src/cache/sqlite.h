@@ -51,6 +51,13 @@ class Connection {
   sqlite3* db_ = nullptr;
 };
 
+// Makes a commit on a database file durable before it returns: the rollback journal is kept
+// ("journal_mode = DELETE") and synchronous is EXTRA, so that the journal's deletion, the
+// moment a transaction commits, is flushed to the device with its folder. Otherwise a
+// commit that was answered can roll back after a power cut. Set at every opening: neither
+// setting may be left to how the library was built.
+Status make_commits_durable(Connection& connection);
+
 // Column storage classes, as SQLite reports them.
 enum class ColumnType : int { Integer = 1, Float = 2, Text = 3, Blob = 4, Null = 5 };
 

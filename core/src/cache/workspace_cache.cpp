@@ -199,6 +199,10 @@ Result<WorkspaceCache> open_cache_file(const std::filesystem::path& path) {
   if (!connection) {
     return prefixed(kFileErrorPrefix, connection.error(), ErrorCode::WorkspaceUnavailable);
   }
+  // The queue holds writes the page was told are kept on this machine.
+  if (Status durable = sqlite::make_commits_durable(*connection); !durable) {
+    return std::move(durable).error();
+  }
   return finish_opening(std::move(connection).value());
 }
 

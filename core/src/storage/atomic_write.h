@@ -15,9 +15,15 @@
 namespace quillory {
 
 // Creates or replaces `target` with exactly `bytes`. After a failure the target is untouched
-// and the temporary file is gone (unless deleting it failed as well).
+// and the temporary file is gone (unless deleting it failed as well), except when only the
+// final flush of the folder failed: the new content is then in place but may not survive a
+// power cut, and the write answers the failure all the same.
 Status write_file_atomically(FileSystem& fs, std::string_view target, std::string_view bytes);
 Status write_file_atomically(std::string_view target, std::string_view bytes);
+// The same for the file `name` in the open `folder`: the temporary file, the rename, the
+// clean-up and the flush all happen in that folder, wherever its path leads by then.
+Status write_file_atomically(FileSystem& fs, const FolderHandle& folder, std::string_view name,
+                             std::string_view bytes);
 
 enum class CreateOutcome : uint8_t { Created, AlreadyExists };
 
@@ -27,6 +33,8 @@ enum class CreateOutcome : uint8_t { Created, AlreadyExists };
 Result<CreateOutcome> create_file_atomically(FileSystem& fs, std::string_view target,
                                              std::string_view bytes);
 Result<CreateOutcome> create_file_atomically(std::string_view target, std::string_view bytes);
+Result<CreateOutcome> create_file_atomically(FileSystem& fs, const FolderHandle& folder,
+                                             std::string_view name, std::string_view bytes);
 
 enum class AtomicCommit : uint8_t {
   Replace,    // an existing file of the target's name is replaced
@@ -40,6 +48,8 @@ struct AtomicWriteFailure {
     CreateTemp,  // the temporary file could not be created
     WriteTemp,   // it could not be written or flushed (and was removed)
     Commit,      // the rename failed (the temporary file was removed)
+    Sync,        // the folder could not be flushed after the rename: the new content is in
+                 // place, but not yet sure to survive a power cut
   };
   Step step = Step::NoParent;
   OsError error;
@@ -47,12 +57,24 @@ struct AtomicWriteFailure {
 };
 
 // The write itself, for callers that word the failure themselves: the bytes go to a fresh
-// temporary file beside `target`, are flushed and renamed over it, and the folder is synced
-// (a failure of that last step is no failure of the write).
+// temporary file beside `target`, are flushed and renamed over it, and the folder is
+// flushed; only then is the write done. A temporary file that is removed again is followed
+// by a flush of the folder too. `target`'s folder is opened following links: the path form
+// is for the program's own files; workspace files go through an open folder.
 Result<CreateOutcome, AtomicWriteFailure> write_through_temp(FileSystem& fs,
                                                              std::string_view target,
                                                              std::string_view bytes,
                                                              AtomicCommit commit);
+// The same for the file `name` in the open `folder`.
+Result<CreateOutcome, AtomicWriteFailure> write_through_temp(FileSystem& fs,
+                                                             const FolderHandle& folder,
+                                                             std::string_view name,
+                                                             std::string_view bytes,
+                                                             AtomicCommit commit);
+
+// The words of a failure: "实体缺少父目录。" (validation), "无法创建临时文件：…",
+// "无法写入临时文件：…" or "无法提交实体文件：…" (workspace_unavailable, retryable).
+CommandError atomic_write_error(const AtomicWriteFailure& failure);
 
 // The temporary name for `target` with the given UUID text, in the target's folder.
 // Empty when the target has no parent folder.

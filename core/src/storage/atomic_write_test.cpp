@@ -114,11 +114,18 @@ TEST_F(AtomicWriteTest, AFailedWriteLeavesTargetAndFolderAsTheyWere) {
   }
 }
 
-TEST_F(AtomicWriteTest, AFailedFolderSyncDoesNotUndoTheWrite) {
+// Until the folder is flushed the rename may not survive a power cut: the write is not
+// done, though its content stays in place for a retry to find.
+TEST_F(AtomicWriteTest, AFailedFolderSyncFailsTheWriteAndKeepsTheNewContent) {
   root.make_dirs("tags");
   fs.fail_always(FsOp::SyncDir, EIO);
-  EXPECT_TRUE(write_file_atomically(fs, root.at("tags/a.json"), "kept").ok());
+  Status written = write_file_atomically(fs, root.at("tags/a.json"), "kept");
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error(),
+            CommandError::unavailable("无法提交实体文件：Input/output error (os error 5)"));
+  EXPECT_TRUE(written.error().retryable);
   EXPECT_EQ(root.read("tags/a.json"), "kept");
+  EXPECT_EQ(root.names("tags"), std::vector<std::string>{"a.json"});
   EXPECT_EQ(fs.injected(FsOp::SyncDir), 1u);
 }
 

@@ -4,64 +4,87 @@
 
 #include "base/uuid.h"
 #include "storage/atomic_write.h"
-#include "storage/path_components.h"
 #include "storage/workspace_paths.h"
 
 namespace quillory {
 
 namespace {
 
-bool is_dir(FileSystem& fs, const std::string& path) {
-  FsResult<FileStat> st = fs.stat(path);
-  return st.ok() && st->type == FileType::Directory;
+CommandError folder_error(const OsError& error) {
+  return CommandError::unavailable("无法创建附件目录：" + error.text());
 }
 
-std::string parent_of(const std::string& path) {
-  size_t end = path.size();
-  while (end > 1 && path[end - 1] == '/') --end;
-  size_t slash = path.rfind('/', end - 1);
-  if (slash == std::string::npos) return {};
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// Makes the folder and any missing parent; a folder that exists, or that another writer
-// makes meanwhile, is fine.
-FsStatus make_dirs(FileSystem& fs, const std::string& path) {
-  if (path.empty() || is_dir(fs, path)) return {};
-  FsStatus made = fs.make_dir(path, 0777);
-  if (made.ok()) return {};
-  if (!made.error().is_not_found()) {
-    if (is_dir(fs, path)) return {};
-    return made;
+// Makes the attachments folder in the root when it is missing, and flushes the root after.
+// A link of that name is left to ensure_entity_folder, which refuses it.
+Status make_attachment_folder(FileSystem& fs, const FolderHandle& root) {
+  const std::string name(kAttachmentFolderName);
+  FsResult<FileStat> seen = fs.stat_at(root, name);
+  if (seen.ok()) {
+    if (seen->type == FileType::Directory || seen->type == FileType::Symlink) return {};
+    return folder_error(OsError{EEXIST});
   }
-  std::string parent = parent_of(path);
-  if (parent.empty() || parent == path) return made;
-  if (FsStatus up = make_dirs(fs, parent); !up.ok()) return up;
-  made = fs.make_dir(path, 0777);
-  if (made.ok() || is_dir(fs, path)) return {};
-  return made;
+  if (!seen.error().is_not_found()) return folder_error(seen.error());
+  FsStatus made = fs.make_folder_at(root, name, 0777);
+  // Made by another writer meanwhile: what it is gets checked next.
+  if (!made.ok()) {
+    if (made.error().code == EEXIST) return {};
+    return folder_error(made.error());
+  }
+  if (FsStatus synced = fs.sync_folder(root); !synced.ok()) return folder_error(synced.error());
+  return {};
 }
 
 }  // namespace
 
+Result<StoredAttachment> save_attachment(FileSystem& fs, const FolderHandle& root,
+                                         std::string_view bytes) {
+  if (Status made = make_attachment_folder(fs, root); !made.ok()) return std::move(made).error();
+  Result<FolderHandle> folder = ensure_entity_folder(fs, root, kAttachmentFolderName);
+  if (!folder.ok()) return std::move(folder).error();
+  const std::string name = Uuid::random_v4().to_string();
+  Result<CreateOutcome, AtomicWriteFailure> written =
+      write_through_temp(fs, *folder, name, bytes, AtomicCommit::Replace);
+  if (!written.ok()) {
+    // Nobody learns the name of a file whose flush failed: it would only be left over.
+    if (written.error().step == AtomicWriteFailure::Step::Sync &&
+        fs.remove_file_at(*folder, name).ok()) {
+      (void)fs.sync_folder(*folder);
+    }
+    return atomic_write_error(written.error());
+  }
+  return StoredAttachment{std::string(kAttachmentFolderName) + "/" + name, content_hash(bytes)};
+}
+
 Result<StoredAttachment> save_attachment(FileSystem& fs, std::string_view root,
                                          std::string_view bytes) {
-  std::string folder = join_path(root, "attachments");
-  if (FsStatus made = make_dirs(fs, folder); !made.ok()) {
-    return CommandError::unavailable("无法创建附件目录：" + made.error().text());
-  }
-  std::string name = Uuid::random_v4().to_string();
-  Result<std::string> target = ensure_entity_folder(fs, root, folder, name);
-  if (!target.ok()) return std::move(target).error();
-  if (Status written = write_file_atomically(fs, *target, bytes); !written.ok()) {
-    return std::move(written).error();
-  }
-  return StoredAttachment{"attachments/" + name, content_hash(bytes)};
+  FsResult<FolderHandle> top = fs.open_folder(std::string(root), LinkPolicy::NoFollow);
+  if (!top.ok()) return folder_error(top.error());
+  return save_attachment(fs, *top, bytes);
 }
 
 Result<StoredAttachment> save_attachment(std::string_view root, std::string_view bytes) {
   return save_attachment(default_file_system(), root, bytes);
+}
+
+Status remove_attachment_file(FileSystem& fs, const FolderHandle& root, std::string_view name) {
+  FsResult<FolderHandle> folder = fs.open_folder_at(root, std::string(kAttachmentFolderName));
+  // No folder: no attachment to remove. A link in its place (another program may have
+  // swapped it in for a moment) is never followed, and nothing was removed: a failure.
+  if (!folder.ok()) {
+    if (folder.error().is_not_found()) return {};
+    return CommandError::unavailable("无法删除附件：" + folder.error().text());
+  }
+  const std::string file(name);
+  FsResult<FileStat> seen = fs.stat_at(*folder, file);
+  if (!seen.ok() || seen->type != FileType::Regular) return {};
+  if (FsStatus removed = fs.remove_file_at(*folder, file);
+      !removed.ok() && !removed.error().is_not_found()) {
+    return CommandError::unavailable("无法删除附件：" + removed.error().text());
+  }
+  if (FsStatus synced = fs.sync_folder(*folder); !synced.ok()) {
+    return CommandError::unavailable("无法删除附件：" + synced.error().text());
+  }
+  return {};
 }
 
 }  // namespace quillory

@@ -68,6 +68,10 @@ std::string beneath_path(const std::string& root, const std::string& relative) {
   return relative.empty() ? root : join_path(root, relative);
 }
 
+std::string at_path(const FolderHandle& dir, const std::string& name) {
+  return join_path(dir.path(), name);
+}
+
 }  // namespace
 
 std::vector<FsCall> FaultFileSystem::call_log() const {
@@ -190,6 +194,76 @@ FsResult<std::string> FaultFileSystem::read_beneath(const std::string& root,
     return OsError{f.errnum};
   }
   return inner_.read_beneath(root, relative, max_bytes);
+}
+
+FsResult<FolderHandle> FaultFileSystem::open_folder(const std::string& path, LinkPolicy links) {
+  if (Fault f = check(FsOp::OpenFolder, path); f.errnum != 0) return OsError{f.errnum};
+  return inner_.open_folder(path, links);
+}
+
+FsResult<FolderHandle> FaultFileSystem::open_folder_at(const FolderHandle& dir,
+                                                       const std::string& name) {
+  if (Fault f = check(FsOp::OpenFolderAt, at_path(dir, name)); f.errnum != 0) {
+    return OsError{f.errnum};
+  }
+  return inner_.open_folder_at(dir, name);
+}
+
+FsResult<FileStat> FaultFileSystem::stat_at(const FolderHandle& dir, const std::string& name) {
+  if (Fault f = check(FsOp::Lstat, at_path(dir, name)); f.errnum != 0) return OsError{f.errnum};
+  return inner_.stat_at(dir, name);
+}
+
+FsResult<FileStat> FaultFileSystem::stat_folder(const FolderHandle& dir) {
+  if (Fault f = check(FsOp::StatFolder, dir.path()); f.errnum != 0) return OsError{f.errnum};
+  return inner_.stat_folder(dir);
+}
+
+FsStatus FaultFileSystem::make_folder_at(const FolderHandle& dir, const std::string& name,
+                                         uint32_t mode) {
+  if (Fault f = check(FsOp::MakeDir, at_path(dir, name)); f.errnum != 0) return OsError{f.errnum};
+  return inner_.make_folder_at(dir, name, mode);
+}
+
+Result<void, WriteFileError> FaultFileSystem::write_new_file_at(const FolderHandle& dir,
+                                                                const std::string& name,
+                                                                std::string_view bytes) {
+  Fault f = check(FsOp::WriteNewFile, at_path(dir, name));
+  if (f.errnum == 0) return inner_.write_new_file_at(dir, name, bytes);
+  if (f.stage != WriteStage::Create) {
+    auto partial = inner_.write_new_file_at(dir, name, bytes.substr(0, bytes.size() / 2));
+    if (!partial.ok()) return partial;
+  }
+  return WriteFileError{f.stage, OsError{f.errnum}};
+}
+
+FsResult<std::string> FaultFileSystem::read_file_at(const FolderHandle& dir,
+                                                    const std::string& name, uint64_t max_bytes) {
+  if (Fault f = check(FsOp::ReadBeneath, at_path(dir, name)); f.errnum != 0) {
+    return OsError{f.errnum};
+  }
+  return inner_.read_file_at(dir, name, max_bytes);
+}
+
+FsStatus FaultFileSystem::rename_at(const FolderHandle& dir, const std::string& from,
+                                    const std::string& to, RenameMode mode) {
+  const std::string from_path = at_path(dir, from);
+  const std::string to_path = at_path(dir, to);
+  FsOp op = mode == RenameMode::Replace ? FsOp::RenameReplace : FsOp::RenameNoReplace;
+  if (Fault f = check(op, from_path, &to_path); f.errnum != 0) return OsError{f.errnum};
+  return inner_.rename_at(dir, from, to, mode);
+}
+
+FsStatus FaultFileSystem::remove_file_at(const FolderHandle& dir, const std::string& name) {
+  if (Fault f = check(FsOp::RemoveFile, at_path(dir, name)); f.errnum != 0) {
+    return OsError{f.errnum};
+  }
+  return inner_.remove_file_at(dir, name);
+}
+
+FsStatus FaultFileSystem::sync_folder(const FolderHandle& dir) {
+  if (Fault f = check(FsOp::SyncDir, dir.path()); f.errnum != 0) return OsError{f.errnum};
+  return inner_.sync_folder(dir);
 }
 
 }  // namespace quillory

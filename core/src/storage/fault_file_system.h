@@ -32,10 +32,17 @@ enum class FsOp : uint8_t {
   StatBeneath,
   ListBeneath,
   ReadBeneath,
+  OpenFolder,
+  OpenFolderAt,
+  StatFolder,
 };
-inline constexpr size_t kFsOpCount = 14;
+inline constexpr size_t kFsOpCount = 17;
 
 // One call as the fault file system saw it; the beneath calls name root + "/" + relative.
+// The calls at an open folder count as the path call that does the same (write_new_file_at
+// as WriteNewFile, rename_at as RenameReplace or RenameNoReplace, stat_at as Lstat,
+// read_file_at as ReadBeneath, sync_folder as SyncDir, ...), under the folder's path + "/" +
+// the name, so a rule meets a write whichever way it reaches the folder.
 struct FsCall {
   FsOp op;
   std::string path;
@@ -92,6 +99,19 @@ class FaultFileSystem final : public FileSystem {
                                                const std::string& relative) override;
   FsResult<std::string> read_beneath(const std::string& root, const std::string& relative,
                                      uint64_t max_bytes) override;
+  FsResult<FolderHandle> open_folder(const std::string& path, LinkPolicy links) override;
+  FsResult<FolderHandle> open_folder_at(const FolderHandle& dir, const std::string& name) override;
+  FsResult<FileStat> stat_at(const FolderHandle& dir, const std::string& name) override;
+  FsResult<FileStat> stat_folder(const FolderHandle& dir) override;
+  FsStatus make_folder_at(const FolderHandle& dir, const std::string& name, uint32_t mode) override;
+  Result<void, WriteFileError> write_new_file_at(const FolderHandle& dir, const std::string& name,
+                                                 std::string_view bytes) override;
+  FsResult<std::string> read_file_at(const FolderHandle& dir, const std::string& name,
+                                     uint64_t max_bytes) override;
+  FsStatus rename_at(const FolderHandle& dir, const std::string& from, const std::string& to,
+                     RenameMode mode) override;
+  FsStatus remove_file_at(const FolderHandle& dir, const std::string& name) override;
+  FsStatus sync_folder(const FolderHandle& dir) override;
 
  private:
   struct Rule {

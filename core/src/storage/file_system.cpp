@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "base/os_error.h"
+#include "storage/path_components.h"
 
 namespace quillory {
 
@@ -144,7 +145,96 @@ FsResult<int> open_beneath(const std::string& root, const std::string& relative,
   return fd;
 }
 
+
+// Reads the regular file open at `raw` (taken over) up to `max_bytes`.
+FsResult<std::string> read_capped(int raw, uint64_t max_bytes) {
+  Fd fd(raw);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return last_error();
+  if (S_ISDIR(st.st_mode)) return OsError{EISDIR};
+  if (!S_ISREG(st.st_mode)) return OsError{EINVAL};
+  // Judged by the size the file claims, before a byte is read: a sparse file of a
+  // terabyte costs nothing to refuse.
+  if (static_cast<uint64_t>(st.st_size) > max_bytes) return OsError{EFBIG};
+  std::string out;
+  out.reserve(static_cast<size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return last_error();
+    }
+    if (n == 0) break;
+    // Grown since the fstat: still refused at the cap, never held beyond it.
+    if (static_cast<uint64_t>(n) > max_bytes - out.size()) return OsError{EFBIG};
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+// One plain name in a folder: EXDEV for anything that would name another folder.
+bool is_plain_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// Writes all bytes to `fd`, flushes them to the device and closes it.
+Result<void, WriteFileError> fill_new_file(Fd& fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return WriteFileError{WriteStage::Write, last_error()};
+    }
+    // A write that takes nothing would loop forever; the device is as good as full.
+    if (n == 0) return WriteFileError{WriteStage::Write, OsError{ENOSPC}};
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd.get()) != 0) return WriteFileError{WriteStage::Flush, last_error()};
+  if (int err = fd.close(); err != 0) return WriteFileError{WriteStage::Close, OsError{err}};
+  return {};
+}
+
+// Renames within `dir` only when nothing has the new name yet: EEXIST otherwise.
+FsStatus rename_without_replacing(int dir, const std::string& from, const std::string& to) {
+  if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  int err = errno;
+  if (err != EINVAL && err != ENOSYS) return OsError{err};
+  // The file system cannot rename without replacing; a hard link is just as atomic about
+  // the target: it fails with EEXIST when the name is taken.
+  if (::linkat(dir, from.c_str(), dir, to.c_str(), 0) != 0) return last_error();
+  if (::unlinkat(dir, from.c_str(), 0) != 0) {
+    int unlink_err = errno;
+    ::unlinkat(dir, to.c_str(), 0);
+    return OsError{unlink_err};
+  }
+  return {};
+}
+
+// A handle for the folder open at `raw` (taken over).
+FsResult<FolderHandle> folder_handle(int raw, std::string path) {
+  struct stat st {};
+  if (::fstat(raw, &st) != 0) {
+    OsError error = last_error();
+    ::close(raw);
+    return error;
+  }
+  return FolderHandle(raw, std::move(path), to_file_stat(st));
+}
+
 }  // namespace
+
+FolderHandle::FolderHandle(int fd, std::string path, const FileStat& identity)
+    : fd_(fd >= 0 ? std::shared_ptr<const int>(new int(fd),
+                                               [](const int* owned) {
+                                                 ::close(*owned);
+                                                 delete owned;
+                                               })
+                  : nullptr),
+      path_(std::move(path)),
+      dev_(identity.dev),
+      ino_(identity.ino) {}
 
 FsResult<std::string> RealFileSystem::canonicalize(const std::string& path) {
   if (path.empty()) return OsError{ENOENT};
@@ -222,20 +312,7 @@ Result<void, WriteFileError> RealFileSystem::write_new_file(const std::string& p
                                                             std::string_view bytes) {
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
   if (fd.get() < 0) return WriteFileError{WriteStage::Create, last_error()};
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return WriteFileError{WriteStage::Write, last_error()};
-    }
-    // A write that takes nothing would loop forever; the device is as good as full.
-    if (n == 0) return WriteFileError{WriteStage::Write, OsError{ENOSPC}};
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd.get()) != 0) return WriteFileError{WriteStage::Flush, last_error()};
-  if (int err = fd.close(); err != 0) return WriteFileError{WriteStage::Close, OsError{err}};
-  return {};
+  return fill_new_file(fd, bytes);
 }
 
 FsStatus RealFileSystem::rename_replace(const std::string& from, const std::string& to) {
@@ -244,18 +321,7 @@ FsStatus RealFileSystem::rename_replace(const std::string& from, const std::stri
 }
 
 FsStatus RealFileSystem::rename_no_replace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
-  int err = errno;
-  if (err != EINVAL && err != ENOSYS) return OsError{err};
-  // The file system cannot rename without replacing; a hard link is just as atomic about
-  // the target: it fails with EEXIST when the name is taken.
-  if (::link(from.c_str(), to.c_str()) != 0) return last_error();
-  if (::unlink(from.c_str()) != 0) {
-    int unlink_err = errno;
-    ::unlink(to.c_str());
-    return OsError{unlink_err};
-  }
-  return {};
+  return rename_without_replacing(AT_FDCWD, from, to);
 }
 
 FsStatus RealFileSystem::remove_file(const std::string& path) {
@@ -339,29 +405,90 @@ FsResult<std::string> RealFileSystem::read_beneath(const std::string& root,
   FsResult<int> opened = open_beneath(root, relative, O_RDONLY | O_NONBLOCK | O_NOCTTY,
                                       mode_ == BeneathMode::Auto);
   if (!opened.ok()) return opened.error();
-  Fd fd(*opened);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return last_error();
-  if (S_ISDIR(st.st_mode)) return OsError{EISDIR};
-  if (!S_ISREG(st.st_mode)) return OsError{EINVAL};
-  // Judged by the size the file claims, before a byte is read: a sparse file of a
-  // terabyte costs nothing to refuse.
-  if (static_cast<uint64_t>(st.st_size) > max_bytes) return OsError{EFBIG};
-  std::string out;
-  out.reserve(static_cast<size_t>(st.st_size));
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return last_error();
+  return read_capped(*opened, max_bytes);
+}
+
+FsResult<FolderHandle> RealFileSystem::open_folder(const std::string& path, LinkPolicy links) {
+  int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  if (links == LinkPolicy::NoFollow) flags |= O_NOFOLLOW;
+  int fd = ::open(path.c_str(), flags);
+  if (fd < 0) {
+    int err = errno;
+    // O_DIRECTORY is judged before O_NOFOLLOW: a final link says ENOTDIR.
+    struct stat st {};
+    if (err == ENOTDIR && links == LinkPolicy::NoFollow && ::lstat(path.c_str(), &st) == 0 &&
+        S_ISLNK(st.st_mode)) {
+      err = ELOOP;
     }
-    if (n == 0) break;
-    // Grown since the fstat: still refused at the cap, never held beyond it.
-    if (static_cast<uint64_t>(n) > max_bytes - out.size()) return OsError{EFBIG};
-    out.append(buffer, static_cast<size_t>(n));
+    return OsError{err};
   }
-  return out;
+  return folder_handle(fd, path);
+}
+
+FsResult<FolderHandle> RealFileSystem::open_folder_at(const FolderHandle& dir,
+                                                      const std::string& name) {
+  if (!is_plain_name(name)) return OsError{EXDEV};
+  int fd = open_below(dir.fd(), {std::string_view(name)}, O_RDONLY | O_DIRECTORY, false);
+  if (fd < 0) return last_error();
+  return folder_handle(fd, join_path(dir.path(), name));
+}
+
+FsResult<FileStat> RealFileSystem::stat_at(const FolderHandle& dir, const std::string& name) {
+  if (!is_plain_name(name)) return OsError{EXDEV};
+  struct stat st {};
+  if (::fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return last_error();
+  return to_file_stat(st);
+}
+
+FsResult<FileStat> RealFileSystem::stat_folder(const FolderHandle& dir) {
+  struct stat st {};
+  if (::fstat(dir.fd(), &st) != 0) return last_error();
+  return to_file_stat(st);
+}
+
+FsStatus RealFileSystem::make_folder_at(const FolderHandle& dir, const std::string& name,
+                                        uint32_t mode) {
+  if (!is_plain_name(name)) return OsError{EXDEV};
+  if (::mkdirat(dir.fd(), name.c_str(), static_cast<mode_t>(mode)) != 0) return last_error();
+  return {};
+}
+
+Result<void, WriteFileError> RealFileSystem::write_new_file_at(const FolderHandle& dir,
+                                                               const std::string& name,
+                                                               std::string_view bytes) {
+  if (!is_plain_name(name)) return WriteFileError{WriteStage::Create, OsError{EXDEV}};
+  Fd fd(::openat(dir.fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                 0666));
+  if (fd.get() < 0) return WriteFileError{WriteStage::Create, last_error()};
+  return fill_new_file(fd, bytes);
+}
+
+FsResult<std::string> RealFileSystem::read_file_at(const FolderHandle& dir, const std::string& name,
+                                                   uint64_t max_bytes) {
+  if (!is_plain_name(name)) return OsError{EXDEV};
+  int fd = ::openat(dir.fd(), name.c_str(),
+                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return last_error();
+  return read_capped(fd, max_bytes);
+}
+
+FsStatus RealFileSystem::rename_at(const FolderHandle& dir, const std::string& from,
+                                   const std::string& to, RenameMode mode) {
+  if (!is_plain_name(from) || !is_plain_name(to)) return OsError{EXDEV};
+  if (mode == RenameMode::NoReplace) return rename_without_replacing(dir.fd(), from, to);
+  if (::renameat(dir.fd(), from.c_str(), dir.fd(), to.c_str()) != 0) return last_error();
+  return {};
+}
+
+FsStatus RealFileSystem::remove_file_at(const FolderHandle& dir, const std::string& name) {
+  if (!is_plain_name(name)) return OsError{EXDEV};
+  if (::unlinkat(dir.fd(), name.c_str(), 0) != 0) return last_error();
+  return {};
+}
+
+FsStatus RealFileSystem::sync_folder(const FolderHandle& dir) {
+  if (::fsync(dir.fd()) != 0) return last_error();
+  return {};
 }
 
 FileSystem& default_file_system() {

@@ -8,6 +8,7 @@
 // Paths are byte strings in the platform's form; std::filesystem::path converts to them.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,40 @@ struct DirEntry {
   bool operator==(const DirEntry&) const = default;
 };
 
+// An open folder. What is done "at" a handle happens in that very folder, whatever its
+// path names by then: a folder renamed away, or swapped for a symbolic link after it was
+// opened, cannot lead a write somewhere else. Copies share one descriptor, closed with the
+// last of them.
+class FolderHandle {
+ public:
+  FolderHandle() = default;
+  // Takes over `fd`; `path` is where the folder was opened (for messages and logs) and
+  // `identity` its attributes when it was opened.
+  FolderHandle(int fd, std::string path, const FileStat& identity);
+
+  bool is_open() const { return fd_ != nullptr; }
+  int fd() const { return fd_ ? *fd_ : -1; }
+  const std::string& path() const { return path_; }
+  // Device and inode: whether a path still names this folder.
+  uint64_t dev() const { return dev_; }
+  uint64_t ino() const { return ino_; }
+  bool is_same_folder(const FileStat& seen) const {
+    return seen.type == FileType::Directory && seen.dev == dev_ && seen.ino == ino_;
+  }
+
+ private:
+  std::shared_ptr<const int> fd_;
+  std::string path_;
+  uint64_t dev_ = 0;
+  uint64_t ino_ = 0;
+};
+
+// Whether rename_at may replace a file that has the new name.
+enum class RenameMode : uint8_t {
+  Replace,    // the new name's file, if any, is replaced
+  NoReplace,  // EEXIST when the new name is taken, atomically
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -114,6 +149,37 @@ class FileSystem {
   // never blocks.
   virtual FsResult<std::string> read_beneath(const std::string& root, const std::string& relative,
                                              uint64_t max_bytes) = 0;
+
+  // Writes through open folders. `name` is always one plain name in the folder (EXDEV for
+  // "", ".", ".." or a name with "/"), and a symbolic link is never followed.
+  //
+  // The folder at `path`; a final symbolic link answers ELOOP with NoFollow, a file ENOTDIR.
+  virtual FsResult<FolderHandle> open_folder(const std::string& path, LinkPolicy links) = 0;
+  // The folder `name` in `dir`; a link there answers ELOOP, anything but a folder ENOTDIR.
+  virtual FsResult<FolderHandle> open_folder_at(const FolderHandle& dir,
+                                                const std::string& name) = 0;
+  // Attributes of `name` in `dir` itself (a link answers FileType::Symlink).
+  virtual FsResult<FileStat> stat_at(const FolderHandle& dir, const std::string& name) = 0;
+  // Attributes of the open folder itself.
+  virtual FsResult<FileStat> stat_folder(const FolderHandle& dir) = 0;
+  // Creates one folder in `dir`. EEXIST when something of that name exists.
+  virtual FsStatus make_folder_at(const FolderHandle& dir, const std::string& name,
+                                  uint32_t mode) = 0;
+  // write_new_file for `name` in `dir`.
+  virtual Result<void, WriteFileError> write_new_file_at(const FolderHandle& dir,
+                                                         const std::string& name,
+                                                         std::string_view bytes) = 0;
+  // The whole content of the regular file `name` in `dir`, as read_beneath reads it.
+  virtual FsResult<std::string> read_file_at(const FolderHandle& dir, const std::string& name,
+                                             uint64_t max_bytes) = 0;
+  // Renames `from` to `to`, both in `dir`.
+  virtual FsStatus rename_at(const FolderHandle& dir, const std::string& from,
+                             const std::string& to, RenameMode mode) = 0;
+  // Deletes the file `name` in `dir` (not a folder).
+  virtual FsStatus remove_file_at(const FolderHandle& dir, const std::string& name) = 0;
+  // Flushes the folder's entries to the device: the creations, renames and deletions made
+  // in it so far survive a power cut from then on.
+  virtual FsStatus sync_folder(const FolderHandle& dir) = 0;
 };
 
 // How RealFileSystem opens a path below a root: with openat2 where the kernel has it, or
@@ -141,6 +207,19 @@ class RealFileSystem final : public FileSystem {
                                                const std::string& relative) override;
   FsResult<std::string> read_beneath(const std::string& root, const std::string& relative,
                                      uint64_t max_bytes) override;
+  FsResult<FolderHandle> open_folder(const std::string& path, LinkPolicy links) override;
+  FsResult<FolderHandle> open_folder_at(const FolderHandle& dir, const std::string& name) override;
+  FsResult<FileStat> stat_at(const FolderHandle& dir, const std::string& name) override;
+  FsResult<FileStat> stat_folder(const FolderHandle& dir) override;
+  FsStatus make_folder_at(const FolderHandle& dir, const std::string& name, uint32_t mode) override;
+  Result<void, WriteFileError> write_new_file_at(const FolderHandle& dir, const std::string& name,
+                                                 std::string_view bytes) override;
+  FsResult<std::string> read_file_at(const FolderHandle& dir, const std::string& name,
+                                     uint64_t max_bytes) override;
+  FsStatus rename_at(const FolderHandle& dir, const std::string& from, const std::string& to,
+                     RenameMode mode) override;
+  FsStatus remove_file_at(const FolderHandle& dir, const std::string& name) override;
+  FsStatus sync_folder(const FolderHandle& dir) override;
 
  private:
   BeneathMode mode_;

@@ -115,32 +115,29 @@ Result<std::string> resolve_entity_path(std::string_view root, std::string_view 
   return resolve_entity_path(default_file_system(), root, relative_path);
 }
 
-Result<std::string> ensure_entity_folder(FileSystem& fs, std::string_view root,
-                                         std::string_view folder, std::string_view file_name) {
-  std::vector<PathComponent> root_parts = path_components(root);
-  std::vector<PathComponent> folder_parts = path_components(folder);
-  if (!path_starts_with(folder, root)) return validation(kFolderOutsideRoot);
-
+Result<FolderHandle> ensure_entity_folder(FileSystem& fs, const FolderHandle& root,
+                                          std::string_view relative) {
+  std::vector<PathComponent> parts = path_components(relative);
   // Checked before anything is created, so a refused path leaves no folder behind.
-  for (size_t i = root_parts.size(); i < folder_parts.size(); ++i) {
-    if (folder_parts[i].kind != PathComponent::Kind::Normal) return validation(kFolderOutsideRoot);
+  for (const PathComponent& part : parts) {
+    if (part.kind != PathComponent::Kind::Normal) return validation(kFolderOutsideRoot);
   }
-
-  const std::string top(root);
-  std::string relative;
-  for (size_t i = root_parts.size(); i < folder_parts.size(); ++i) {
-    relative = relative.empty() ? std::string(folder_parts[i].text)
-                                : join_path(relative, folder_parts[i].text);
-    // Looked at below the root without following links: a folder that is a link leads
-    // somewhere the reads below the root never go, so it is refused wherever it points.
-    FsResult<FileStat> seen = fs.stat_beneath(top, relative);
+  FolderHandle current = root;
+  for (const PathComponent& part : parts) {
+    const std::string name(part.text);
+    FsResult<FileStat> seen = fs.stat_at(current, name);
     if (!seen.ok() && seen.error().is_not_found()) {
-      FsStatus made = fs.make_dir(join_path(top, relative), 0777);
+      FsStatus made = fs.make_folder_at(current, name, 0777);
       // Another writer may have made it meanwhile; the checks below still apply to it.
       if (!made.ok() && made.error().code != EEXIST) {
         return unavailable("无法创建实体目录：", made.error());
       }
-      seen = fs.stat_beneath(top, relative);
+      if (made.ok()) {
+        if (FsStatus synced = fs.sync_folder(current); !synced.ok()) {
+          return unavailable("无法创建实体目录：", synced.error());
+        }
+      }
+      seen = fs.stat_at(current, name);
     }
     if (!seen.ok()) {
       if (seen.error().code == ELOOP || seen.error().code == EXDEV) {
@@ -148,10 +145,44 @@ Result<std::string> ensure_entity_folder(FileSystem& fs, std::string_view root,
       }
       return unavailable("无法检查实体目录：", seen.error());
     }
+    // A folder that is a link leads somewhere the reads below the root never go, so it is
+    // refused wherever it points.
     if (seen->type == FileType::Symlink) return validation(kFolderOutsideRoot);
     if (seen->type != FileType::Directory) return validation("实体目录路径不是文件夹。");
+    FsResult<FolderHandle> opened = fs.open_folder_at(current, name);
+    if (!opened.ok()) {
+      // Swapped since it was looked at.
+      if (opened.error().code == ELOOP || opened.error().code == EXDEV) {
+        return validation(kFolderOutsideRoot);
+      }
+      if (opened.error().code == ENOTDIR) return validation("实体目录路径不是文件夹。");
+      return unavailable("无法检查实体目录：", opened.error());
+    }
+    current = std::move(opened).value();
   }
-  return join_path(relative.empty() ? top : join_path(top, relative), file_name);
+  return current;
+}
+
+Result<FolderHandle> open_workspace_root(FileSystem& fs, std::string_view root) {
+  FsResult<FolderHandle> top = fs.open_folder(std::string(root), LinkPolicy::NoFollow);
+  if (top.ok()) return std::move(top).value();
+  if (top.error().code == ELOOP) return validation(kFolderOutsideRoot);
+  return unavailable("无法检查实体目录：", top.error());
+}
+
+Result<std::string> ensure_entity_folder(FileSystem& fs, std::string_view root,
+                                         std::string_view folder, std::string_view file_name) {
+  if (!path_starts_with(folder, root)) return validation(kFolderOutsideRoot);
+  std::optional<std::string> relative = path_below(root, folder);
+  if (!relative) return validation(kFolderOutsideRoot);
+  for (const PathComponent& part : path_components(*relative)) {
+    if (part.kind != PathComponent::Kind::Normal) return validation(kFolderOutsideRoot);
+  }
+  Result<FolderHandle> top = open_workspace_root(fs, root);
+  if (!top.ok()) return std::move(top).error();
+  Result<FolderHandle> opened = ensure_entity_folder(fs, *top, *relative);
+  if (!opened.ok()) return std::move(opened).error();
+  return join_path(relative->empty() ? std::string(root) : join_path(root, *relative), file_name);
 }
 
 Result<std::string> ensure_entity_folder(std::string_view root, std::string_view folder,

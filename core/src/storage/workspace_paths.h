@@ -53,6 +53,19 @@ Result<std::string> resolve_entity_path(std::string_view root, std::string_view 
 // answers the folder joined with `file_name`. The file itself is not touched.
 Result<std::string> ensure_entity_folder(FileSystem& fs, std::string_view root,
                                          std::string_view folder, std::string_view file_name);
+// The same below an open root: `relative` is the folder's path below it ("people",
+// "system/tombstones/person"), and the answer is the folder, open. Each folder is opened
+// from the one above without following a link, so a folder swapped for a link at any
+// moment is refused, and what is written through the answer lands in the folder that was
+// checked. A folder made here is followed by a flush of the folder it was made in, so the
+// files written into it later cannot be lost with it in a power cut.
+Result<FolderHandle> ensure_entity_folder(FileSystem& fs, const FolderHandle& root,
+                                          std::string_view relative);
+
+// The canonical `root`, open for ensure_entity_folder: a root that is a link now is refused
+// ("实体目录越过工作区边界。"), one that cannot be opened is "无法检查实体目录：…"
+// (workspace_unavailable).
+Result<FolderHandle> open_workspace_root(FileSystem& fs, std::string_view root);
 Result<std::string> ensure_entity_folder(std::string_view root, std::string_view folder,
                                          std::string_view file_name);
 

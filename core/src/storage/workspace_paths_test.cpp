@@ -285,7 +285,7 @@ TEST_F(WorkspacePathsTest, EnsureFolderRefusesALinkEvenWhenItStaysInside) {
 TEST_F(WorkspacePathsTest, EnsureFolderTakesAFolderMadeMeanwhile) {
   root.make_dirs("people");
   // The examination misses the folder, as if another writer made it just after.
-  fs.fail_once(FsOp::StatBeneath, ENOENT);
+  fs.fail_once(FsOp::Lstat, ENOENT);
   EXPECT_EQ(*ensure_entity_folder(fs, root.path(), root.at("people"), "x.md"),
             root.at("people/x.md"));
 }
@@ -298,8 +298,12 @@ struct FolderFault {
 
 TEST_F(WorkspacePathsTest, EnsureFolderReportsFileSystemFailures) {
   const std::vector<FolderFault> cases = {
-      {FsOp::StatBeneath, EIO, "无法检查实体目录：Input/output error (os error 5)"},
+      {FsOp::Lstat, EIO, "无法检查实体目录：Input/output error (os error 5)"},
+      {FsOp::OpenFolderAt, EIO, "无法检查实体目录：Input/output error (os error 5)"},
       {FsOp::MakeDir, ENOSPC, "无法创建实体目录：No space left on device (os error 28)"},
+      // A folder made but not flushed into its parent could vanish in a power cut with
+      // every file written into it.
+      {FsOp::SyncDir, EIO, "无法创建实体目录：Input/output error (os error 5)"},
   };
   for (const FolderFault& c : cases) {
     fs.clear_faults();
@@ -312,8 +316,8 @@ TEST_F(WorkspacePathsTest, EnsureFolderReportsFileSystemFailures) {
   }
   // The folder made, then gone again before it could be looked at.
   fs.clear_faults();
-  fs.fail_once(FsOp::StatBeneath, ENOENT);
-  fs.fail_once(FsOp::StatBeneath, EIO);
+  fs.fail_once(FsOp::Lstat, ENOENT);
+  fs.fail_once(FsOp::Lstat, EIO);
   EXPECT_EQ(ensure_entity_folder(fs, root.path(), root.at("fresh"), "x.md").error(),
             CommandError::unavailable("无法检查实体目录：Input/output error (os error 5)"));
 }

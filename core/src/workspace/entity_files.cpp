@@ -1,5 +1,6 @@
 #include "workspace/entity_files.h"
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,12 +24,51 @@ constexpr uint64_t kLastRevisionWithSuccessor = uint64_t{kMaxSafeInteger} - 1;
 // One write in progress: where it goes and what it brings.
 struct WriteTarget {
   FileSystem& fs;
-  std::string_view root;
+  const FolderHandle& folder;  // the kind's folder, open
+  std::string file_name;
   std::string relative_path;  // "<kind folder>/<file name>"
-  std::string path;           // inside the canonical kind folder
+  std::string path;           // the folder's path joined with the file name
   const EntityMutation& mutation;
   const WritePrecondition& precondition;
 };
+
+// The record checked against the path it was read from.
+Result<StoredEntity> stored_entity(std::string_view relative_path, const std::string& bytes) {
+  Result<EntityDocument> document = decode_entity_file(relative_path, bytes);
+  if (!document.ok()) return std::move(document).error();
+  const EntityEnvelope& envelope = document->envelope;
+  if (envelope.schema_version != 1) {
+    return CommandError::corrupt("实体 schema_version 不是 Workspace Format 1。");
+  }
+  Result<EntityPath> place = parse_entity_path(relative_path);
+  if (!place.ok()) return std::move(place).error();
+  if (envelope.type != entity_type_name(place->type)) {
+    return CommandError::corrupt("实体 Envelope 类型与 Workspace 路径不匹配。");
+  }
+  if (place->id && envelope.id != *place->id) {
+    return CommandError::corrupt("实体 Envelope ID 与 Workspace 文件名不匹配。");
+  }
+  uint64_t revision = envelope.revision;
+  return StoredEntity{std::move(document).value(), EntityVersion{revision, content_hash(bytes)}};
+}
+
+// The target as it is now, read in the very folder the write goes to.
+Result<StoredEntity> read_target(const WriteTarget& write) {
+  FsResult<std::string> bytes = write.fs.read_file_at(write.folder, write.file_name,
+                                                      kMaxRecordFileBytes);
+  if (!bytes.ok()) {
+    const OsError& error = bytes.error();
+    if (error.code == ELOOP || error.code == EXDEV) {
+      return CommandError::validation("实体路径越过工作区边界。");
+    }
+    if (error.code == EFBIG) {
+      return CommandError::corrupt(file_too_large_message(write.relative_path));
+    }
+    if (error.is_not_found()) return CommandError::unavailable("无法解析实体路径：" + error.text());
+    return CommandError::unavailable("无法读取实体：" + error.text());
+  }
+  return stored_entity(write.relative_path, *bytes);
+}
 
 // No write may leave a record that the next read refuses as too large.
 Status within_record_cap(std::string_view bytes) {
@@ -47,9 +87,9 @@ bool precondition_holds(const WritePrecondition& precondition, const EntityVersi
 // or removed it (Conflict without one).
 Result<std::optional<MutationOutcome>> changed_since_read(const WriteTarget& write,
                                                           const EntityVersion& read_version) {
-  Result<StoredEntity> now = read_entity_file(write.fs, write.root, write.relative_path);
+  Result<StoredEntity> now = read_target(write);
   if (!now.ok()) {
-    FsResult<FileStat> seen = write.fs.lstat(write.path);
+    FsResult<FileStat> seen = write.fs.stat_at(write.folder, write.file_name);
     if (!seen.ok() && seen.error().is_not_found()) {
       return std::optional(MutationOutcome::conflict(write.path, std::nullopt));
     }
@@ -62,7 +102,7 @@ Result<std::optional<MutationOutcome>> changed_since_read(const WriteTarget& wri
 }
 
 Result<MutationOutcome> update_existing(const WriteTarget& write) {
-  Result<StoredEntity> current = read_entity_file(write.fs, write.root, write.relative_path);
+  Result<StoredEntity> current = read_target(write);
   if (!current.ok()) return std::move(current).error();
   const EntityVersion& version = current->version;
 
@@ -93,7 +133,7 @@ Result<MutationOutcome> update_existing(const WriteTarget& write) {
   Result<std::optional<MutationOutcome>> changed = changed_since_read(write, version);
   if (!changed.ok()) return std::move(changed).error();
   if (*changed) return std::move(**changed);
-  Status written = write_file_atomically(write.fs, write.path, *bytes);
+  Status written = write_file_atomically(write.fs, write.folder, write.file_name, *bytes);
   if (!written.ok()) return std::move(written).error();
   return MutationOutcome::updated(write.path,
                                   EntityVersion{version.revision + 1, content_hash(*bytes)});
@@ -101,7 +141,7 @@ Result<MutationOutcome> update_existing(const WriteTarget& write) {
 
 // The examination of the target, without following a link: none when nothing is there.
 Result<std::optional<FileStat>> examine_target(const WriteTarget& write) {
-  FsResult<FileStat> seen = write.fs.lstat(write.path);
+  FsResult<FileStat> seen = write.fs.stat_at(write.folder, write.file_name);
   if (!seen.ok()) {
     if (seen.error().is_not_found()) return std::optional<FileStat>();
     return CommandError::unavailable("无法检查现有实体：" + seen.error().text());
@@ -125,7 +165,8 @@ Result<MutationOutcome> create_absent(const WriteTarget& write) {
   if (Status fits = within_record_cap(*bytes); !fits.ok()) return std::move(fits).error();
   // The rename refuses to replace a file that another program made after the target was
   // examined; that file is then judged like any existing one.
-  Result<CreateOutcome> created = create_file_atomically(write.fs, write.path, *bytes);
+  Result<CreateOutcome> created =
+      create_file_atomically(write.fs, write.folder, write.file_name, *bytes);
   if (!created.ok()) return std::move(created).error();
   if (*created == CreateOutcome::Created) {
     return MutationOutcome::created(
@@ -144,22 +185,7 @@ Result<StoredEntity> read_entity_file(FileSystem& fs, std::string_view root,
                                       std::string_view relative_path) {
   Result<std::string> bytes = resolve_entity_path(fs, root, relative_path);
   if (!bytes.ok()) return std::move(bytes).error();
-  Result<EntityDocument> document = decode_entity_file(relative_path, *bytes);
-  if (!document.ok()) return std::move(document).error();
-  const EntityEnvelope& envelope = document->envelope;
-  if (envelope.schema_version != 1) {
-    return CommandError::corrupt("实体 schema_version 不是 Workspace Format 1。");
-  }
-  Result<EntityPath> place = parse_entity_path(relative_path);
-  if (!place.ok()) return std::move(place).error();
-  if (envelope.type != entity_type_name(place->type)) {
-    return CommandError::corrupt("实体 Envelope 类型与 Workspace 路径不匹配。");
-  }
-  if (place->id && envelope.id != *place->id) {
-    return CommandError::corrupt("实体 Envelope ID 与 Workspace 文件名不匹配。");
-  }
-  uint64_t revision = envelope.revision;
-  return StoredEntity{std::move(document).value(), EntityVersion{revision, content_hash(*bytes)}};
+  return stored_entity(relative_path, *bytes);
 }
 
 Result<StoredEntity> read_entity_file(std::string_view root, std::string_view relative_path) {
@@ -177,8 +203,8 @@ Result<EntityDocument> read_entity_document(std::string_view root, std::string_v
   return read_entity_document(default_file_system(), root, relative_path);
 }
 
-Result<MutationOutcome> write_entity_file(FileSystem& fs, std::string_view root, EntityType kind,
-                                          const EntityMutation& mutation,
+Result<MutationOutcome> write_entity_file(FileSystem& fs, const FolderHandle& root,
+                                          EntityType kind, const EntityMutation& mutation,
                                           WritePrecondition precondition) {
   const EntityEnvelope& envelope = mutation.envelope;
   if (envelope.schema_version != 1) {
@@ -197,21 +223,29 @@ Result<MutationOutcome> write_entity_file(FileSystem& fs, std::string_view root,
                               ? std::string("profile.md")
                               : envelope.id.to_string() + "." +
                                     std::string(entity_type_extension(kind));
-  std::string folder = join_path(root, folder_name);
+  std::string target_path = join_path(join_path(root.path(), folder_name), file_name);
 
-  Result<bool> tombstoned = entity_is_tombstoned(fs, root, kind, envelope.id);
+  Result<bool> tombstoned = entity_is_tombstoned(fs, root.path(), kind, envelope.id);
   if (!tombstoned.ok()) return std::move(tombstoned).error();
-  if (*tombstoned) return MutationOutcome::conflict(join_path(folder, file_name), std::nullopt);
+  if (*tombstoned) return MutationOutcome::conflict(target_path, std::nullopt);
 
-  Result<std::string> target = ensure_entity_folder(fs, root, folder, file_name);
-  if (!target.ok()) return std::move(target).error();
-  WriteTarget write{fs,        root,     folder_name + "/" + file_name, std::move(target).value(),
-                    mutation, precondition};
+  Result<FolderHandle> folder = ensure_entity_folder(fs, root, folder_name);
+  if (!folder.ok()) return std::move(folder).error();
+  WriteTarget write{fs,       *folder,  file_name, folder_name + "/" + file_name,
+                    std::move(target_path), mutation, precondition};
 
   Result<std::optional<FileStat>> seen = examine_target(write);
   if (!seen.ok()) return std::move(seen).error();
   if (!*seen) return create_absent(write);
   return update_existing(write);
+}
+
+Result<MutationOutcome> write_entity_file(FileSystem& fs, std::string_view root, EntityType kind,
+                                          const EntityMutation& mutation,
+                                          WritePrecondition precondition) {
+  Result<FolderHandle> top = open_workspace_root(fs, root);
+  if (!top.ok()) return std::move(top).error();
+  return write_entity_file(fs, *top, kind, mutation, std::move(precondition));
 }
 
 Status check_record_size(EntityType kind, const EntityMutation& mutation) {

@@ -48,6 +48,11 @@ Status check_record_size(EntityType kind, const EntityMutation& mutation);
 Result<MutationOutcome> write_entity_file(FileSystem& fs, std::string_view root, EntityType kind,
                                           const EntityMutation& mutation,
                                           WritePrecondition precondition);
+// The same below the open root: the kind's folder is opened from it without following a
+// link, and the file is examined, read, written and flushed in that folder alone.
+Result<MutationOutcome> write_entity_file(FileSystem& fs, const FolderHandle& root,
+                                          EntityType kind, const EntityMutation& mutation,
+                                          WritePrecondition precondition);
 Result<MutationOutcome> write_entity_file(std::string_view root, EntityType kind,
                                           const EntityMutation& mutation,
                                           WritePrecondition precondition);

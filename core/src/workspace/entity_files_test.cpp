@@ -457,12 +457,21 @@ TEST_F(EntityFilesTest, AChangeMadeAfterThePreconditionWasCheckedIsNotLost) {
 
 TEST_F(EntityFilesTest, TheFolderIsFlushedAfterTheRenameAndFailuresLeaveNoTemporaryFile) {
   EntityVersion current = create_tag(1);
+  // Until the folder is flushed the rename may not survive a power cut: the write is not
+  // done. Its content stays, so the retry finds nothing left to write.
   fs.fail_always(FsOp::SyncDir, EIO);
-  Result<MutationOutcome> updated = write(setting(envelope("tag", kId, 2), {{"name", "Home"}}),
-                                          WritePrecondition::matches(current));
-  ASSERT_TRUE(updated.ok()) << updated.error().message;
+  const EntityMutation home = setting(envelope("tag", kId, 2), {{"name", "Home"}});
+  Result<MutationOutcome> updated = write(home, WritePrecondition::matches(current));
+  ASSERT_FALSE(updated.ok());
+  EXPECT_EQ(updated.error(),
+            CommandError::unavailable("无法提交实体文件：Input/output error (os error 5)"));
   EXPECT_GE(fs.injected(FsOp::SyncDir), 1u);
   EXPECT_EQ(read_entity_document(fs, root.path(), kTagFile)->envelope.revision, 2u);
+  expect_no_temp_files("tags");
+  fs.clear_faults();
+  Result<MutationOutcome> retried = write(home, WritePrecondition::matches(current));
+  ASSERT_TRUE(retried.ok()) << retried.error().message;
+  EXPECT_EQ(*retried, MutationOutcome::unchanged(root.at(kTagFile), version_on_disk(kTagFile, 2)));
 
   current = version_on_disk(kTagFile, 2);
   const std::string before = root.read(kTagFile);

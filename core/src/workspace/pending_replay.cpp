@@ -13,8 +13,8 @@ CommandError queued_conflict() { return CommandError::conflict(std::string(kQueu
 
 }  // namespace
 
-Result<MutationOutcome> apply_queued_operation(FileSystem& fs, std::string_view root,
-                                            const QueuedWorkspaceOperation& operation) {
+Result<MutationOutcome> apply_queued_operation(FileSystem& fs, const FolderHandle& root,
+                                               const QueuedWorkspaceOperation& operation) {
   if (const auto* write = std::get_if<WriteEntityOperation>(&operation)) {
     return write_entity_file(fs, root, write->kind, write->mutation, write->precondition);
   }
@@ -23,12 +23,24 @@ Result<MutationOutcome> apply_queued_operation(FileSystem& fs, std::string_view 
                               tombstone.updated_at, tombstone.updated_by, tombstone.precondition);
 }
 
-Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cache,
-                                            const Uuid& workspace_id,
-                                            const PendingOperationRow& row,
-                                            std::string_view root,
-                                            const QueuedWorkspaceOperation& operation) {
-  Result<MutationOutcome> written = apply_queued_operation(fs, root, operation);
+namespace {
+
+// The root for the path forms: a root that cannot be opened is a folder out of reach.
+Result<FolderHandle> open_root(FileSystem& fs, std::string_view root) {
+  FsResult<FolderHandle> top = fs.open_folder(std::string(root), LinkPolicy::NoFollow);
+  if (top.ok()) return std::move(top).value();
+  return CommandError::unavailable("工作区不可访问：" + top.error().text());
+}
+
+Result<MutationOutcome> apply_at(FileSystem& fs, const Result<FolderHandle>& root,
+                                 const QueuedWorkspaceOperation& operation) {
+  if (!root.ok()) return root.error();
+  return apply_queued_operation(fs, *root, operation);
+}
+
+Result<WorkspaceWriteResult> settle(WorkspaceCache& cache, const Uuid& workspace_id,
+                                    const PendingOperationRow& row,
+                                    Result<MutationOutcome> written) {
   if (written.ok()) {
     if (written->is_conflict()) return queued_conflict();
     // An older queued write of this record would otherwise still be laid over the new
@@ -47,14 +59,14 @@ Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cach
   return WorkspaceWriteResult{WorkspaceWriteResult::Queued{row.operation_id}};
 }
 
-Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cache,
-                                             const Uuid& workspace_id, std::string_view root) {
+Result<RetryReport> replay(FileSystem& fs, WorkspaceCache& cache, const Uuid& workspace_id,
+                           const Result<FolderHandle>& root) {
   auto entries = list_queued_operations(cache, workspace_id);
   if (!entries.ok()) return std::move(entries).error();
   RetryReport report;
   for (QueuedOperationEntry& entry : *entries) {
     if (!entry.operation.ok()) return std::move(entry.operation).error();
-    Result<MutationOutcome> written = apply_queued_operation(fs, root, *entry.operation);
+    Result<MutationOutcome> written = apply_at(fs, root, *entry.operation);
     if (!written.ok()) {
       if (written.error().code != ErrorCode::WorkspaceUnavailable) {
         return std::move(written).error();
@@ -70,6 +82,40 @@ Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cac
     report.committed.push_back(std::move(entry.row.operation_id));
   }
   return report;
+}
+
+}  // namespace
+
+Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cache,
+                                            const Uuid& workspace_id,
+                                            const PendingOperationRow& row,
+                                            const Result<FolderHandle>& root,
+                                            const QueuedWorkspaceOperation& operation) {
+  return settle(cache, workspace_id, row, apply_at(fs, root, operation));
+}
+
+Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cache,
+                                             const Uuid& workspace_id,
+                                             const Result<FolderHandle>& root) {
+  return replay(fs, cache, workspace_id, root);
+}
+
+Result<MutationOutcome> apply_queued_operation(FileSystem& fs, std::string_view root,
+                                               const QueuedWorkspaceOperation& operation) {
+  return apply_at(fs, open_root(fs, root), operation);
+}
+
+Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cache,
+                                            const Uuid& workspace_id,
+                                            const PendingOperationRow& row,
+                                            std::string_view root,
+                                            const QueuedWorkspaceOperation& operation) {
+  return settle(cache, workspace_id, row, apply_at(fs, open_root(fs, root), operation));
+}
+
+Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cache,
+                                             const Uuid& workspace_id, std::string_view root) {
+  return replay(fs, cache, workspace_id, open_root(fs, root));
 }
 
 }  // namespace quillory

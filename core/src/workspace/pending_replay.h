@@ -22,23 +22,42 @@ inline constexpr std::string_view kQueuedConflictMessage = "待提交操作与�
 
 // Runs one write against the folder: the entity file or the tombstone, under the
 // operation's precondition.
-Result<MutationOutcome> apply_queued_operation(FileSystem& fs, std::string_view root,
-                                            const QueuedWorkspaceOperation& operation);
+// `root` is the workspace root, open: the write lands in the folder it names.
+Result<MutationOutcome> apply_queued_operation(FileSystem& fs, const FolderHandle& root,
+                                               const QueuedWorkspaceOperation& operation);
 
 // Tries the write; when the folder is unavailable, queues `row` (replacing the record's
 // older rows) and answers Queued. A write that reached the folder removes the record's
 // older queued rows, which it supersedes. A conflict answers "待提交操作与当前 Workspace
 // 版本冲突。" (conflict); other failures are answered unchanged and nothing is queued.
+//
+// `root` is the workspace root, open, or why it cannot be reached now
+// (workspace_unavailable): then the write is queued without being tried, since the folder
+// the handle names is no longer where the workspace is.
 Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cache,
                                             const Uuid& workspace_id,
                                             const PendingOperationRow& row,
-                                            std::string_view root,
+                                            const Result<FolderHandle>& root,
                                             const QueuedWorkspaceOperation& operation);
 
 // Replays the workspace's queue in order. A write that reached the folder (or found it
 // already equal) leaves the queue; one that still cannot reach it stays and is listed as
 // pending. A conflict, an undecodable row or any other failure stops the replay and is the
 // whole answer; rows replayed before it stay replayed.
+// `root` as for apply_or_queue: a root out of reach leaves every row pending.
+Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cache,
+                                             const Uuid& workspace_id,
+                                             const Result<FolderHandle>& root);
+
+// The three above for the canonical root path, opened without following a link; a root
+// that cannot be opened fails each write as unavailable, as an unreachable folder does.
+Result<MutationOutcome> apply_queued_operation(FileSystem& fs, std::string_view root,
+                                               const QueuedWorkspaceOperation& operation);
+Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cache,
+                                            const Uuid& workspace_id,
+                                            const PendingOperationRow& row,
+                                            std::string_view root,
+                                            const QueuedWorkspaceOperation& operation);
 Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cache,
                                              const Uuid& workspace_id, std::string_view root);
 

@@ -20,4 +20,9 @@ CommandError other_workspace_error() {
   return CommandError::validation(std::string(kOtherWorkspaceMessage));
 }
 
+CommandError workspace_replaced_error() {
+  return CommandError(ErrorCode::WorkspaceUnavailable, std::string(kWorkspaceReplacedMessage),
+                      false);
+}
+
 }  // namespace quillory

@@ -26,4 +26,10 @@ inline constexpr std::string_view kOtherWorkspaceMessage = "工作区清单已�
 // another workspace; nothing may be written into it in this one's name.
 CommandError other_workspace_error();
 
+inline constexpr std::string_view kWorkspaceReplacedMessage = "工作区文件夹已被替换。";
+// "工作区文件夹已被替换。" (workspace_unavailable, not retryable): the root's path names
+// another folder, or a link, since the workspace was connected. Nothing is written or
+// queued in its name until the workspace is opened again.
+CommandError workspace_replaced_error();
+
 }  // namespace quillory

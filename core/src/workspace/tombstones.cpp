@@ -50,14 +50,21 @@ struct ExistingTombstone {
   EntityVersion version;
 };
 
-Result<ExistingTombstone> read_existing_tombstone(FileSystem& fs, std::string_view root,
-                                                  const std::string& target) {
-  std::optional<std::string> relative = path_below(root, target);
-  if (!relative) return CommandError::validation("墓碑路径越过工作区边界。");
+// Where a tombstone write goes: the kind's tombstone folder, open, and the file's name.
+struct TombstoneTarget {
+  FileSystem& fs;
+  std::string_view root;  // the root's path, for the checks that read by path
+  const FolderHandle& folder;
+  std::string file_name;
+  std::string path;      // the folder's path joined with the file name
+  std::string relative;  // the path below the root
+};
+
+Result<ExistingTombstone> read_existing_tombstone(const TombstoneTarget& target) {
   FsResult<std::string> bytes =
-      fs.read_beneath(std::string(root), *relative, kMaxRecordFileBytes);
+      target.fs.read_file_at(target.folder, target.file_name, kMaxRecordFileBytes);
   if (!bytes.ok()) {
-    if (bytes.error().code == EFBIG) return corrupt(file_too_large_message(*relative));
+    if (bytes.error().code == EFBIG) return corrupt(file_too_large_message(target.relative));
     return unavailable("无法读取现有墓碑：", bytes.error());
   }
   Result<json::Value, std::string> value = json::parse_json_value(*bytes);
@@ -76,41 +83,39 @@ Result<ExistingTombstone> read_existing_tombstone(FileSystem& fs, std::string_vi
 
 // Why an existing tombstone may not be written over, if it may not. After a failure to
 // reread it, a target that is gone means another program removed it meanwhile.
-Result<std::optional<MutationOutcome>> changed_since_read(FileSystem& fs, std::string_view root,
-                                                          const std::string& target,
+Result<std::optional<MutationOutcome>> changed_since_read(const TombstoneTarget& target,
                                                           const EntityVersion& read_version) {
-  Result<ExistingTombstone> now = read_existing_tombstone(fs, root, target);
+  Result<ExistingTombstone> now = read_existing_tombstone(target);
   if (!now.ok()) {
-    FsResult<FileStat> seen = fs.lstat(target);
+    FsResult<FileStat> seen = target.fs.stat_at(target.folder, target.file_name);
     if (!seen.ok() && seen.error().is_not_found()) {
-      return std::optional(MutationOutcome::conflict(target, std::nullopt));
+      return std::optional(MutationOutcome::conflict(target.path, std::nullopt));
     }
     return std::move(now).error();
   }
   if (now->version != read_version) {
-    return std::optional(MutationOutcome::conflict(target, now->version));
+    return std::optional(MutationOutcome::conflict(target.path, now->version));
   }
   return std::optional<MutationOutcome>();
 }
 
-Result<MutationOutcome> rewrite_existing(FileSystem& fs, std::string_view root,
-                                         std::string_view kind_name, const std::string& target,
+Result<MutationOutcome> rewrite_existing(const TombstoneTarget& target, std::string_view kind_name,
                                          const json::Object& fresh, uint64_t revision,
                                          const WritePrecondition& precondition) {
-  Result<Uuid> valid = parse_tombstone_file(fs, root, target, kind_name);
+  Result<Uuid> valid = parse_tombstone_file(target.fs, target.root, target.path, kind_name);
   if (!valid.ok()) return std::move(valid).error();
-  Result<ExistingTombstone> existing = read_existing_tombstone(fs, root, target);
+  Result<ExistingTombstone> existing = read_existing_tombstone(target);
   if (!existing.ok()) return std::move(existing).error();
 
   json::Object merged = existing->object;
   for (const json::Member& member : fresh) json::sorted_insert(merged, member.key, member.value);
   const EntityVersion& current = existing->version;
-  if (merged == existing->object) return MutationOutcome::unchanged(target, current);
+  if (merged == existing->object) return MutationOutcome::unchanged(target.path, current);
 
   if (precondition.kind == WritePrecondition::Kind::Absent ||
       precondition.version.revision != current.revision ||
       precondition.version.content_hash != current.content_hash) {
-    return MutationOutcome::conflict(target, current);
+    return MutationOutcome::conflict(target.path, current);
   }
   if (current.revision > kLastRevisionWithSuccessor) {
     return CommandError::conflict("墓碑 revision 已达到 Workspace Format 1 安全整数上限。");
@@ -123,22 +128,21 @@ Result<MutationOutcome> rewrite_existing(FileSystem& fs, std::string_view root,
   if (!bytes.ok()) return std::move(bytes).error();
   // The precondition held for the file as read above; another program may have changed it
   // since. Checking again right before the replacement keeps its change from being lost.
-  Result<std::optional<MutationOutcome>> changed = changed_since_read(fs, root, target, current);
+  Result<std::optional<MutationOutcome>> changed = changed_since_read(target, current);
   if (!changed.ok()) return std::move(changed).error();
   if (*changed) return std::move(**changed);
-  Status written = write_file_atomically(fs, target, *bytes);
+  Status written = write_file_atomically(target.fs, target.folder, target.file_name, *bytes);
   if (!written.ok()) return std::move(written).error();
-  return MutationOutcome::updated(target, EntityVersion{revision, content_hash(*bytes)});
+  return MutationOutcome::updated(target.path, EntityVersion{revision, content_hash(*bytes)});
 }
 
 // The existing-target branch, entered after the target was examined or after a create
 // found that another program made the file meanwhile.
-Result<MutationOutcome> handle_existing(FileSystem& fs, std::string_view root,
-                                        std::string_view kind_name, const std::string& target,
+Result<MutationOutcome> handle_existing(const TombstoneTarget& target, std::string_view kind_name,
                                         const FileStat& seen, const json::Object& fresh,
                                         uint64_t revision, const WritePrecondition& precondition) {
   if (seen.type == FileType::Directory) return corrupt("现有墓碑目标不是可读取的普通文件。");
-  return rewrite_existing(fs, root, kind_name, target, fresh, revision, precondition);
+  return rewrite_existing(target, kind_name, fresh, revision, precondition);
 }
 
 }  // namespace
@@ -238,14 +242,22 @@ Result<std::string> encode_tombstone_json(const json::Object& object) {
   return out;
 }
 
-Result<MutationOutcome> write_tombstone_file(FileSystem& fs, std::string_view root, EntityType kind,
-                                             const Uuid& entity_id, uint64_t revision,
-                                             const Timestamp& updated_at, const Uuid& updated_by,
+Result<MutationOutcome> write_tombstone_file(FileSystem& fs, const FolderHandle& root,
+                                             EntityType kind, const Uuid& entity_id,
+                                             uint64_t revision, const Timestamp& updated_at,
+                                             const Uuid& updated_by,
                                              WritePrecondition precondition) {
   std::string_view kind_name = entity_type_name(kind);
-  std::string folder = join_path(join_path(root, kTombstoneRootFolder), kind_name);
-  Result<std::string> target = ensure_entity_folder(fs, root, folder, entity_id.to_string() + ".json");
-  if (!target.ok()) return std::move(target).error();
+  const std::string relative_folder = join_path(kTombstoneRootFolder, kind_name);
+  Result<FolderHandle> folder = ensure_entity_folder(fs, root, relative_folder);
+  if (!folder.ok()) return std::move(folder).error();
+  const std::string file_name = entity_id.to_string() + ".json";
+  const TombstoneTarget target{fs,
+                               root.path(),
+                               *folder,
+                               file_name,
+                               join_path(folder->path(), file_name),
+                               join_path(relative_folder, file_name)};
 
   TombstoneRecord record;
   record.entity_type = std::string(kind_name);
@@ -259,32 +271,38 @@ Result<MutationOutcome> write_tombstone_file(FileSystem& fs, std::string_view ro
   }
   const json::Object& fresh_object = fresh.as_object();
 
-  FsResult<FileStat> seen = fs.lstat(*target);
-  if (seen.ok()) {
-    return handle_existing(fs, root, kind_name, *target, *seen, fresh_object, revision,
-                           precondition);
-  }
+  FsResult<FileStat> seen = fs.stat_at(*folder, file_name);
+  if (seen.ok()) return handle_existing(target, kind_name, *seen, fresh_object, revision, precondition);
   if (!seen.error().is_not_found()) return unavailable("无法检查现有墓碑：", seen.error());
   if (precondition.kind == WritePrecondition::Kind::Matches) {
-    return MutationOutcome::conflict(*target, std::nullopt);
+    return MutationOutcome::conflict(target.path, std::nullopt);
   }
 
   Result<std::string> bytes = encode_tombstone_json(fresh_object);
   if (!bytes.ok()) return std::move(bytes).error();
   // The create must not replace a tombstone that another program wrote after the
   // examination above; if one appeared, it is judged like any existing one.
-  Result<CreateOutcome> created = create_file_atomically(fs, *target, *bytes);
+  Result<CreateOutcome> created = create_file_atomically(fs, *folder, file_name, *bytes);
   if (!created.ok()) return std::move(created).error();
   if (*created == CreateOutcome::Created) {
-    return MutationOutcome::created(*target, EntityVersion{revision, content_hash(*bytes)});
+    return MutationOutcome::created(target.path, EntityVersion{revision, content_hash(*bytes)});
   }
-  FsResult<FileStat> appeared = fs.lstat(*target);
+  FsResult<FileStat> appeared = fs.stat_at(*folder, file_name);
   if (!appeared.ok()) {
-    if (appeared.error().is_not_found()) return MutationOutcome::conflict(*target, std::nullopt);
+    if (appeared.error().is_not_found()) return MutationOutcome::conflict(target.path, std::nullopt);
     return unavailable("无法检查现有墓碑：", appeared.error());
   }
-  return handle_existing(fs, root, kind_name, *target, *appeared, fresh_object, revision,
-                         precondition);
+  return handle_existing(target, kind_name, *appeared, fresh_object, revision, precondition);
+}
+
+Result<MutationOutcome> write_tombstone_file(FileSystem& fs, std::string_view root, EntityType kind,
+                                             const Uuid& entity_id, uint64_t revision,
+                                             const Timestamp& updated_at, const Uuid& updated_by,
+                                             WritePrecondition precondition) {
+  Result<FolderHandle> top = open_workspace_root(fs, root);
+  if (!top.ok()) return std::move(top).error();
+  return write_tombstone_file(fs, *top, kind, entity_id, revision, updated_at, updated_by,
+                              std::move(precondition));
 }
 
 Result<MutationOutcome> write_tombstone_file(std::string_view root, EntityType kind,

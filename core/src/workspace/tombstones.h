@@ -63,6 +63,13 @@ Result<MutationOutcome> write_tombstone_file(FileSystem& fs, std::string_view ro
                                              const Uuid& entity_id, uint64_t revision,
                                              const Timestamp& updated_at, const Uuid& updated_by,
                                              WritePrecondition precondition);
+// The same below the open root: the tombstone folders are opened from it without following
+// a link, and the file is examined, read, written and flushed in the kind's folder alone.
+Result<MutationOutcome> write_tombstone_file(FileSystem& fs, const FolderHandle& root,
+                                             EntityType kind, const Uuid& entity_id,
+                                             uint64_t revision, const Timestamp& updated_at,
+                                             const Uuid& updated_by,
+                                             WritePrecondition precondition);
 Result<MutationOutcome> write_tombstone_file(std::string_view root, EntityType kind,
                                              const Uuid& entity_id, uint64_t revision,
                                              const Timestamp& updated_at, const Uuid& updated_by,

@@ -222,8 +222,10 @@ TEST_F(TombstoneTest, AnUnreachableFolderFailsRetryablyAndLeavesTheFileAlone) {
   root.write(kFile, tombstone_text(1, "2024-05-01T08:30:00Z"));
   const std::string before = root.read(kFile);
   const EntityVersion current = version_on_disk(1);
-  for (FsOp op : {FsOp::Lstat, FsOp::StatBeneath, FsOp::ReadBeneath, FsOp::WriteNewFile,
-                  FsOp::RenameReplace}) {
+  // Every step of the write: the root and the folders opened, the target looked at and
+  // read, the new file written and renamed.
+  for (FsOp op : {FsOp::OpenFolder, FsOp::OpenFolderAt, FsOp::Lstat, FsOp::ReadBeneath,
+                  FsOp::WriteNewFile, FsOp::RenameReplace}) {
     fs.clear_faults();
     fs.fail_always(op, EIO, path_contains(root.path()));
     Result<MutationOutcome> outcome =
@@ -238,13 +240,21 @@ TEST_F(TombstoneTest, AnUnreachableFolderFailsRetryablyAndLeavesTheFileAlone) {
   }
 }
 
-TEST_F(TombstoneTest, TheFolderIsFlushedAfterTheRenameAndAFailedFlushUndoesNothing) {
-  fs.fail_always(FsOp::SyncDir, EIO);
+// A failed flush after the rename fails the write, which may not survive a power cut; the
+// new tombstone stays, so the retry answers Unchanged and writes nothing twice.
+TEST_F(TombstoneTest, TheFolderIsFlushedAfterTheRenameAndAFailedFlushFailsTheWrite) {
+  fs.fail_always(FsOp::SyncDir, EIO, path_ends_with("/relationship_type"));
   Result<MutationOutcome> outcome = write(1, "2024-05-01T08:30:00Z", WritePrecondition::absent());
-  ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error(),
+            CommandError::unavailable("无法提交实体文件：Input/output error (os error 5)"));
   EXPECT_EQ(fs.injected(FsOp::SyncDir), 1u);
   EXPECT_EQ(root.read(kFile), tombstone_text(1, "2024-05-01T08:30:00Z"));
   expect_no_temp_files();
+  fs.clear_faults();
+  Result<MutationOutcome> retried = write(1, "2024-05-01T08:30:00Z", WritePrecondition::absent());
+  ASSERT_TRUE(retried.ok()) << retried.error().message;
+  EXPECT_EQ(*retried, MutationOutcome::unchanged(root.at(kFile), version_on_disk(1)));
 }
 
 TEST(EncodeTombstoneJson, RefusesNumbersBeyondTheSafeRange) {

@@ -46,6 +46,9 @@ struct WorkspaceService::Session {
   // The manifest file's attributes when it last passed the whole check.
   std::optional<FileStat> manifest_identity;
   uint64_t availability_changes = 0;
+  // The root, open since the connect: every write goes below this very folder, and the
+  // root's path must still name it for anything to be written.
+  FolderHandle root_folder{};
 };
 
 namespace {
@@ -78,6 +81,7 @@ Result<PendingOperationRow> queue_row(const QueuedWorkspaceOperation& operation)
 // What a connect prepares before it takes the lock.
 struct PreparedConnect {
   std::string canonical_root;
+  FolderHandle root_folder;
   WorkspaceCache cache;
   WorkspaceManifest manifest;
 };
@@ -119,11 +123,19 @@ Result<PreparedConnect> prepare_connect(FileSystem& fs, const std::string& root_
                                         const std::optional<std::filesystem::path>& cache_path) {
   Result<std::string> canonical = open_workspace_manifest(fs, root_path);
   if (!canonical.ok()) return std::move(canonical).error();
+  // Opened once, here: a root later replaced by a link or another folder is told apart
+  // from this one by its device and inode.
+  FsResult<FolderHandle> root_folder = fs.open_folder(*canonical, LinkPolicy::NoFollow);
+  if (!root_folder.ok()) {
+    return CommandError::unavailable(std::string(kWorkspaceUnreachablePrefix) +
+                                     root_folder.error().text());
+  }
   Result<WorkspaceCache> cache = cache_path ? open_cache_file(*cache_path) : open_cache_in_memory();
   if (!cache.ok()) return std::move(cache).error();
   Result<WorkspaceManifest> manifest = reread_manifest(fs, *canonical);
   if (!manifest.ok()) return std::move(manifest).error();
-  return PreparedConnect{std::move(canonical).value(), std::move(cache).value(),
+  return PreparedConnect{std::move(canonical).value(), std::move(root_folder).value(),
+                         std::move(cache).value(),
                          std::move(manifest).value()};
 }
 
@@ -173,6 +185,7 @@ Result<ConnectedWorkspace> WorkspaceService::connect_workspace(
                                                      nullptr, FolderListings{}, ScanTrace{},
                                                      nullptr,
                                                      std::nullopt, false, std::nullopt, 0});
+    session->root_folder = std::move(ready.root_folder);
     FsResult<FileStat> manifest_file =
         fs_->stat_beneath(session->root, std::string(kManifestFileName));
     if (manifest_file.ok()) session->manifest_identity = *manifest_file;
@@ -207,7 +220,7 @@ Result<ConnectedWorkspace> WorkspaceService::connect_workspace(
     // undo the connect.
     Result<RetryReport> replay =
         flush_pending_operations(*fs_, session_->cache, session_->manifest.workspace_id,
-                                 session_->root);
+                                 write_root(*session_));
     if (replay.ok() && !replay->committed.empty()) connected.replayed = std::move(replay).value();
     return connected;
   } catch (...) {
@@ -232,11 +245,16 @@ void WorkspaceService::refresh_availability(Session& session, bool full) {
   std::optional<CommandError> reason;
   bool root_unreachable = false;
   std::optional<FileStat> identity;
-  FsResult<FileStat> root = fs_->stat(session.root);
-  if (!root.ok() || root->type != FileType::Directory) {
-    OsError error = root.ok() ? OsError{ENOTDIR} : root.error();
-    reason = CommandError::unavailable(std::string(kWorkspaceUnreachablePrefix) + error.text());
+  // Not followed: a link put where the root was is no way back to it.
+  FsResult<FileStat> root = fs_->lstat(session.root);
+  if (!root.ok()) {
+    reason = CommandError::unavailable(std::string(kWorkspaceUnreachablePrefix) +
+                                       root.error().text());
     root_unreachable = true;
+  } else if (!session.root_folder.is_same_folder(*root)) {
+    // Whatever stands there now, even a folder whose manifest names this workspace, is
+    // not the folder that was connected.
+    reason = workspace_replaced_error();
   } else {
     FsResult<FileStat> manifest = fs_->stat_beneath(session.root, std::string(kManifestFileName));
     if (!manifest.ok()) {
@@ -407,7 +425,7 @@ Result<WorkspaceWriteResult> WorkspaceService::apply_workspace_mutation(
     if (session.unavailable && !session.root_unreachable) return *session.unavailable;
     Result<WorkspaceWriteResult> written =
         apply_or_queue(*fs_, session.cache, session.manifest.workspace_id, row.value(),
-                       session.root, operation);
+                       write_root(session), operation);
     nudge_when_queued(session, written);
     return written;
   });
@@ -444,10 +462,18 @@ Result<WorkspaceWriteResult> WorkspaceService::update_record(EntityType kind, co
         Result<PendingOperationRow> row = queue_row(operation);
         if (!row.ok()) return std::move(row).error();
         Result<WorkspaceWriteResult> written =
-            apply_or_queue(*fs_, session.cache, workspace, row.value(), session.root, operation);
+            apply_or_queue(*fs_, session.cache, workspace, row.value(), write_root(session),
+                           operation);
         nudge_when_queued(session, written);
         return written;
       });
+}
+
+Result<FolderHandle> WorkspaceService::write_root(const Session& session) {
+  // A root whose path is gone may still be open here, wherever it went: writes wait in the
+  // queue until the path names it again, rather than follow it.
+  if (session.root_unreachable && session.unavailable) return *session.unavailable;
+  return session.root_folder;
 }
 
 void WorkspaceService::nudge_when_queued(Session& session,
@@ -468,7 +494,7 @@ Result<RetryReport> WorkspaceService::retry_queued_writes() {
     refresh_availability(session, true);
     if (session.unavailable && !session.root_unreachable) return *session.unavailable;
     return flush_pending_operations(*fs_, session.cache, session.manifest.workspace_id,
-                                    session.root);
+                                    write_root(session));
   });
 }
 
@@ -489,7 +515,7 @@ Result<std::optional<RetryReport>> WorkspaceService::retry_if_pending() {
           return *session.unavailable;
         }
         Result<RetryReport> report =
-            flush_pending_operations(*fs_, session.cache, workspace, session.root);
+            flush_pending_operations(*fs_, session.cache, workspace, write_root(session));
         if (!report.ok()) return std::move(report).error();
         if (report->committed.empty()) return std::optional<RetryReport>();
         return std::optional<RetryReport>(std::move(report).value());
@@ -497,11 +523,11 @@ Result<std::optional<RetryReport>> WorkspaceService::retry_if_pending() {
 }
 
 Status WorkspaceService::run_with_root(
-    const std::function<void(FileSystem&, const std::string&)>& work) {
+    const std::function<void(FileSystem&, const FolderHandle&)>& work) {
   Result<Unit> done = with_session<Unit>([&](Session& session) -> Result<Unit> {
     refresh_availability(session, false);
     if (session.unavailable) return *session.unavailable;
-    work(*fs_, session.root);
+    work(*fs_, session.root_folder);
     return Unit{};
   });
   if (!done.ok()) return std::move(done).error();

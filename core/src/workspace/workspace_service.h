@@ -59,7 +59,8 @@ struct ConnectedWorkspace {
 struct WorkspaceAvailability {
   std::string root;  // canonical
   // Why the workspace cannot be used now, in the manifest check's own words: the root gone
-  // ("工作区不可访问：…"), the manifest gone or unreadable ("无法解析工作区清单：…",
+  // ("工作区不可访问：…"), the root's path naming another folder or a link now
+  // ("工作区文件夹已被替换。"), the manifest gone or unreadable ("无法解析工作区清单：…",
   // "无法读取工作区清单：…"), no longer valid, or naming another workspace. None when usable.
   std::optional<CommandError> unavailable;
   // The watcher's report of a look that failed, if any.
@@ -152,10 +153,19 @@ class WorkspaceService {
   template <typename Work>
   auto with_workspace_root(Work&& work)
       -> std::invoke_result_t<Work&, FileSystem&, const std::string&> {
-    using Answer = std::invoke_result_t<Work&, FileSystem&, const std::string&>;
+    return with_workspace_folder([&](FileSystem& fs, const FolderHandle& root) {
+      return work(fs, root.path());
+    });
+  }
+  // The same with the root open, for the callers that write: what they write through it
+  // lands below the connected folder. The root's path is checked to name that folder first.
+  template <typename Work>
+  auto with_workspace_folder(Work&& work)
+      -> std::invoke_result_t<Work&, FileSystem&, const FolderHandle&> {
+    using Answer = std::invoke_result_t<Work&, FileSystem&, const FolderHandle&>;
     std::optional<Answer> answer;
     Status status = run_with_root(
-        [&](FileSystem& fs, const std::string& root) { answer.emplace(work(fs, root)); });
+        [&](FileSystem& fs, const FolderHandle& root) { answer.emplace(work(fs, root)); });
     if (!status.ok()) return std::move(status).error();
     return std::move(*answer);
   }
@@ -163,7 +173,9 @@ class WorkspaceService {
  private:
   struct Session;
 
-  Status run_with_root(const std::function<void(FileSystem&, const std::string&)>& work);
+  Status run_with_root(const std::function<void(FileSystem&, const FolderHandle&)>& work);
+  // The root for a write: the connected folder, or why it cannot be reached now.
+  static Result<FolderHandle> write_root(const Session& session);
   // Wakes the change listener when a write stayed in the queue; the caller holds the lock.
   static void nudge_when_queued(Session& session, const Result<WorkspaceWriteResult>& written);
   // The folder's snapshot without the queue, brought up to date; the caller holds the lock.

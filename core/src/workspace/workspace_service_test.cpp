@@ -77,6 +77,36 @@ class ThrowingFileSystem final : public FileSystem {
     return real_.read_beneath(root, relative, max_bytes);
   }
 
+  FsResult<FolderHandle> open_folder(const std::string& path, LinkPolicy links) override {
+    return real_.open_folder(path, links);
+  }
+  FsResult<FolderHandle> open_folder_at(const FolderHandle& dir, const std::string& name) override {
+    return real_.open_folder_at(dir, name);
+  }
+  FsResult<FileStat> stat_at(const FolderHandle& dir, const std::string& name) override {
+    return real_.stat_at(dir, name);
+  }
+  FsResult<FileStat> stat_folder(const FolderHandle& dir) override { return real_.stat_folder(dir); }
+  FsStatus make_folder_at(const FolderHandle& dir, const std::string& name, uint32_t mode) override {
+    return real_.make_folder_at(dir, name, mode);
+  }
+  Result<void, WriteFileError> write_new_file_at(const FolderHandle& dir, const std::string& name,
+                                                 std::string_view bytes) override {
+    return real_.write_new_file_at(dir, name, bytes);
+  }
+  FsResult<std::string> read_file_at(const FolderHandle& dir, const std::string& name,
+                                     uint64_t max_bytes) override {
+    return real_.read_file_at(dir, name, max_bytes);
+  }
+  FsStatus rename_at(const FolderHandle& dir, const std::string& from, const std::string& to,
+                     RenameMode mode) override {
+    return real_.rename_at(dir, from, to, mode);
+  }
+  FsStatus remove_file_at(const FolderHandle& dir, const std::string& name) override {
+    return real_.remove_file_at(dir, name);
+  }
+  FsStatus sync_folder(const FolderHandle& dir) override { return real_.sync_folder(dir); }
+
  private:
   RealFileSystem real_;
 };

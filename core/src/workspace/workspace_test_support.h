@@ -150,6 +150,48 @@ class HookFileSystem final : public FileSystem {
     return around(FsOp::ReadBeneath, join_path(root, relative),
                   [&] { return inner_.read_beneath(root, relative, max_bytes); });
   }
+  // The calls at an open folder meet the hooks of the path call that does the same, under
+  // the folder's path + "/" + the name (see FaultFileSystem).
+  FsResult<FolderHandle> open_folder(const std::string& path, LinkPolicy links) override {
+    return around(FsOp::OpenFolder, path, [&] { return inner_.open_folder(path, links); });
+  }
+  FsResult<FolderHandle> open_folder_at(const FolderHandle& dir, const std::string& name) override {
+    return around(FsOp::OpenFolderAt, join_path(dir.path(), name),
+                  [&] { return inner_.open_folder_at(dir, name); });
+  }
+  FsResult<FileStat> stat_at(const FolderHandle& dir, const std::string& name) override {
+    return around(FsOp::Lstat, join_path(dir.path(), name),
+                  [&] { return inner_.stat_at(dir, name); });
+  }
+  FsResult<FileStat> stat_folder(const FolderHandle& dir) override {
+    return around(FsOp::StatFolder, dir.path(), [&] { return inner_.stat_folder(dir); });
+  }
+  FsStatus make_folder_at(const FolderHandle& dir, const std::string& name, uint32_t mode) override {
+    return around(FsOp::MakeDir, join_path(dir.path(), name),
+                  [&] { return inner_.make_folder_at(dir, name, mode); });
+  }
+  Result<void, WriteFileError> write_new_file_at(const FolderHandle& dir, const std::string& name,
+                                                 std::string_view bytes) override {
+    return around(FsOp::WriteNewFile, join_path(dir.path(), name),
+                  [&] { return inner_.write_new_file_at(dir, name, bytes); });
+  }
+  FsResult<std::string> read_file_at(const FolderHandle& dir, const std::string& name,
+                                     uint64_t max_bytes) override {
+    return around(FsOp::ReadBeneath, join_path(dir.path(), name),
+                  [&] { return inner_.read_file_at(dir, name, max_bytes); });
+  }
+  FsStatus rename_at(const FolderHandle& dir, const std::string& from, const std::string& to,
+                     RenameMode mode) override {
+    return around(mode == RenameMode::Replace ? FsOp::RenameReplace : FsOp::RenameNoReplace,
+                  join_path(dir.path(), to), [&] { return inner_.rename_at(dir, from, to, mode); });
+  }
+  FsStatus remove_file_at(const FolderHandle& dir, const std::string& name) override {
+    return around(FsOp::RemoveFile, join_path(dir.path(), name),
+                  [&] { return inner_.remove_file_at(dir, name); });
+  }
+  FsStatus sync_folder(const FolderHandle& dir) override {
+    return around(FsOp::SyncDir, dir.path(), [&] { return inner_.sync_folder(dir); });
+  }
 
  private:
   FileSystem& inner_;

@@ -107,6 +107,37 @@ class ConfinedFileSystem final : public FileSystem {
     if (!inside(root)) return refused();
     return inner_.read_beneath(root, relative, max_bytes);
   }
+  // A folder opened inside the root stays the folder it was: the calls at it stay inside.
+  FsResult<FolderHandle> open_folder(const std::string& path, LinkPolicy links) override {
+    if (!inside(path)) return refused();
+    return inner_.open_folder(path, links);
+  }
+  FsResult<FolderHandle> open_folder_at(const FolderHandle& dir, const std::string& name) override {
+    return inner_.open_folder_at(dir, name);
+  }
+  FsResult<FileStat> stat_at(const FolderHandle& dir, const std::string& name) override {
+    return inner_.stat_at(dir, name);
+  }
+  FsResult<FileStat> stat_folder(const FolderHandle& dir) override { return inner_.stat_folder(dir); }
+  FsStatus make_folder_at(const FolderHandle& dir, const std::string& name, uint32_t mode) override {
+    return inner_.make_folder_at(dir, name, mode);
+  }
+  Result<void, WriteFileError> write_new_file_at(const FolderHandle& dir, const std::string& name,
+                                                 std::string_view bytes) override {
+    return inner_.write_new_file_at(dir, name, bytes);
+  }
+  FsResult<std::string> read_file_at(const FolderHandle& dir, const std::string& name,
+                                     uint64_t max_bytes) override {
+    return inner_.read_file_at(dir, name, max_bytes);
+  }
+  FsStatus rename_at(const FolderHandle& dir, const std::string& from, const std::string& to,
+                     RenameMode mode) override {
+    return inner_.rename_at(dir, from, to, mode);
+  }
+  FsStatus remove_file_at(const FolderHandle& dir, const std::string& name) override {
+    return inner_.remove_file_at(dir, name);
+  }
+  FsStatus sync_folder(const FolderHandle& dir) override { return inner_.sync_folder(dir); }
 
  private:
   static OsError refused() { return OsError{EACCES}; }

@@ -57,8 +57,8 @@ std::optional<Uuid> attachment_of_path(std::string_view stored_path) {
 
 Result<StoredAttachment> store_attachment(AppState& state, const std::vector<uint8_t>& bytes) {
   const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return state.workspace().with_workspace_root(
-      [&](FileSystem& fs, const std::string& root) { return save_attachment(fs, root, view); });
+  return state.workspace().with_workspace_folder(
+      [&](FileSystem& fs, const FolderHandle& root) { return save_attachment(fs, root, view); });
 }
 
 Status remove_attachment(AppState& state, std::string_view stored_path) {
@@ -68,15 +68,10 @@ Status remove_attachment(AppState& state, std::string_view stored_path) {
 Status remove_attachment(WorkspaceService& service, std::string_view stored_path) {
   const std::optional<Uuid> name = attachment_of_path(stored_path);
   if (!name) return {};
-  return service.with_workspace_root([&](FileSystem& fs, const std::string& root) -> Status {
-    const std::string relative = attachment_relative_path(*name);
-    FsResult<FileStat> file = fs.stat_beneath(root, relative);
-    if (!file.ok() || file->type != FileType::Regular) return {};
-    if (FsStatus removed = fs.remove_file(join_path(root, relative));
-        !removed.ok() && !removed.error().is_not_found()) {
-      return CommandError::unavailable("无法删除附件：" + removed.error().text());
-    }
-    return {};
+  // Removed in the attachments folder opened below the root, and flushed: a deleted file
+  // must not come back after a power cut.
+  return service.with_workspace_folder([&](FileSystem& fs, const FolderHandle& root) -> Status {
+    return remove_attachment_file(fs, root, name->to_string());
   });
 }
 

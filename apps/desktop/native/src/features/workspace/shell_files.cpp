@@ -25,7 +25,13 @@ FsStatus make_folder_all(FileSystem& fs, const std::string& path) {
     if (parts[i].kind == PathComponent::Kind::Root) continue;
     const std::string prefix = join_components(std::span(parts).first(i + 1));
     FsStatus made = fs.make_dir(prefix, 0777);
-    if (made.ok()) continue;
+    if (made.ok()) {
+      // A new folder survives a power cut only once the folder it was made in is flushed;
+      // before that, every file written into it could be lost with it.
+      const std::string parent = i == 0 ? std::string(".") : join_components(std::span(parts).first(i));
+      if (FsStatus synced = fs.sync_dir(parent); !synced.ok()) return synced.error();
+      continue;
+    }
     if (made.error().code == EEXIST && is_folder(fs, prefix)) continue;
     return made.error();
   }

@@ -10,8 +10,8 @@
 
 namespace quillory {
 
-// Creates the folder and every missing ancestor; an existing folder is no error, an
-// existing file of one of the names is (EEXIST).
+// Creates the folder and every missing ancestor, flushing the folder each one is made in;
+// an existing folder is no error, an existing file of one of the names is (EEXIST).
 FsStatus make_folder_all(FileSystem& fs, const std::string& path);
 
 enum class WholeFileMode : uint8_t {

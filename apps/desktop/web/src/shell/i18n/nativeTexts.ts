@@ -122,6 +122,7 @@ export const NATIVE_TEXT_ENGLISH: ReadonlyArray<readonly [string, string]> = [
   ["实体路径必须位于已知实体目录中。", "A record path must lie in a known record folder."],
   ["实体路径越过工作区边界。", "The record path leads outside the vault."],
   ["工作区不可访问：", "The vault cannot be reached: "],
+  ["工作区文件夹已被替换。", "The workspace folder was replaced."],
   ["工作区清单已属于另一个工作区。", "The vault manifest now belongs to another vault."],
   ["工作区清单损坏：", "The vault manifest is damaged: "],
   ["工作区清单格式错误。", "The vault manifest is malformed."],
