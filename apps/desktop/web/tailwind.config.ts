@@ -2,9 +2,10 @@ import type { Config } from 'tailwindcss';
 
 const config: Config = {
   content: ['./index.html', './src/**/*.{ts,tsx}'],
-  // `dark:` variants follow the operating system; the user's theme choice works through the
-  // `dark` class and `data-theme` on the root element, which the style sheet's own rules read.
-  darkMode: 'media',
+  // `dark:` variants follow the user's theme choice (the `dark` class on the root element, which
+  // the style sheet's own rules read too), so that a light theme never shows dark pieces on a
+  // system set to dark, nor the other way round.
+  darkMode: 'class',
   theme: {
     extend: {
       colors: {

@@ -67,7 +67,15 @@ const TEXT_PAIRS: ReadonlyArray<readonly [string, string, string]> = [
   ['--color-text-primary', '--color-background', '--color-background'],
   ['--color-text-primary', '--color-surface', '--color-surface'],
   ['--color-text-secondary', '--color-surface', '--color-surface'],
+  ['--color-text-secondary', '--color-background', '--color-background'],
+  ['--color-text-secondary', '--color-surface-muted', '--color-surface'],
+  ['--color-text-muted', '--color-surface', '--color-surface'],
+  ['--color-text-muted', '--color-background', '--color-background'],
+  ['--color-text-muted', '--color-surface-muted', '--color-surface'],
 ];
+
+/** The surfaces a focused control can sit on. */
+const FOCUS_GROUNDS = ['--color-background', '--color-surface', '--color-elevated', '--color-surface-muted'] as const;
 
 describe('contrast', () => {
   it('of the WCAG formula matches known values', () => {
@@ -86,6 +94,22 @@ describe.each([
     const ground = over(parseColour(token(theme, background)), under);
     const ink = over(parseColour(token(theme, text)), ground);
     expect(contrast(ink, ground)).toBeGreaterThanOrEqual(4.5);
+  });
+
+  it.each(FOCUS_GROUNDS)('the focus ring on %s reaches 3:1', (background) => {
+    const ground = parseColour(token(theme, background));
+    expect(contrast(over(parseColour(token(theme, '--color-focus-ring')), ground), ground)).toBeGreaterThanOrEqual(3);
+  });
+});
+
+describe('the style sheet', () => {
+  it('rings every focusable element with the focus colour, selects and text fields included', () => {
+    const ring = /:focus-visible,\s*:root :is\(input, select, textarea\):focus \{\s*outline: 2px solid var\(--color-focus-ring\) !important;/;
+    expect(css).toMatch(ring);
+    const rule = css.slice(css.indexOf(':root :is(a[href], button'), css.indexOf(':focus-visible,', css.indexOf(':root :is(a[href], button')));
+    for (const kind of ['a[href]', 'button', 'input', 'select', 'textarea', '[tabindex]', "[role='button']"]) expect(rule).toContain(kind);
+    // nothing takes the ring away again with a faint tint
+    expect(css).not.toMatch(/:focus(-visible)? \{\s*outline: none;/);
   });
 });
 

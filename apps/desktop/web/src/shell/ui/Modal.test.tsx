@@ -37,13 +37,13 @@ function tab(shift = false): void {
 }
 
 describe('Modal', () => {
-  it('moves the focus to its close button and gives it back 200 ms after closing', async () => {
+  it('moves the focus to its first field and gives it back 200 ms after closing', async () => {
     render(<Harness />);
     const opener = screen.getByText('opener');
     opener.focus();
     fireEvent.click(opener);
     await nextFrame();
-    expect(document.activeElement).toBe(screen.getByLabelText('关闭'));
+    expect(document.activeElement).toBe(screen.getByLabelText('field'));
     fireEvent.keyDown(document.body, { key: 'Escape' });
     await act(async () => {
       vi.advanceTimersByTime(199);
@@ -62,7 +62,7 @@ describe('Modal', () => {
     await nextFrame();
     const close = screen.getByLabelText('关闭');
     const last = screen.getByText('last');
-    expect(document.activeElement).toBe(close);
+    close.focus();
     tab(true);
     expect(document.activeElement).toBe(last);
     tab();
@@ -144,5 +144,78 @@ describe('Modal', () => {
     fireEvent.keyDown(document.body, { key: 'Escape' });
     expect(outer).toHaveBeenCalledTimes(1);
     expect(inner).toHaveBeenCalledTimes(1);
+  });
+
+  it('focuses its close button when it holds no field', async () => {
+    render(
+      <Modal open title="详情" onClose={vi.fn()}>
+        <p>text</p>
+        <button type="button">action</button>
+      </Modal>,
+    );
+    await nextFrame();
+    expect(document.activeElement).toBe(screen.getByLabelText('关闭'));
+  });
+
+  it('gives the focus back when its screen takes it away while open', async () => {
+    function Keyed(): JSX.Element {
+      const [shown, setShown] = useState(false);
+      return (
+        <>
+          <button type="button" onClick={() => setShown(true)}>
+            opener
+          </button>
+          {shown && (
+            <Modal open title="新建人物" onClose={() => setShown(false)}>
+              <input aria-label="name" />
+              <button type="button" onClick={() => setShown(false)}>
+                save
+              </button>
+            </Modal>
+          )}
+        </>
+      );
+    }
+    render(<Keyed />);
+    const opener = screen.getByText('opener');
+    opener.focus();
+    fireEvent.click(opener);
+    await nextFrame();
+    expect(document.activeElement).toBe(screen.getByLabelText('name'));
+    fireEvent.click(screen.getByText('save'));
+    await nextFrame();
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(document.activeElement).toBe(opener);
+  });
+
+  it('brings an error that appears into view', async () => {
+    const scrolled: string[] = [];
+    const scrollIntoView = vi.fn(function (this: HTMLElement) {
+      scrolled.push(this.textContent ?? '');
+    });
+    Object.defineProperty(HTMLElement.prototype, 'scrollIntoView', { value: scrollIntoView, configurable: true });
+    function Failing(): JSX.Element {
+      const [error, setError] = useState('');
+      return (
+        <Modal open title="新建人物" onClose={vi.fn()}>
+          <input aria-label="name" />
+          <button type="button" onClick={() => setError('请填写姓名。')}>
+            save
+          </button>
+          {error !== '' && <p role="alert">{error}</p>}
+        </Modal>
+      );
+    }
+    try {
+      render(<Failing />);
+      await nextFrame();
+      fireEvent.click(screen.getByText('save'));
+      await act(async () => {
+        await Promise.resolve();
+      });
+      expect(scrolled).toEqual(['请填写姓名。']);
+    } finally {
+      delete (HTMLElement.prototype as { scrollIntoView?: unknown }).scrollIntoView;
+    }
   });
 });

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { X } from 'lucide-react';
 import { focusableWithin } from './focusable';
+import { followAlerts } from './followAlerts';
 import { openingControl, returnFocus } from './focusReturn';
 import { isTopModal, pushModal, removeModal } from './modalStack';
 
@@ -18,6 +19,16 @@ export interface ModalProps {
 }
 
 const EXIT_MS = 200;
+
+/** A field a person fills in: the first one of a dialog takes the focus when it opens. */
+const FIELD =
+  'input:not([type="hidden"]):not([disabled]):not([readonly]), select:not([disabled]), textarea:not([disabled]):not([readonly])';
+
+/** Where the focus goes when the dialog opens: its first field, else its first control. */
+function initialTarget(panel: HTMLElement, body: HTMLElement | null): HTMLElement | undefined {
+  const field = body?.querySelector<HTMLElement>(FIELD) ?? null;
+  return field ?? focusableWithin(panel)[0];
+}
 
 function newDialogId(): string {
   let suffix = '';
@@ -38,6 +49,7 @@ export function Modal({
   const [phase, setPhase] = useState<ModalPhase>('hidden');
   const [dialogId] = useState(newDialogId);
   const panelRef = useRef<HTMLDivElement>(null);
+  const bodyRef = useRef<HTMLDivElement>(null);
   const returnFocusRef = useRef<HTMLElement | null>(null);
   const onCloseRef = useRef(onClose);
   onCloseRef.current = onClose;
@@ -80,9 +92,30 @@ export function Modal({
   useEffect(() => {
     if (phase === 'entering' || phase === 'visible') {
       const panel = panelRef.current;
-      if (panel !== null) focusableWithin(panel)[0]?.focus();
+      if (panel === null) return;
+      // Once the person has moved inside the dialog, the focus stays where they put it.
+      if (phase === 'visible' && panel.contains(document.activeElement)) return;
+      initialTarget(panel, bodyRef.current)?.focus();
     }
   }, [phase]);
+
+  // An error that appears below the fold of a long form is brought into view.
+  useEffect(() => {
+    const panel = panelRef.current;
+    if (!shown || panel === null) return undefined;
+    return followAlerts(panel);
+  }, [shown]);
+
+  // A dialog taken away while open (its screen re-rendered without it) still gives the focus
+  // back to the control that opened it, instead of dropping it on the page.
+  const phaseRef = useRef(phase);
+  phaseRef.current = phase;
+  useEffect(
+    () => () => {
+      if (phaseRef.current !== 'hidden') returnFocus(returnFocusRef.current);
+    },
+    [],
+  );
 
   useEffect(() => {
     if (!shown) return undefined;
@@ -159,7 +192,9 @@ export function Modal({
             <X size={16} aria-hidden="true" />
           </button>
         </div>
-        <div className="min-h-0 flex-1 overflow-y-auto p-5 dark:text-[#F3F6F8]">{children}</div>
+        <div ref={bodyRef} className="min-h-0 flex-1 overflow-y-auto p-5 dark:text-[#F3F6F8]">
+          {children}
+        </div>
         {footer !== undefined && <div className="app-modal-footer shrink-0 border-t border-paper-200 bg-white/75 px-5 py-4 dark:border-[#1A2027] dark:bg-[#0B0F13]/80">{footer}</div>}
       </div>
     </div>

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type RefObject } from 'react';
 import { focusableWithin } from './focusable';
+import { followAlerts } from './followAlerts';
 import { openingControl, returnFocus } from './focusReturn';
 import { isTopModal, pushModal, removeModal } from './modalStack';
 
@@ -49,7 +50,9 @@ export function useDialogFocus(
       }
     };
     document.addEventListener('keydown', onKeyDown);
+    const stopFollowing = panel.current !== null ? followAlerts(panel.current) : () => undefined;
     return () => {
+      stopFollowing();
       document.removeEventListener('keydown', onKeyDown);
       removeModal(dialogId);
       returnFocus(opener);
