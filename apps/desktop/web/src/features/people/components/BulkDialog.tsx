@@ -1,5 +1,6 @@
 import { useState, type ReactNode } from 'react';
-import { Choice } from './Choice';
+import { Choice, RecordChoice } from './Choice';
+import { RecordText } from '../../../shell/ui/RecordText';
 import { Modal } from '../../../shell/ui/Modal';
 import { batchUpdatePersons } from '../api/personApi';
 import { createRelationship } from '../api/referenceApi';
@@ -90,7 +91,7 @@ export function BulkDialog({ open, personIds, organizations, tags, relationshipT
             style={chosen ? { color: tag.color, backgroundColor: `${tag.color}1f`, borderColor: tag.color } : { borderColor: '#e5dfd4', color: '#4b5563' }}
             onClick={() => setForm((current) => toggleBulkTag(current, list, tag.id))}
           >
-            {tag.name}
+            <RecordText text={tag.name} />
           </button>
         );
       })}
@@ -143,9 +144,7 @@ export function BulkDialog({ open, personIds, organizations, tags, relationshipT
                 <select className="app-input" value={form.relationship_type} onChange={(event) => set('relationship_type', event.target.value)}>
                   <Choice value="">不修改</Choice>
                   {relationshipTypes.map((name) => (
-                    <Choice key={name} value={name}>
-                      {name}
-                    </Choice>
+                    <RecordChoice key={name} value={name} text={name} />
                   ))}
                 </select>
               </Field>
@@ -153,9 +152,7 @@ export function BulkDialog({ open, personIds, organizations, tags, relationshipT
                 <select className="app-input" value={form.organization_id} onChange={(event) => set('organization_id', event.target.value)}>
                   <Choice value="">不修改</Choice>
                   {organizations.map((organization) => (
-                    <Choice key={organization.id} value={String(organization.id)}>
-                      {organization.name}
-                    </Choice>
+                    <RecordChoice key={organization.id} value={String(organization.id)} text={organization.name} />
                   ))}
                 </select>
               </Field>
@@ -216,9 +213,7 @@ export function BulkDialog({ open, personIds, organizations, tags, relationshipT
               <Field label="关系类型">
                 <select className="app-input" value={form.related_relation_type} onChange={(event) => set('related_relation_type', event.target.value)}>
                   {[...new Set([form.related_relation_type, ...relationshipTypes])].map((name) => (
-                    <Choice key={name} value={name}>
-                      {name}
-                    </Choice>
+                    <RecordChoice key={name} value={name} text={name} />
                   ))}
                 </select>
               </Field>

@@ -1,4 +1,7 @@
 import { BookUser, Loader2 } from 'lucide-react';
+import { RecordText } from '../../../shell/ui/RecordText';
+import { showBidiControls } from '../../../shell/ui/bidi';
+import { Choice } from './Choice';
 import { Modal } from '../../../shell/ui/Modal';
 import type { ImportCandidate } from '../api/directoryShapes';
 import { isAccessRefusal, moreWarningsText, readyCount, warningsSummary } from '../hooks/directoryForms';
@@ -164,12 +167,14 @@ export function ContactsImportDialog(props: ContactsImportDialogProps): JSX.Elem
                       <td className="px-3 py-2">
                         <input
                           type="checkbox"
-                          aria-label={candidate.name}
+                          aria-label={showBidiControls(candidate.name)}
                           checked={candidate.selected !== false}
                           onChange={(event) => props.onSelectedChange(candidate.temp_id, event.target.checked)}
                         />
                       </td>
-                      <td className="px-3 py-2 font-medium text-ink-900">{candidate.name}</td>
+                      <td className="px-3 py-2 font-medium text-ink-900">
+                        <RecordText text={candidate.name} />
+                      </td>
                       <td className="px-3 py-2">
                         <select
                           className="app-input !py-1"
@@ -177,9 +182,9 @@ export function ContactsImportDialog(props: ContactsImportDialogProps): JSX.Elem
                           onChange={(event) => props.onActionChange(candidate.temp_id, event.target.value)}
                         >
                           {ACTIONS.map(([value, label]) => (
-                            <option key={value} value={value}>
+                            <Choice key={value} value={value}>
                               {label}
-                            </option>
+                            </Choice>
                           ))}
                         </select>
                       </td>

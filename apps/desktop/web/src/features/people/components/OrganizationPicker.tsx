@@ -1,8 +1,9 @@
 import { useState } from 'react';
 import { Building2, Loader2, Search, X } from 'lucide-react';
-import { listOrganizations } from '../api/directoryApi';
-import type { ListPage, OrganizationBrief } from '../api/directoryShapes';
-import { useDebouncedLoad } from '../hooks/useDebouncedLoad';
+import { RecordText } from '../../../shell/ui/RecordText';
+import { showBidiControls } from '../../../shell/ui/bidi';
+import { useOrganizationsList } from '../api/peopleReads';
+import { useDebouncedValue } from '../hooks/useDebouncedValue';
 
 export interface OrganizationPickerProps {
   label: string;
@@ -14,14 +15,15 @@ export interface OrganizationPickerProps {
 
 const SEARCH_DELAY_MS = 180;
 
-function searchOrganizations(q: string): Promise<ListPage<OrganizationBrief>> {
-  return listOrganizations({ q, limit: 200 });
-}
-
 export function OrganizationPicker({ label, selectedIds, onChange, multiple = false, required = false }: OrganizationPickerProps): JSX.Element {
   const [search, setSearch] = useState('');
-  const listed = useDebouncedLoad(search, SEARCH_DELAY_MS, searchOrganizations);
-  const organizations = listed.failed ? [] : (listed.value?.items ?? []);
+  const searched = useDebouncedValue(search, SEARCH_DELAY_MS);
+  const read = useOrganizationsList({ q: searched, limit: 200 });
+  const listed = {
+    loading: search !== searched || read.isPending || (read.isFetching && read.isPlaceholderData),
+    failed: read.isError,
+  };
+  const organizations = listed.failed ? [] : (read.data?.items ?? []);
   const chips = organizations.filter((organization) => selectedIds.includes(organization.id));
 
   const choose = (id: number): void => {
@@ -61,11 +63,13 @@ export function OrganizationPicker({ label, selectedIds, onChange, multiple = fa
               >
                 <Building2 size={15} className="mt-0.5 shrink-0" aria-hidden="true" />
                 <span className="min-w-0">
-                  <span className="block truncate font-medium">{organization.name}</span>
+                  <span className="block truncate font-medium">
+                    <RecordText text={organization.name} />
+                  </span>
                   <span className={`block truncate text-xs ${selected ? 'text-white/70' : 'text-ink-500'}`}>
-                    <span>{organization.type ?? '类型未填写'}</span>
+                    <span>{organization.type !== null ? <RecordText text={organization.type} /> : '类型未填写'}</span>
                     <span> · </span>
-                    <span>{organization.region ?? '地区未填写'}</span>
+                    <span>{organization.region !== null ? <RecordText text={organization.region} /> : '地区未填写'}</span>
                   </span>
                 </span>
               </button>
@@ -86,10 +90,10 @@ export function OrganizationPicker({ label, selectedIds, onChange, multiple = fa
         <div className="flex flex-wrap gap-1.5">
           {chips.map((organization) => (
             <span key={organization.id} className="inline-flex items-center gap-1 rounded-full bg-paper-150 px-2.5 py-0.5 text-xs text-ink-700">
-              <span>{organization.name}</span>
+              <RecordText text={organization.name} />
               <button
                 type="button"
-                aria-label={`移除${organization.name}`}
+                aria-label={`移除${showBidiControls(organization.name)}`}
                 className="opacity-70 hover:opacity-100"
                 onClick={() => onChange(selectedIds.filter((id) => id !== organization.id))}
               >

@@ -1,4 +1,5 @@
 import { Mail, MapPin, Phone } from 'lucide-react';
+import { RecordText } from '../../../shell/ui/RecordText';
 import type { PersonView } from '../api/types';
 import { PublicCardButton } from './PublicCardButton';
 
@@ -27,9 +28,15 @@ export function PersonCard({ person, style = 'creative' }: PersonCardProps): JSX
       <div className="relative flex items-start gap-4">
         <span className="flex h-12 w-12 shrink-0 items-center justify-center rounded-xl bg-ink-950 text-lg font-semibold text-white">{initial}</span>
         <div className="min-w-0">
-          <p className="truncate text-xl font-bold text-ink-950">{person.name}</p>
-          {person.title !== null && person.title !== '' && <p className="truncate text-sm text-ink-600">{person.title}</p>}
-          {organizationName !== '' && <p className="truncate text-sm text-ink-500">{organizationName}</p>}
+          <p className="truncate text-xl font-bold text-ink-950">
+            <RecordText text={person.name} />
+          </p>
+          {person.title !== null && person.title !== '' && <p className="truncate text-sm text-ink-600">
+              <RecordText text={person.title} />
+            </p>}
+          {organizationName !== '' && <p className="truncate text-sm text-ink-500">
+              <RecordText text={organizationName} />
+            </p>}
         </div>
       </div>
       {lines.length > 0 && (
@@ -37,7 +44,7 @@ export function PersonCard({ person, style = 'creative' }: PersonCardProps): JSX
           {lines.map(([Icon, text]) => (
             <p key={text} className="flex items-center gap-2">
               <Icon size={14} className="shrink-0 text-emerald-700" aria-hidden="true" />
-              <span className="truncate">{text}</span>
+              <RecordText className="truncate" text={text} />
             </p>
           ))}
         </div>

@@ -1,8 +1,10 @@
-import { useEffect, useId, useMemo, useRef, useState } from 'react';
+import { useEffect, useId, useRef, useState } from 'react';
 import { Check, Search, X } from 'lucide-react';
+import { RecordText } from '../../../shell/ui/RecordText';
+import { showBidiControls } from '../../../shell/ui/bidi';
+import { usePerson, usePersonsList } from '../api/peopleReads';
 import type { PersonSummary } from '../api/types';
-import { listPersons } from '../api/personApi';
-import { createDebouncedLoader } from '../hooks/debouncedLoader';
+import { useDebouncedValue } from '../hooks/useDebouncedValue';
 
 export interface PersonPickerProps {
   label: string;
@@ -17,12 +19,28 @@ export interface PersonPickerProps {
 
 export const PICKER_DELAY_MS = 180;
 
-type LoadState = { kind: 'idle' } | { kind: 'loading' } | { kind: 'failed' } | { kind: 'done'; items: PersonSummary[] };
-
 /** The ids after a click on one row. */
 export function toggledSelection(selected: readonly number[], id: number, multiple: boolean): number[] {
   if (!multiple) return [id];
   return selected.includes(id) ? selected.filter((value) => value !== id) : [...selected, id];
+}
+
+/**
+ * The chip of one chosen person. Its name comes from the rows seen; a person chosen before
+ * (or no longer among the rows) is read by id, so every chosen person keeps a chip until it
+ * is removed and nobody is chosen out of sight.
+ */
+function SelectedChip({ id, known, onRemove }: { id: number; known: PersonSummary | undefined; onRemove: () => void }): JSX.Element {
+  const read = usePerson(known === undefined ? id : null);
+  const name = known?.name ?? read.data?.name ?? (read.isError ? `#${id}` : '…');
+  return (
+    <span className="inline-flex items-center gap-1 rounded-full bg-moss-50 px-2.5 py-1 text-xs text-moss-700">
+      <RecordText text={name} />
+      <button type="button" aria-label={`移除${showBidiControls(name)}`} className="rounded-full hover:bg-moss-100" onClick={onRemove}>
+        <X size={12} aria-hidden="true" />
+      </button>
+    </span>
+  );
 }
 
 export function PersonPicker({
@@ -37,44 +55,18 @@ export function PersonPicker({
 }: PersonPickerProps): JSX.Element {
   const inputId = useId();
   const [text, setText] = useState('');
-  const [state, setState] = useState<LoadState>(searchOnly ? { kind: 'idle' } : { kind: 'loading' });
-  const mounted = useRef(true);
-
-  const loader = useMemo(
-    () =>
-      createDebouncedLoader(PICKER_DELAY_MS, (q: string) => listPersons({ q, limit: searchOnly ? 20 : 200 }), {
-        onStart: () => {
-          if (mounted.current) setState({ kind: 'loading' });
-        },
-        onResult: (page) => {
-          if (mounted.current) setState({ kind: 'done', items: page.items });
-        },
-        onError: () => {
-          if (mounted.current) setState({ kind: 'failed' });
-        },
-      }),
-    [searchOnly],
-  );
-
+  const searched = useDebouncedValue(text, PICKER_DELAY_MS);
+  const idle = searchOnly && text.trim() === '';
+  const read = usePersonsList({ q: searched, limit: searchOnly ? 20 : 200 }, !(searchOnly && searched.trim() === ''));
+  // Every person seen in the rows, so that a chosen one keeps its name after a new search.
+  const seen = useRef(new Map<number, PersonSummary>());
   useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-      loader.cancel();
-    };
-  }, [loader]);
+    for (const person of read.data?.items ?? []) seen.current.set(person.id, person);
+  }, [read.data]);
 
-  useEffect(() => {
-    if (searchOnly && text.trim() === '') {
-      loader.cancel();
-      setState({ kind: 'idle' });
-      return;
-    }
-    loader.schedule(text);
-  }, [text, searchOnly, loader]);
-
-  const items = state.kind === 'done' ? state.items.filter((person) => !excludeIds.includes(person.id)) : [];
-  const chips = items.filter((person) => selectedIds.includes(person.id));
+  const waiting = !idle && (text !== searched || read.isPending || (read.isFetching && read.isPlaceholderData));
+  const state = idle ? 'idle' : waiting ? 'loading' : read.isError ? 'failed' : 'done';
+  const items = state === 'done' ? (read.data?.items ?? []).filter((person) => !excludeIds.includes(person.id)) : [];
   const choose = (id: number): void => onChange(toggledSelection(selectedIds, id, multiple));
 
   return (
@@ -83,20 +75,15 @@ export function PersonPicker({
         {label}
         {required ? ' *' : ''}
       </label>
-      {chips.length > 0 && (
+      {selectedIds.length > 0 && (
         <div className="flex flex-wrap gap-1.5">
-          {chips.map((person) => (
-            <span key={person.id} className="inline-flex items-center gap-1 rounded-full bg-moss-50 px-2.5 py-1 text-xs text-moss-700">
-              {person.name}
-              <button
-                type="button"
-                aria-label={`移除${person.name}`}
-                className="rounded-full hover:bg-moss-100"
-                onClick={() => onChange(selectedIds.filter((id) => id !== person.id))}
-              >
-                <X size={12} aria-hidden="true" />
-              </button>
-            </span>
+          {selectedIds.map((id) => (
+            <SelectedChip
+              key={id}
+              id={id}
+              known={(read.data?.items ?? []).find((person) => person.id === id) ?? seen.current.get(id)}
+              onRemove={() => onChange(selectedIds.filter((selected) => selected !== id))}
+            />
           ))}
         </div>
       )}
@@ -112,10 +99,10 @@ export function PersonPicker({
         />
       </div>
       <div className="max-h-56 overflow-y-auto rounded-xl border border-paper-200 bg-white/60">
-        {state.kind === 'idle' && <p className="px-3 py-2 text-sm text-ink-500">输入姓名、职位或组织后搜索人物。</p>}
-        {state.kind === 'loading' && <p className="px-3 py-2 text-sm text-ink-500">加载人物中</p>}
-        {state.kind === 'failed' && <p className="px-3 py-2 text-sm text-rose-600">人物列表加载失败。</p>}
-        {state.kind === 'done' && items.length === 0 && (
+        {state === 'idle' && <p className="px-3 py-2 text-sm text-ink-500">输入姓名、职位或组织后搜索人物。</p>}
+        {state === 'loading' && <p className="px-3 py-2 text-sm text-ink-500">加载人物中</p>}
+        {state === 'failed' && <p className="px-3 py-2 text-sm text-rose-600">人物列表加载失败。</p>}
+        {state === 'done' && items.length === 0 && (
           <p className="px-3 py-2 text-sm text-ink-500">{allowQuickCreate ? '没有匹配人物，可先到人物页快速新增。' : '没有匹配人物。'}</p>
         )}
         {items.map((person) => {
@@ -131,9 +118,13 @@ export function PersonPicker({
               onClick={() => choose(person.id)}
             >
               <span className="min-w-0">
-                <span className="block truncate font-medium text-ink-800">{person.name}</span>
+                <span className="block truncate font-medium text-ink-800">
+                  <RecordText text={person.name} />
+                </span>
                 <span className="block truncate text-xs text-ink-500">
-                  {person.title ?? '职位未填写'} · {person.organization?.name ?? '未关联组织'}
+                  {person.title !== null ? <RecordText text={person.title} /> : '职位未填写'}
+                  {' · '}
+                  {person.organization !== null ? <RecordText text={person.organization.name} /> : '未关联组织'}
                 </span>
               </span>
               {selected && (

@@ -1,4 +1,5 @@
 import { CheckSquare, Pencil, Square, Star, Trash2 } from 'lucide-react';
+import { RecordText } from '../../../shell/ui/RecordText';
 import type { PersonSummary } from '../api/types';
 import { ContactButtons } from './ContactButtons';
 import { PersonAvatar } from './PersonAvatar';
@@ -14,14 +15,30 @@ export interface PersonRowProps {
   onDelete: () => void;
 }
 
-/** Nickname, title and organization, each once, or a note that none is known. */
-export function identityLine(person: Pick<PersonSummary, 'nickname' | 'title' | 'organization'>): string {
+/** Nickname, title and organization, each once. */
+export function identityParts(person: Pick<PersonSummary, 'nickname' | 'title' | 'organization'>): string[] {
   const parts: string[] = [];
   for (const value of [person.nickname, person.title, person.organization?.name ?? null]) {
     const text = value?.trim() ?? '';
     if (text !== '' && !parts.includes(text)) parts.push(text);
   }
-  return parts.length > 0 ? parts.join(' · ') : '未填写身份';
+  return parts;
+}
+
+/** The identity line with each part as the person's own text, which no translation touches. */
+function IdentityLine({ person }: { person: PersonSummary }): JSX.Element {
+  const parts = identityParts(person);
+  if (parts.length === 0) return <>未填写身份</>;
+  return (
+    <>
+      {parts.map((part, index) => (
+        <span key={part}>
+          {index > 0 && ' · '}
+          <RecordText text={part} />
+        </span>
+      ))}
+    </>
+  );
 }
 
 export function PersonRow({ person, open, selected, onOpen, onToggleSelect, onEdit, onDelete }: PersonRowProps): JSX.Element {
@@ -45,13 +62,19 @@ export function PersonRow({ person, open, selected, onOpen, onToggleSelect, onEd
       <PersonAvatar name={person.name} avatar={person.avatar} selected={open} />
       <div className="min-w-0 flex-1">
         <div className="flex flex-wrap items-center gap-2">
-          <span className="truncate font-semibold text-ink-950">{person.name}</span>
+          <span className="truncate font-semibold text-ink-950">
+            <RecordText text={person.name} />
+          </span>
           {person.is_starred && <Star size={14} className="fill-amber-400 text-amber-400" aria-label="标星密友" />}
           {person.relationship_type !== null && (
-            <span className="rounded-full bg-paper-150 px-2 py-0.5 text-xs text-ink-600">{person.relationship_type}</span>
+            <span className="rounded-full bg-paper-150 px-2 py-0.5 text-xs text-ink-600">
+              <RecordText text={person.relationship_type} />
+            </span>
           )}
         </div>
-        <div className="mt-0.5 truncate text-sm text-ink-500">{identityLine(person)}</div>
+        <div className="mt-0.5 truncate text-sm text-ink-500">
+          <IdentityLine person={person} />
+        </div>
         <div className="mt-1 flex flex-wrap gap-x-3 text-xs text-ink-400">
           <span>{lastContact !== null ? `最近 ${lastContact}` : '未联系'}</span>
           <span>{followUp !== null ? `提醒 ${followUp}` : '无待办提醒'}</span>
@@ -60,7 +83,7 @@ export function PersonRow({ person, open, selected, onOpen, onToggleSelect, onEd
           <div className="mt-1.5 flex flex-wrap gap-1">
             {shownTags.map((tag) => (
               <span key={tag.id} className="rounded-full px-2 py-0.5 text-[11px] font-medium" style={{ color: tag.color, backgroundColor: `${tag.color}1f` }}>
-                {tag.name}
+                <RecordText text={tag.name} />
               </span>
             ))}
             {moreTags > 0 && <span className="text-[11px] text-ink-400">{`+${moreTags}`}</span>}

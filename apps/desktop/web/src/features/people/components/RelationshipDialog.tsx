@@ -1,7 +1,10 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { Modal } from '../../../shell/ui/Modal';
+import { showBidiControls } from '../../../shell/ui/bidi';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
-import { createRelationship, listRelationshipTypes } from '../api/directoryApi';
+import { createRelationship } from '../api/directoryApi';
+import { useRelationshipTypesList } from '../api/peopleReads';
+import { Choice, RecordChoice } from './Choice';
 import type { RelationshipDirection, RelationshipView } from '../api/directoryShapes';
 import {
   FALLBACK_RELATION_TYPES,
@@ -37,33 +40,27 @@ export function RelationshipDialog({ open, sourcePersonId, sourcePersonName, onC
   const [notes, setNotes] = useState('');
   const [error, setError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
-  const [choices, setChoices] = useState<string[]>([...FALLBACK_RELATION_TYPES]);
+  const typesRead = useRelationshipTypesList(300, open);
+  const loaded = useMemo(() => (typesRead.data === undefined ? null : relationTypeChoices(typesRead.data.items.map((type) => type.name))), [typesRead.data]);
+  const choices = loaded ?? FALLBACK_RELATION_TYPES;
 
+  // Each opening starts a fresh draft; a list read again while it is open leaves it alone.
   useEffect(() => {
-    if (!open) return undefined;
+    if (!open) return;
     setTargetIds([]);
     setRelationType(DEFAULT_TYPE);
     setStrength(3);
     setDirection('undirected');
     setNotes('');
     setError(null);
-    setChoices([...FALLBACK_RELATION_TYPES]);
-    let current = true;
-    listRelationshipTypes({ limit: 300 }).then(
-      (page) => {
-        if (!current) return;
-        const loaded = relationTypeChoices(page.items.map((type) => type.name));
-        setChoices(loaded);
-        // The select shows its first choice when the kept type is not among them; what is
-        // sent must be what is shown.
-        setRelationType((kept) => (loaded.length > 0 && !loaded.includes(kept) ? (loaded[0] ?? kept) : kept));
-      },
-      () => undefined,
-    );
-    return () => {
-      current = false;
-    };
   }, [open]);
+
+  // The select shows its first choice when the kept type is not among them; what is sent must
+  // be what is shown.
+  useEffect(() => {
+    if (loaded === null || loaded.length === 0) return;
+    setRelationType((kept) => (loaded.includes(kept) ? kept : (loaded[0] ?? kept)));
+  }, [loaded]);
 
   const save = async (): Promise<void> => {
     const draft = { sourceId: sourcePersonId, targetId: targetIds[0] ?? null, relationType, strength, direction, notes };
@@ -91,7 +88,7 @@ export function RelationshipDialog({ open, sourcePersonId, sourcePersonName, onC
     <Modal
       open={open}
       title="添加关系"
-      description={known ? `从 ${sourcePersonName} 建立关系` : '建立一条人物关系'}
+      description={known ? `从 ${showBidiControls(sourcePersonName)} 建立关系` : '建立一条人物关系'}
       onClose={onClose}
       maxWidthClassName="max-w-xl"
       footer={
@@ -123,9 +120,7 @@ export function RelationshipDialog({ open, sourcePersonId, sourcePersonName, onC
             <span className="font-medium text-ink-700">关系类型 *</span>
             <select className="app-input" value={relationType} onChange={(event) => setRelationType(event.target.value)}>
               {choices.map((choice) => (
-                <option key={choice} value={choice}>
-                  {choice}
-                </option>
+                <RecordChoice key={choice} value={choice} text={choice} />
               ))}
             </select>
           </label>
@@ -137,9 +132,9 @@ export function RelationshipDialog({ open, sourcePersonId, sourcePersonName, onC
               onChange={(event) => setDirection(event.target.value as RelationshipDirection)}
             >
               {DIRECTIONS.map(([value, label]) => (
-                <option key={value} value={value}>
+                <Choice key={value} value={value}>
                   {label}
-                </option>
+                </Choice>
               ))}
             </select>
           </label>

@@ -1,3 +1,4 @@
+import { useState } from 'react';
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { renderWithQuery } from '../../../test/queryRender';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -115,6 +116,37 @@ describe('PersonPicker', { timeout: 20_000 }, () => {
     expect(screen.queryByText('赵六')).toBeNull();
     fireEvent.click(screen.getByText('王五'));
     expect(onChange).toHaveBeenCalledWith([1]);
+  });
+
+  it('keeps a chip for every chosen person after a new search hides them, and names one chosen before', async () => {
+    const bridge = installFakeBridge({
+      list_persons: (args: Record<string, unknown>) => {
+        const q = (args['query'] as { q: string }).q;
+        return { items: q === '王' ? [person(1, '王五')] : [person(2, '赵六')], total: 1, limit: 20, offset: 0 };
+      },
+      get_person: (args: Record<string, unknown>) => ({ ...person(args['id'] as number, '陈一') }),
+    });
+    function Host(): JSX.Element {
+      const [ids, setIds] = useState<number[]>([9]);
+      return <PersonPicker label="关联人" selectedIds={ids} onChange={setIds} multiple searchOnly />;
+    }
+    renderWithQuery(<Host />);
+    const input = screen.getByPlaceholderText('搜索人物姓名、职位或组织');
+    fireEvent.change(input, { target: { value: '王' } });
+    await act(async () => {
+      vi.advanceTimersByTime(200);
+    });
+    fireEvent.click(screen.getByText('王五'));
+    fireEvent.change(input, { target: { value: '赵' } });
+    await act(async () => {
+      vi.advanceTimersByTime(200);
+    });
+    expect(screen.getByText('赵六')).toBeTruthy();
+    expect(screen.getByLabelText('移除王五')).toBeTruthy();
+    expect(screen.getByLabelText('移除陈一')).toBeTruthy();
+    expect(bridge.calls.filter((call) => call.name === 'get_person').map((call) => call.args)).toEqual([{ id: 9 }]);
+    fireEvent.click(screen.getByLabelText('移除王五'));
+    expect(screen.queryByLabelText('移除王五')).toBeNull();
   });
 
   it('reports a failed load', async () => {
