@@ -11,6 +11,7 @@
 //   read_max_vs_stat_all=<ratio>
 //   idle_cpu_share=<ratio>
 //   outside_edit_visible_ms=<ms>
+//   start_to_first_answer_ms=<ms>   (open_workspace, then get_today_overview answered)
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -193,6 +194,12 @@ int run(int argc, char** argv) {
     return fail("open_workspace: " + (opened ? opened->json : std::string("no such command")));
   }
   const double open_ms = ms_since(opening);
+  // What the first screen waits for at start: the workspace opened, then the Today figures.
+  std::optional<InvokeAnswer> today = call(state, Call{"get_today_overview", "{}"});
+  if (!today || today->kind != InvokeAnswer::Kind::Resolved) {
+    return fail("get_today_overview: " + (today ? today->json : std::string("no such command")));
+  }
+  const double first_answer_ms = ms_since(opening);
   // The watcher takes its first look on its own thread; reads before it follows events
   // look at everything, which is not what is measured here.
   const auto give_up = Clock::now() + std::chrono::seconds(60);
@@ -338,6 +345,7 @@ int run(int argc, char** argv) {
   std::printf("read_max_vs_stat_all=%.4f\n", read_max / stat_all_ms);
   std::printf("idle_cpu_share=%.5f\n", idle_share);
   std::printf("outside_edit_visible_ms=%.2f\n", median(visible));
+  std::printf("start_to_first_answer_ms=%.1f\n", first_answer_ms);
   return 0;
 }
 

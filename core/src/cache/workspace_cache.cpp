@@ -317,4 +317,33 @@ Status rebuild_search_index(WorkspaceCache& cache, std::span<const EntityDocumen
   return transaction->commit();
 }
 
+Status write_search_rows(WorkspaceCache& cache, std::span<const SearchIndexRow> rows,
+                         bool clear_first) {
+  auto transaction = sqlite::Transaction::begin(cache.connection());
+  if (!transaction) {
+    return std::move(transaction).error();
+  }
+  if (clear_first) {
+    if (Status s = cache.connection().exec(kClearTables); !s) {
+      return s;
+    }
+  }
+  auto statement = cache.connection().prepare(kUpsertSearchRow);
+  if (!statement) {
+    return std::move(statement).error();
+  }
+  for (const SearchIndexRow& row : rows) {
+    if (Status s = bind_search_row(*statement, row); !s) {
+      return s;
+    }
+    if (Status s = statement->run(); !s) {
+      return s;
+    }
+    if (Status s = statement->reset(); !s) {
+      return s;
+    }
+  }
+  return transaction->commit();
+}
+
 }  // namespace quillory

@@ -50,5 +50,11 @@ Status upsert_search_index(WorkspaceCache& cache, const SearchIndexRow& row);
 // Replaces the whole search index with one row per document, in one transaction: on
 // failure the index is left as it was.
 Status rebuild_search_index(WorkspaceCache& cache, std::span<const EntityDocument> documents);
+// Writes the rows in one transaction, each replacing any row under its key; with
+// `clear_first`, the tables clear_cache_tables empties are emptied first in that same
+// transaction. On failure nothing of the call stays. A rebuild made of such slices keeps
+// each hold of the connection short.
+Status write_search_rows(WorkspaceCache& cache, std::span<const SearchIndexRow> rows,
+                         bool clear_first);
 
 }  // namespace quillory

@@ -202,5 +202,43 @@ TEST(WorkspaceCacheMemoryTest, RebuildReplacesTheIndexOrNothing) {
   EXPECT_FALSE(cache.connection().in_transaction());
 }
 
+TEST(WorkspaceCacheMemoryTest, SlicesOfRowsBuildTheIndexAndAFailedSliceLeavesNothingOfItself) {
+  WorkspaceCache cache = memory_cache();
+  ASSERT_TRUE(rebuild_search_index(cache, std::vector<EntityDocument>{document(kPersonId, "Old")})
+                  .ok());
+  exec(cache, "INSERT INTO cursors VALUES('c', 'v'); INSERT INTO stats VALUES('s', 'v');");
+  insert_raw_row(cache, kWorkspaceA, "op1", kPersonId, "t");
+
+  // The first slice starts the index afresh; the next ones add to it.
+  const std::vector<SearchIndexRow> first = {search_index_row(document(kOtherId, "New"))};
+  const std::vector<SearchIndexRow> second = {search_index_row(document(kWriter, "Third"))};
+  ASSERT_TRUE(write_search_rows(cache, first, true).ok());
+  EXPECT_EQ(query_text(cache, "SELECT (SELECT COUNT(*) FROM cursors) + (SELECT COUNT(*) FROM stats)"),
+            "0");
+  EXPECT_EQ(all_operation_ids(cache), "op1");
+  ASSERT_TRUE(write_search_rows(cache, second, false).ok());
+  const std::string built = search_rows(cache);
+  EXPECT_EQ(built,
+            "person/3d813cbb-47fb-42ba-91df-831e1593ac29|person|"
+            "3d813cbb-47fb-42ba-91df-831e1593ac29|New|2024-05-01T08:30:00+00:00\n"
+            "person/7c9e6679-7425-40de-944b-e07fc1f90ae7|person|"
+            "7c9e6679-7425-40de-944b-e07fc1f90ae7|Third|2024-05-01T08:30:00+00:00\n");
+
+  exec(cache,
+       "CREATE TRIGGER refuse BEFORE INSERT ON search_index WHEN NEW.content = 'Refused'"
+       " BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+  const std::vector<SearchIndexRow> refused = {search_index_row(document(kPersonId, "Fine")),
+                                               search_index_row(document(kOtherId, "Refused"))};
+  for (bool clear_first : {false, true}) {
+    SCOPED_TRACE(clear_first);
+    Status failed = write_search_rows(cache, refused, clear_first);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error(),
+              CommandError(ErrorCode::Internal, "缓存数据库操作失败：refused by test", false));
+    EXPECT_EQ(search_rows(cache), built);
+    EXPECT_FALSE(cache.connection().in_transaction());
+  }
+}
+
 }  // namespace
 }  // namespace quillory

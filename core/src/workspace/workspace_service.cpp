@@ -46,6 +46,8 @@ struct WorkspaceService::Session {
   // The manifest file's attributes when it last passed the whole check.
   std::optional<FileStat> manifest_identity;
   uint64_t availability_changes = 0;
+  // The rebuild of the search index from the connect's scan.
+  std::shared_ptr<SearchIndexBuild> index;
   // The root, open since the connect: every write goes below this very folder, and the
   // root's path must still name it for anything to be written.
   FolderHandle root_folder{};
@@ -96,27 +98,6 @@ Result<WorkspaceManifest> reread_manifest(FileSystem& fs, const std::string& roo
   auto manifest = manifest_from_json_text(*text);
   if (!manifest.ok()) return CommandError::corrupt("清单解析失败：" + manifest.error());
   return std::move(manifest).value();
-}
-
-// What the search index reads of each record (envelope, the text fields it indexes, the
-// body), copied without the rest: the records themselves are shared and stay as they are.
-std::vector<EntityDocument> searchable_parts(const std::vector<DocumentRef>& documents) {
-  std::vector<EntityDocument> parts(documents.size());
-  for (size_t i = 0; i < documents.size(); ++i) {
-    const EntityDocument& document = *documents[i];
-    EntityDocument& part = parts[i];
-    part.envelope = document.envelope;
-    part.body = document.body;
-    for (const json::Member& field : document.fields) {
-      if (!field.value.is_string()) continue;
-      if (std::find(kSearchFieldNames.begin(), kSearchFieldNames.end(), field.key) ==
-          kSearchFieldNames.end()) {
-        continue;
-      }
-      part.fields.push_back(field);
-    }
-  }
-  return parts;
 }
 
 Result<PreparedConnect> prepare_connect(FileSystem& fs, const std::string& root_path,
@@ -184,18 +165,14 @@ Result<ConnectedWorkspace> WorkspaceService::connect_workspace(
                                                      std::move(ready.cache), ScanCache{},
                                                      nullptr, FolderListings{}, ScanTrace{},
                                                      nullptr,
-                                                     std::nullopt, false, std::nullopt, 0});
+                                                     std::nullopt, false, std::nullopt, 0,
+                                                     nullptr});
     session->root_folder = std::move(ready.root_folder);
     FsResult<FileStat> manifest_file =
         fs_->stat_beneath(session->root, std::string(kManifestFileName));
     if (manifest_file.ok()) session->manifest_identity = *manifest_file;
     Result<WorkspaceSnapshot> scanned = scan_workspace(*fs_, session->root, &session->scan_cache);
     if (!scanned.ok()) return std::move(scanned).error();
-    // Queued writes are not indexed: the index holds what the folder holds.
-    std::vector<EntityDocument> searchable = searchable_parts(scanned->documents);
-    if (Status indexed = rebuild_search_index(session->cache, searchable); !indexed.ok()) {
-      return std::move(indexed).error();
-    }
     if (options_.watch) {
       // A folder that cannot be watched is still usable; the shell just hears of no change.
       WatcherOptions watching;
@@ -222,9 +199,57 @@ Result<ConnectedWorkspace> WorkspaceService::connect_workspace(
         flush_pending_operations(*fs_, session_->cache, session_->manifest.workspace_id,
                                  write_root(*session_));
     if (replay.ok() && !replay->committed.empty()) connected.replayed = std::move(replay).value();
+    // Queued writes are not indexed: the index holds what the folder held at the scan.
+    start_search_index(*session_, std::move(scanned->documents));
     return connected;
   } catch (...) {
     return poison(std::current_exception());
+  }
+}
+
+void WorkspaceService::start_search_index(Session& session, std::vector<DocumentRef> records) {
+  auto build = std::make_shared<SearchIndexBuild>();
+  session.index = build;
+  // A slice is written only while its build is the connected workspace's: after another
+  // connect, the cache it was for is closed.
+  auto write = [this, build](std::span<const SearchIndexRow> rows, bool first) -> Result<bool> {
+    if (options_.before_index_slice) options_.before_index_slice();
+    std::lock_guard lock(mutex_);
+    if (poisoned_ || !session_ || session_->index != build) return false;
+    try {
+      if (Status written = write_search_rows(session_->cache, rows, first); !written.ok()) {
+        return std::move(written).error();
+      }
+      return true;
+    } catch (...) {
+      return poison(std::current_exception());
+    }
+  };
+  if (index_builder_.start(std::move(records), std::move(write), build)) return;
+  // No thread to be had: the index is written here, at once.
+  std::vector<SearchIndexRow> rows;
+  rows.reserve(records.size());
+  for (const DocumentRef& record : records) rows.push_back(search_index_row(*record));
+  build->end(write_search_rows(session.cache, rows, true));
+}
+
+Status WorkspaceService::await_search_index() {
+  std::shared_ptr<SearchIndexBuild> given_up;
+  while (true) {
+    std::shared_ptr<SearchIndexBuild> build;
+    {
+      std::lock_guard lock(mutex_);
+      if (poisoned_) return lock_poisoned_error();
+      if (!session_) return not_connected_error();
+      build = session_->index;
+    }
+    // Only a connect that failed past the scan leaves a session without one, and that
+    // session is never stored.
+    if (!build || build == given_up) return not_connected_error();
+    std::optional<Status> outcome = build->wait();
+    if (outcome) return std::move(*outcome);
+    // Replaced by another connect while waiting: that workspace's index is the one now.
+    given_up = std::move(build);
   }
 }
 

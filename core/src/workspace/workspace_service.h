@@ -36,6 +36,7 @@
 #include "storage/file_system.h"
 #include "storage/folder_watcher.h"
 #include "workspace/service_errors.h"
+#include "workspace/search_index_builder.h"
 #include "workspace/service_options.h"
 #include "workspace/workspace_snapshot.h"
 #include "workspace/write_results.h"
@@ -85,11 +86,16 @@ class WorkspaceService {
   WorkspaceService& operator=(const WorkspaceService&) = delete;
 
   // Checks the folder and its manifest, opens the cache (in memory without a path), scans,
-  // rebuilds the search index, starts the watcher, replaces the connected workspace and
-  // replays its queue. A failure leaves the earlier workspace connected and untouched.
+  // starts the watcher, replaces the connected workspace, replays its queue and starts
+  // rebuilding the search index from the scan in the background: reads do not wait for
+  // the index. A failure leaves the earlier workspace connected and untouched.
   Result<ConnectedWorkspace> connect_workspace(
       const std::string& root_path,
       const std::optional<std::filesystem::path>& cache_path = std::nullopt);
+  // Waits until the connected workspace's search index is rebuilt, for whatever needs it
+  // whole; answers the failure that stopped the rebuild, if one did. Must not be called
+  // with the service held (from inside with_workspace_root or a RecordChange).
+  Status await_search_index();
 
   // Looks at the connected workspace's root and manifest again: cheaply (two attribute
   // reads) while the manifest stays the file that was last checked, with the whole manifest
@@ -189,11 +195,16 @@ class WorkspaceService {
   // `full` checks the whole manifest whatever its attributes say. The caller holds the lock.
   void refresh_availability(Session& session, bool full);
 
+  // Starts rebuilding the session's search index from its scan; the caller holds the lock.
+  void start_search_index(Session& session, std::vector<DocumentRef> records);
+
   std::shared_ptr<FileSystem> fs_;
   WorkspaceServiceOptions options_;
   std::mutex mutex_;
   bool poisoned_ = false;
   std::unique_ptr<Session> session_;
+  // Declared last: its thread, which takes the lock, is joined before the rest goes away.
+  SearchIndexBuilder index_builder_;
 };
 
 }  // namespace quillory

@@ -221,6 +221,7 @@ TEST_F(ServiceTest, ConnectAnswersTheRootAsGivenAndWorksOnTheCanonicalOne) {
   // The search index holds what the folder holds, and nothing queued.
   queue(create_person(kBob, "Bob"));
   ConnectedWorkspace again = connect(service, ws.path());
+  ASSERT_TRUE(service.await_search_index().ok());
   auto cache = open_cache_file(cache_file());
   ASSERT_TRUE(cache.ok());
   EXPECT_EQ(cache_test::query_text(*cache, "SELECT group_concat(cache_key, ',') FROM "

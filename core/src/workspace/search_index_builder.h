@@ -1,0 +1,91 @@
+#pragma once
+
+// Writes a connected workspace's search index on a thread of its own, a slice of records at
+// a time, so that a connect answers once the folder is scanned and reads go on while the
+// index is being written. Each slice's rows are made away from the cache connection and
+// handed to a writer that holds whatever guards that connection only for that slice.
+// Builds run one at a time, in the order they were handed over; a build whose workspace is
+// no longer the connected one stops at its next slice.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "base/result.h"
+#include "cache/search_row.h"
+#include "workspace/document_index.h"
+
+namespace quillory {
+
+inline constexpr std::string_view kIndexFailurePrefix = "无法重建搜索索引：";
+
+// Records per slice: a few milliseconds of writing, so that a read waits no longer than
+// that for the connection.
+inline constexpr size_t kSearchIndexSliceRecords = 1024;
+
+// How one build ends, for those who need the index whole.
+class SearchIndexBuild {
+ public:
+  // Waits until the build ended: its success or the failure that stopped it; none when it
+  // was given up (its workspace was replaced, or the builder is closing).
+  std::optional<Status> wait();
+  // True once it ended, whichever way.
+  bool ended();
+  void end(std::optional<Status> outcome);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool ended_flag_ = false;
+  std::optional<Status> outcome_;
+};
+
+class SearchIndexBuilder {
+ public:
+  // Writes one slice of rows in order; `first` is set on the first slice of a build (which
+  // may be empty), whose writing starts the index afresh. Answers false when the build's
+  // workspace is gone: the build is given up there.
+  using WriteSlice = std::function<Result<bool>(std::span<const SearchIndexRow> rows, bool first)>;
+
+  explicit SearchIndexBuilder(size_t slice_records = kSearchIndexSliceRecords)
+      : slice_records_(slice_records == 0 ? 1 : slice_records) {}
+  // Gives up a build under way at its next slice, and those still waiting, and joins the
+  // thread.
+  ~SearchIndexBuilder();
+  SearchIndexBuilder(const SearchIndexBuilder&) = delete;
+  SearchIndexBuilder& operator=(const SearchIndexBuilder&) = delete;
+
+  // Queues a build of one row per record, in the records' order; the thread starts with the
+  // first build. False when no thread can be started: nothing was taken or queued, and
+  // `build` is left for the caller to end.
+  bool start(std::vector<DocumentRef>&& records, WriteSlice&& write,
+             std::shared_ptr<SearchIndexBuild> build);
+
+ private:
+  struct Job {
+    std::vector<DocumentRef> records;
+    WriteSlice write;
+    std::shared_ptr<SearchIndexBuild> build;
+  };
+
+  void run();
+  // One build, slice by slice; none when it was given up.
+  std::optional<Status> build(Job& job);
+
+  const size_t slice_records_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job> jobs_;
+  bool closing_ = false;
+  std::thread thread_;
+};
+
+}  // namespace quillory
