@@ -1,5 +1,7 @@
 #include "workspace/parallel_for.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -14,10 +16,22 @@ namespace {
 // Below this, starting threads costs more than it saves.
 constexpr size_t kItemsPerThread = 64;
 
+// The cores this process may run on: a process bound to a few of the machine's cores gains
+// nothing from more threads than those, only their memory.
+size_t usable_cores() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof(allowed), &allowed) == 0) {
+    const int count = CPU_COUNT(&allowed);
+    if (count > 0) return static_cast<size_t>(count);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 void parallel_for(size_t count, const std::function<void(size_t)>& work, size_t max_threads) {
-  if (max_threads == 0) max_threads = std::max(1u, std::thread::hardware_concurrency());
+  if (max_threads == 0) max_threads = usable_cores();
   size_t threads = std::min(max_threads, count / kItemsPerThread);
   if (threads <= 1) {
     for (size_t i = 0; i < count; ++i) work(i);

@@ -1,8 +1,12 @@
 #include "workspace/parallel_for.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <stdexcept>
 #include <vector>
 
@@ -29,6 +33,29 @@ TEST(ParallelFor, CarriesAFailureBackToTheCaller) {
                    4),
                std::runtime_error);
   EXPECT_LT(done.load(), 5000u);
+}
+
+TEST(ParallelFor, RunsOnNoMoreThreadsThanTheCoresTheProcessMayUse) {
+  cpu_set_t before;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof(before), &before), 0);
+  int first_core = 0;
+  while (!CPU_ISSET(first_core, &before)) ++first_core;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first_core, &one);
+  ASSERT_EQ(::sched_setaffinity(0, sizeof(one), &one), 0);
+
+  std::mutex mutex;
+  std::set<std::thread::id> threads;
+  std::vector<std::atomic<int>> seen(5000);
+  parallel_for(seen.size(), [&](size_t i) {
+    seen[i].fetch_add(1);
+    std::lock_guard lock(mutex);
+    threads.insert(std::this_thread::get_id());
+  });
+  ASSERT_EQ(::sched_setaffinity(0, sizeof(before), &before), 0);
+  EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].load(), 1) << i;
 }
 
 }  // namespace
