@@ -120,3 +120,34 @@ describe('the dark theme', () => {
     }
   });
 });
+
+describe('a tag chip', () => {
+  const mix = (a: Rgba, b: Rgba, share: number): Rgba => [
+    a[0] * share + b[0] * (1 - share),
+    a[1] * share + b[1] * (1 - share),
+    a[2] * share + b[2] * (1 - share),
+    1,
+  ];
+  it.each(['#ffffff', '#000000', '#ffff00', '#10b981', '#0000ff', '#ff0000', '#808080', '#f0abfc', '#06b6d4'])(
+    'in %s reads at AA on its tint in both themes',
+    (hex) => {
+      const colour = parseColour(hex);
+      for (const [surface, towards, share] of [
+        [token(light, '--color-surface'), '#000000', 0.4],
+        [token(light, '--color-background'), '#000000', 0.4],
+        [token(dark, '--color-surface'), '#ffffff', 0.4],
+        [token(dark, '--color-background'), '#ffffff', 0.4],
+      ] as const) {
+        const ground = mix(colour, parseColour(surface), 0.12);
+        const ink = mix(colour, parseColour(towards), share);
+        expect(contrast(ink, ground), `${hex} on ${surface}`).toBeGreaterThanOrEqual(4.5);
+      }
+    },
+  );
+
+  it('holds the shares the test computes', () => {
+    expect(css).toContain('color: color-mix(in srgb, var(--tag-color) 40%, #000000) !important;');
+    expect(css).toContain('color: color-mix(in srgb, var(--tag-color) 40%, #ffffff) !important;');
+    expect(css).toContain('background-color: color-mix(in srgb, var(--tag-color) 12%, transparent) !important;');
+  });
+});
