@@ -3,7 +3,7 @@ import { X } from 'lucide-react';
 import { focusableWithin } from './focusable';
 import { followAlerts } from './followAlerts';
 import { openingControl, returnFocus } from './focusReturn';
-import { isTopModal, pushModal, removeModal } from './modalStack';
+import { isTopModal, layerForNextDialog, pushModal, removeModal } from './modalStack';
 
 export type ModalPhase = 'hidden' | 'entering' | 'visible' | 'exiting';
 
@@ -48,6 +48,7 @@ export function Modal({
 }: ModalProps): JSX.Element | null {
   const [phase, setPhase] = useState<ModalPhase>('hidden');
   const [dialogId] = useState(newDialogId);
+  const [layer, setLayer] = useState<number | undefined>(undefined);
   const panelRef = useRef<HTMLDivElement>(null);
   const bodyRef = useRef<HTMLDivElement>(null);
   const returnFocusRef = useRef<HTMLElement | null>(null);
@@ -85,6 +86,7 @@ export function Modal({
   // Escape belongs to the topmost open dialog only.
   useEffect(() => {
     if (!open) return undefined;
+    setLayer(layerForNextDialog());
     pushModal(dialogId);
     return () => removeModal(dialogId);
   }, [open, dialogId]);
@@ -156,7 +158,7 @@ export function Modal({
       className={`fixed inset-0 flex items-center justify-center px-4 py-6 transition-colors ${zIndexClassName} ${
         exiting ? 'animate-fade-out' : 'animate-fade-in'
       }`}
-      style={{ backgroundColor: exiting ? 'rgba(17,24,39,0)' : 'rgba(17,24,39,0.45)' }}
+      style={{ backgroundColor: exiting ? 'rgba(17,24,39,0)' : 'rgba(17,24,39,0.45)', zIndex: layer }}
       data-phase={phase}
     >
       <button

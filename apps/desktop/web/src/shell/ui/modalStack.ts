@@ -20,3 +20,12 @@ export function isTopModal(id: string): boolean {
 export function hasOpenModal(): boolean {
   return openDialogs.length > 0;
 }
+
+/**
+ * The stacking level for a dialog opened now, over those already open: none of its own for the
+ * first (its class places it), and above every open one for a dialog opened from another, so
+ * that a panel opened from a dialog is drawn where the focus and Escape already are.
+ */
+export function layerForNextDialog(): number | undefined {
+  return openDialogs.length === 0 ? undefined : 50 + 10 * openDialogs.length;
+}

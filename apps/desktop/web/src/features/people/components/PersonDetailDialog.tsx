@@ -1,10 +1,13 @@
-import { useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { BellPlus, IdCard, Link2, MessageSquarePlus, Network, Pencil } from 'lucide-react';
 import type { PersonProfile } from '../api/types';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
 import { Modal } from '../../../shell/ui/Modal';
+import { RecordText } from '../../../shell/ui/RecordText';
+import { layerForNextDialog } from '../../../shell/ui/modalStack';
+import { useDialogFocus } from '../../../shell/ui/useDialogFocus';
 import { InteractionEditor, PersonArchivePanel, ReminderEditor } from '../../activity';
 import { ContactButtons } from './ContactButtons';
 import { moodEmoji, recentMoods } from './moods';
@@ -35,6 +38,41 @@ export function openPersonInteractions(personId: number): void {
   window.dispatchEvent(new CustomEvent(INTERACTIONS_FILTER_EVENT, { detail: { personId } }));
 }
 
+/**
+ * The person card over a dimmed backdrop. It is a dialog of its own: it takes the focus, Escape
+ * closes it alone, and the detail under it stays.
+ */
+function CardOverlay({ person, onClose }: { person: NonNullable<PersonProfile['person']>; onClose: () => void }): JSX.Element {
+  const panel = useRef<HTMLDivElement>(null);
+  const [layer] = useState(() => layerForNextDialog() ?? 60);
+  useDialogFocus(true, panel, onClose);
+  return (
+    <div
+      ref={panel}
+      role="dialog"
+      aria-modal="true"
+      aria-label="名片"
+      className="fixed inset-0 flex flex-col items-center justify-center gap-4 px-4"
+      style={{ zIndex: layer }}
+      data-testid="person-card-overlay"
+    >
+      <button
+        type="button"
+        tabIndex={-1}
+        aria-label="关闭背景"
+        className="absolute inset-0 h-full w-full cursor-default bg-ink-950/50 backdrop-blur-sm"
+        onClick={onClose}
+      />
+      <div className="relative">
+        <PersonCard person={person} style="creative" />
+      </div>
+      <button type="button" className="app-button-secondary relative" onClick={onClose}>
+        关闭
+      </button>
+    </div>
+  );
+}
+
 export function PersonDetailDialog({
   profile,
   open,
@@ -48,6 +86,11 @@ export function PersonDetailDialog({
   const { toast, clearToast, showToast } = useToast();
   const navigateToGraphFocus = useNavigationStore((state) => state.navigateToGraphFocus);
   const person = profile?.person ?? null;
+
+  // What was open over the detail closes with it, and does not come back with the next one.
+  useEffect(() => {
+    if (!open) setEditor(null);
+  }, [open]);
 
   const succeeded = async (message: string): Promise<void> => {
     setEditor(null);
@@ -69,7 +112,7 @@ export function PersonDetailDialog({
 
   return (
     <>
-      <Modal open={open} title={person?.name ?? '人物详情'} onClose={onClose} maxWidthClassName="max-w-[920px]">
+      <Modal open={open} title={person !== null ? <RecordText text={person.name} /> : '人物详情'} onClose={onClose} maxWidthClassName="max-w-[920px]">
         {profile !== null && person !== null && (
           <div className="flex flex-col gap-5">
             <div className="flex flex-wrap items-center gap-4">
@@ -78,7 +121,9 @@ export function PersonDetailDialog({
                 <ScoreGauge score={profileScore(profile.stats.interaction_count, person.importance)} trend="stable" size="sm" />
               </div>
               <div className="min-w-0 flex-1">
-                <div className="text-lg font-semibold text-ink-950">{person.name}</div>
+                <div className="text-lg font-semibold text-ink-950">
+                  <RecordText text={person.name} />
+                </div>
                 <div className="mt-1">
                   <ContactButtons
                     phone={person.phone}
@@ -151,23 +196,7 @@ export function PersonDetailDialog({
         onSuccess={(_saved, message) => void succeeded(message)}
         onError={failed}
       />
-      {editor === 'card' && person !== null && (
-        <div className="fixed inset-0 z-[60] flex flex-col items-center justify-center gap-4 px-4" data-testid="person-card-overlay">
-          <button
-            type="button"
-            tabIndex={-1}
-            aria-label="关闭背景"
-            className="absolute inset-0 h-full w-full cursor-default bg-ink-950/50 backdrop-blur-sm"
-            onClick={() => setEditor(null)}
-          />
-          <div className="relative">
-            <PersonCard person={person} style="creative" />
-          </div>
-          <button type="button" className="app-button-secondary relative" onClick={() => setEditor(null)}>
-            关闭
-          </button>
-        </div>
-      )}
+      {editor === 'card' && open && person !== null && <CardOverlay person={person} onClose={() => setEditor(null)} />}
       <Toast toast={toast} onClose={clearToast} />
     </>
   );

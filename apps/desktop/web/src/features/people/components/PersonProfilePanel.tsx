@@ -1,6 +1,8 @@
 import type { ReactNode } from 'react';
 import { ChevronDown } from 'lucide-react';
+import { RecordText } from '../../../shell/ui/RecordText';
 import type { PersonProfile } from '../api/types';
+import { projectStatusText } from './detailParts';
 import { PersonAvatar } from './PersonAvatar';
 import { formatDate, formatDateTime } from './personDates';
 
@@ -46,13 +48,14 @@ export function PersonProfilePanel({
   archivesPanel,
 }: PersonProfilePanelProps): JSX.Element {
   const { person, organization, tags, relationships, recent_interactions: interactions, pending_reminders: reminders, stats } = profile;
-  const facts: Array<[string, string]> = [];
-  if (present(person.birthday)) facts.push(['生日', formatDate(person.birthday)]);
-  if (present(person.anniversary)) facts.push(['纪念日', formatDate(person.anniversary)]);
-  if (present(person.next_follow_up_at)) facts.push(['下次主动联系', formatDateTime(person.next_follow_up_at)]);
-  if (present(person.source)) facts.push(['信息来源', person.source]);
-  if (present(person.preferences)) facts.push(['喜好', person.preferences]);
-  if (present(person.cautions)) facts.push(['忌讳 / 注意事项', person.cautions]);
+  // Each fact: its label, its text, and whether the text is the person's own (not a date).
+  const facts: Array<[string, string, boolean]> = [];
+  if (present(person.birthday)) facts.push(['生日', formatDate(person.birthday), false]);
+  if (present(person.anniversary)) facts.push(['纪念日', formatDate(person.anniversary), false]);
+  if (present(person.next_follow_up_at)) facts.push(['下次主动联系', formatDateTime(person.next_follow_up_at), false]);
+  if (present(person.source)) facts.push(['信息来源', person.source, true]);
+  if (present(person.preferences)) facts.push(['喜好', person.preferences, true]);
+  if (present(person.cautions)) facts.push(['忌讳 / 注意事项', person.cautions, true]);
   const counters: Array<{ label: string; value: number; name?: string; onClick?: () => void }> = [
     { label: '关系', value: stats.relationship_count, name: `查看${person.name}的关系`, onClick: onOpenRelationships },
     { label: '联系', value: stats.interaction_count, name: `查看${person.name}的联系`, onClick: onOpenInteractions },
@@ -65,13 +68,15 @@ export function PersonProfilePanel({
       <div className="flex items-start gap-4">
         <PersonAvatar name={person.name} avatar={person.avatar} size="lg" />
         <div className="min-w-0 flex-1">
-          <div className="text-lg font-semibold text-ink-950">{person.name}</div>
+          <div className="text-lg font-semibold text-ink-950">
+            <RecordText text={person.name} />
+          </div>
           <div className="mt-1 flex flex-wrap items-center gap-2 text-sm text-ink-500">
-            <span>{person.relationship_type ?? '未分类关系'}</span>
+            <span>{person.relationship_type !== null ? <RecordText text={person.relationship_type} /> : '未分类关系'}</span>
             <span aria-hidden="true">·</span>
             {organization !== null ? (
               <button type="button" className="text-moss-700 hover:underline" onClick={() => onOpenOrganization?.(organization.id)}>
-                {organization.name}
+                <RecordText text={organization.name} />
               </button>
             ) : (
               <span>未关联组织</span>
@@ -87,7 +92,7 @@ export function PersonProfilePanel({
                   style={{ color: tag.color, backgroundColor: `${tag.color}1f` }}
                   onClick={() => onOpenTag?.(tag.id)}
                 >
-                  {tag.name}
+                  <RecordText text={tag.name} />
                 </button>
               ))}
             </div>
@@ -95,9 +100,9 @@ export function PersonProfilePanel({
         </div>
       </div>
       <div className="grid grid-cols-3 gap-2">
-        <Tile label="电话" value={present(person.phone) ? person.phone : '未填写'} />
-        <Tile label="邮箱" value={present(person.email) ? person.email : '未填写'} />
-        <Tile label="城市" value={present(person.city) ? person.city : '未填写'} />
+        <Tile label="电话" value={present(person.phone) ? <RecordText text={person.phone} /> : '未填写'} />
+        <Tile label="邮箱" value={present(person.email) ? <RecordText text={person.email} /> : '未填写'} />
+        <Tile label="城市" value={present(person.city) ? <RecordText text={person.city} /> : '未填写'} />
       </div>
       <div className="grid grid-cols-4 gap-2">
         {counters.map((counter) => {
@@ -131,8 +136,13 @@ export function PersonProfilePanel({
           <ul className="flex flex-col gap-1">
             {relationships.map((relationship) => (
               <li key={relationship.id} className="flex items-center justify-between gap-2 text-sm">
-                <span className="font-medium text-ink-800">{relationship.other_person.name}</span>
-                <span className="text-ink-500">{`${relationship.relation_type} · 强度 ${relationship.strength}`}</span>
+                <span className="font-medium text-ink-800">
+                  <RecordText text={relationship.other_person.name} />
+                </span>
+                <span className="text-ink-500">
+                  <RecordText text={relationship.relation_type} />
+                  {` · 强度 ${relationship.strength}`}
+                </span>
               </li>
             ))}
           </ul>
@@ -146,7 +156,9 @@ export function PersonProfilePanel({
           <ul className="flex flex-col gap-1">
             {interactions.map((interaction) => (
               <li key={interaction.id} className="flex items-center justify-between gap-2 text-sm">
-                <span className="truncate font-medium text-ink-800">{interaction.title}</span>
+                <span className="truncate font-medium text-ink-800">
+                  <RecordText text={interaction.title} />
+                </span>
                 <span className="shrink-0 text-ink-500">{`${interaction.interaction_type} · ${formatDateTime(interaction.occurred_at)}`}</span>
               </li>
             ))}
@@ -160,7 +172,9 @@ export function PersonProfilePanel({
           <ul className="flex flex-col gap-1">
             {reminders.map((reminder) => (
               <li key={reminder.id} className="flex items-center justify-between gap-2 text-sm">
-                <span className="truncate font-medium text-ink-800">{reminder.title}</span>
+                <span className="truncate font-medium text-ink-800">
+                  <RecordText text={reminder.title} />
+                </span>
                 <span className="shrink-0 text-ink-500">{formatDateTime(reminder.due_at)}</span>
               </li>
             ))}
@@ -168,7 +182,7 @@ export function PersonProfilePanel({
         )}
       </Section>
       <Section title="关系备注">
-        <p className="whitespace-pre-wrap text-sm text-ink-700">{present(person.notes) ? person.notes : '暂无备注。'}</p>
+        <p className="whitespace-pre-wrap text-sm text-ink-700">{present(person.notes) ? <RecordText text={person.notes} /> : '暂无备注。'}</p>
       </Section>
       <details className="group rounded-xl border border-paper-200 bg-white/50 px-3 py-2">
         <summary className="flex cursor-pointer list-none items-center justify-between text-sm font-semibold text-ink-700">
@@ -183,10 +197,10 @@ export function PersonProfilePanel({
           </div>
           {facts.length > 0 && (
             <dl className="grid grid-cols-2 gap-2">
-              {facts.map(([label, value]) => (
+              {facts.map(([label, value, record]) => (
                 <div key={label} className="min-w-0">
                   <dt className="text-xs text-ink-500">{label}</dt>
-                  <dd className="whitespace-pre-wrap text-sm text-ink-800">{value}</dd>
+                  <dd className="whitespace-pre-wrap text-sm text-ink-800">{record ? <RecordText text={value} /> : value}</dd>
                 </div>
               ))}
             </dl>
@@ -196,8 +210,14 @@ export function PersonProfilePanel({
               <ul className="flex flex-col gap-1">
                 {profile.related_projects.map((project) => (
                   <li key={project.id} className="flex items-center justify-between gap-2 text-sm">
-                    <span className="font-medium text-ink-800">{project.name}</span>
-                    <span className="text-ink-500">{`${project.status ?? '未分类'} · ${project.role ?? ''}`}</span>
+                    <span className="font-medium text-ink-800">
+                      <RecordText text={project.name} />
+                    </span>
+                    <span className="text-ink-500">
+                      {present(project.status) && projectStatusText(project.status)}
+                      {present(project.status) && present(project.role) && ' · '}
+                      {present(project.role) && <RecordText text={project.role} />}
+                    </span>
                   </li>
                 ))}
               </ul>

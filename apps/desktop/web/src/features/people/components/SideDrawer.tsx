@@ -2,7 +2,7 @@ import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { X } from 'lucide-react';
 import { focusableWithin } from '../../../shell/ui/focusable';
 import { openingControl, returnFocus } from '../../../shell/ui/focusReturn';
-import { isTopModal, pushModal, removeModal } from '../../../shell/ui/modalStack';
+import { isTopModal, layerForNextDialog, pushModal, removeModal } from '../../../shell/ui/modalStack';
 
 export type SideDrawerPhase = 'hidden' | 'entering' | 'visible' | 'exiting';
 
@@ -34,6 +34,7 @@ export function SideDrawer({
     drawerCount += 1;
     return `side-drawer-${drawerCount}`;
   });
+  const [layer, setLayer] = useState<number | undefined>(undefined);
   const panelRef = useRef<HTMLDivElement>(null);
   const returnTo = useRef<HTMLElement | null>(null);
   const onCloseRef = useRef(onClose);
@@ -80,6 +81,8 @@ export function SideDrawer({
 
   useEffect(() => {
     if (!open) return undefined;
+    // Opened from a dialog, the drawer is drawn over it, where its focus and Escape already are.
+    setLayer(layerForNextDialog());
     pushModal(drawerId);
     return () => removeModal(drawerId);
   }, [open, drawerId]);
@@ -114,7 +117,7 @@ export function SideDrawer({
   if (!shown) return null;
   const showing = phase === 'visible';
   return (
-    <div className="fixed inset-0 z-40" data-phase={phase} role="dialog" aria-modal="true" aria-labelledby={`${drawerId}-title`}>
+    <div className="fixed inset-0 z-40" style={{ zIndex: layer }} data-phase={phase} role="dialog" aria-modal="true" aria-labelledby={`${drawerId}-title`}>
       <button
         type="button"
         tabIndex={-1}

@@ -89,6 +89,23 @@ describe('PersonsPage', { timeout: 20_000 }, () => {
     expect(listCalls(bridge)).toEqual([{ q: '张三 ', limit: 20, offset: 0 }]);
   });
 
+  it('clears the search with "清空搜索" and lists everyone again', async () => {
+    const bridge = install([summary(1, '张三')], 1);
+    window.history.replaceState(null, '', '/persons');
+    renderWithQuery(<PersonsPage />);
+    await settle();
+    expect(screen.queryByRole('button', { name: '清空搜索' })).toBeNull();
+    const search = screen.getByPlaceholderText('搜索姓名、昵称、手机、微信、邮箱、备注') as HTMLInputElement;
+    fireEvent.change(search, { target: { value: '张' } });
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: '清空搜索' }));
+    await settle();
+    expect(search.value).toBe('');
+    expect(listCalls(bridge)).toContainEqual({ q: '张', limit: 20, offset: 0 });
+    expect(screen.getByText('张三')).toBeTruthy();
+    expect(screen.queryByRole('button', { name: '清空搜索' })).toBeNull();
+  });
+
   it('pages 45 people by 20 and falls back to page 1 when a filter leaves 5', async () => {
     let total = 45;
     const bridge = install([], 45, {
