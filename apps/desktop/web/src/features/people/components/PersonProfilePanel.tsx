@@ -141,7 +141,8 @@ export function PersonProfilePanel({
                 </span>
                 <span className="text-ink-500">
                   <RecordText text={relationship.relation_type} />
-                  {` · 强度 ${relationship.strength}`}
+                  <span> · 强度 </span>
+                  <span>{relationship.strength}</span>
                 </span>
               </li>
             ))}
