@@ -7,6 +7,7 @@
 
 #include "features/graph/ego_graph.h"
 #include "features/graph/graph_builder.h"
+#include "features/graph/graph_layout.h"
 #include "records/last_contact.h"
 #include "records/local_time.h"
 #include "records/record_index.h"
@@ -17,11 +18,20 @@ namespace {
 // The graph of a snapshot depends on the clock only through the persons' stale marks.
 // The last graph drawn is kept with the snapshot and the marks it was drawn with; a call
 // that finds the same snapshot and the same marks takes it instead of drawing it again.
+// A graph drawn anew continues the layout of the last one of the same workspace service,
+// so that what did not change stays where the person saw it.
 struct DrawnGraph {
   std::weak_ptr<const WorkspaceSnapshot> snapshot;
+  std::weak_ptr<WorkspaceService> service;
   std::vector<bool> stale;  // one per person record, in snapshot order
   std::shared_ptr<const GraphData> graph;
 };
+
+// Whether two handles name the same service. Compared by owner, so a service made after
+// another one was dropped is never taken for it, even at the same address.
+bool same_service(const std::weak_ptr<WorkspaceService>& a, const std::weak_ptr<WorkspaceService>& b) {
+  return !a.owner_before(b) && !b.owner_before(a);
+}
 
 Result<std::shared_ptr<const GraphData>> current_graph(AppState& state) {
   Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
@@ -34,14 +44,19 @@ Result<std::shared_ptr<const GraphData>> current_graph(AppState& state) {
   }
   static std::mutex last_mutex;
   static DrawnGraph last;
+  const std::weak_ptr<WorkspaceService> service = state.workspace_handle();
+  std::shared_ptr<const GraphData> previous;
   {
     std::lock_guard lock(last_mutex);
     if (last.graph && last.snapshot.lock() == snapshot && last.stale == stale) return last.graph;
+    if (last.graph && same_service(last.service, service)) previous = last.graph;
   }
-  auto graph = std::make_shared<const GraphData>(build_graph(
-      records.value(), [&](const EntityDocument& person) { return is_stale_90d(person, contacts); }));
+  GraphData drawn = build_graph(
+      records.value(), [&](const EntityDocument& person) { return is_stale_90d(person, contacts); });
+  lay_out_graph(drawn, previous.get());
+  auto graph = std::make_shared<const GraphData>(std::move(drawn));
   std::lock_guard lock(last_mutex);
-  last = DrawnGraph{snapshot, std::move(stale), graph};
+  last = DrawnGraph{snapshot, service, std::move(stale), graph};
   return graph;
 }
 

@@ -2,6 +2,8 @@
 
 // The graph commands. Each answer is built from one snapshot and one reading of the clock;
 // the last graph drawn is kept while its snapshot and its persons' stale marks stay the same.
+// Its nodes carry their places on the canvas; a graph drawn again for the same workspace
+// service keeps the places of the nodes it had (features/graph/graph_layout.h).
 
 #include <cstdint>
 #include <string>

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "features/graph/graph_builder.h"
 #include "features/graph/graph_fixture.h"
+#include "features/graph/graph_layout.h"
 #include "records/local_time.h"
 #include "records/write_test_support.h"
 #include "shapes/codec.h"
@@ -37,7 +40,9 @@ TEST_F(GraphCommands, TheWorkspaceGraphIsTheBuildersGraph) {
   // Stored and read back in snapshot order, the fixture gives the golden graph; nobody in
   // it was ever contacted, so every person is stale.
   IndexedSnapshot records = this->records();
-  const GraphData expected = build_graph(records, [](const EntityDocument&) { return true; });
+  GraphData expected = build_graph(records, [](const EntityDocument&) { return true; });
+  // The first graph of a workspace is laid out from nothing.
+  lay_out_graph(expected, nullptr);
   EXPECT_EQ(to_json_text(graph.value()), to_json_text(expected));
   EXPECT_EQ(graph.value().nodes.size(), 8u);
   EXPECT_EQ(graph.value().edges.size(), 12u);
@@ -85,12 +90,16 @@ TEST_F(GraphCommands, TheKeptGraphFollowsTheClockAndTheWorkspace) {
     EXPECT_TRUE(shared.ok());
     return shared.ok() ? to_json_text(shared.value()) : std::string();
   };
+  // Laid out from nothing: no change below adds or drops a node or an edge, so every node
+  // keeps the place of the first layout.
   const auto fresh = [&] {
     IndexedSnapshot records = this->records();
     const LastContactIndex contacts(records, LocalTime::current());
-    return to_json_text(build_graph(records, [&](const EntityDocument& person) {
+    GraphData graph = build_graph(records, [&](const EntityDocument& person) {
       return is_stale_90d(person, contacts);
-    }));
+    });
+    lay_out_graph(graph, nullptr);
+    return to_json_text(graph);
   };
   const auto ada_stale = [&] {
     Result<GraphData> graph = get_graph(state);
@@ -110,6 +119,44 @@ TEST_F(GraphCommands, TheKeptGraphFollowsTheClockAndTheWorkspace) {
   ws.put(testing::stored_record("person", kCy, R"({"name":"Cy renamed"})"));
   EXPECT_EQ(answer(), fresh());
   EXPECT_NE(answer(), before);
+}
+
+// A workspace that changes keeps its picture: the nodes that stay keep their places, a new
+// one gets a place of its own, and the ego graph shows the whole graph's places.
+TEST_F(GraphCommands, AChangedWorkspaceKeepsThePlacesOfWhatStayed) {
+  const ScopedLocalTime clock(at("2024-05-07T12:00:00Z"), LocalZone::utc());
+  const GraphData before = get_graph(state).value();
+  for (const GraphNode& node : before.nodes) ASSERT_TRUE(node.x && node.y) << node.id;
+  const auto expect_kept = [&](const GraphData& after, const char* what) {
+    for (const GraphNode& node : after.nodes) {
+      ASSERT_TRUE(node.x && node.y) << what << ": " << node.id;
+      const GraphNode* was = node_of(before, node.id);
+      if (was == nullptr) continue;
+      EXPECT_EQ(node.x, was->x) << what << ": " << node.id;
+      EXPECT_EQ(node.y, was->y) << what << ": " << node.id;
+    }
+  };
+
+  constexpr std::string_view kDee = "20050000-0000-4000-8000-000000000000";
+  ws.put(testing::stored_record("person", kDee, R"({"name":"Dee"})"));
+  ws.put(testing::stored_record("relationship", "500e0000-0000-4000-8000-000000000000",
+                                R"({"source_person_id":")" + text(kDee) +
+                                    R"(","target_person_id":")" + text(kBob) + R"("})"));
+  const GraphData grown = get_graph(state).value();
+  ASSERT_EQ(grown.nodes.size(), before.nodes.size() + 1);
+  expect_kept(grown, "a person and a relationship added");
+
+  std::filesystem::remove(std::filesystem::path(ws.path()) /
+                          service_test::record_path(EntityType::Person, kAda));
+  const GraphData shrunk = get_graph(state).value();
+  EXPECT_EQ(node_of(shrunk, text(kAda)), nullptr);
+  expect_kept(shrunk, "a person removed");
+
+  const GraphData ego = get_ego_graph(text(kDee), 1, state).value();
+  for (const GraphNode& node : ego.nodes) {
+    EXPECT_EQ(node.x, node_of(shrunk, node.id)->x) << node.id;
+    EXPECT_EQ(node.y, node_of(shrunk, node.id)->y) << node.id;
+  }
 }
 
 TEST(GraphCommandsWithoutWorkspace, AnswerTheSnapshotError) {

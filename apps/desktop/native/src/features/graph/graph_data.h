@@ -27,6 +27,9 @@ struct GraphNode {
   std::optional<std::string> color;
   std::optional<int64_t> degree;
   json::Value metadata;  // null, or the person metadata object
+  // Where the node is drawn, in pixels (see graph_layout.h); none until laid out.
+  std::optional<double> x;
+  std::optional<double> y;
   bool operator==(const GraphNode&) const = default;
 };
 

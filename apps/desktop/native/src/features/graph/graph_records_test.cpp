@@ -52,7 +52,7 @@ TEST_F(GraphRecordsTest, NodeKeyOrderGoldens) {
             R"({"id":")" + s(kOrg) + R"(","type":"organization","label":"Acme","ref_id":)" +
                 n(kOrg) +
                 R"(,"title":"T","avatar":"a.png","tags":null,"size":null,"color":"#0f0",)"
-                R"("degree":0,"metadata":null})");
+                R"("degree":0,"metadata":null,"x":null,"y":null})");
 
   const EntityDocument ada = stored_record(
       "person", kAda,
@@ -64,7 +64,7 @@ TEST_F(GraphRecordsTest, NodeKeyOrderGoldens) {
                 R"("degree":0,"metadata":{"bio":null,"importance":5,"is_stale_90d":false,)"
                 R"("is_starred":true,"organization_name":null,"tag_color":"#f00",)"
                 R"("tag_colors":["#f00"],"tag_ids":[)" +
-                n(kFriends) + "," + n(kWork) + "]}}");
+                n(kFriends) + "," + n(kWork) + R"(]},"x":null,"y":null})");
 
   EXPECT_EQ(to_json_text(GraphData{}), R"({"nodes":[],"edges":[]})");
 }
@@ -78,7 +78,8 @@ TEST_F(GraphRecordsTest, MalformedPersonGivesTheDefaults) {
             R"({"id":")" + s(kAda) + R"(","type":"person","label":"","ref_id":)" + n(kAda) +
                 R"(,"title":null,"avatar":null,"tags":[],"size":null,"color":null,"degree":0,)"
                 R"("metadata":{"bio":null,"importance":3,"is_stale_90d":true,"is_starred":false,)"
-                R"("organization_name":null,"tag_color":null,"tag_colors":[],"tag_ids":[]}})");
+                R"("organization_name":null,"tag_color":null,"tag_colors":[],"tag_ids":[]},)"
+                R"("x":null,"y":null})");
 }
 
 TEST_F(GraphRecordsTest, PersonTagsOncePerTagButIdsAsListed) {
@@ -115,7 +116,8 @@ TEST_F(GraphRecordsTest, SelfNodeCarriesTheOwnerCard) {
   EXPECT_EQ(to_json_text(make_self_node(owner)),
             R"({"id":")" + s(kOwner) + R"(","type":"self","label":"我","ref_id":)" + n(kOwner) +
                 R"(,"title":"工程师","avatar":null,"tags":null,"size":null,"color":null,)"
-                R"("degree":0,"metadata":{"bio":"写代码","city":"杭州","email":null}})");
+                R"("degree":0,"metadata":{"bio":"写代码","city":"杭州","email":null},)"
+                R"("x":null,"y":null})");
 }
 
 TEST_F(GraphRecordsTest, EdgeKeyOrderGoldens) {

@@ -27,6 +27,8 @@ function node(id: string, type: string, extra: Partial<GraphNode> = {}): GraphNo
     color: null,
     degree: 0,
     metadata: type === 'person' ? { importance: 3, is_starred: false, tag_ids: [] } : null,
+    x: null,
+    y: null,
     ...extra,
   };
 }

@@ -18,6 +18,8 @@ const node = (type: string, refId: number, label: string): GraphNode => ({
   color: null,
   degree: 2,
   metadata: null,
+  x: null,
+  y: null,
 });
 
 const personProfile = (id: number, name: string, phone: string | null) => ({

@@ -15,6 +15,8 @@ const person = (avatar: string | null, metadata: Record<string, unknown> = {}): 
   color: null,
   degree: 0,
   metadata: { importance: 3, is_starred: false, tag_ids: [], ...metadata },
+  x: null,
+  y: null,
 });
 
 const context = (change: Partial<StyleContext> = {}): StyleContext => ({

@@ -36,6 +36,8 @@ const node = (id: string, type: string, label: string, refId: number, extra: Par
   color: null,
   degree: 1,
   metadata: type === 'person' ? { importance: 3, is_starred: false, tag_ids: [] } : null,
+  x: null,
+  y: null,
   ...extra,
 });
 

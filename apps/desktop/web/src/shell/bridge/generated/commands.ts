@@ -138,6 +138,8 @@ export interface GraphNode {
   color: string | null;
   degree: number | null;
   metadata: unknown;
+  x: number | null;
+  y: number | null;
 }
 
 export interface Heatmap {
