@@ -24,7 +24,11 @@ std::optional<std::string> parent_folder(std::string_view target) {
 // "." + the file's name + ".tmp-" + the UUID; "entity" stands in for a name that is no text.
 std::string temp_file_name(std::string_view name, std::string_view uuid_text) {
   if (name.empty() || !is_valid_utf8(name)) name = "entity";
-  return "." + std::string(name) + ".tmp-" + std::string(uuid_text);
+  // Appended piece by piece: GCC 12 misreads `"." + std::string(...)` as an overlapping copy.
+  std::string temp;
+  temp.reserve(1 + name.size() + 5 + uuid_text.size());
+  temp.append(".").append(name).append(".tmp-").append(uuid_text);
+  return temp;
 }
 
 Result<CreateOutcome> worded(Result<CreateOutcome, AtomicWriteFailure> done) {

@@ -20,11 +20,6 @@ std::string folder_of(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-bool is_entry_change(Kind kind) {
-  return kind == Kind::MakeFolder || kind == Kind::Create || kind == Kind::Rename ||
-         kind == Kind::Unlink;
-}
-
 // A file's content: what is on the device, and what was written but not yet flushed.
 struct Inode {
   std::string durable;

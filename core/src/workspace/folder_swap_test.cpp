@@ -192,7 +192,9 @@ TEST(FolderSwapTest, ASwapAtAnyStepOfAWriteLeadsNothingOutOfTheWorkspace) {
 
         EXPECT_EQ(PowerCutFileSystem::read_image(outside), outside_before)
             << "something outside the workspace changed";
-        if (done) EXPECT_TRUE(c.done_in(root)) << "answered as done, but not in the workspace";
+        if (done) {
+          EXPECT_TRUE(c.done_in(root)) << "answered as done, but not in the workspace";
+        }
         for (const auto& [path, content] : PowerCutFileSystem::read_image(root)) {
           EXPECT_EQ(path.find(".tmp-"), std::string::npos) << "left over: " << path;
         }

@@ -52,6 +52,36 @@ class PendingReplayTest : public ::testing::Test {
   Uuid workspace = uuid(kWorkspaceA);
 };
 
+// A write whose folder could not be flushed after the rename may not survive a power cut:
+// it is not answered as done but queued, and its replay finds the content in place and
+// writes nothing twice.
+TEST_F(PendingReplayTest, AWriteWhoseFolderFlushFailedIsQueuedAndReplayedAsUnchanged) {
+  ASSERT_TRUE(write(create_person(kBob, "Bob")).ok());  // the folder exists
+  const EntityVersion bob = version_of(kBob);
+  for (const QueuedWorkspaceOperation& operation :
+       {create_person(kAda, "Ada"), update_person(kBob, "Bobby", bob)}) {
+    fs.fail_always(FsOp::SyncDir, EIO, path_ends_with("/people"));
+    Result<WorkspaceWriteResult> written = write(operation);
+    fs.clear_faults();
+    ASSERT_TRUE(written.ok()) << written.error().message;
+    EXPECT_TRUE(written->is_queued());
+  }
+  EXPECT_EQ(queued_ids().size(), 2u);
+  const std::vector<std::string> before = ws.names("people");
+  EXPECT_EQ(before.size(), 2u);
+
+  Result<RetryReport> replayed = flush_pending_operations(fs, cache, workspace, ws.path());
+  ASSERT_TRUE(replayed.ok()) << replayed.error().message;
+  EXPECT_EQ(replayed->committed.size(), 2u);
+  EXPECT_TRUE(replayed->still_pending.empty());
+  EXPECT_TRUE(queued_ids().empty());
+  EXPECT_EQ(ws.names("people"), before);
+  EXPECT_EQ(version_of(kAda).revision, 1u);
+  EXPECT_EQ(version_of(kBob).revision, 2u);
+  EXPECT_EQ(fs.calls(FsOp::RenameReplace) + fs.calls(FsOp::RenameNoReplace), 3u)
+      << "the replay renamed nothing";
+}
+
 TEST_F(PendingReplayTest, AWriteGoesToTheFolderAndIsQueuedOnlyWhenItCannotReachIt) {
   Result<WorkspaceWriteResult> applied = write(create_person(kAda, "Ada"));
   ASSERT_TRUE(applied.ok());
