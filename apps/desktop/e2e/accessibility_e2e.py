@@ -268,6 +268,26 @@ def run_pass(h, ids, language, theme):
         if language == "en":
             check_han(h, f"{label} {name} dialog", DIALOG)
     close_dialogs(h)
+    onboarding(h, label)
+
+
+def onboarding(h, label):
+    """The first-use tour, as a new user meets it."""
+    h.driver.script("window.localStorage.removeItem('quillory:onboarding-completed'); window.location.reload(); return true;")
+    time.sleep(0.5)
+    if not wait_for(h.driver, "return !!document.querySelector('nav button[data-route]');", 30):
+        h.check(f"{label} onboarding: the page starts", False, "")
+        return
+    with open(AXE_PATH, encoding="utf-8") as f:
+        h.driver.script(f.read() + "\nreturn true;")
+    h.driver.script(STILL)
+    opened = wait_for(h.driver, f"return document.querySelectorAll('{DIALOG}').length > 0;", 10)
+    if h.check(f"{label} onboarding: the tour opens", bool(opened), ""):
+        time.sleep(0.8)
+        report(h, f"{label} onboarding dialog", h.driver.async_script(RUN_AXE, DIALOG, timeout=60))
+        if label.startswith("en/"):
+            check_han(h, f"{label} onboarding dialog", DIALOG)
+    h.driver.script("window.localStorage.setItem('quillory:onboarding-completed', 'true'); return true;")
 
 
 def run(h):
