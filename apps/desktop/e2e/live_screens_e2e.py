@@ -13,6 +13,7 @@ import json
 import os
 import re
 import time
+import uuid
 
 from driver import WebDriverError, numeric_id, unwrap, wait_for
 
@@ -117,7 +118,6 @@ def field_of(path, key):
 
 
 def new_uuid():
-    import uuid
     return str(uuid.uuid4())
 
 
