@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { Modal } from '../../../shell/ui/Modal';
+import { showBidiControls } from '../../../shell/ui/bidi';
 import { deletePerson } from '../api/personApi';
 import { errorText } from '../hooks/errorText';
 
@@ -54,7 +55,7 @@ export function DeletePersonDialog({ person, onClose, onDeleted }: DeletePersonD
       }
     >
       <div className="flex flex-col gap-3">
-        <p className="text-sm text-ink-800">{`确定删除人物“${person?.name ?? ''}”吗？`}</p>
+        <p className="text-sm text-ink-800">{`确定删除人物“${showBidiControls(person?.name ?? '')}”吗？`}</p>
         {error !== null && (
           <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-700">
             {error}
