@@ -43,14 +43,37 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
   return TRUE;
 }
 
-void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+constexpr const char* kFailedMark = "quillory-download-failed";
+
+void on_download_failed(WebKitDownload* download, GError*, gpointer) {
+  g_object_set_data(G_OBJECT(download), kFailedMark, GINT_TO_POINTER(1));
+}
+
+// "finished" follows "failed" too: only a download that did not fail is reported as saved.
+void on_download_finished(WebKitDownload* download, gpointer data) {
+  const auto* saved = static_cast<const DownloadSaved*>(data);
+  if (!*saved || g_object_get_data(G_OBJECT(download), kFailedMark) != nullptr) return;
+  const char* uri = webkit_download_get_destination(download);
+  if (uri == nullptr) return;
+  gchar* path = g_filename_from_uri(uri, nullptr, nullptr);
+  if (path == nullptr) return;
+  const std::string written(path);
+  g_free(path);
+  (*saved)(written);
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+  g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
+  g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), data);
 }
 
 }  // namespace
 
-void save_downloads_in_download_folder(WebKitWebContext* context) {
-  g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
+void save_downloads_in_download_folder(WebKitWebContext* context, DownloadSaved saved) {
+  // Lives as long as the context, which is the program's.
+  auto* kept = new DownloadSaved(std::move(saved));
+  g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), kept);
 }
 
 }  // namespace quillory

@@ -5,8 +5,14 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
+#include <string>
+
 namespace quillory {
 
-void save_downloads_in_download_folder(WebKitWebContext* context);
+// Told the full path of each download once it is completely written.
+using DownloadSaved = std::function<void(const std::string& path)>;
+
+void save_downloads_in_download_folder(WebKitWebContext* context, DownloadSaved saved = {});
 
 }  // namespace quillory

@@ -46,7 +46,7 @@ MainWindow create_main_window(GtkApplication* app, const MainWindowOptions& opti
   g_object_unref(data);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_app_scheme(context, options.attachments);
-  save_downloads_in_download_folder(context);
+  save_downloads_in_download_folder(context, options.download_saved);
   if (options.automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), nullptr);

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "linux/download_folder.h"
 #include "linux/scheme_handler.h"
 
 namespace quillory {
@@ -20,6 +21,8 @@ struct MainWindowOptions {
   bool automation = false;
   // Reads archive files for the attachment route.
   AttachmentSource attachments;
+  // Told where each download from the page was written.
+  DownloadSaved download_saved;
 };
 
 struct MainWindow {

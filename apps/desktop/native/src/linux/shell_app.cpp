@@ -108,6 +108,10 @@ void on_activate(GtkApplication* app, gpointer data) {
     });
     if (!queued) (*shared_done)(std::nullopt);
   };
+  // The page says where a file it offered was saved, so the person can find it.
+  window_options.download_saved = [&shell](const std::string& path) {
+    if (shell.bridge) shell.bridge->emit("download-saved", json::Value(json::Object{{"path", json::Value(path)}}));
+  };
   shell.main = create_main_window(app, window_options);
 
   // Progress events come from the update threads; the bridge exists before any page call.

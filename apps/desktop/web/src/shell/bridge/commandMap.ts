@@ -20,5 +20,7 @@ export interface NativeEventMap {
   'persistence-changed': RetryReport;
   /** The open (or remembered) workspace turned unavailable, or available again. */
   'workspace-status-changed': { available: boolean; last_error: string | null; path: string };
+  /** A file the page offered for download was written, at this full path. */
+  'download-saved': { path: string };
 }
 export type NativeEventName = keyof NativeEventMap;

@@ -43,9 +43,17 @@ function readBytes(file: Blob): Promise<Uint8Array> {
   });
 }
 
-/** Reads the whole file and hands its bytes over; only the desktop shell keeps files. */
+/** The largest file an archive takes, as the native side counts it. */
+export const MAX_ATTACHMENT_BYTES = 25 * 1024 * 1024;
+export const ATTACHMENT_SIZE_REFUSED = '附件必须大于 0 字节且不超过 25 MiB。';
+
+/**
+ * Reads the whole file and hands its bytes over; only the desktop shell keeps files. The size
+ * is checked first: a file too large to keep is never read into the page's memory.
+ */
 export async function uploadArchive({ person_id, title, notes, file }: UploadInput): Promise<ArchiveDto> {
   if (!isDesktopShell()) throw new Error(ARCHIVE_DESKTOP_UNAVAILABLE);
+  if (!(file.size > 0 && file.size <= MAX_ATTACHMENT_BYTES)) throw new Error(ATTACHMENT_SIZE_REFUSED);
   const bytes = await readBytes(file);
   const payload: UploadArchivePayload = {
     person_id,

@@ -1,10 +1,13 @@
 import { attachmentUrl } from '../api/archivesApi';
 import type { ArchivePreview } from '../api/nativeShapes';
+import { DOWNLOAD_TO_FOLDER, isPdfFile, shownInPlace } from './archiveFiles';
 
 export interface ArchivePreviewViewProps {
   preview: ArchivePreview;
   /** The large form: frames fill the given height, and file frames show at all. */
   fullHeight?: boolean;
+  /** Hands the file to the download folder; offered for what the window cannot show. */
+  onDownload?: () => void;
 }
 
 function TextBlock({ content, fullHeight }: { content: string | null; fullHeight: boolean }): JSX.Element {
@@ -36,18 +39,9 @@ function FileFrame({ src, title, fullHeight, sandboxed }: { src: string; title: 
   );
 }
 
-/** Types the attachment route shows in place rather than handing over as a download. */
-export function shownInPlace(mimeType: string | null): boolean {
-  const type = (mimeType ?? '').split(';')[0]?.trim().toLowerCase() ?? '';
-  return type.startsWith('text/') || type === 'application/pdf' || /^(image|audio|video)\/./.test(type);
-}
-
-export function ArchivePreviewView({ preview, fullHeight = false }: ArchivePreviewViewProps): JSX.Element {
+export function ArchivePreviewView({ preview, fullHeight = false, onDownload }: ArchivePreviewViewProps): JSX.Element {
   const fileSource = attachmentUrl(preview.file_url);
   switch (preview.preview_type) {
-    case 'pdf':
-      if (fileSource !== null) return <FileFrame src={fileSource} title={preview.file_name ?? 'PDF 预览'} fullHeight={fullHeight} sandboxed={false} />;
-      break;
     case 'html':
     case 'markdown':
     case 'text':
@@ -55,11 +49,23 @@ export function ArchivePreviewView({ preview, fullHeight = false }: ArchivePrevi
     default:
       break;
   }
-  const framed = fileSource !== null && fullHeight;
+  // An uploaded PDF shows its pages in the web view's own PDF viewer.
+  if (fileSource !== null && (preview.preview_type === 'pdf' || isPdfFile(preview.mime_type, preview.file_name))) {
+    return <FileFrame src={fileSource} title={preview.file_name ?? 'PDF 预览'} fullHeight={fullHeight} sandboxed={false} />;
+  }
+  const inPlace = fileSource !== null && shownInPlace(preview.mime_type, preview.file_name);
+  const framed = inPlace && fullHeight;
   return (
     <div className={`flex flex-col gap-3 ${fullHeight ? 'h-full' : ''}`}>
-      {!(framed && shownInPlace(preview.mime_type)) && (
-        <p className="rounded-2xl border border-dashed border-paper-300 px-4 py-4 text-sm text-ink-500">该格式暂不支持应用内预览。</p>
+      {!framed && (
+        <div className="flex flex-wrap items-center gap-3 rounded-2xl border border-dashed border-paper-300 px-4 py-4 text-sm text-ink-500">
+          <span>{inPlace ? '「大屏」在应用内显示该文件。' : '该格式无法在应用内显示，可下载到下载文件夹后用其他程序打开。'}</span>
+          {fileSource !== null && onDownload !== undefined && (
+            <button type="button" className="app-button-secondary !h-8 text-xs" onClick={onDownload}>
+              {DOWNLOAD_TO_FOLDER}
+            </button>
+          )}
+        </div>
       )}
       {framed && (
         <div className="min-h-0 flex-1">

@@ -1,11 +1,18 @@
-import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { useRef, useState, type ReactNode } from 'react';
 import { FileText, Loader2, Maximize2, Trash2, Upload } from 'lucide-react';
 import { Modal } from '../../../shell/ui/Modal';
-import { applyArchiveToPerson, createTextArchive, deleteArchive, getArchive, parseArchive, previewArchive, uploadArchive } from '../api/archivesApi';
-import { getPersonView } from '../api/projectsApi';
-import type { ArchiveDto, ArchivePreview, PersonView } from '../api/nativeShapes';
+import { useArchive, useArchivePreview } from '../api/archiveReads';
+import { applyArchiveToPerson, attachmentUrl, createTextArchive, deleteArchive, parseArchive, uploadArchive } from '../api/archivesApi';
+import type { ArchiveDto } from '../api/nativeShapes';
+import { usePerson } from '../api/personReads';
+import { RecordText } from '../../../shell/ui/RecordText';
+import { ARCHIVE_FILE_UNREADABLE, downloadArchiveFile } from './archiveFiles';
+import { ApplyReport } from './ApplyReport';
+import { SavedDownloadNotice, useSavedDownload } from './SavedDownloadNotice';
 import { ArchivePreviewView } from './ArchivePreviewView';
 import { archiveStatusText, archiveSuggestionRows } from './archiveTexts';
+
+const NO_KEYS: ReadonlySet<string> = new Set();
 
 export const ARCHIVE_FILE_TYPES = '.pdf,.doc,.docx,.md,.markdown,.txt,.rtf';
 
@@ -83,11 +90,11 @@ export function ArchiveFormDialog({ open, title, busy, titleValue, notesValue, o
 }
 
 export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArchivePanelProps): JSX.Element {
-  const [selected, setSelected] = useState<Selection | null>(archives[0] ?? null);
-  const [preview, setPreview] = useState<ArchivePreview | null>(null);
-  const [person, setPerson] = useState<PersonView | null>(null);
-  const [checked, setChecked] = useState<string[]>([]);
-  const [overwrite, setOverwrite] = useState(false);
+  const [chosenId, setChosenId] = useState<number | null>(archives[0]?.id ?? null);
+  // The ticks the person took off, per archive: whatever answer arrives late (the person, the
+  // archive, a refresh), what the person unticked stays unticked and the rest stays ticked.
+  const [unticked, setUnticked] = useState<{ archiveId: number | null; keys: ReadonlySet<string> }>({ archiveId: null, keys: new Set() });
+  const [overwrite, setOverwrite] = useState<{ archiveId: number | null; on: boolean }>({ archiveId: null, on: false });
   const [title, setTitle] = useState('');
   const [notes, setNotes] = useState('');
   const [text, setText] = useState('');
@@ -95,67 +102,35 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
   const fileInput = useRef<HTMLInputElement>(null);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
+  const [notice, setNotice] = useState<{ applied: string[]; skipped: string[] } | null>(null);
   const [pendingDelete, setPendingDelete] = useState<Selection | null>(null);
   const [deleteError, setDeleteError] = useState('');
   const [uploadOpen, setUploadOpen] = useState(false);
   const [textOpen, setTextOpen] = useState(false);
   const [largeOpen, setLargeOpen] = useState(false);
-  const selectedId = selected?.id ?? null;
+  const [savedPath, clearSavedPath] = useSavedDownload();
 
-  useEffect(() => {
-    setSelected((current) => (current !== null && archives.some((row) => row.id === current.id) ? current : (archives[0] ?? null)));
-  }, [archives]);
+  // The selection stays while its archive is listed; else the first one is selected.
+  const selectedId = chosenId !== null && archives.some((row) => row.id === chosenId) ? chosenId : (archives[0]?.id ?? null);
+  const row = archives.find((entry) => entry.id === selectedId) ?? null;
+  const archiveRead = useArchive(selectedId);
+  const previewRead = useArchivePreview(selectedId);
+  const personRead = usePerson(personId);
+  const archive = archiveRead.data !== undefined && archiveRead.data.id === selectedId ? archiveRead.data : null;
+  const selected: Selection | null = row === null ? null : { ...row, ...(archive ?? {}) };
+  const preview = previewRead.data !== undefined && previewRead.data.archive_id === selectedId ? previewRead.data : null;
+  const person = personRead.data ?? null;
+  const previewError = previewRead.isError ? messageOf(previewRead.error, '档案预览失败。') : '';
 
-  const loadPerson = useCallback(async () => {
-    try {
-      setPerson(await getPersonView(personId));
-    } catch {
-      setPerson(null);
-    }
-  }, [personId]);
+  const rows = archiveSuggestionRows(archive, person);
+  const removed = unticked.archiveId === selectedId ? unticked.keys : NO_KEYS;
+  const checked = rows.map((entry) => entry.key).filter((key) => key !== 'tags' && !removed.has(key));
+  const overwriting = overwrite.archiveId === selectedId && overwrite.on;
 
-  useEffect(() => {
-    void loadPerson();
-  }, [loadPerson, archives]);
-
-  // A profile row names an archive only; its parse state and suggestions come with the
-  // archive itself, read once it is selected.
-  useEffect(() => {
-    if (selectedId === null) {
-      setPreview(null);
-      return undefined;
-    }
-    let current = true;
-    previewArchive(selectedId)
-      .then((loaded) => {
-        if (!current) return;
-        setPreview(loaded);
-        setError('');
-      })
-      .catch((failure: unknown) => {
-        if (current) setError(messageOf(failure, '档案预览失败。'));
-      });
-    if (selected?.created_at === undefined) {
-      getArchive(selectedId)
-        .then((loaded) => {
-          if (current) setSelected((now) => (now?.id === loaded.id && now.created_at === undefined ? loaded : now));
-        })
-        .catch(() => undefined);
-    }
-    return () => {
-      current = false;
-    };
-    // The selection's number decides what is read; the rest of it arrives with the read.
-  }, [selectedId]);
-
-  const rows = archiveSuggestionRows(selected?.created_at !== undefined ? (selected as ArchiveDto) : null, person);
-  const rowKeys = rows.map((row) => row.key).join('\n');
-  // The choice starts again only when the rows themselves change: the person's record is
-  // read again after every refresh, and a late answer must not undo what was just ticked.
-  useEffect(() => {
-    setChecked(rowKeys === '' ? [] : rowKeys.split('\n').filter((key) => key !== 'tags'));
-    setOverwrite(false);
-  }, [rowKeys, selectedId]);
+  const select = (id: number): void => {
+    setChosenId(id);
+    setNotice(null);
+  };
 
   const refreshStep = async (): Promise<void> => {
     await onRefresh();
@@ -190,7 +165,7 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
         ...(notes.trim() !== '' ? { notes: notes.trim() } : {}),
         file,
       });
-      setSelected(saved);
+      setChosenId(saved.id);
       setUploadOpen(false);
       await refreshStep();
     }, '上传档案失败。');
@@ -208,7 +183,7 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
         content_text: text,
         notes: notes.trim() === '' ? null : notes.trim(),
       });
-      setSelected(saved);
+      setChosenId(saved.id);
       setTextOpen(false);
       await refreshStep();
     }, '保存档案失败。');
@@ -217,7 +192,7 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
   const parse = async (): Promise<void> => {
     if (selected === null) return;
     await run(async () => {
-      setSelected(await parseArchive(selected.id));
+      await parseArchive(selected.id);
       await onRefresh();
     }, '档案解析失败。');
   };
@@ -229,10 +204,9 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
       return;
     }
     await run(async () => {
-      const result = await applyArchiveToPerson(selected.id, { selected_fields: checked, overwrite });
-      setSelected(result.archive);
+      const result = await applyArchiveToPerson(selected.id, { selected_fields: checked, overwrite: overwriting });
+      setNotice({ applied: result.applied_fields, skipped: result.skipped_fields });
       await onRefresh();
-      await loadPerson();
     }, '应用识别结果失败。');
   };
 
@@ -242,7 +216,7 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
     setDeleteError('');
     try {
       await deleteArchive(pendingDelete.id);
-      if (selected?.id === pendingDelete.id) setSelected(null);
+      if (selectedId === pendingDelete.id) setChosenId(null);
       setPendingDelete(null);
       await refreshStep();
     } catch (failure: unknown) {
@@ -253,7 +227,19 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
   };
 
   const toggle = (key: string): void =>
-    setChecked((current) => (current.includes(key) ? current.filter((kept) => kept !== key) : [...current, key]));
+    setUnticked((current) => {
+      const keys = new Set(current.archiveId === selectedId ? current.keys : NO_KEYS);
+      if (keys.has(key)) keys.delete(key);
+      else keys.add(key);
+      return { archiveId: selectedId, keys };
+    });
+
+  const download = (): void => {
+    const source = attachmentUrl(preview?.file_url);
+    if (source === null) return;
+    setError('');
+    downloadArchiveFile(source, preview?.file_name).catch((failure: unknown) => setError(messageOf(failure, ARCHIVE_FILE_UNREADABLE)));
+  };
 
   return (
     <section className="space-y-4 rounded-3xl border border-paper-200 bg-white p-5" data-testid="person-archive-panel">
@@ -263,22 +249,41 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
           人物资料
         </h3>
         <div className="flex gap-2">
-          <button type="button" className="app-button-secondary" onClick={() => setUploadOpen(true)}>
+          <button
+            type="button"
+            className="app-button-secondary"
+            onClick={() => {
+              setError('');
+              setUploadOpen(true);
+            }}
+          >
             <Upload size={14} aria-hidden="true" />
             上传
           </button>
-          <button type="button" className="app-button-secondary" onClick={() => setTextOpen(true)}>
+          <button
+            type="button"
+            className="app-button-secondary"
+            onClick={() => {
+              setError('');
+              setTextOpen(true);
+            }}
+          >
             Markdown
           </button>
         </div>
       </header>
       {error !== '' && <p className="rounded-2xl border border-rose-200 bg-rose-50 px-4 py-3 text-sm text-rose-700">{error}</p>}
+      {previewError !== '' && error === '' && <p className="rounded-2xl border border-rose-200 bg-rose-50 px-4 py-3 text-sm text-rose-700">{previewError}</p>}
+      <SavedDownloadNotice path={savedPath} onClose={clearSavedPath} />
+      {notice !== null && <ApplyReport applied={notice.applied} skipped={notice.skipped} />}
 
       <div className="space-y-3 rounded-2xl border border-paper-200 bg-paper-50 p-4">
         <div className="flex flex-wrap items-start justify-between gap-3">
           <div>
             <p className="text-sm font-semibold text-ink-950">智能识别</p>
-            <p className="text-xs text-ink-500">{selected !== null ? archiveStatusText({ parse_status: selected.parse_status ?? null, applied_at: selected.applied_at ?? null }) : '选择资料后可识别人物信息。'}</p>
+            <p className="text-xs text-ink-500">{selected !== null
+                ? archiveStatusText({ parse_status: selected.parse_status ?? null, applied_at: selected.applied_at ?? null }, rows.length > 0)
+                : '选择资料后可识别人物信息。'}</p>
           </div>
           <div className="flex gap-2">
             <button type="button" className="app-button-secondary" disabled={selected === null || busy} onClick={() => void parse()}>
@@ -314,14 +319,16 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
                       />
                     </td>
                     <td className="py-1.5 text-ink-700">{row.label}</td>
-                    <td className="py-1.5 text-ink-500">{row.current === '' ? '空' : row.current}</td>
-                    <td className="whitespace-pre-wrap py-1.5 text-ink-950">{row.value}</td>
+                    <td className="py-1.5 text-ink-500">{row.current === '' ? '空' : <RecordText text={row.current} />}</td>
+                    <td className="whitespace-pre-wrap py-1.5 text-ink-950">
+                      <RecordText text={row.value} />
+                    </td>
                   </tr>
                 ))}
               </tbody>
             </table>
             <label className="flex items-center gap-2 text-sm text-ink-700">
-              <input type="checkbox" checked={overwrite} onChange={(event) => setOverwrite(event.target.checked)} />
+              <input type="checkbox" checked={overwriting} onChange={(event) => setOverwrite({ archiveId: selectedId, on: event.target.checked })} />
               覆盖已有字段
             </label>
           </>
@@ -336,18 +343,18 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
           {archives.length === 0 ? (
             <p className="text-sm text-ink-500">暂无人物资料。</p>
           ) : (
-            archives.map((row) => {
-              const shown: Selection = selected?.id === row.id ? selected : row;
-              const active = selected?.id === row.id;
+            archives.map((entry) => {
+              const shown: Selection = selected?.id === entry.id ? selected : entry;
+              const active = selected?.id === entry.id;
               return (
                 <button
-                  key={row.id}
+                  key={entry.id}
                   type="button"
                   className={`block w-full rounded-2xl px-3 py-2 text-left ${active ? 'bg-ink-950 text-white' : 'bg-paper-100 text-ink-950'}`}
-                  onClick={() => setSelected(row)}
+                  onClick={() => select(entry.id)}
                 >
-                  <span className="block truncate text-sm font-medium">{row.title}</span>
-                  <span className={`block truncate text-xs ${active ? 'text-white/70' : 'text-ink-500'}`}>{archiveKindText(shown)}</span>
+                  <RecordText className="block truncate text-sm font-medium" text={entry.title} />
+                  <RecordText className={`block truncate text-xs ${active ? 'text-white/70' : 'text-ink-500'}`} text={archiveKindText(shown)} />
                 </button>
               );
             })
@@ -357,7 +364,9 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
           {selected !== null && preview !== null ? (
             <div className="space-y-3">
               <div className="flex items-center justify-between gap-2">
-                <p className="truncate text-sm font-semibold text-ink-950">{selected.title}</p>
+                <p className="truncate text-sm font-semibold text-ink-950">
+                  <RecordText text={selected.title} />
+                </p>
                 <div className="flex gap-2">
                   <button type="button" className="app-button-ghost text-xs" onClick={() => setLargeOpen(true)}>
                     <Maximize2 size={13} aria-hidden="true" />
@@ -377,7 +386,7 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
                   </button>
                 </div>
               </div>
-              <ArchivePreviewView preview={preview} />
+              <ArchivePreviewView preview={preview} onDownload={download} />
             </div>
           ) : (
             <p className="text-sm text-ink-500">选择资料查看内容。</p>
@@ -472,7 +481,7 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
         onClose={() => setLargeOpen(false)}
         maxWidthClassName="max-w-[min(1180px,calc(100vw-32px))]"
       >
-        <div style={{ height: 'max(520px, calc(100vh - 180px))' }}>{preview !== null && <ArchivePreviewView preview={preview} fullHeight />}</div>
+        <div style={{ height: 'max(520px, calc(100vh - 180px))' }}>{preview !== null && <ArchivePreviewView preview={preview} fullHeight onDownload={download} />}</div>
       </Modal>
     </section>
   );

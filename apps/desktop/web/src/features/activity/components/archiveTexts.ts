@@ -28,8 +28,12 @@ export function parsedFieldLabel(key: string): string {
   return PARSED_FIELD_LABELS[key] ?? key;
 }
 
-export function archiveStatusText(archive: Pick<ArchiveDto, 'parse_status' | 'applied_at'>): string {
+export const NOTHING_TO_APPLY = '已解析，没有可应用到人物档案的字段。';
+
+/** The parse state of an archive; `suggests` says whether its parse offers anything to apply. */
+export function archiveStatusText(archive: Pick<ArchiveDto, 'parse_status' | 'applied_at'>, suggests = true): string {
   if (archive.parse_status === 'parsed') {
+    if (!suggests) return NOTHING_TO_APPLY;
     return archive.applied_at !== null && archive.applied_at !== '' ? '已解析并应用过，可重新选择字段应用。' : '已解析，可选择字段应用到人物档案。';
   }
   if (archive.parse_status === 'failed') return '解析失败，请查看错误或换一个文件。';
@@ -54,7 +58,6 @@ const SUGGESTED_FIELDS: ReadonlyArray<readonly [key: string, label: string]> = [
   ['wechat', '微信'],
   ['email', '邮箱'],
   ['city', '城市'],
-  ['organization', '组织'],
   ['title', '职位'],
   ['notes', '备注'],
 ];
@@ -74,7 +77,8 @@ function currentValue(person: PersonView | null, key: string): string {
 /**
  * The values an apply would write into the person, beside what the person holds now. Each row
  * shows the very value the apply copies (the archive's parsed fields), the notes row included;
- * tag suggestions are shown but never applied.
+ * only the person's own text fields are offered (the apply writes no organization), and tag
+ * suggestions are shown but never applied.
  */
 export function archiveSuggestionRows(archive: ArchiveDto | null, person: PersonView | null): SuggestionRow[] {
   const fields = parsedFieldsOf(archive);
@@ -82,7 +86,8 @@ export function archiveSuggestionRows(archive: ArchiveDto | null, person: Person
   const rows: SuggestionRow[] = [];
   for (const [key, label] of SUGGESTED_FIELDS) {
     const value = fields[key];
-    if (typeof value !== 'string' || value === '') continue;
+    // A blank suggestion writes nothing, so it is not offered.
+    if (typeof value !== 'string' || value.trim() === '') continue;
     rows.push({ key, label, current: currentValue(person, key), value });
   }
   const tags = fields['tag_suggestions'];
@@ -97,4 +102,9 @@ export function parsedFieldText(value: unknown): string | null {
   if (value === null || value === undefined || value === '') return null;
   if (Array.isArray(value)) return value.map((entry) => (typeof entry === 'string' ? entry : JSON.stringify(entry))).join('、');
   return typeof value === 'string' ? value : JSON.stringify(value);
+}
+
+/** The label of a suggested field as its row names it. */
+export function suggestedFieldLabel(key: string): string {
+  return SUGGESTED_FIELDS.find(([known]) => known === key)?.[1] ?? parsedFieldLabel(key);
 }

@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { renderWithQuery } from '../testing/renderWithQuery';
 import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import { attachmentUrl, uploadArchive } from '../api/archivesApi';
@@ -78,17 +79,21 @@ describe('archive texts', () => {
     expect(archiveStatusText({ parse_status: status, applied_at: appliedAt })).toBe(text);
   });
 
-  it('offers each suggestion beside the current value, the notes row showing the value an apply writes', () => {
+  it('says that a parse without suggestions leaves nothing to apply', () => {
+    expect(archiveStatusText({ parse_status: 'parsed', applied_at: null }, false)).toBe('已解析，没有可应用到人物档案的字段。');
+  });
+
+  it('offers each suggestion the apply can write beside the current value, the notes row showing the value an apply writes', () => {
     const rows = archiveSuggestionRows(
       archive({
         parsed_summary: '一段摘要',
-        parsed_fields: { phone: '', city: '杭州', organization: '新公司', notes: '写入的备注', email: 3, tag_suggestions: ['投资', '校友'] },
+        parsed_fields: { phone: '', city: '杭州', organization: '新公司', notes: '写入的备注', email: 3, title: '   ', tag_suggestions: ['投资', '校友'] },
       }),
       person,
     );
+    // No organization row (the apply writes none) and no blank one (it would write nothing).
     expect(rows).toEqual([
       { key: 'city', label: '城市', current: '', value: '杭州' },
-      { key: 'organization', label: '组织', current: '某公司', value: '新公司' },
       { key: 'notes', label: '备注', current: '旧备注', value: '写入的备注' },
       { key: 'tags', label: '标签建议', current: '', value: '投资，校友' },
     ]);
@@ -130,36 +135,49 @@ describe('ArchivePreviewView', () => {
       const { container, unmount } = render(<ArchivePreviewView preview={preview({ preview_type: type, content: HOSTILE, file_url: 'attachments/../../etc/passwd' })} fullHeight={fullHeight} />);
       expect(container.querySelector('img, script, b, iframe')).toBeNull();
       if (['html', 'markdown', 'text'].includes(type)) expect(screen.getByTestId('archive-preview-text').textContent).toBe(HOSTILE);
-      else expect(screen.getByText('该格式暂不支持应用内预览。')).toBeTruthy();
+      else expect(screen.getByText('该格式无法在应用内显示，可下载到下载文件夹后用其他程序打开。')).toBeTruthy();
       unmount();
     }
     expect((window as unknown as { hacked?: number }).hacked).toBeUndefined();
   });
 
   it.each([
-    ['pdf', false, 1, 'PDF 预览'],
-    ['file', false, 0, null],
-    ['file', true, 1, '原文件'],
-  ])('a %s with a file frames the attachment route (large form %s)', (type, fullHeight, frames, title) => {
-    const { container } = render(<ArchivePreviewView preview={preview({ preview_type: type, file_url: `attachments/${UUID}` })} fullHeight={fullHeight} />);
+    ['pdf', null, null, false, 1, 'PDF 预览', null],
+    ['file', null, null, false, 0, null, null],
+    ['file', 'image/png', null, true, 1, '原文件', ''],
+    // An uploaded PDF shows its pages, by its type or by its name, in the small form too.
+    ['file', 'application/pdf', 'cv.pdf', false, 1, 'cv.pdf', null],
+    ['file', '', 'CV.PDF', true, 1, 'CV.PDF', null],
+  ])('a %s (%j, %j) frames the attachment route (large form %s)', (type, mime, name, fullHeight, frames, title, sandbox) => {
+    const { container } = render(
+      <ArchivePreviewView preview={preview({ preview_type: type, mime_type: mime, file_name: name, file_url: `attachments/${UUID}` })} fullHeight={fullHeight} />,
+    );
     const found = container.querySelectorAll('iframe');
     expect(found).toHaveLength(frames);
     if (title !== null) {
       expect(found[0]?.getAttribute('src')).toBe(`/attachments/${UUID}`);
       expect(found[0]?.getAttribute('title')).toBe(title);
+      expect(found[0]?.getAttribute('sandbox')).toBe(sandbox);
     }
   });
 
   it.each([
-    ['text/plain', true, false],
-    ['image/PNG', true, false],
-    ['application/pdf', true, false],
-    ['application/msword', true, true],
-    [null, true, true],
-    ['text/plain', false, true],
-  ])('a %j file in the large form %s says it has no preview: %s', (mime, fullHeight, notice) => {
-    render(<ArchivePreviewView preview={preview({ preview_type: 'file', mime_type: mime, file_url: `attachments/${UUID}` })} fullHeight={fullHeight} />);
-    expect(screen.queryByText('该格式暂不支持应用内预览。') !== null).toBe(notice);
+    ['text/plain', true, null],
+    ['image/PNG', true, null],
+    ['application/pdf', true, null],
+    ['application/msword', true, '该格式无法在应用内显示，可下载到下载文件夹后用其他程序打开。'],
+    [null, true, '该格式无法在应用内显示，可下载到下载文件夹后用其他程序打开。'],
+    ['text/plain', false, '「大屏」在应用内显示该文件。'],
+  ])('a %j file in the large form %s says what its buttons do: %j', (mime, fullHeight, text) => {
+    const onDownload = vi.fn();
+    render(<ArchivePreviewView preview={preview({ preview_type: 'file', mime_type: mime, file_url: `attachments/${UUID}` })} fullHeight={fullHeight} onDownload={onDownload} />);
+    if (text === null) {
+      expect(screen.queryByText('下载到下载文件夹')).toBeNull();
+    } else {
+      expect(screen.getByText(text)).toBeTruthy();
+      fireEvent.click(screen.getByText('下载到下载文件夹'));
+      expect(onDownload).toHaveBeenCalledTimes(1);
+    }
   });
 
   it('shows an empty text as such', () => {
@@ -169,6 +187,20 @@ describe('ArchivePreviewView', () => {
 });
 
 describe('uploadArchive', { timeout: 20_000 }, () => {
+  it.each([
+    ['an empty file', 0],
+    ['a file over 25 MiB', 25 * 1024 * 1024 + 1],
+  ])('refuses %s by its size, before reading a byte or calling the bridge', async (_label, size) => {
+    const bridge = installFakeBridge({});
+    const file = new File(['x'], 'big.bin');
+    Object.defineProperty(file, 'size', { value: size });
+    const read = vi.spyOn(FileReader.prototype, 'readAsArrayBuffer');
+    await expect(uploadArchive({ person_id: 1, file })).rejects.toThrow('附件必须大于 0 字节且不超过 25 MiB。');
+    expect(read).not.toHaveBeenCalled();
+    expect(bridge.calls).toHaveLength(0);
+    read.mockRestore();
+  });
+
   it('refuses outside the desktop shell', async () => {
     await expect(uploadArchive({ person_id: 1, file: new File(['x'], 'a.txt') })).rejects.toThrow('附件归档需要在羽笺桌面应用中运行。');
   });
@@ -187,7 +219,7 @@ describe('uploadArchive', { timeout: 20_000 }, () => {
 describe('PersonArchivePanel', { timeout: 20_000 }, () => {
   it('shows an empty panel with its actions off', async () => {
     installFakeBridge({ get_person: person });
-    render(<PersonArchivePanel personId={1} archives={[]} onRefresh={vi.fn()} />);
+    renderWithQuery(<PersonArchivePanel personId={1} archives={[]} onRefresh={vi.fn()} />);
     expect(screen.getByText('暂无人物资料。')).toBeTruthy();
     expect(screen.getByText('选择资料查看内容。')).toBeTruthy();
     expect((screen.getByText('解析').closest('button') as HTMLButtonElement).disabled).toBe(true);
@@ -195,16 +227,21 @@ describe('PersonArchivePanel', { timeout: 20_000 }, () => {
   });
 
   it('reads the selected archive, offers its rows, refuses an empty choice and applies the checked keys', async () => {
-    const stored = archive({ parse_status: 'parsed', parsed_fields: { city: '杭州', notes: '新备注', tag_suggestions: ['x'] } });
+    let stored = archive({ parse_status: 'parsed', parsed_fields: { city: '杭州', notes: '新备注', tag_suggestions: ['x'] } });
     const bridge = installFakeBridge({
       get_person: person,
-      get_archive: stored,
+      get_archive: () => stored,
       preview_archive: preview({ content: '正文' }),
-      apply_archive_to_person: { data: { archive: { ...stored, applied_at: '2026-02-01T00:00:00Z' }, applied_fields: ['notes'], skipped_fields: [] }, persistence: 'committed', warnings: [] },
+      apply_archive_to_person: () => {
+        stored = { ...stored, applied_at: '2026-02-01T00:00:00Z' };
+        return { data: { archive: stored, applied_fields: ['notes'], skipped_fields: ['city'] }, persistence: 'committed', warnings: [] };
+      },
     });
     const onRefresh = vi.fn(async () => undefined);
-    render(<PersonArchivePanel personId={1} archives={[{ id: 21, title: '简历', archive_type: 'text' }]} onRefresh={onRefresh} />);
+    const { client } = renderWithQuery(<PersonArchivePanel personId={1} archives={[{ id: 21, title: '简历', archive_type: 'text' }]} onRefresh={onRefresh} />);
     expect(await screen.findByText('新备注')).toBeTruthy();
+    // Every read has answered before the first click.
+    await waitFor(() => expect(client.isFetching()).toBe(0));
     expect(screen.getByText('已解析，可选择字段应用到人物档案。')).toBeTruthy();
     expect(screen.getAllByTestId('archive-suggestion-row')).toHaveLength(3);
     expect((screen.getByLabelText('标签建议') as HTMLInputElement).disabled).toBe(true);
@@ -220,6 +257,55 @@ describe('PersonArchivePanel', { timeout: 20_000 }, () => {
       payload: { selected_fields: ['notes'], overwrite: false },
     });
     expect(onRefresh).toHaveBeenCalledTimes(1);
+    // What the apply passed over is reported.
+    expect(screen.getByTestId('apply-report').textContent).toBe('已应用：备注未应用（已有内容或无法写入）：城市');
+  });
+
+  it('keeps the ticks whatever answer arrives late: the archive, the person, or a refresh', async () => {
+    const stored = archive({ parse_status: 'parsed', parsed_fields: { city: '杭州', notes: '新备注', phone: '138' } });
+    let answerArchive: (value: unknown) => void = () => undefined;
+    const lateArchive = new Promise((resolve) => {
+      answerArchive = resolve;
+    });
+    let archiveCalls = 0;
+    installFakeBridge({
+      get_person: person,
+      get_archive: () => {
+        archiveCalls += 1;
+        return archiveCalls === 1 ? stored : lateArchive;
+      },
+      preview_archive: preview({ content: '正文' }),
+    });
+    const { client } = renderWithQuery(<PersonArchivePanel personId={1} archives={[{ id: 21, title: '简历', archive_type: 'text' }]} onRefresh={vi.fn()} />);
+    expect(await screen.findByText('新备注')).toBeTruthy();
+    await waitFor(() => expect(client.isFetching()).toBe(0));
+    fireEvent.click(screen.getByLabelText('城市'));
+    // A change elsewhere reads everything again; the answers come after the next click.
+    await act(async () => {
+      void client.invalidateQueries();
+    });
+    fireEvent.click(screen.getByLabelText('手机'));
+    // The late answer brings one more suggestion, which comes ticked.
+    await act(async () => {
+      answerArchive({ ...stored, parsed_fields: { city: '杭州', notes: '新备注', phone: '138', email: 'a@b.c' } });
+      await lateArchive;
+    });
+    await waitFor(() => expect(client.isFetching()).toBe(0));
+    expect((await screen.findByLabelText('邮箱') as HTMLInputElement).checked).toBe(true);
+    expect((screen.getByLabelText('城市') as HTMLInputElement).checked).toBe(false);
+    expect((screen.getByLabelText('手机') as HTMLInputElement).checked).toBe(false);
+    expect((screen.getByLabelText('备注') as HTMLInputElement).checked).toBe(true);
+  });
+
+  it('opens a fresh upload dialog without the error of a refused upload', async () => {
+    installFakeBridge({ get_person: person });
+    renderWithQuery(<PersonArchivePanel personId={1} archives={[]} onRefresh={vi.fn()} />);
+    fireEvent.click(screen.getByText('上传'));
+    fireEvent.click(await screen.findByText('保存'));
+    expect(await screen.findAllByText('请选择档案文件。')).not.toHaveLength(0);
+    fireEvent.click(screen.getByText('取消'));
+    fireEvent.click(screen.getByText('上传'));
+    await waitFor(() => expect(screen.queryByText('请选择档案文件。')).toBeNull());
   });
 
   it('keeps the ticked fields when the person is read after they were ticked', async () => {
@@ -229,7 +315,7 @@ describe('PersonArchivePanel', { timeout: 20_000 }, () => {
       answerPerson = resolve;
     });
     installFakeBridge({ get_person: () => personAnswer, get_archive: stored, preview_archive: preview({ content: '正文' }) });
-    render(<PersonArchivePanel personId={1} archives={[{ id: 21, title: '简历', archive_type: 'text' }]} onRefresh={vi.fn()} />);
+    renderWithQuery(<PersonArchivePanel personId={1} archives={[{ id: 21, title: '简历', archive_type: 'text' }]} onRefresh={vi.fn()} />);
     expect(await screen.findByText('新备注')).toBeTruthy();
     fireEvent.click(screen.getByLabelText('城市'));
     fireEvent.click(screen.getByLabelText('备注'));

@@ -1,7 +1,8 @@
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import type { ArchiveDto } from '../api/nativeShapes';
+import { renderWithQuery as render } from '../testing/renderWithQuery';
 import { archiveDeleteQuestion, archiveNumberOf, ArchivesPage } from './ArchivesPage';
 
 const UUID = '0b6f2a1e-93c4-4d3e-8f7a-5c2b1d0e9a88';
@@ -53,7 +54,7 @@ describe('ArchivesPage', { timeout: 20_000 }, () => {
     render(<ArchivesPage />);
     const card = await screen.findByTestId('archive-card');
     expect(card.textContent).toContain('甲 · 名片.txt · 1.5 KB');
-    expect(within(screen.getByTestId('archive-detail')).getByText('该档案为二进制文件，可点击打开查看或下载。')).toBeTruthy();
+    expect(within(screen.getByTestId('archive-detail')).getByText('「打开文件」在应用内显示该文件。')).toBeTruthy();
     expect(bridge.calls.find((call) => call.name === 'list_archives')?.args).toEqual({ query: { limit: 100 } });
     fireEvent.click(within(card).getByText('打开'));
     const frame = (await screen.findByTestId('archive-opened')).querySelector('iframe');
@@ -72,5 +73,57 @@ describe('ArchivesPage', { timeout: 20_000 }, () => {
     fireEvent.click(screen.getByText('上传档案'));
     fireEvent.click(await screen.findByText('上传'));
     expect((await screen.findAllByText('请选择人物和档案文件。')).length).toBeGreaterThan(0);
+  });
+
+  it('downloads a file the window cannot show under its own name, and says where it was saved', async () => {
+    const docx: ArchiveDto = { ...fileArchive, id: 9, title: '合同', file_name: '合同 v2.docx', mime_type: 'application/vnd.openxmlformats-officedocument.wordprocessingml.document' };
+    const bridge = installFakeBridge({
+      list_persons: { items: [], total: 0, limit: 200, offset: 0 },
+      list_archives: { items: [docx], total: 1, limit: 100, offset: 0 },
+      get_archive: docx,
+      open_workspace_in_finder: null,
+    });
+    const fetched = vi.fn(async () => new Response(new Blob([new Uint8Array([80, 75, 3, 4])])));
+    vi.stubGlobal('fetch', fetched);
+    const created = vi.fn(() => 'blob:quillory://app/0b6f2a1e');
+    Object.assign(URL, { createObjectURL: created, revokeObjectURL: vi.fn() });
+    const clicks: Array<{ href: string; download: string }> = [];
+    const click = vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
+      clicks.push({ href: this.href, download: this.download });
+    });
+    try {
+      render(<ArchivesPage />);
+      const card = await screen.findByTestId('archive-card');
+      fireEvent.click(card);
+      expect(await screen.findByText('该格式无法在应用内显示，「下载」会把它以原文件名保存到下载文件夹。')).toBeTruthy();
+      fireEvent.click(within(card).getByText('下载'));
+      await waitFor(() => expect(clicks).toHaveLength(1));
+      expect(fetched).toHaveBeenCalledWith(`/attachments/${UUID}`);
+      expect(clicks[0]?.download).toBe('合同 v2.docx');
+      expect(clicks[0]?.href.startsWith('blob:')).toBe(true);
+      expect(screen.queryByTestId('archive-opened')).toBeNull();
+
+      bridge.emit('download-saved', { path: '/home/u/Downloads/合同 v2.docx' });
+      const notice = await screen.findByTestId('download-saved');
+      expect(notice.textContent).toContain('/home/u/Downloads/合同 v2.docx');
+      fireEvent.click(within(notice).getByText('在文件管理器中显示'));
+      await waitFor(() => expect(bridge.calls.find((call) => call.name === 'open_workspace_in_finder')?.args).toEqual({ path: '/home/u/Downloads' }));
+    } finally {
+      click.mockRestore();
+      vi.unstubAllGlobals();
+    }
+  });
+
+  it('opens a fresh upload dialog without the error of the last one', async () => {
+    installFakeBridge({ list_persons: { items: [], total: 0, limit: 200, offset: 0 }, list_archives: { items: [], total: 0, limit: 100, offset: 0 } });
+    render(<ArchivesPage />);
+    fireEvent.click(screen.getByText('上传档案'));
+    fireEvent.click(await screen.findByText('上传'));
+    expect((await screen.findAllByText('请选择人物和档案文件。')).length).toBeGreaterThan(0);
+    fireEvent.click(screen.getByText('取消'));
+    await waitFor(() => expect(screen.getAllByText('上传档案')).toHaveLength(1));
+    fireEvent.click(screen.getByText('上传档案'));
+    await screen.findByText('上传');
+    expect(screen.queryByText('请选择人物和档案文件。')).toBeNull();
   });
 });

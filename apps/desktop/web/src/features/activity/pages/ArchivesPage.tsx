@@ -1,26 +1,25 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useMemo, useState } from 'react';
 import { ExternalLink, FileText, Loader2, Plus, Search, Trash2, Upload } from 'lucide-react';
-import { callCommand } from '../../../shell/bridge';
 import { translateText } from '../../../shell/i18n/language';
 import { Modal } from '../../../shell/ui/Modal';
-import {
-  applyArchiveToPerson,
-  createTextArchive,
-  deleteArchive,
-  getArchive,
-  listArchives,
-  parseArchive,
-  previewArchive,
-  uploadArchive,
-} from '../api/archivesApi';
-import type { ArchiveDto, ArchivePreview, Page } from '../api/nativeShapes';
+import { RecordText } from '../../../shell/ui/RecordText';
+import { showBidiControls } from '../../../shell/ui/bidi';
+import { useArchive, useArchivePreview, useArchives } from '../api/archiveReads';
+import { applyArchiveToPerson, attachmentUrl, createTextArchive, deleteArchive, parseArchive, uploadArchive } from '../api/archivesApi';
+import type { ArchiveDto } from '../api/nativeShapes';
+import { usePeopleChoices } from '../api/todayReads';
+import { ApplyReport } from '../components/ApplyReport';
+import { downloadArchiveFile, shownInPlace } from '../components/archiveFiles';
+import { SavedDownloadNotice, useSavedDownload } from '../components/SavedDownloadNotice';
 import { ArchiveParseResult } from '../components/ArchiveParseResult';
 import { ArchivePreviewView } from '../components/ArchivePreviewView';
 import { archiveErrorText, formatFileSize } from '../components/archiveTexts';
 import { ARCHIVE_FILE_TYPES } from '../components/PersonArchivePanel';
 import { useOptionText } from '../hooks/useOptionText';
+import { useSettledText } from '../hooks/useSettledText';
 
 const SEARCH_PAUSE_MS = 160;
+const NO_ARCHIVES: ArchiveDto[] = [];
 
 interface PersonChoice {
   id: number;
@@ -51,7 +50,7 @@ function PersonSelect({ people, value, onChange, empty }: { people: PersonChoice
       <option value="">{optionText(empty)}</option>
       {people.map((person) => (
         <option key={person.id} value={String(person.id)}>
-          {person.name}
+          {showBidiControls(person.name)}
         </option>
       ))}
     </select>
@@ -59,12 +58,11 @@ function PersonSelect({ people, value, onChange, empty }: { people: PersonChoice
 }
 
 export function ArchivesPage(): JSX.Element {
-  const [people, setPeople] = useState<PersonChoice[]>([]);
-  const [items, setItems] = useState<ArchiveDto[]>([]);
   const [search, setSearch] = useState('');
   const [personFilter, setPersonFilter] = useState('');
-  const [selected, setSelected] = useState<ArchiveDto | null>(null);
+  const [selectedId, setSelectedId] = useState<number | null>(() => archiveNumberOf(window.location.search));
   const [message, setMessage] = useState('');
+  const [report, setReport] = useState<{ applied: string[]; skipped: string[] } | null>(null);
   const [busy, setBusy] = useState(false);
   const [uploadOpen, setUploadOpen] = useState(false);
   const [textOpen, setTextOpen] = useState(false);
@@ -73,39 +71,30 @@ export function ArchivesPage(): JSX.Element {
   const [formNotes, setFormNotes] = useState('');
   const [formText, setFormText] = useState('');
   const [formFile, setFormFile] = useState<File | null>(null);
-  const [opened, setOpened] = useState<{ title: string; preview: ArchivePreview } | null>(null);
-  const filters = useRef({ search, personFilter });
-  filters.current = { search, personFilter };
-
-  useEffect(() => {
-    (callCommand('list_persons', '/api/persons', undefined, { query: { limit: 200 } }) as Promise<Page<PersonChoice>>)
-      .then((page) => setPeople(page.items.map(({ id, name }) => ({ id, name }))))
-      .catch(() => setPeople([]));
-    const wanted = archiveNumberOf(window.location.search);
-    if (wanted !== null) {
-      getArchive(wanted)
-        .then(setSelected)
-        .catch((failure: unknown) => setMessage(archiveErrorText(failure)));
-    }
-  }, []);
-
-  const load = useCallback(async () => {
-    const { search: q, personFilter: person } = filters.current;
-    try {
-      const page = await listArchives({ q, ...(person !== '' ? { person_id: Number(person) } : {}), limit: 100 });
-      setItems(page.items);
-      setMessage('');
-    } catch (failure: unknown) {
-      setMessage(archiveErrorText(failure));
-    }
-  }, []);
-
-  useEffect(() => {
-    const timer = window.setTimeout(() => void load(), SEARCH_PAUSE_MS);
-    return () => window.clearTimeout(timer);
-  }, [search, personFilter, load]);
+  const [formError, setFormError] = useState('');
+  const [openedId, setOpenedId] = useState<number | null>(null);
+  const [savedPath, clearSavedPath] = useSavedDownload();
+  const settledSearch = useSettledText(search, SEARCH_PAUSE_MS);
+  const list = useArchives({ q: settledSearch, ...(personFilter !== '' ? { person_id: Number(personFilter) } : {}), limit: 100 });
+  const peopleRead = usePeopleChoices();
+  const selectedRead = useArchive(selectedId);
+  const openedRead = useArchivePreview(openedId);
+  const items = list.data?.items ?? NO_ARCHIVES;
+  const people: PersonChoice[] = useMemo(() => (peopleRead.data?.items ?? []).map(({ id, name }) => ({ id, name })), [peopleRead.data]);
+  const selected = selectedRead.data !== undefined && selectedRead.data.id === selectedId ? selectedRead.data : null;
+  const opened = openedRead.data !== undefined && openedRead.data.archive_id === openedId ? openedRead.data : null;
+  const openedTitle = items.find((archive) => archive.id === openedId)?.title ?? selected?.title ?? '';
+  const readError = list.isError
+    ? archiveErrorText(list.error)
+    : selectedRead.isError && selected === null
+      ? archiveErrorText(selectedRead.error)
+      : openedRead.isError
+        ? archiveErrorText(openedRead.error)
+        : '';
+  const shownMessage = message !== '' ? message : readError;
 
   const clearForm = (): void => {
+    setFormError('');
     setFormPerson('');
     setFormTitle('');
     setFormNotes('');
@@ -113,12 +102,12 @@ export function ArchivesPage(): JSX.Element {
     setFormFile(null);
   };
 
-  const run = async (work: () => Promise<void>): Promise<void> => {
+  const run = async (work: () => Promise<void>, report: (text: string) => void = setMessage): Promise<void> => {
     setBusy(true);
     try {
       await work();
     } catch (failure: unknown) {
-      setMessage(archiveErrorText(failure));
+      report(archiveErrorText(failure));
     } finally {
       setBusy(false);
     }
@@ -126,7 +115,7 @@ export function ArchivesPage(): JSX.Element {
 
   const upload = async (): Promise<void> => {
     if (formPerson === '' || formFile === null) {
-      setMessage('请选择人物和档案文件。');
+      setFormError('请选择人物和档案文件。');
       return;
     }
     await run(async () => {
@@ -136,33 +125,30 @@ export function ArchivesPage(): JSX.Element {
         ...(formNotes.trim() !== '' ? { notes: formNotes.trim() } : {}),
         file: formFile,
       });
-      setSelected(saved);
+      setSelectedId(saved.id);
       setUploadOpen(false);
       clearForm();
-      await load();
-    });
+    }, setFormError);
   };
 
   const createText = async (): Promise<void> => {
     if (formPerson === '' || formTitle.trim() === '' || formText.trim() === '') {
-      setMessage('请选择人物，并填写标题和正文。');
+      setFormError('请选择人物，并填写标题和正文。');
       return;
     }
     await run(async () => {
       const saved = await createTextArchive({ person_id: Number(formPerson), title: formTitle.trim(), content_text: formText });
-      setSelected(saved);
+      setSelectedId(saved.id);
       setTextOpen(false);
       clearForm();
-      await load();
-    });
+    }, setFormError);
   };
 
   const remove = async (archive: ArchiveDto): Promise<void> => {
     if (!window.confirm(translateText(archiveDeleteQuestion(archive.title)))) return;
     await run(async () => {
       await deleteArchive(archive.id);
-      setSelected((current) => (current?.id === archive.id ? null : current));
-      await load();
+      setSelectedId((current) => (current === archive.id ? null : current));
     });
   };
 
@@ -170,8 +156,6 @@ export function ArchivesPage(): JSX.Element {
     if (selected === null) return;
     await run(async () => {
       const parsed = await parseArchive(selected.id);
-      setSelected(parsed);
-      await load();
       setMessage(parsed.parse_status === 'failed' ? (parsed.parse_error ?? '档案解析失败。') : '');
     });
   };
@@ -180,18 +164,25 @@ export function ArchivesPage(): JSX.Element {
     if (selected === null) return;
     await run(async () => {
       const result = await applyArchiveToPerson(selected.id);
-      setSelected(result.archive);
-      await load();
-      setMessage(result.applied_fields.length > 0 ? `已反写：${result.applied_fields.join('、')}` : '没有可反写的新字段。');
+      setMessage('');
+      setReport({ applied: result.applied_fields, skipped: result.skipped_fields });
     });
   };
 
-  const open = async (archive: ArchiveDto): Promise<void> => {
-    try {
-      setOpened({ title: archive.title, preview: await previewArchive(archive.id) });
-    } catch (failure: unknown) {
-      setMessage(archiveErrorText(failure));
+  /** Shows a file the window can show; hands any other to the download folder. */
+  const open = (archive: ArchiveDto): void => {
+    const source = attachmentUrl(archive.stored_path);
+    if (source !== null && !shownInPlace(archive.mime_type, archive.file_name)) {
+      setMessage('');
+      downloadArchiveFile(source, archive.file_name).catch((failure: unknown) => setMessage(archiveErrorText(failure)));
+      return;
     }
+    setOpenedId(archive.id);
+  };
+
+  const select = (id: number): void => {
+    setSelectedId(id);
+    setReport(null);
   };
 
   const dialogFooter = (label: string, onSave: () => void): JSX.Element => (
@@ -217,17 +208,33 @@ export function ArchivesPage(): JSX.Element {
       <header className="flex flex-wrap items-center justify-between gap-3">
         <h1 className="text-2xl font-semibold text-ink-950">资料</h1>
         <div className="flex gap-2">
-          <button type="button" className="app-button-primary" onClick={() => setUploadOpen(true)}>
+          <button
+            type="button"
+            className="app-button-primary"
+            onClick={() => {
+              clearForm();
+              setUploadOpen(true);
+            }}
+          >
             <Upload size={15} aria-hidden="true" />
             上传档案
           </button>
-          <button type="button" className="app-button-secondary" onClick={() => setTextOpen(true)}>
+          <button
+            type="button"
+            className="app-button-secondary"
+            onClick={() => {
+              clearForm();
+              setTextOpen(true);
+            }}
+          >
             <Plus size={15} aria-hidden="true" />
             创建 Markdown
           </button>
         </div>
       </header>
-      <Banner message={message} />
+      <Banner message={shownMessage} />
+      <SavedDownloadNotice path={savedPath} onClose={clearSavedPath} />
+      {report !== null && <ApplyReport applied={report.applied} skipped={report.skipped} />}
       <div className="flex flex-wrap items-center gap-3">
         <label className="relative min-w-[16rem] flex-1">
           <Search size={15} className="pointer-events-none absolute left-3 top-1/2 -translate-y-1/2 text-ink-400" aria-hidden="true" />
@@ -244,19 +251,21 @@ export function ArchivesPage(): JSX.Element {
               role="button"
               tabIndex={0}
               className={`app-panel flex cursor-pointer gap-3 p-4 ${selected?.id === archive.id ? 'ring-2 ring-ink-950/20' : ''}`}
-              onClick={() => setSelected(archive)}
+              onClick={() => select(archive.id)}
               onKeyDown={(event) => {
-                if (event.key === 'Enter') setSelected(archive);
+                if (event.key === 'Enter' && event.target === event.currentTarget) select(archive.id);
               }}
               data-testid="archive-card"
             >
               <FileText size={20} className="mt-0.5 shrink-0 text-ink-500" aria-hidden="true" />
               <div className="min-w-0 flex-1">
-                <p className="truncate text-sm font-semibold text-ink-950">{archive.title}</p>
+                <p className="truncate text-sm font-semibold text-ink-950">
+                  <RecordText text={archive.title} />
+                </p>
                 <p className="truncate text-xs text-ink-500">
-                  <span>{archive.person_name ?? '未关联人物'}</span>
+                  {archive.person_name !== null ? <RecordText text={archive.person_name} /> : <span>未关联人物</span>}
                   <span> · </span>
-                  <span>{archive.file_name ?? 'Markdown'}</span>
+                  {archive.file_name !== null ? <RecordText text={archive.file_name} /> : <span>Markdown</span>}
                   <span> · </span>
                   <span>{formatFileSize(archive.size_bytes)}</span>
                 </p>
@@ -269,11 +278,11 @@ export function ArchivesPage(): JSX.Element {
                     className="app-button-ghost text-xs"
                     onClick={(event) => {
                       event.stopPropagation();
-                      void open(archive);
+                      open(archive);
                     }}
                   >
                     <ExternalLink size={13} aria-hidden="true" />
-                    打开
+                    {shownInPlace(archive.mime_type, archive.file_name) ? '打开' : '下载'}
                   </button>
                 )}
                 <button
@@ -298,11 +307,13 @@ export function ArchivesPage(): JSX.Element {
           ) : (
             <>
               <div>
-                <h2 className="text-lg font-semibold text-ink-950">{selected.title}</h2>
+                <h2 className="text-lg font-semibold text-ink-950">
+                  <RecordText text={selected.title} />
+                </h2>
                 <p className="text-xs text-ink-500">
-                  <span>{selected.person_name ?? '未关联人物'}</span>
+                  {selected.person_name !== null ? <RecordText text={selected.person_name} /> : <span>未关联人物</span>}
                   <span> · </span>
-                  <span>{selected.file_name ?? 'Markdown 档案'}</span>
+                  {selected.file_name !== null ? <RecordText text={selected.file_name} /> : <span>Markdown 档案</span>}
                 </p>
               </div>
               <div className="flex flex-wrap gap-2">
@@ -321,12 +332,16 @@ export function ArchivesPage(): JSX.Element {
                   {selected.content_text}
                 </pre>
               ) : (
-                <p className="text-sm text-ink-500">该档案为二进制文件，可点击打开查看或下载。</p>
+                <p className="text-sm text-ink-500" data-testid="archive-file-hint">
+                  {shownInPlace(selected.mime_type, selected.file_name)
+                    ? '「打开文件」在应用内显示该文件。'
+                    : '该格式无法在应用内显示，「下载」会把它以原文件名保存到下载文件夹。'}
+                </p>
               )}
               {selected.stored_path !== null && (
-                <button type="button" className="app-button-secondary" onClick={() => void open(selected)}>
+                <button type="button" className="app-button-secondary" onClick={() => open(selected)}>
                   <ExternalLink size={14} aria-hidden="true" />
-                  打开文件
+                  {shownInPlace(selected.mime_type, selected.file_name) ? '打开文件' : '下载'}
                 </button>
               )}
             </>
@@ -336,7 +351,7 @@ export function ArchivesPage(): JSX.Element {
 
       <Modal open={uploadOpen} title="上传档案" onClose={() => setUploadOpen(false)} maxWidthClassName="max-w-xl" footer={dialogFooter('上传', () => void upload())}>
         <div className="space-y-3">
-          <Banner message={message} />
+          <Banner message={formError} />
           <PersonSelect people={people} value={formPerson} onChange={setFormPerson} empty="选择关联人物" />
           <input className="app-input w-full" value={formTitle} placeholder="标题，可留空使用文件名" onChange={(event) => setFormTitle(event.target.value)} />
           <input type="file" accept={ARCHIVE_FILE_TYPES} className="block w-full text-sm" onChange={(event) => setFormFile(event.target.files?.[0] ?? null)} />
@@ -345,7 +360,7 @@ export function ArchivesPage(): JSX.Element {
       </Modal>
       <Modal open={textOpen} title="创建 Markdown 档案" onClose={() => setTextOpen(false)} maxWidthClassName="max-w-2xl" footer={dialogFooter('保存', () => void createText())}>
         <div className="space-y-3">
-          <Banner message={message} />
+          <Banner message={formError} />
           <PersonSelect people={people} value={formPerson} onChange={setFormPerson} empty="选择关联人物" />
           <input className="app-input w-full" value={formTitle} placeholder="标题" onChange={(event) => setFormTitle(event.target.value)} />
           <textarea
@@ -359,13 +374,22 @@ export function ArchivesPage(): JSX.Element {
       </Modal>
       <Modal
         open={opened !== null}
-        title={opened?.title || '资料预览'}
-        description={opened?.preview.file_name ?? '应用内完整预览'}
-        onClose={() => setOpened(null)}
+        title={showBidiControls(openedTitle) || '资料预览'}
+        description={opened?.file_name != null ? showBidiControls(opened.file_name) : '应用内完整预览'}
+        onClose={() => setOpenedId(null)}
         maxWidthClassName="max-w-[min(1180px,calc(100vw-32px))]"
       >
         <div style={{ height: 'max(520px, calc(100vh - 180px))' }} data-testid="archive-opened">
-          {opened !== null && <ArchivePreviewView preview={opened.preview} fullHeight />}
+          {opened !== null && (
+            <ArchivePreviewView
+              preview={opened}
+              fullHeight
+              onDownload={() => {
+                const source = attachmentUrl(opened.file_url);
+                if (source !== null) downloadArchiveFile(source, opened.file_name).catch((failure: unknown) => setMessage(archiveErrorText(failure)));
+              }}
+            />
+          )}
         </div>
       </Modal>
     </div>

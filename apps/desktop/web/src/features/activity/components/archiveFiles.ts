@@ -1,0 +1,42 @@
+// How an archive's file reaches the person: shown in the window when the window can show it,
+// else handed to the web view's download handling, which writes it to the download folder.
+
+/** The file's type without parameters, in lower case. */
+function essence(mimeType: string | null | undefined): string {
+  return (mimeType ?? '').split(';')[0]?.trim().toLowerCase() ?? '';
+}
+
+export function isPdfFile(mimeType: string | null | undefined, fileName: string | null | undefined): boolean {
+  return essence(mimeType) === 'application/pdf' || /\.pdf$/i.test(fileName ?? '');
+}
+
+/** Types the attachment route shows in place rather than handing over as a download. */
+export function shownInPlace(mimeType: string | null | undefined, fileName?: string | null): boolean {
+  const type = essence(mimeType);
+  return type.startsWith('text/') || isPdfFile(mimeType, fileName) || /^(image|audio|video)\/./.test(type);
+}
+
+/**
+ * Offers a stored file for download under its own name (made safe and kept from replacing
+ * another file by the native side). The file is read from the program's own address, so the
+ * download is the page's own and the web view saves it.
+ */
+export async function downloadArchiveFile(url: string, fileName: string | null | undefined): Promise<void> {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(ARCHIVE_FILE_UNREADABLE);
+  const blob = await response.blob();
+  const href = URL.createObjectURL(blob);
+  const link = document.createElement('a');
+  link.href = href;
+  link.download = fileName !== null && fileName !== undefined && fileName !== '' ? fileName : 'attachment';
+  link.rel = 'noopener';
+  link.style.display = 'none';
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  // The download has taken its copy once the click has been handled.
+  window.setTimeout(() => URL.revokeObjectURL(href), 30_000);
+}
+
+export const ARCHIVE_FILE_UNREADABLE = '无法读取该档案的文件。';
+export const DOWNLOAD_TO_FOLDER = '下载到下载文件夹';
