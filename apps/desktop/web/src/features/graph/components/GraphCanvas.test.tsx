@@ -127,6 +127,28 @@ describe('GraphCanvas', () => {
     expect(names(net.calls)).not.toContain('startSimulation');
   });
 
+  it('draws a large graph with straight edges, no shadows, and no edges while it moves', () => {
+    const nodes = many(301);
+    render(<GraphCanvas {...base} nodes={nodes} edges={[edge('e', 'n0', 'n1', '同事')]} />);
+    const net = network();
+    net.scale = 1;
+    act(() => net.emit('afterDrawing'));
+    expect(net.nodes.get('n0')?.font.size).toBe(13);
+    expect(net.nodes.get('n0')?.shadow.enabled).toBe(false);
+    expect(net.edges.get('e')?.smooth).toBe(false);
+    expect(net.calls).toContainEqual(['setOptions', { interaction: { hideEdgesOnDrag: true, hideEdgesOnZoom: true } }]);
+  });
+
+  it('takes no zoom level from the empty canvas before the graph arrives', () => {
+    const { rerender } = render(<GraphCanvas {...base} layoutKey={null} />);
+    const net = network();
+    net.scale = 1;
+    act(() => net.emit('afterDrawing'));
+    net.scale = 0.1;
+    rerender(<GraphCanvas {...base} nodes={many(301)} />);
+    expect(net.nodes.get('n0')?.font.size).toBe(12);
+  });
+
   it('updates a refreshed graph in place: only changed, moved and removed nodes are touched, nothing is laid out again', () => {
     const nodes = many(320);
     const { rerender } = render(<GraphCanvas {...base} nodes={nodes} />);

@@ -45,6 +45,10 @@ const EASING = 'easeInOutQuad' as const;
 const LONGEST_SIMULATION_MS = 12_000;
 const PHYSICS_OFF = { physics: { enabled: false } } as Options;
 const PHYSICS_ON = { physics: { enabled: true } } as Options;
+// A large graph is drawn without its edges while it is dragged or zoomed: each frame would
+// otherwise stroke thousands of them.
+const LARGE_INTERACTION = { interaction: { hideEdgesOnDrag: true, hideEdgesOnZoom: true } } as Options;
+const SMALL_INTERACTION = { interaction: { hideEdgesOnDrag: false, hideEdgesOnZoom: false } } as Options;
 
 type Drawn = VisNodeStyle & Partial<Position>;
 
@@ -181,6 +185,8 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
     // The zoom level is read after every drawing, so that the styles follow it whatever
     // changed the scale: the wheel, the buttons, a fit or a focus.
     network.on('afterDrawing', () => {
+      // An empty canvas has no level to follow: its scale is not the one the graph will get.
+      if (nodeSet.length === 0) return;
       const level = network.getScale() >= DETAIL_SCALE;
       if (level === detailRef.current) return;
       detailRef.current = level;
@@ -215,8 +221,10 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
       canvas.pendingFit = null;
       // Before any item arrives, so that a large graph never starts a simulation.
       network.setOptions(fixed ? PHYSICS_OFF : PHYSICS_ON);
+      network.setOptions(fixed ? LARGE_INTERACTION : SMALL_INTERACTION);
     }
-    const context: StyleContext = { avatarMode, circleColorMode, detail, active, avatarSource, theme };
+    const large = canvas.layout.fixed;
+    const context: StyleContext = { avatarMode, circleColorMode, detail, active, avatarSource, theme, shadows: !large };
     const styles = uniqueNodes.map((node) => visNodeStyle(node, context));
     const positions = new Map<string, Position>();
     for (const node of uniqueNodes) {
@@ -234,7 +242,7 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
     const known = new Set(uniqueNodes.map((node) => node.id));
     const drawable = uniqueEdges.filter((edge) => known.has(edge.source) && known.has(edge.target));
     // Curves carry a support point only while a simulation can place it.
-    const edgeContext = { active, theme, dynamicCurves: !canvas.layout.fixed && drawable.length <= DYNAMIC_CURVE_EDGE_LIMIT };
+    const edgeContext = { active, theme, straight: large, dynamicCurves: !large && drawable.length <= DYNAMIC_CURVE_EDGE_LIMIT };
     applyPlan(canvas.edges, canvas.lastEdges, planSync(canvas.lastEdges, drawable.map((edge) => visEdgeStyle(edge, edgeContext))));
 
     const container = containerRef.current;
@@ -245,6 +253,12 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
     if (!fresh) return;
     if (canvas.layout.fixed) {
       network.fit({ animation: false });
+      // The level of the fitted view at once, before the first drawing of thousands of nodes.
+      const level = network.getScale() >= DETAIL_SCALE;
+      if (level !== detailRef.current) {
+        detailRef.current = level;
+        setDetail(level);
+      }
       if (container !== null) container.dataset['settled'] = 'true';
     } else {
       // Laid out off screen first, then fitted once the layout settles.

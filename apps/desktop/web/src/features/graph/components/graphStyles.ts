@@ -98,6 +98,11 @@ export interface StyleContext {
   avatarSource: (avatar: string) => string | null;
   /** The page's theme; light when not given. */
   theme?: GraphTheme;
+  /**
+   * Whether persons cast their shadow at the detail level; not on a large graph, where a
+   * blurred shadow per node makes a drawing take seconds without a graphics card.
+   */
+  shadows?: boolean;
 }
 
 export interface VisNodeStyle {
@@ -125,7 +130,7 @@ export interface VisEdgeStyle {
   color: { color: string; hover: string; highlight: string; opacity: number };
   font: { color: string; size: number; align: 'middle'; strokeWidth: number; strokeColor: string };
   dashes: boolean;
-  smooth: { enabled: true; type: 'dynamic' | 'continuous'; roundness: number };
+  smooth: { enabled: true; type: 'dynamic' | 'continuous'; roundness: number } | false;
   arrows: { to: { enabled: false }; from: { enabled: false }; middle: { enabled: false } };
   chosen: boolean;
 }
@@ -194,7 +199,7 @@ export function visNodeStyle(node: GraphNode, context: StyleContext): VisNodeSty
       strokeColor: colours.label.stroke,
     },
     shadow: {
-      enabled: context.detail && (self || isPerson),
+      enabled: context.detail && (self || isPerson) && context.shadows !== false,
       color: colours.shadow,
       size: 10,
       x: 0,
@@ -221,6 +226,8 @@ export interface EdgeStyleContext {
   active: StyleContext['active'];
   /** Whether curves are laid out by the simulation ("dynamic") or drawn from their ends. */
   dynamicCurves: boolean;
+  /** Straight lines in place of curves, for graphs too large to draw thousands of curves. */
+  straight?: boolean;
   theme?: GraphTheme;
 }
 
@@ -248,7 +255,7 @@ export function visEdgeStyle(edge: GraphEdge, context: EdgeStyleContext): VisEdg
       strokeColor: colours.edgeLabel.stroke,
     },
     dashes: edge.type === 'person_tag',
-    smooth: { enabled: true, type: context.dynamicCurves ? 'dynamic' : 'continuous', roundness: 0.22 },
+    smooth: context.straight === true ? false : { enabled: true, type: context.dynamicCurves ? 'dynamic' : 'continuous', roundness: 0.22 },
     arrows: { to: { enabled: false }, from: { enabled: false }, middle: { enabled: false } },
     chosen: true,
   };
