@@ -117,6 +117,25 @@ def run(h):
             ok and state["nodes"] == "4", json.dumps(state, ensure_ascii=False))
     h.screenshot("graph-screen.png")
 
+    # The canvas follows the dark theme and comes back to the light one.
+    themed = wait_for(h.driver, """
+const root = document.documentElement;
+root.classList.add('dark');
+root.setAttribute('data-theme', 'dark');
+return true;
+""", 5) and wait_for(h.driver, """
+const box = document.querySelector('[data-testid="graph-canvas"]');
+return box && getComputedStyle(box).backgroundColor === 'rgb(11, 15, 19)' ? true : null;
+""", 10)
+    h.screenshot("graph-dark.png")
+    h.driver.script("""
+const root = document.documentElement;
+root.classList.remove('dark');
+root.setAttribute('data-theme', 'light');
+return true;
+""")
+    h.check("graph screen: the canvas follows the dark theme", bool(themed))
+
     # Search finds Bob by name; choosing him selects him and opens his card.
     found = wait_for(h.driver, """
 const input = document.querySelector('[data-testid="graph-search"]');
@@ -219,6 +238,19 @@ return box && box.dataset.settled === 'true';
             ok and bool(rest) and len(wanted) > 2000,
             json.dumps({"drawn": len(state["drawn"]) if isinstance(state, dict) else None,
                         "wanted": len(wanted), "rest": rest}))
+    # Where the native side placed a node is where the canvas draws it.
+    native = {n["id"]: (n["x"], n["y"]) for n in graph.get("nodes", [])
+              if isinstance(n.get("x"), (int, float)) and isinstance(n.get("y"), (int, float))}
+    if native:
+        drawn_at = h.driver.script(
+            "const box = document.querySelector('[data-testid=\"graph-canvas\"]');"
+            "return box && typeof box.graphPositions === 'function' ? box.graphPositions() : null;") or {}
+        off = [node for node, (x, y) in native.items()
+               if node not in drawn_at or abs(drawn_at[node]["x"] - x) > 1 or abs(drawn_at[node]["y"] - y) > 1]
+        h.check("graph screen: 2,000 people are drawn where the native layout placed them",
+                not off, json.dumps(off[:5]))
+    else:
+        print("     2,000 people: the graph carries no native positions")
     # A filter change keeps the same canvas: only the data set changes.
     same = h.driver.script("""
 const box = document.querySelector('[data-testid="graph-canvas"]');
