@@ -188,6 +188,18 @@ describe('GraphCanvas', () => {
     expect(net.edges.get('e')?.label).toBeUndefined();
   });
 
+  it('changes only the nodes a style switch concerns and only the edges a hidden kind takes away', () => {
+    const nodes = [...many(3), { ...node('pic', 'Pictured', 1, 1), avatar: 'data:image/png;base64,AAAA' }];
+    const edges = [edge('e1', 'n0', 'n1', null), { ...edge('t1', 'n1', 'n2', null), type: 'person_tag' }];
+    const { rerender } = render(<GraphCanvas {...base} nodes={nodes} edges={edges} />);
+    const net = network();
+    const nodeLog = watch(net.nodes);
+    const edgeLog = watch(net.edges);
+    rerender(<GraphCanvas {...base} nodes={nodes} edges={edges.slice(0, 1)} avatarMode={false} />);
+    expect(nodeLog).toEqual([['update', ['pic']]]);
+    expect(edgeLog).toEqual([['remove', ['t1']]]);
+  });
+
   it('lays the view out afresh for another graph', () => {
     const { rerender } = render(<GraphCanvas {...base} nodes={many(3)} />);
     const net = network();
