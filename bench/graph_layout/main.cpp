@@ -1,8 +1,10 @@
 // The relationship graph of the workspace benchmark's address book (about 6,200 nodes and
 // 20,000 edges), laid out from nothing and again after small changes.
 //
-//   bench_graph_layout [--runs N] [--data DIR] [--positions FILE]
+//   bench_graph_layout [--runs N] [--data DIR] [--divisor N] [--positions FILE]
 //
+// --divisor lays out the same address book with every count divided by N (in a folder of
+// its own under DIR).
 // Prints the median of N runs of each, how far apart connected and unconnected nodes end,
 // and last:
 //   graph_layout_ms=<ms>          the whole graph laid out from nothing
@@ -36,6 +38,7 @@ using Clock = std::chrono::steady_clock;
 struct Options {
   size_t runs = 5;
   std::filesystem::path data = "workspace-data";
+  size_t divisor = 1;
   std::filesystem::path positions;
 };
 
@@ -46,10 +49,11 @@ bool parse_options(int argc, char** argv, Options& options) {
     const char* value = argv[++i];
     if (arg == "--runs") options.runs = std::strtoul(value, nullptr, 10);
     else if (arg == "--data") options.data = value;
+    else if (arg == "--divisor") options.divisor = std::strtoul(value, nullptr, 10);
     else if (arg == "--positions") options.positions = value;
     else return false;
   }
-  return options.runs > 0;
+  return options.runs > 0 && options.divisor > 0;
 }
 
 int fail(const std::string& what) {
@@ -102,11 +106,14 @@ void report_spacing(const GraphData& graph) {
 int run(int argc, char** argv) {
   Options options;
   if (!parse_options(argc, argv, options)) {
-    std::fprintf(stderr, "usage: bench_graph_layout [--runs N] [--data DIR] [--positions FILE]\n");
+    std::fprintf(stderr, "usage: bench_graph_layout [--runs N] [--data DIR] [--divisor N] "
+                         "[--positions FILE]\n");
     return 2;
   }
-  const std::filesystem::path root_path = std::filesystem::absolute(options.data) / "workspace";
-  auto generated = ensure_workspace(root_path, WorkspaceSize{});
+  const std::string folder =
+      options.divisor == 1 ? "workspace" : "workspace-1-" + std::to_string(options.divisor);
+  const std::filesystem::path root_path = std::filesystem::absolute(options.data) / folder;
+  auto generated = ensure_workspace(root_path, WorkspaceSize{}.divided_by(options.divisor));
   if (!generated.ok()) return fail(generated.error());
 
   WorkspaceService service;

@@ -29,9 +29,11 @@ constexpr double kGravity = 0.1;
 // drawing is a disc about kSpacing * 1.8 / sqrt(average hold) between neighbours.
 constexpr double kLeastHold = 1.0;
 constexpr double kMostHold = 8.0;
-// After a small change the nodes that stay push the new ones only this far (in kSpacing):
-// they no longer give way, so the push of the whole would carry a new node off.
-constexpr double kLocalReach = 4;
+// After a small change the nodes that stay no longer give way, so the push of the whole
+// would carry a new node off: the new ones are pushed only by nodes this near (in
+// kSpacing), and held towards where they started as the others are held towards the
+// origin.
+constexpr double kLocalReach = 2;
 // Groups of nodes narrower than this share of their distance push as one.
 constexpr double kTheta = 1.0;
 // A node with more edges than this (the owner, a tag on half the persons) pulls each of its
@@ -138,10 +140,13 @@ class ForceLayout {
       }
       all_held += held[i];
     }
-    const double average =
+    average_hold_ =
         n == 0 ? 0 : std::clamp(all_held / static_cast<double>(n), kLeastHold, kMostHold);
     gravity_.resize(n);
-    for (size_t i = 0; i < n; ++i) gravity_[i] = kGravity + std::max(0.0, average - held[i]);
+    for (size_t i = 0; i < n; ++i) {
+      gravity_[i] = kGravity + std::max(0.0, average_hold_ - held[i]);
+    }
+    centre_.resize(n);
     if (previous == nullptr) return;
     std::unordered_map<std::string_view, LayoutPoint> before;
     before.reserve(previous->nodes.size());
@@ -175,7 +180,10 @@ class ForceLayout {
       start_beside_neighbours();
     }
     if (local) {
-      std::fill(gravity_.begin(), gravity_.end(), 0.0);
+      for (size_t i : moving_) {
+        centre_[i] = position_[i];
+        gravity_[i] = kGravity + average_hold_;
+      }
       reach_ = kLocalReach * kSpacing;
     }
 
@@ -283,7 +291,7 @@ class ForceLayout {
   }
 
   // Where node i (the m-th moving node) goes in this step: pushed away from every node,
-  // pulled by its edges and towards the origin, by at most `most` pixels.
+  // pulled by its edges and towards its centre, by at most `most` pixels.
   LayoutPoint moved(size_t i, size_t m, const BarnesHutTree& moving_tree,
                     const BarnesHutTree& still_tree, double most) const {
     const LayoutPoint at = position_[i];
@@ -302,8 +310,8 @@ class ForceLayout {
       force.x += dx * springs_.strength[s];
       force.y += dy * springs_.strength[s];
     }
-    force.x -= gravity_[i] * at.x;
-    force.y -= gravity_[i] * at.y;
+    force.x -= gravity_[i] * (at.x - centre_[i].x);
+    force.y -= gravity_[i] * (at.y - centre_[i].y);
     const double size = length(force);
     if (!std::isfinite(size) || size == 0) return at;
     const double scale = std::min(1.0, most / size);
@@ -313,7 +321,9 @@ class ForceLayout {
 
   const GraphData& graph_;
   const Springs springs_;
-  std::vector<double> gravity_;  // per node
+  double average_hold_ = 0;
+  std::vector<double> gravity_;  // per node, towards its centre_
+  std::vector<LayoutPoint> centre_;
   double reach_ = std::numeric_limits<double>::infinity();  // of the push between nodes
   std::vector<LayoutPoint> position_;
   std::vector<bool> fixed_;

@@ -201,9 +201,14 @@ TEST(GraphLayout, NodesThatStayKeepTheirExactPositions) {
     // The same change laid out again lands the new nodes in the same places.
     EXPECT_EQ(laid_out(c.graph, &before), after) << c.what;
   }
-  // A new person starts beside the one they know and stays near them.
+  // A new person starts beside the one they know and stays near them, clear of the rest.
   const GraphData grown = laid_out(cases[1].graph, &before);
-  EXPECT_LT(distance(*find(grown, newcomer), *find(grown, id_of(5))), 400);
+  EXPECT_LT(distance(*find(grown, newcomer), *find(grown, id_of(5))), 250);
+  for (const GraphNode& n : grown.nodes) {
+    if (n.id != newcomer) {
+      EXPECT_GT(distance(*find(grown, newcomer), n), 30) << n.id;
+    }
+  }
 
   // Everyone new but the owner: the owner stays, the rest spread out around them.
   const GraphData owner_only = laid_out(graph_of(1, {}));
