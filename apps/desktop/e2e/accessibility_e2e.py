@@ -290,11 +290,35 @@ def onboarding(h, label):
     h.driver.script("window.localStorage.setItem('quillory:onboarding-completed', 'true'); return true;")
 
 
+def setup_screen(h, language, theme):
+    """The screen a new user meets first, before any workspace exists."""
+    label = f"{language}/{theme} setup screen"
+    h.driver.script("""
+window.localStorage.setItem('quillory-language', arguments[0]);
+window.localStorage.setItem('quillory-theme', arguments[1]);
+return true;
+""", language, theme)
+    h.driver.script("window.location.reload(); return true;")
+    time.sleep(0.5)
+    if not h.check(f"{label}: shown", bool(wait_for(h.driver, "return !!document.querySelector('h1');", 30)), ""):
+        return
+    worn = h.driver.script("return document.documentElement.getAttribute('data-theme');")
+    h.check(f"{label}: wears the chosen theme from the start", worn == theme, repr(worn))
+    with open(AXE_PATH, encoding="utf-8") as f:
+        h.driver.script(f.read() + "\nreturn true;")
+    h.driver.script(STILL)
+    time.sleep(0.8)
+    report(h, label, h.driver.async_script(RUN_AXE, None, timeout=60))
+
+
 def run(h):
     if not h.check("accessibility: page loads with the bridge", h.wait_ready()):
         return
     if not h.check("axe-core is installed for the page (npm ci in apps/desktop/web)", os.path.exists(AXE_PATH), AXE_PATH):
         return
+    for language in ("zh-CN", "en"):
+        for theme in ("light", "dark"):
+            setup_screen(h, language, theme)
     if not h.create_workspace("accessibility e2e"):
         return
     ids = seed(h)

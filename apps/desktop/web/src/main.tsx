@@ -5,8 +5,11 @@ import { App } from './shell/app/App';
 import { AppProviders } from './shell/app/AppProviders';
 import { DomTranslator } from './shell/i18n/DomTranslator';
 import { initI18n } from './shell/i18n/i18n';
+import { readInitialTheme, showTheme } from './shell/theme/theme';
 
 initI18n();
+// The screens before the main view (connecting, workspace setup) wear the theme too.
+showTheme(readInitialTheme());
 
 const host = document.getElementById('root');
 if (host !== null) {

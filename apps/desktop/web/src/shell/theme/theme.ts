@@ -14,11 +14,16 @@ export function readInitialTheme(): Theme {
   return prefersDark ? 'dark' : 'light';
 }
 
-/** Marks the root element for the theme's tokens and remembers the choice. */
-export function applyTheme(theme: Theme): void {
+/** Marks the root element for the theme's tokens, without remembering anything. */
+export function showTheme(theme: Theme): void {
   const root = document.documentElement;
   root.classList.toggle('dark', theme === 'dark');
   root.setAttribute('data-theme', theme);
+}
+
+/** Marks the root element for the theme's tokens and remembers the choice. */
+export function applyTheme(theme: Theme): void {
+  showTheme(theme);
   try {
     window.localStorage.setItem(THEME_STORAGE_KEY, theme);
   } catch {
