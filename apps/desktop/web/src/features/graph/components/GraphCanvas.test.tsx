@@ -200,6 +200,25 @@ describe('GraphCanvas', () => {
     expect(edgeLog).toEqual([['remove', ['t1']]]);
   });
 
+  it('keeps a node asked for in view while a new layout settles', () => {
+    const { rerender } = render(<GraphCanvas {...base} nodes={many(3)} />);
+    const net = network();
+    rerender(<GraphCanvas {...base} nodes={many(3)} focusRequest={{ nodeId: 'n1', stamp: 1 }} />);
+    net.calls.length = 0;
+    act(() => {
+      net.emit('stabilizationIterationsDone');
+      net.emit('stabilized');
+    });
+    expect(names(net.calls)).not.toContain('fit');
+  });
+
+  it('fits the view once a new small layout settles', () => {
+    render(<GraphCanvas {...base} nodes={many(3)} />);
+    const net = network();
+    act(() => net.emit('stabilizationIterationsDone'));
+    expect(net.calls).toContainEqual(['fit', { animation: { duration: 360, easingFunction: 'easeInOutQuad' } }]);
+  });
+
   it('lays the view out afresh for another graph', () => {
     const { rerender } = render(<GraphCanvas {...base} nodes={many(3)} />);
     const net = network();

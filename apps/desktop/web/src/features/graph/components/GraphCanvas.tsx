@@ -282,6 +282,8 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
   useEffect(() => {
     const canvas = canvasRef.current;
     if (canvas === null || focusRequest === null || canvas.nodes.get(focusRequest.nodeId) === null) return;
+    // The node asked for stays in view: the fit that would follow the settling layout is dropped.
+    canvas.pendingFit = null;
     canvas.network.focus(focusRequest.nodeId, { scale: 1.1, animation: animation(420) });
     canvas.network.selectNodes([focusRequest.nodeId], false);
   }, [focusRequest]);
