@@ -21,14 +21,15 @@ namespace {
 // The distance the forces balance at for two connected nodes alone, in pixels.
 constexpr double kSpacing = 120;
 // How strongly every node is held towards the origin, as by a spring of this strength.
-constexpr double kGravity = 0.1;
+constexpr double kGravity = 0.5;
 // The push of all nodes together grows towards the rim of the drawing, and a node held by
 // fewer edges than the others would be pushed out far beyond them. So each node is held
 // towards the origin by the strength its edges lack from the average node's (which counts
-// as at least kLeastHold and at most kMostHold): every node is held about equally, and the
-// drawing is a disc about kSpacing * 1.8 / sqrt(average hold) between neighbours.
+// as at least kLeastHold and at most kMostHold), and the drawing is a disc about
+// kSpacing * 1.8 / sqrt(hold) between neighbours. A higher most would hold a group of
+// friends so firmly that it is squeezed into a spoke between its neighbouring groups.
 constexpr double kLeastHold = 1.0;
-constexpr double kMostHold = 8.0;
+constexpr double kMostHold = 2.5;
 // After a small change the nodes that stay no longer give way, so the push of the whole
 // would carry a new node off: the new ones are pushed only by nodes this near (in
 // kSpacing), and held towards where they started as the others are held towards the
