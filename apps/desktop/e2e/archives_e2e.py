@@ -1,12 +1,18 @@
 """Archives: a file uploaded through the window's bridge comes back byte for byte through the
 attachment route of the program's own scheme; the route refuses every other name; an upload
-over the size limit writes nothing."""
+over the size limit writes nothing. Through the screen: a two-page PDF made here shows its
+pages in the preview, and a .docx, which the window cannot show, is saved to the download
+folder under its own name, byte for byte."""
 
+import base64
+import io
 import json
 import os
+import time
 import uuid
+import zipfile
 
-from driver import numeric_id
+from driver import numeric_id, wait_for
 
 NAME = "archives"
 
@@ -44,6 +50,196 @@ window.__QUILLORY__.invoke("create_upload_archive", { payload: {
   person_id: arguments[0], file_name: "big.bin", mime_type: "application/octet-stream", bytes } }).then(
   (value) => done({ ok: true, value }), (error) => done({ ok: false, error }));
 """
+
+
+def two_page_pdf():
+    """A PDF of two pages, each with one line of text, with a correct cross-reference table."""
+    pages = [b"Quillory page one", b"Quillory page two"]
+    objects = [b"<< /Type /Catalog /Pages 2 0 R >>",
+               b"<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>"]
+    for index, text in enumerate(pages):
+        page_number = 3 + index * 2
+        stream = b"BT /F1 36 Tf 72 700 Td (" + text + b") Tj ET"
+        objects.append(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents "
+                       + str(page_number + 1).encode() + b" 0 R /Resources << /Font << /F1 7 0 R >> >> >>")
+        objects.append(b"<< /Length " + str(len(stream)).encode() + b" >>\nstream\n" + stream + b"\nendstream")
+    objects.append(b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+    out = io.BytesIO()
+    out.write(b"%PDF-1.4\n")
+    offsets = []
+    for number, body in enumerate(objects, start=1):
+        offsets.append(out.tell())
+        out.write(str(number).encode() + b" 0 obj\n" + body + b"\nendobj\n")
+    xref = out.tell()
+    out.write(b"xref\n0 " + str(len(objects) + 1).encode() + b"\n0000000000 65535 f \n")
+    for offset in offsets:
+        out.write(b"%010d 00000 n \n" % offset)
+    out.write(b"trailer\n<< /Size " + str(len(objects) + 1).encode() + b" /Root 1 0 R >>\nstartxref\n"
+              + str(xref).encode() + b"\n%%EOF\n")
+    return out.getvalue()
+
+
+def small_docx():
+    """A minimal word-processing document: a zip of its parts."""
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as archive:
+        archive.writestr("[Content_Types].xml",
+                         '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+                         '<Default Extension="xml" ContentType="application/xml"/></Types>')
+        archive.writestr("word/document.xml",
+                         '<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">'
+                         '<w:body><w:p><w:r><w:t>合同草稿</w:t></w:r></w:p></w:body></w:document>')
+    return out.getvalue()
+
+
+DOCX_TYPE = "application/vnd.openxmlformats-officedocument.wordprocessingml.document"
+
+# Hands the open dialog's file input a file made of the given bytes, as the chooser would.
+CHOOSE_BYTES = """
+const [name, type, encoded] = arguments;
+const dialogs = Array.from(document.querySelectorAll('[role="dialog"]'));
+const scope = dialogs[dialogs.length - 1];
+const input = scope && scope.querySelector('input[type="file"]');
+if (!input) return false;
+const raw = atob(encoded);
+const bytes = new Uint8Array(raw.length);
+for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+const transfer = new DataTransfer();
+transfer.items.add(new File([bytes], name, { type }));
+input.files = transfer.files;
+input.dispatchEvent(new Event('change', { bubbles: true }));
+const select = scope.querySelector('select');
+const setter = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set;
+setter.call(select, arguments[3]);
+select.dispatchEvent(new Event('change', { bubbles: true }));
+return input.files.length === 1 && select.value === arguments[3];
+"""
+
+CLICK_IN_LAST_DIALOG = """
+const dialogs = Array.from(document.querySelectorAll('[role="dialog"]'));
+const scope = dialogs[dialogs.length - 1];
+const button = scope && Array.from(scope.querySelectorAll('button')).find((b) => b.textContent.trim() === arguments[0] && !b.disabled);
+if (!button) return false;
+button.click();
+return true;
+"""
+
+CLICK_ON_PAGE = """
+const button = Array.from(document.querySelectorAll('button')).find((b) => b.textContent.trim() === arguments[0] && !b.disabled);
+if (!button) return false;
+button.click();
+return true;
+"""
+
+CARD_BUTTON = """
+const card = Array.from(document.querySelectorAll('[data-testid="archive-card"]')).find((c) => c.textContent.includes(arguments[0]));
+const button = card && Array.from(card.querySelectorAll('button')).find((b) => b.textContent.trim() === arguments[1]);
+if (!button) return false;
+button.click();
+return true;
+"""
+
+
+def upload_through_screen(h, person_id, name, mime, content):
+    if not wait_for(h.driver, CLICK_ON_PAGE, 10, "上传档案"):
+        return False
+    chosen = wait_for(h.driver, CHOOSE_BYTES, 10, name, mime, base64.b64encode(content).decode("ascii"), str(person_id))
+    clicked = wait_for(h.driver, CLICK_IN_LAST_DIALOG, 10, "上传")
+    card = wait_for(h.driver, """
+return Array.from(document.querySelectorAll('[data-testid="archive-card"]')).some((c) => c.textContent.includes(arguments[0]));
+""", 20, name)
+    return bool(chosen) and bool(clicked) and bool(card)
+
+
+def pdf_pages_shown(h):
+    """The number of pages the PDF frame of the open preview shows, and its text."""
+    frame = wait_for(h.driver, """
+const box = document.querySelector('[data-testid="archive-opened"]');
+return box ? box.querySelector('iframe') : null;
+""", 15)
+    if not frame:
+        return 0, "no frame"
+    h.driver.s("POST", "/frame", {"id": frame})
+    try:
+        # The web view shows a PDF in its own viewer, one frame further in.
+        viewer = wait_for(h.driver, "return document.querySelector('iframe');", 15)
+        if viewer:
+            h.driver.s("POST", "/frame", {"id": viewer})
+        found = wait_for(h.driver, """
+const pages = document.querySelectorAll('#viewer .page');
+const text = Array.from(document.querySelectorAll('#viewer .textLayer')).map((t) => t.textContent).join(' | ');
+return pages.length >= 2 && text.includes('page two') ? { pages: pages.length, text } : null;
+""", 30)
+        if not found:
+            found = {"pages": 0, "text": h.driver.script("""
+const pages = document.querySelectorAll('#viewer .page').length;
+const error = document.querySelector('#errorMessage, #errorWrapper');
+return JSON.stringify({ pages, body: document.body ? document.body.innerText.slice(0, 300) : '',
+  error: error ? error.textContent : null, viewer: !!document.querySelector('#viewer'),
+  location: String(window.location) });
+""")}
+    finally:
+        h.driver.s("POST", "/frame", {"id": None})
+    return found.get("pages", 0), found.get("text", "")
+
+
+def archive_files_checks(h, person_id):
+    # The screens in Chinese, past the first-run steps.
+    h.driver.script("""
+window.localStorage.setItem('quillory:onboarding-completed', 'true');
+window.localStorage.setItem('quillory:shortcut-hint-shown', 'true');
+window.localStorage.setItem('quillory-language', 'zh-CN');
+window.location.reload();
+return true;
+""")
+    time.sleep(0.5)
+    wait_for(h.driver, "return !!document.querySelector('nav button[data-route]');", 30)
+    h.driver.script("""
+window.history.pushState(null, '', '/archives');
+window.dispatchEvent(new PopStateEvent('popstate'));
+return true;
+""")
+    wait_for(h.driver, "return !!document.querySelector('[data-testid=\"archives-page\"]');", 15)
+    pdf = two_page_pdf()
+    uploaded = upload_through_screen(h, person_id, "两页简历.pdf", "application/pdf", pdf)
+    h.check("a two-page PDF uploads through the archives screen", uploaded,
+            h.driver.script("return document.body.innerText.slice(0, 1500);"))
+    if uploaded:
+        wait_for(h.driver, CARD_BUTTON, 10, "两页简历.pdf", "打开")
+        pages, text = pdf_pages_shown(h)
+        h.check("the uploaded PDF shows its two pages in the preview", pages == 2 and "page one" in text,
+                repr((pages, text[:400])))
+        time.sleep(0.5)
+        h.screenshot("archive-pdf-preview.png")
+        h.driver.script("const b = Array.from(document.querySelectorAll('[aria-label=\"关闭\"]')).pop(); b && b.click(); return true;")
+        wait_for(h.driver, "return !document.querySelector('[data-testid=\"archive-opened\"]');", 10)
+
+    docx = small_docx()
+    name = "合同 草稿.docx"
+    uploaded = upload_through_screen(h, person_id, name, DOCX_TYPE, docx)
+    h.check("a .docx uploads through the archives screen", uploaded,
+            h.driver.script("return document.body.innerText.slice(0, 1500);"))
+    if not uploaded:
+        return
+    clicked = wait_for(h.driver, CARD_BUTTON, 10, name, "下载")
+    # No user-dirs file in the test HOME, so the download folder is ~/Downloads.
+    target = os.path.join(h.env["HOME"], "Downloads", name)
+    deadline = time.time() + 20
+    while time.time() < deadline and not (os.path.exists(target) and os.path.getsize(target) == len(docx)):
+        time.sleep(0.3)
+    written = b""
+    if os.path.exists(target):
+        with open(target, "rb") as f:
+            written = f.read()
+    h.check("opening the .docx writes it to the download folder under its name, byte for byte",
+            bool(clicked) and written == docx,
+            repr((bool(clicked), os.listdir(os.path.dirname(target)) if os.path.isdir(os.path.dirname(target)) else None, len(written))))
+    notice = wait_for(h.driver, """
+const notice = document.querySelector('[data-testid="download-saved"]');
+return notice ? notice.innerText : null;
+""", 15)
+    h.check("the screen says where the file was saved and offers to show it",
+            bool(notice) and target in notice and "在文件管理器中显示" in notice, repr(notice))
 
 
 def attachments(root):
@@ -103,6 +299,8 @@ def run(h):
             refused[path] = {k: v for k, v in (answer or {}).items() if k != "bytes"}
     h.check("the attachment route refuses other names, .. and unknown files", not refused,
             json.dumps(refused))
+
+    archive_files_checks(h, person_id)
 
     before = attachments(root)
     limit = 26214400

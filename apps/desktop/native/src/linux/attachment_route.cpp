@@ -75,4 +75,11 @@ AttachmentDelivery attachment_delivery(std::string_view mime_type, std::string_v
   return {"application/octet-stream", "attachment; filename*=UTF-8''" + encoded_file_name(file_name)};
 }
 
+std::string_view attachment_security_policy(std::string_view content_type) {
+  constexpr std::string_view kWithoutSandbox =
+      "default-src 'none'; img-src 'self'; media-src 'self'; style-src 'unsafe-inline'";
+  static_assert(kAttachmentSecurityPolicy.starts_with(kWithoutSandbox));
+  return content_type == "application/pdf" ? kWithoutSandbox : kAttachmentSecurityPolicy;
+}
+
 }  // namespace quillory

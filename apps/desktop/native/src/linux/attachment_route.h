@@ -40,4 +40,10 @@ AttachmentDelivery attachment_delivery(std::string_view mime_type, std::string_v
 inline constexpr std::string_view kAttachmentSecurityPolicy =
     "default-src 'none'; img-src 'self'; media-src 'self'; style-src 'unsafe-inline'; sandbox";
 
+// The policy of an answer of `content_type` (as `attachment_delivery` gives it). A PDF is
+// drawn by the web view's own viewer, whose scripts a sandbox would stop (it passes to the
+// viewer's frame), so a PDF carries the policy without the sandbox; nothing of the file runs
+// as a document either way.
+std::string_view attachment_security_policy(std::string_view content_type);
+
 }  // namespace quillory

@@ -73,3 +73,21 @@ TEST(AttachmentRouteTest, DownloadNamesCannotLeaveTheHeader) {
 
 }  // namespace
 }  // namespace quillory
+
+namespace quillory {
+namespace {
+
+TEST(AttachmentRouteTest, OnlyAPdfGoesWithoutTheSandboxSoTheViewerCanDrawIt) {
+  EXPECT_EQ(attachment_security_policy("application/pdf"),
+            "default-src 'none'; img-src 'self'; media-src 'self'; style-src 'unsafe-inline'");
+  for (std::string_view type : {"text/plain; charset=utf-8", "image/png", "application/octet-stream",
+                                "video/mp4", "application/pdf; x=1", "APPLICATION/PDF"}) {
+    EXPECT_EQ(attachment_security_policy(type), kAttachmentSecurityPolicy) << type;
+  }
+  // What the route answers for a PDF, whatever case the uploader used, is the bare type.
+  EXPECT_EQ(attachment_security_policy(attachment_delivery("Application/PDF", "a.pdf").content_type),
+            attachment_security_policy("application/pdf"));
+}
+
+}  // namespace
+}  // namespace quillory

@@ -32,7 +32,7 @@ void finish_with(WebKitURISchemeRequest* request, guint status, const char* reas
   soup_message_headers_append(headers, "Content-Type", delivery.content_type.c_str());
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
   soup_message_headers_append(headers, "Content-Security-Policy",
-                              std::string(kAttachmentSecurityPolicy).c_str());
+                              std::string(attachment_security_policy(delivery.content_type)).c_str());
   soup_message_headers_append(headers, "Cache-Control", "no-store");
   if (!delivery.disposition.empty()) {
     soup_message_headers_append(headers, "Content-Disposition", delivery.disposition.c_str());

@@ -38,6 +38,15 @@ bool is_empty(const json::Value* value) {
   return value == nullptr || value->is_null() || (value->is_string() && value->as_string().empty());
 }
 
+// A suggestion of nothing but blanks says nothing: the update would trim it to nothing and,
+// with overwrite on, erase what the person holds.
+bool is_blank(const json::Value* value) {
+  if (is_empty(value)) return true;
+  if (!value->is_string()) return false;
+  const std::string& text = value->as_string();
+  return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
+}
+
 }  // namespace
 
 Result<MutationResult<ApplyArchiveResult>> apply_archive_to_person(
@@ -68,7 +77,7 @@ Result<MutationResult<ApplyArchiveResult>> apply_archive_to_person(
   if (suggestions != nullptr) {
     for (const std::string& key : keys) {
       const json::Value* value = suggestions->find(key);
-      const bool takes = value != nullptr && !is_empty(value) && value->is_string() &&
+      const bool takes = value != nullptr && !is_blank(value) && value->is_string() &&
                          is_person_text_field(key) &&
                          (is_empty(record_field(*person, key)) || overwrite);
       if (!takes) {

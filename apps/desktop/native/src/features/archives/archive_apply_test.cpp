@@ -72,6 +72,22 @@ TEST_F(ArchiveApplyTest, OverwriteAndSelectedFields) {
   EXPECT_EQ(person_field("phone"), json::Value("2"));
 }
 
+// With overwrite on, a suggestion of blanks only is skipped: it never erases what the person holds.
+TEST_F(ArchiveApplyTest, BlankSuggestionsWriteNothingEvenWithOverwrite) {
+  ws.put(stored_record("archive", "16fd2706-8baf-433b-82eb-8c7fada847da",
+                       R"({"title":"t","person_id":"0F8FAD5B-D9CB-469F-A165-70867728950E",)"
+                       R"("parsed_fields":{"phone":"  \t ","city":"杭州"}})"));
+  ArchiveApplyPayload payload;
+  payload.selected_fields = std::vector<std::string>{"phone", "city"};
+  payload.overwrite = true;
+  auto applied = apply_archive_to_person(number("16fd2706-8baf-433b-82eb-8c7fada847da"), payload, state);
+  ASSERT_TRUE(applied.ok()) << applied.error().message;
+  EXPECT_EQ(applied->data->applied_fields, (std::vector<std::string>{"city"}));
+  EXPECT_EQ(applied->data->skipped_fields, (std::vector<std::string>{"phone"}));
+  EXPECT_EQ(person_field("phone"), json::Value("1"));
+  EXPECT_EQ(person_field("city"), json::Value("杭州"));
+}
+
 TEST_F(ArchiveApplyTest, MissingRecordsAnswerTheirSentences) {
   EXPECT_EQ(apply_archive_to_person(7, std::nullopt, state).error().message, "档案不存在。");
   ws.put(stored_record("archive", "16fd2706-8baf-433b-82eb-8c7fada847da", R"({"person_id":"x"})"));
