@@ -44,11 +44,15 @@ constexpr double kHubEdges = 20;
 constexpr double kStepBudget = 2.0e6;
 constexpr size_t kFewestSteps = 60;
 constexpr size_t kMostSteps = 400;
+// Past this many node-steps a layout takes fewer steps than kFewestSteps, down to kLeastSteps.
+constexpr double kWorkCap = 2.0e7;
+constexpr size_t kLeastSteps = 10;
 constexpr size_t kNodesPerThread = 1000;
 // The last step moves a node at most this share of kSpacing.
 constexpr double kLastMove = 0.02;
-// Positions are kept to a tenth of a pixel: finer says nothing on screen.
-constexpr double kPositionUnit = 0.1;
+// Positions are kept to a tenth of a pixel: finer says nothing on screen. Divided rather
+// than multiplied back, so that each is the double nearest its short decimal text.
+constexpr double kStepsPerPixel = 10;
 
 // A stream of numbers in [0, 1) that starts from a node's id.
 class IdSeed {
@@ -83,7 +87,7 @@ bool finite(LayoutPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 double length(LayoutPoint p) { return std::hypot(p.x, p.y); }
 
-double to_unit(double value) { return std::round(value / kPositionUnit) * kPositionUnit; }
+double to_unit(double value) { return std::round(value * kStepsPerPixel) / kStepsPerPixel; }
 
 // The edges at each node, both ways, with the strength of their pull.
 struct Springs {
@@ -196,8 +200,11 @@ class ForceLayout {
 
     size_t work = moving_.size();
     for (size_t i : moving_) work += springs_.first[i + 1] - springs_.first[i];
-    const auto steps = std::clamp(static_cast<size_t>(kStepBudget / static_cast<double>(work)),
-                                  kFewestSteps, kMostSteps);
+    // A graph far beyond any address book (a hostile workspace) still ends in bounded time.
+    const auto steps = std::min(
+        std::clamp(static_cast<size_t>(kStepBudget / static_cast<double>(work)), kFewestSteps,
+                   kMostSteps),
+        std::max(kLeastSteps, static_cast<size_t>(kWorkCap / static_cast<double>(work))));
     const double first_move = local ? kSpacing : std::max(kSpacing, start_radius() / 8);
     const double last_move = kSpacing * kLastMove;
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <regex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -98,10 +99,11 @@ TEST(GraphLayout, TheSameGraphGivesTheSamePositions) {
     const GraphData first = laid_out(graph);
     const GraphData second = laid_out(graph);
     EXPECT_EQ(first, second);
-    // Positions are a tenth of a pixel apart at least, and the nodes do not all coincide.
+    // Positions go out to a tenth of a pixel, and the nodes do not all coincide.
     double spread = 0;
+    const std::regex short_number(R"("x":-?[0-9]+(\.[0-9])?,"y":-?[0-9]+(\.[0-9])?\})");
     for (const GraphNode& n : first.nodes) {
-      EXPECT_DOUBLE_EQ(*n.x * 10, std::round(*n.x * 10));
+      EXPECT_TRUE(std::regex_search(to_json_text(n), short_number)) << to_json_text(n);
       spread = std::max(spread, std::hypot(*n.x, *n.y));
     }
     if (first.nodes.size() > 1) {
