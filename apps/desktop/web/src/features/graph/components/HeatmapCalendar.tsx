@@ -16,13 +16,16 @@ export interface HeatmapCalendarProps {
   onDayRecord?: (date: string) => void;
 }
 
-/** Cell colours by level, light and dark theme. */
+/**
+ * Cell colours by level, light and dark theme: increasingly dark greens on the light page,
+ * increasingly bright ones on the dark page, each with numerals of at least 4.5:1 contrast.
+ */
 export const LEVEL_CLASSES: Readonly<Record<HeatmapLevel, string>> = {
   0: 'bg-paper-150 text-ink-400 [.dark_&]:bg-slate-800 [.dark_&]:text-slate-500',
-  1: 'bg-emerald-100 text-emerald-700 [.dark_&]:bg-emerald-950 [.dark_&]:text-emerald-300',
-  2: 'bg-emerald-300 text-white [.dark_&]:bg-emerald-800',
-  3: 'bg-emerald-500 text-white [.dark_&]:bg-emerald-600',
-  4: 'bg-emerald-700 text-white [.dark_&]:bg-emerald-400',
+  1: 'bg-[#d1fae5] text-emerald-800 [.dark_&]:bg-[#064e3b]',
+  2: 'bg-[#047857] text-white',
+  3: 'bg-[#065f46] text-white [.dark_&]:bg-[#34d399] [.dark_&]:text-[#022c22]',
+  4: 'bg-[#064e3b] text-white [.dark_&]:bg-[#6ee7b7] [.dark_&]:text-[#022c22]',
 };
 
 const WEEKDAYS = ['一', '二', '三', '四', '五', '六', '日'];
@@ -91,14 +94,14 @@ export function HeatmapCalendar({ data, onDayClick, onDayRecord }: HeatmapCalend
                   </span>
                 ))}
               </div>
-              <div className="flex flex-col gap-[3px]" role="grid">
+              <div className="flex flex-col gap-[3px]" role="grid" aria-label={monthLabel(month.year, month.month, currentYear, english)}>
                 {month.rows.map((row, rowIndex) => (
                   <div key={rowIndex} className="flex gap-[3px]" role="row">
                     {row.map((cell, column) =>
                       cell === null ? (
-                        <span key={column} className="h-[18px] w-[18px]" data-blank="" />
+                        <span key={column} className="h-[18px] w-[18px]" role="gridcell" data-blank="" />
                       ) : (
-                        <div key={column} className="relative">
+                        <div key={column} className="relative" role="gridcell">
                           <button
                             type="button"
                             className={`flex h-[18px] w-[18px] items-center justify-center rounded-[4px] text-[9px] leading-none transition hover:ring-2 hover:ring-emerald-300 ${LEVEL_CLASSES[cell.level]}`}

@@ -15,6 +15,21 @@ function cellOf(date: string): HTMLElement {
 describe('HeatmapCalendar', () => {
   const today = localDateKey(new Date());
 
+  it('lays each month out as a named grid whose rows hold only cells', () => {
+    render(<HeatmapCalendar data={[{ date: today, count: 1 }]} onDayClick={vi.fn()} />);
+    const grids = screen.getAllByRole('grid');
+    expect(grids).toHaveLength(12);
+    for (const grid of grids) {
+      expect(grid.getAttribute('aria-label')).not.toBe('');
+      const rows = Array.from(grid.children);
+      expect(rows).toHaveLength(7);
+      for (const row of rows) {
+        expect(row.getAttribute('role')).toBe('row');
+        for (const cell of Array.from(row.children)) expect(cell.getAttribute('role')).toBe('gridcell');
+      }
+    }
+  });
+
   it('shows the totals and opens a pop-over whose view action reports the day', () => {
     const onDayClick = vi.fn();
     const onDayRecord = vi.fn();
