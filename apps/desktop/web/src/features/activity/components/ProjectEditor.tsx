@@ -18,7 +18,7 @@ import {
 } from '../hooks/projectPayload';
 import { useOpeningCount } from '../hooks/useOpeningCount';
 import { useOptionText } from '../hooks/useOptionText';
-import { useRecordNames } from '../hooks/useRecordNames';
+import { useRecordNames } from '../api/recordNames';
 import { OrganizationPicker, PersonPicker } from './peopleParts';
 import {
   DEFAULT_ORGANIZATION_ROLE,

@@ -1,6 +1,7 @@
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { Check, X } from 'lucide-react';
-import { listProjects } from '../api/projectsApi';
+import { useProjects } from '../api/projectReads';
+import { useSettledText } from '../hooks/useSettledText';
 import type { ProjectView } from '../api/nativeShapes';
 import { projectStatusLabel } from './projectLabels';
 
@@ -14,6 +15,7 @@ export interface ProjectPickerProps {
 }
 
 const SEARCH_PAUSE_MS = 180;
+const NO_PROJECTS: ProjectView[] = [];
 
 /** The next selection after a click on a row. */
 export function toggledProjectSelection(selectedIds: readonly number[], id: number, multiple: boolean): number[] {
@@ -23,33 +25,12 @@ export function toggledProjectSelection(selectedIds: readonly number[], id: numb
 
 export function ProjectPicker({ label, selectedIds, onChange, multiple = false, required = false }: ProjectPickerProps): JSX.Element {
   const [search, setSearch] = useState('');
-  const [projects, setProjects] = useState<ProjectView[]>([]);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState('');
-
-  useEffect(() => {
-    // A newer search makes an older answer stale.
-    let current = true;
-    setLoading(true);
-    const timer = window.setTimeout(() => {
-      listProjects({ q: search, limit: 200 })
-        .then((page) => {
-          if (!current) return;
-          setProjects(page.items);
-          setError('');
-        })
-        .catch(() => {
-          if (current) setError('项目列表加载失败。');
-        })
-        .finally(() => {
-          if (current) setLoading(false);
-        });
-    }, SEARCH_PAUSE_MS);
-    return () => {
-      current = false;
-      window.clearTimeout(timer);
-    };
-  }, [search]);
+  const settledSearch = useSettledText(search, SEARCH_PAUSE_MS);
+  const read = useProjects({ q: settledSearch, limit: 200 });
+  const projects = read.data?.items ?? NO_PROJECTS;
+  // Still typing, or the answer for what was typed has not come: the list is loading.
+  const loading = read.isPending || search !== settledSearch || read.isPlaceholderData;
+  const error = read.isError ? '项目列表加载失败。' : '';
 
   const chips = projects.filter((project) => selectedIds.includes(project.id));
 

@@ -1,4 +1,4 @@
-import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import type { TodayOverview } from '../api/activityTypes';
@@ -113,5 +113,42 @@ describe('TodayPage', { timeout: 20_000 }, () => {
     fireEvent.click(screen.getByText('重新加载'));
     await screen.findByTestId('today-deck');
     await waitFor(() => expect(screen.queryByText('Workspace 未连接。')).toBeNull());
+  });
+
+  it('opens the person drawer with the archives panel and working counters, and keeps it open through a refresh', async () => {
+    const profile = {
+      person: { ...ada, entity_id: 'e-7', organization: null, tags: [], tag_ids: [], closeness: 3, trust_level: 3, source: null, preferences: null, cautions: null, birthday: null, anniversary: null },
+      organization: null,
+      tags: [],
+      relationships: [],
+      recent_interactions: [],
+      pending_reminders: [],
+      related_projects: [],
+      archives: [{ id: 21, title: '简历', archive_type: 'text' }],
+      stats: { relationship_count: 2, interaction_count: 5, pending_reminder_count: 0, archive_count: 1, project_count: 0, active_project_count: 0 },
+    };
+    const bridge = installFakeBridge({
+      get_today_overview: overview(),
+      list_persons: page([ada]),
+      get_heatmap: { items: [] },
+      check_achievements: [],
+      get_person_profile: profile,
+      get_person: profile.person,
+      get_archive: { id: 21, title: '简历', archive_type: 'text', parsed_fields: null, created_at: '' },
+      preview_archive: { archive_id: 21, preview_type: 'text', content: '正文', file_url: null, file_name: null, mime_type: null },
+    });
+    const { client } = renderWithQuery(<TodayPage />);
+    const deck = await screen.findByTestId('today-deck');
+    fireEvent.click(await within(deck).findByLabelText('打开Ada的人物档案'));
+    expect(await screen.findByTestId('person-archive-panel')).toBeTruthy();
+    const reads = bridge.calls.filter((call) => call.name === 'get_person_profile').length;
+    await act(async () => {
+      await client.invalidateQueries();
+    });
+    await waitFor(() => expect(bridge.calls.filter((call) => call.name === 'get_person_profile').length).toBeGreaterThan(reads));
+    expect(screen.getByTestId('person-archive-panel')).toBeTruthy();
+    fireEvent.click(screen.getByLabelText('查看Ada的联系'));
+    await waitFor(() => expect(window.location.pathname).toBe('/interactions'));
+    expect(window.location.search).toBe('?person=7');
   });
 });
