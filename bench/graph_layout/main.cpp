@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -74,8 +75,9 @@ double distance(const GraphNode& a, const GraphNode& b) {
   return std::hypot(*a.x - *b.x, *a.y - *b.y);
 }
 
-// Median length of the edges, and median distance between two nodes picked evenly over
-// the node list that share no edge.
+// How the picture is spread: the median length of an edge, the median distance of two
+// nodes picked evenly over the list, the median distance from a node to its nearest one,
+// and how far the farthest node lies from the centre.
 void report_spacing(const GraphData& graph) {
   std::unordered_map<std::string_view, size_t> index;
   for (size_t i = 0; i < graph.nodes.size(); ++i) index.emplace(graph.nodes[i].id, i);
@@ -87,10 +89,12 @@ void report_spacing(const GraphData& graph) {
   }
   std::vector<double> pairs;
   const size_t n = graph.nodes.size();
-  for (size_t i = 0; i < n; i += 7) pairs.push_back(distance(graph.nodes[i], graph.nodes[(i * 31 + 17) % n]));
+  for (size_t i = 0; i < n; i += 7) {
+    pairs.push_back(distance(graph.nodes[i], graph.nodes[(i * 31 + 17) % n]));
+  }
   std::vector<double> nearest;
   for (size_t i = 0; i < n; i += 5) {
-    double best = INFINITY;
+    double best = std::numeric_limits<double>::infinity();
     for (size_t j = 0; j < n; ++j) {
       if (j != i) best = std::min(best, distance(graph.nodes[i], graph.nodes[j]));
     }

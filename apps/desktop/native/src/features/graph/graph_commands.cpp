@@ -29,7 +29,8 @@ struct DrawnGraph {
 
 // Whether two handles name the same service. Compared by owner, so a service made after
 // another one was dropped is never taken for it, even at the same address.
-bool same_service(const std::weak_ptr<WorkspaceService>& a, const std::weak_ptr<WorkspaceService>& b) {
+bool same_service(const std::weak_ptr<WorkspaceService>& a,
+                  const std::weak_ptr<WorkspaceService>& b) {
   return !a.owner_before(b) && !b.owner_before(a);
 }
 

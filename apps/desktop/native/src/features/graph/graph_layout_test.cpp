@@ -187,7 +187,8 @@ TEST(GraphLayout, NodesThatStayKeepTheirExactPositions) {
       {"a person removed with their edges", with([&](GraphData& g) {
          const std::string gone = id_of(40);
          std::erase_if(g.nodes, [&](const GraphNode& n) { return n.id == gone; });
-         std::erase_if(g.edges, [&](const GraphEdge& e) { return e.source == gone || e.target == gone; });
+         std::erase_if(g.edges,
+                       [&](const GraphEdge& e) { return e.source == gone || e.target == gone; });
        })},
       {"an edge removed", with([&](GraphData& g) { g.edges.erase(g.edges.begin() + 7); })},
   };
