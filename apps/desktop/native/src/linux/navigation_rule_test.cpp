@@ -30,6 +30,7 @@ TEST(NavigationRuleTest, KeepsThePageHomeAndSendsFollowedLinksOut) {
            Case{"about:srcdoc", false, NavigationVerdict::Allow},
            Case{"https://example.com/", true, NavigationVerdict::OpenExternally},
            Case{"mailto:a@example.com", true, NavigationVerdict::OpenExternally},
+           Case{"mailto:a@example.com?attach=/etc/passwd", true, NavigationVerdict::Refuse},
            Case{"https://example.com/", false, NavigationVerdict::Refuse},
            Case{"file:///etc/passwd", true, NavigationVerdict::Refuse},
            Case{"data:text/html,hi", true, NavigationVerdict::Refuse},
