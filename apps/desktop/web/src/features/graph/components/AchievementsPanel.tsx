@@ -50,7 +50,7 @@ export function AchievementsPanel({ items, compact = false }: AchievementsPanelP
         </div>
       ) : (
         <section className="space-y-2">
-          <h4 className="text-xs font-semibold uppercase tracking-wide text-ink-500">{t('已解锁')}</h4>
+          <h3 className="text-xs font-semibold uppercase tracking-wide text-ink-500">{t('已解锁')}</h3>
           <div className="grid grid-cols-2 gap-2 lg:grid-cols-3">
             {shown.map((item) => (
               <AchievementCard key={item.slug} item={item} compact={compact} />

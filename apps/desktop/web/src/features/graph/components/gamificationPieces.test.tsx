@@ -99,6 +99,11 @@ const achievement = (slug: string, earned: boolean): AchievementItem => ({
 });
 
 describe('AchievementsPanel', () => {
+  it('heads its earned list one level below the section it sits in', () => {
+    render(<AchievementsPanel items={[achievement('first', true)]} />);
+    expect(screen.getByRole('heading', { name: '已解锁' }).tagName).toBe('H3');
+  });
+
   it('shows six of seven earned achievements until expanded, and no locked section', () => {
     const items = Array.from({ length: 7 }, (_, index) => achievement(`a${index}`, true));
     render(<AchievementsPanel items={items} />);
