@@ -30,7 +30,7 @@ const emptyPage = { items: [], total: 0, limit: 200, offset: 0 };
 
 function bridgeWith(reminderAnswer: () => unknown): ReturnType<typeof installFakeBridge> {
   return installFakeBridge({
-    list_persons: { items: [{ id: 4, name: 'Ada' }], total: 1, limit: 200, offset: 0 },
+    list_persons: { items: [{ id: 4, name: 'Ada', title: null, organization: null }], total: 1, limit: 200, offset: 0 },
     list_organizations: emptyPage,
     list_projects: emptyPage,
     create_interaction: () => envelope(saved),
@@ -127,5 +127,24 @@ describe('InteractionEditor', { timeout: 20_000 }, () => {
         project_ids: [9],
       },
     });
+  });
+
+  it('follows the record while untouched, and keeps the edits with a notice once it changes elsewhere', async () => {
+    stored = saved;
+    bridgeWith(() => envelope({ id: 5 }));
+    const props = { open: true, onClose: () => undefined, onSuccess: () => undefined, onError: () => undefined };
+    const { rerender } = render(<InteractionEditor {...props} interaction={saved} />);
+    const summary = (): HTMLTextAreaElement => document.querySelector('textarea[name="interaction-summary"]') as HTMLTextAreaElement;
+    rerender(<InteractionEditor {...props} interaction={{ ...saved, summary: '别处一' }} />);
+    await waitFor(() => expect(summary().value).toBe('别处一'));
+    expect(screen.queryByText('这条记录已在其他地方更新。')).toBeNull();
+
+    fireEvent.change(summary(), { target: { value: '我写的' } });
+    rerender(<InteractionEditor {...props} interaction={{ ...saved, summary: '别处二', details: '别处的详情' }} />);
+    expect(await screen.findByText('这条记录已在其他地方更新。')).toBeTruthy();
+    expect(summary().value).toBe('我写的');
+    fireEvent.click(screen.getByText('载入新内容'));
+    await waitFor(() => expect(screen.queryByText('这条记录已在其他地方更新。')).toBeNull());
+    expect(summary().value).toBe('我写的');
   });
 });

@@ -34,6 +34,7 @@ function wrap(client: QueryClient, ui: ReactElement): JSX.Element {
 /** Renders a screen inside its own query client; `rerender` keeps that client. */
 export function renderWithQuery(ui: ReactElement, client: QueryClient = testQueryClient()): RenderResult & { client: QueryClient } {
   const result = render(wrap(client, ui));
-  const rerender = (next: ReactElement): void => result.rerender(wrap(client, next));
+  const original = result.rerender;
+  const rerender = (next: ReactElement): void => original(wrap(client, next));
   return Object.assign(result, { client, rerender });
 }
