@@ -8,6 +8,7 @@
 #include <numbers>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -210,7 +211,8 @@ class ForceLayout {
 
     // Threads are started anew for every step; below this many nodes each, that costs more
     // than it saves.
-    const size_t threads = std::max<size_t>(1, moving_.size() / kNodesPerThread);
+    const size_t threads = std::clamp<size_t>(moving_.size() / kNodesPerThread, 1,
+                                              std::max(1u, std::thread::hardware_concurrency()));
     std::vector<LayoutPoint> moving_at(moving_.size());
     std::vector<LayoutPoint> next(moving_.size());
     for (size_t step = 0; step < steps; ++step) {
