@@ -115,20 +115,22 @@ export function SideDrawer({
   }, [shown, drawerId]);
 
   if (!shown) return null;
-  const showing = phase === 'visible';
+  // Keyframe animations, not transitions: a transition started under an open dialog can stay
+  // at its first frame in the web view, leaving the panel out of sight while it holds the focus.
+  const leaving = phase === 'exiting';
   return (
     <div className="fixed inset-0 z-40" style={{ zIndex: layer }} data-phase={phase} role="dialog" aria-modal="true" aria-labelledby={`${drawerId}-title`}>
       <button
         type="button"
         tabIndex={-1}
         aria-label="关闭抽屉背景"
-        className={`absolute inset-0 h-full w-full cursor-default bg-ink-950/40 transition-opacity duration-200 ${showing ? 'opacity-100' : 'opacity-0'}`}
+        className={`absolute inset-0 h-full w-full cursor-default bg-ink-950/40 ${leaving ? 'animate-fade-out opacity-0' : 'animate-fade-in'}`}
         onClick={() => onCloseRef.current()}
       />
       <div
         ref={panelRef}
-        className={`absolute inset-y-0 right-0 flex w-full ${widthClassName} flex-col bg-paper-50 shadow-floating transition-transform duration-200 ease-out dark:bg-[#101419] ${
-          showing ? 'translate-x-0' : 'translate-x-full'
+        className={`absolute inset-y-0 right-0 flex w-full ${widthClassName} flex-col bg-paper-50 shadow-floating dark:bg-[#101419] ${
+          leaving ? 'animate-slide-out-right opacity-0' : 'animate-slide-in-right'
         }`}
       >
         <div className="flex shrink-0 items-start justify-between gap-4 border-b border-paper-200 px-5 py-4 dark:border-[#1A2027]">
