@@ -20,6 +20,7 @@ import { useOpeningCount } from '../hooks/useOpeningCount';
 import { useOptionText } from '../hooks/useOptionText';
 import { useRecordNames } from '../api/recordNames';
 import { OrganizationPicker, PersonPicker } from './peopleParts';
+import { RecordText } from '../../../shell/ui/RecordText';
 import {
   DEFAULT_ORGANIZATION_ROLE,
   DEFAULT_PERSON_ROLE,
@@ -203,7 +204,7 @@ function ProjectEditorForm({ open, project, profile, onClose, onSuccess, onError
               const name = personNames.get(personId) ?? '';
               return (
                 <div key={personId} className="grid grid-cols-[1fr_10rem_8rem] items-center gap-2" data-testid="project-person-role">
-                  <span className="truncate text-sm text-ink-950">{name}</span>
+                  <RecordText className="truncate text-sm text-ink-950" text={name} />
                   <select
                     aria-label="人物角色"
                     className="app-input"
@@ -247,7 +248,7 @@ function ProjectEditorForm({ open, project, profile, onClose, onSuccess, onError
               const name = organizationNames.get(organizationId) ?? '';
               return (
                 <div key={organizationId} className="grid grid-cols-[1fr_10rem] items-center gap-2">
-                  <span className="truncate text-sm text-ink-950">{name}</span>
+                  <RecordText className="truncate text-sm text-ink-950" text={name} />
                   <select
                     aria-label="组织角色"
                     className="app-input"
@@ -284,7 +285,7 @@ function ProjectEditorForm({ open, project, profile, onClose, onSuccess, onError
                     style={chosen ? { backgroundColor: tag.color || '#111827', borderColor: tag.color || '#111827' } : undefined}
                     onClick={() => update({ tagIds: chosen ? form.tagIds.filter((id) => id !== tag.id) : [...form.tagIds, tag.id] })}
                   >
-                    {tag.name}
+                    <RecordText text={tag.name} />
                   </button>
                 );
               })}

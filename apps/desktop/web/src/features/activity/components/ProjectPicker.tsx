@@ -4,6 +4,8 @@ import { useProjects } from '../api/projectReads';
 import { useSettledText } from '../hooks/useSettledText';
 import type { ProjectView } from '../api/nativeShapes';
 import { projectStatusLabel } from './projectLabels';
+import { RecordText } from '../../../shell/ui/RecordText';
+import { showBidiControls } from '../../../shell/ui/bidi';
 
 export interface ProjectPickerProps {
   label: string;
@@ -52,7 +54,7 @@ export function ProjectPicker({ label, selectedIds, onChange, multiple = false, 
           onClick={() => onChange(toggledProjectSelection(selectedIds, project.id, multiple))}
         >
           <span className="min-w-0">
-            <span className="block truncate text-sm font-medium text-ink-950">{project.name}</span>
+            <RecordText className="block truncate text-sm font-medium text-ink-950" text={project.name} />
             <span className="block truncate text-xs text-ink-500">
               <span>{project.category ?? '未分类'}</span>
               <span> · </span>
@@ -79,10 +81,10 @@ export function ProjectPicker({ label, selectedIds, onChange, multiple = false, 
         <div className="flex flex-wrap gap-1.5">
           {chips.map((project) => (
             <span key={project.id} className="inline-flex items-center gap-1 rounded-full bg-violet-100 px-2.5 py-1 text-xs font-medium text-violet-800">
-              {project.name}
+              <RecordText text={project.name} />
               <button
                 type="button"
-                aria-label={`移除${project.name}`}
+                aria-label={`移除${showBidiControls(project.name)}`}
                 className="rounded-full p-0.5 hover:bg-violet-200"
                 onClick={() => onChange(selectedIds.filter((id) => id !== project.id))}
               >
