@@ -60,6 +60,17 @@ document.body.focus();
 window.dispatchEvent(new KeyboardEvent('keydown', { key: arguments[0], bubbles: true }));
 return true;
 """
+CLICK_IN_DIALOG = """
+const texts = arguments[0];
+const dialogs = Array.from(document.querySelectorAll('[role="dialog"][aria-modal="true"]'));
+const top = dialogs[dialogs.length - 1];
+if (!top) return false;
+const button = Array.from(top.querySelectorAll('button'))
+  .find((b) => texts.some((text) => b.textContent.trim() === text) && !b.disabled);
+if (!button) return false;
+button.click();
+return true;
+"""
 CLICK_TEXT = """
 const texts = arguments[0];
 const button = Array.from(document.querySelectorAll('main button'))
@@ -236,6 +247,7 @@ def dialogs(ids):
         ("new reminder", "/today", PRESS_KEY, ["r"]),
         ("new person", f"/persons?new=true", None, []),
         ("person detail", f"/persons?person={ids['person']}", None, []),
+        ("relationship", f"/persons?person={ids['person']}", CLICK_IN_DIALOG, [["关系", "Relationship", "Relationships"]]),
         ("organizations", "/persons?manage=organizations", None, []),
         ("tags window", "/persons?manage=tags", None, []),
         ("new project", "/projects", CLICK_TEXT, [["新增项目", "新建项目", "New project", "Add project"]]),
@@ -258,9 +270,15 @@ def run_pass(h, ids, language, theme):
         close_dialogs(h)
         go(h, path)
         settle_screen(h)
+        count = f"return document.querySelectorAll('{DIALOG}').length"
+        before = 0
         if opener is not None:
+            if path.startswith("/persons?person="):
+                wait_for(h.driver, count + " > 0;", 10)
+                time.sleep(0.6)
+            before = h.driver.script(count + ";") or 0
             wait_for(h.driver, opener, 10, *args)
-        opened = wait_for(h.driver, f"return document.querySelectorAll('{DIALOG}').length > 0;", 10)
+        opened = wait_for(h.driver, count + " > arguments[0];", 10, before)
         if not h.check(f"{label} {name}: the dialog opens", bool(opened), ""):
             continue
         time.sleep(1.0)

@@ -5,7 +5,7 @@ export function ConnectingScreen(): JSX.Element {
   const { i18n } = useTranslation();
   const name = productName(languageCodeOf(i18n.language));
   return (
-    <div className="flex min-h-screen items-center justify-center px-6">
+    <main className="flex min-h-screen items-center justify-center px-6">
       <div className="app-panel w-full max-w-sm p-8 text-center">
         <img src="/app-icon.png" alt="羽笺" className="mx-auto h-20 w-20 select-none rounded-2xl" draggable={false} />
         <p className="mt-4 text-xl font-bold">{name}</p>
@@ -18,6 +18,6 @@ export function ConnectingScreen(): JSX.Element {
           {' 正在检查工作区状态……'}
         </p>
       </div>
-    </div>
+    </main>
   );
 }

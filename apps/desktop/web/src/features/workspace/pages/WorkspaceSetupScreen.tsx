@@ -189,7 +189,7 @@ export function WorkspaceSetupScreen({ unavailablePath, connectionError, onCompl
   );
 
   return (
-    <div className="flex min-h-screen justify-center px-6 py-12">
+    <main className="flex min-h-screen justify-center px-6 py-12">
       <div className="w-full max-w-2xl">
         <div className="flex flex-col items-center text-center">
           <img
@@ -339,6 +339,6 @@ export function WorkspaceSetupScreen({ unavailablePath, connectionError, onCompl
           )}
         </div>
       </div>
-    </div>
+    </main>
   );
 }
