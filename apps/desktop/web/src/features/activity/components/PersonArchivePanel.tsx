@@ -108,7 +108,7 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
   const [uploadOpen, setUploadOpen] = useState(false);
   const [textOpen, setTextOpen] = useState(false);
   const [largeOpen, setLargeOpen] = useState(false);
-  const [savedPath, clearSavedPath] = useSavedDownload();
+  const saved = useSavedDownload();
 
   // The selection stays while its archive is listed; else the first one is selected.
   const selectedId = chosenId !== null && archives.some((row) => row.id === chosenId) ? chosenId : (archives[0]?.id ?? null);
@@ -238,6 +238,7 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
     const source = attachmentUrl(preview?.file_url);
     if (source === null) return;
     setError('');
+    saved.expect();
     downloadArchiveFile(source, preview?.file_name).catch((failure: unknown) => setError(messageOf(failure, ARCHIVE_FILE_UNREADABLE)));
   };
 
@@ -274,7 +275,7 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
       </header>
       {error !== '' && <p className="rounded-2xl border border-rose-200 bg-rose-50 px-4 py-3 text-sm text-rose-700">{error}</p>}
       {previewError !== '' && error === '' && <p className="rounded-2xl border border-rose-200 bg-rose-50 px-4 py-3 text-sm text-rose-700">{previewError}</p>}
-      <SavedDownloadNotice path={savedPath} onClose={clearSavedPath} />
+      <SavedDownloadNotice path={saved.path} onClose={saved.clear} />
       {notice !== null && <ApplyReport applied={notice.applied} skipped={notice.skipped} />}
 
       <div className="space-y-3 rounded-2xl border border-paper-200 bg-paper-50 p-4">

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { revealWorkspaceFolder } from '../../workspace';
 import { isDesktopShell, listenNative } from '../../../shell/bridge';
 import { RecordText } from '../../../shell/ui/RecordText';
@@ -9,15 +9,33 @@ export function folderOf(path: string): string {
   return slash > 0 ? path.slice(0, slash) : '/';
 }
 
-/** The path of the last file the web view saved from the page while the screen is shown. */
-export function useSavedDownload(): [string | null, () => void] {
+const ANSWER_WITHIN_MS = 60_000;
+
+export interface SavedDownload {
+  /** Where the last download this screen asked for was written, or null. */
+  path: string | null;
+  clear: () => void;
+  /** Called when the screen starts a download: the next saved file is its own. */
+  expect: () => void;
+}
+
+/**
+ * The path of the file the web view saved for a download this screen started; a download
+ * another screen started (a card's QR code) is not this screen's to report.
+ */
+export function useSavedDownload(): SavedDownload {
   const [path, setPath] = useState<string | null>(null);
+  const expectedAt = useRef<number | null>(null);
   useEffect(() => {
     if (!isDesktopShell()) return undefined;
     let stop: (() => void) | null = null;
     let live = true;
     listenNative('download-saved', (payload) => {
-      if (typeof payload?.path === 'string' && payload.path !== '') setPath(payload.path);
+      const since = expectedAt.current;
+      if (since === null || Date.now() - since > ANSWER_WITHIN_MS) return;
+      if (typeof payload?.path !== 'string' || payload.path === '') return;
+      expectedAt.current = null;
+      setPath(payload.path);
     })
       .then((end) => {
         if (live) stop = end;
@@ -29,7 +47,11 @@ export function useSavedDownload(): [string | null, () => void] {
       stop?.();
     };
   }, []);
-  return [path, () => setPath(null)];
+  const clear = useCallback(() => setPath(null), []);
+  const expect = useCallback(() => {
+    expectedAt.current = Date.now();
+  }, []);
+  return { path, clear, expect };
 }
 
 /** Where a downloaded file went, with a way to show its folder. */

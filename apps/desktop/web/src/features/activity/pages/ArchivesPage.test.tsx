@@ -96,6 +96,9 @@ describe('ArchivesPage', { timeout: 20_000 }, () => {
       const card = await screen.findByTestId('archive-card');
       fireEvent.click(card);
       expect(await screen.findByText('该格式无法在应用内显示，「下载」会把它以原文件名保存到下载文件夹。')).toBeTruthy();
+      // A file saved for another screen (a card's QR code) is not this screen's to report.
+      bridge.emit('download-saved', { path: '/home/u/Downloads/qr.svg' });
+      expect(screen.queryByTestId('download-saved')).toBeNull();
       fireEvent.click(within(card).getByText('下载'));
       await waitFor(() => expect(clicks).toHaveLength(1));
       expect(fetched).toHaveBeenCalledWith(`/attachments/${UUID}`);

@@ -73,7 +73,7 @@ export function ArchivesPage(): JSX.Element {
   const [formFile, setFormFile] = useState<File | null>(null);
   const [formError, setFormError] = useState('');
   const [openedId, setOpenedId] = useState<number | null>(null);
-  const [savedPath, clearSavedPath] = useSavedDownload();
+  const saved = useSavedDownload();
   const settledSearch = useSettledText(search, SEARCH_PAUSE_MS);
   const list = useArchives({ q: settledSearch, ...(personFilter !== '' ? { person_id: Number(personFilter) } : {}), limit: 100 });
   const peopleRead = usePeopleChoices();
@@ -174,6 +174,7 @@ export function ArchivesPage(): JSX.Element {
     const source = attachmentUrl(archive.stored_path);
     if (source !== null && !shownInPlace(archive.mime_type, archive.file_name)) {
       setMessage('');
+      saved.expect();
       downloadArchiveFile(source, archive.file_name).catch((failure: unknown) => setMessage(archiveErrorText(failure)));
       return;
     }
@@ -233,7 +234,7 @@ export function ArchivesPage(): JSX.Element {
         </div>
       </header>
       <Banner message={shownMessage} />
-      <SavedDownloadNotice path={savedPath} onClose={clearSavedPath} />
+      <SavedDownloadNotice path={saved.path} onClose={saved.clear} />
       {report !== null && <ApplyReport applied={report.applied} skipped={report.skipped} />}
       <div className="flex flex-wrap items-center gap-3">
         <label className="relative min-w-[16rem] flex-1">
@@ -386,7 +387,9 @@ export function ArchivesPage(): JSX.Element {
               fullHeight
               onDownload={() => {
                 const source = attachmentUrl(opened.file_url);
-                if (source !== null) downloadArchiveFile(source, opened.file_name).catch((failure: unknown) => setMessage(archiveErrorText(failure)));
+                if (source === null) return;
+                saved.expect();
+                downloadArchiveFile(source, opened.file_name).catch((failure: unknown) => setMessage(archiveErrorText(failure)));
               }}
             />
           )}
