@@ -425,6 +425,7 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
         open={editing}
         profile={profile}
         onClose={() => setEditing(false)}
+        unavailable={error}
         onSave={saveOrganization}
       />
       <DetailRecordDialogs

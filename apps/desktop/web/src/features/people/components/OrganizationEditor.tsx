@@ -10,6 +10,8 @@ export interface OrganizationEditorProps {
   open: boolean;
   profile: OrganizationProfile | null;
   onClose: () => void;
+  /** Why the record cannot be read now; the form is not saved over a record it cannot see. */
+  unavailable?: string | null;
   onSave: (payload: OrganizationChanges) => Promise<unknown>;
 }
 
@@ -26,7 +28,7 @@ const FIELDS: ReadonlyArray<readonly [TextKey, string]> = [
 type Message = { text: string; tone: 'error' | 'info' };
 
 /** The organization's fields as the profile holds them now; the dialog mounts per opening. */
-function EditorBody({ profile, onClose, onSave }: Omit<OrganizationEditorProps, 'open'>): JSX.Element {
+function EditorBody({ profile, onClose, onSave, unavailable = null }: Omit<OrganizationEditorProps, 'open'>): JSX.Element {
   const source = useMemo(() => (profile === null ? undefined : organizationFormOf(profile)), [profile]);
   const session = useEditSession<OrganizationForm>(source);
   const form = session.values;
@@ -39,7 +41,7 @@ function EditorBody({ profile, onClose, onSave }: Omit<OrganizationEditorProps, 
   };
 
   const save = async (): Promise<void> => {
-    if (!session.ready || form === undefined) return;
+    if (!session.ready || form === undefined || unavailable !== null) return;
     if (form.name.trim() === '') {
       setMessage({ text: '组织名称不能为空。', tone: 'error' });
       return;
@@ -71,13 +73,18 @@ function EditorBody({ profile, onClose, onSave }: Omit<OrganizationEditorProps, 
           <button type="button" className="app-button-secondary" onClick={onClose}>
             取消
           </button>
-          <button type="button" className="app-button-primary" disabled={saving || !session.ready} onClick={() => void save()}>
+          <button type="button" className="app-button-primary" disabled={saving || !session.ready || unavailable !== null} onClick={() => void save()}>
             保存
           </button>
         </div>
       }
     >
       <div className="flex flex-col gap-3">
+        {unavailable !== null && (
+          <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
+            {unavailable}
+          </p>
+        )}
         {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
         {message !== null && (
           <p
@@ -120,7 +127,7 @@ function EditorBody({ profile, onClose, onSave }: Omit<OrganizationEditorProps, 
  * The organization's edit dialog. It shows the profile as it is now, and a save sends the name
  * and only the fields the person edited, so a field another program changed meanwhile stays.
  */
-export function OrganizationEditor({ open, profile, onClose, onSave }: OrganizationEditorProps): JSX.Element | null {
+export function OrganizationEditor({ open, profile, onClose, onSave, unavailable }: OrganizationEditorProps): JSX.Element | null {
   if (!open) return null;
-  return <EditorBody profile={profile} onClose={onClose} onSave={onSave} />;
+  return <EditorBody profile={profile} onClose={onClose} onSave={onSave} unavailable={unavailable} />;
 }

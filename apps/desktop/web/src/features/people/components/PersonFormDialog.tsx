@@ -88,6 +88,8 @@ export function PersonFormDialog({
   const setSelectedPerson = useNavigationStore((state) => state.setSelectedPerson);
   const setSelectedProfile = useNavigationStore((state) => state.setSelectedProfile);
   const dirty = session.edited.length > 0;
+  // A person who cannot be read now is not saved over: what the record holds is unknown.
+  const saveable = session.ready && !personRead.isError;
   const set = <K extends keyof PersonForm>(key: K, value: PersonForm[K]): void => {
     setNotice(null);
     session.set(key, value);
@@ -152,7 +154,7 @@ export function PersonFormDialog({
   };
 
   const save = async (): Promise<void> => {
-    if (!session.ready || session.base === undefined) return;
+    if (!saveable || session.base === undefined) return;
     if (form.name.trim() === '') {
       setError('人物姓名不能为空。');
       return;
@@ -207,7 +209,7 @@ export function PersonFormDialog({
         <button type="button" className="app-button-secondary h-9 px-4 text-sm" onClick={close}>
           取消
         </button>
-        <button type="button" className="app-button-primary h-9 px-4 text-sm" disabled={saving || !session.ready} onClick={() => void save()}>
+        <button type="button" className="app-button-primary h-9 px-4 text-sm" disabled={saving || !saveable} onClick={() => void save()}>
           {personId === null ? '添加人物' : '保存修改'}
         </button>
       </div>
@@ -218,7 +220,7 @@ export function PersonFormDialog({
     <>
       <Modal open={open} title={personId === null ? '新增人物' : '编辑人物'} onClose={close} footer={footer} maxWidthClassName="max-w-5xl">
         <div className="flex flex-col gap-6">
-          {personRead.isError && !session.ready && (
+          {personRead.isError && (
             <div role="alert" className="flex flex-wrap items-center gap-3 rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-700">
               <span>{errorMessageOf(personRead.error)}</span>
               <button type="button" className="app-button-secondary h-8 px-3 text-sm" disabled={personRead.isFetching} onClick={() => void personRead.refetch()}>

@@ -292,6 +292,7 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
         open={editing}
         profile={shown}
         onClose={() => setEditing(false)}
+        unavailable={error}
         onSave={saveTag}
       />
       <Modal

@@ -10,12 +10,14 @@ export interface TagEditorProps {
   open: boolean;
   profile: TagProfile | null;
   onClose: () => void;
+  /** Why the record cannot be read now; the form is not saved over a record it cannot see. */
+  unavailable?: string | null;
   onSave: (payload: TagPayload) => Promise<unknown>;
 }
 
 type Message = { text: string; tone: 'error' | 'info' };
 
-function EditorBody({ profile, onClose, onSave }: Omit<TagEditorProps, 'open'>): JSX.Element {
+function EditorBody({ profile, onClose, onSave, unavailable = null }: Omit<TagEditorProps, 'open'>): JSX.Element {
   const source = useMemo(() => (profile === null ? undefined : tagEditorFormOf(profile)), [profile]);
   const session = useEditSession<TagEditorForm>(source);
   const form = session.values;
@@ -28,7 +30,7 @@ function EditorBody({ profile, onClose, onSave }: Omit<TagEditorProps, 'open'>):
   };
 
   const save = async (): Promise<void> => {
-    if (!session.ready || form === undefined) return;
+    if (!session.ready || form === undefined || unavailable !== null) return;
     if (form.name.trim() === '') {
       setMessage({ text: '标签名称不能为空。', tone: 'error' });
       return;
@@ -60,13 +62,18 @@ function EditorBody({ profile, onClose, onSave }: Omit<TagEditorProps, 'open'>):
           <button type="button" className="app-button-secondary" onClick={onClose}>
             取消
           </button>
-          <button type="button" className="app-button-primary" disabled={saving || !session.ready} onClick={() => void save()}>
+          <button type="button" className="app-button-primary" disabled={saving || !session.ready || unavailable !== null} onClick={() => void save()}>
             保存
           </button>
         </div>
       }
     >
       <div className="flex flex-col gap-3">
+        {unavailable !== null && (
+          <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
+            {unavailable}
+          </p>
+        )}
         {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
         {message !== null && (
           <p
@@ -111,7 +118,7 @@ function EditorBody({ profile, onClose, onSave }: Omit<TagEditorProps, 'open'>):
  * The tag's edit dialog: it shows the tag as it is now, and a save sends the name and only the
  * fields the person edited.
  */
-export function TagEditor({ open, profile, onClose, onSave }: TagEditorProps): JSX.Element | null {
+export function TagEditor({ open, profile, onClose, onSave, unavailable }: TagEditorProps): JSX.Element | null {
   if (!open) return null;
-  return <EditorBody profile={profile} onClose={onClose} onSave={onSave} />;
+  return <EditorBody profile={profile} onClose={onClose} onSave={onSave} unavailable={unavailable} />;
 }

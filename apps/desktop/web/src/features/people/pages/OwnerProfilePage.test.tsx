@@ -72,6 +72,32 @@ describe('OwnerProfilePage', { timeout: 20_000 }, () => {
     expect(screen.getByDisplayValue('杭州')).toBeTruthy();
   });
 
+  it('turns "保存" off while a read again fails, keeps the typed text, and on again once the profile reads', async () => {
+    let readable = true;
+    const bridge = installFakeBridge({
+      get_achievements: { items: [] },
+      get_owner_profile: () => {
+        if (!readable) throw { code: 'corrupt_data', message: '档案无法读取。', retryable: false };
+        return STORED;
+      },
+      update_owner_profile: saved,
+    });
+    renderWithQuery(<OwnerProfilePage />);
+    await waitFor(() => expect(saveButton().disabled).toBe(false));
+    fireEvent.change(document.querySelector('[name="phone"]') as Element, { target: { value: '139' } });
+    readable = false;
+    act(() => bridge.emit('domain-invalidated', { domains: ['profile'] }));
+    await screen.findByText('档案无法读取。', undefined, { timeout: 5_000 });
+    expect(saveButton().disabled).toBe(true);
+    expect((document.querySelector('[name="phone"]') as HTMLInputElement).value).toBe('139');
+    readable = true;
+    act(() => bridge.emit('domain-invalidated', { domains: ['profile'] }));
+    await waitFor(() => expect(saveButton().disabled).toBe(false), { timeout: 5_000 });
+    fireEvent.click(saveButton());
+    await settle();
+    expect(bridge.calls.find((call) => call.name === 'update_owner_profile')?.args['payload']).toEqual({ phone: '139' });
+  });
+
   it('refuses a blank name', async () => {
     const bridge = installFakeBridge({ get_achievements: { items: [] }, get_owner_profile: STORED, update_owner_profile: saved });
     renderWithQuery(<OwnerProfilePage />);

@@ -57,8 +57,11 @@ export function OwnerProfilePage(): JSX.Element {
     }
   };
 
+  // A profile that cannot be read now is not saved over: what it holds is unknown.
+  const saveable = session.ready && !read.isError;
+
   const save = async (): Promise<void> => {
-    if (!session.ready) return;
+    if (!saveable) return;
     if (form.name.trim() === '') {
       showToast('名称不能为空。', 'error');
       return;
@@ -92,14 +95,14 @@ export function OwnerProfilePage(): JSX.Element {
         <button
           type="button"
           className="app-button-primary inline-flex h-9 items-center gap-1.5 px-4 text-sm"
-          disabled={!session.ready || saving}
+          disabled={!saveable || saving}
           onClick={() => void save()}
         >
           <Save size={14} aria-hidden="true" />
           保存
         </button>
       </div>
-      {read.isError && session.values === undefined && (
+      {read.isError && (
         <div role="alert" className="flex flex-wrap items-center gap-3 rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
           <span>{errorMessageOf(read.error, '个人档案加载失败。')}</span>
           <button type="button" className="app-button-secondary h-8 px-3 text-sm" disabled={read.isFetching} onClick={() => void read.refetch()}>
