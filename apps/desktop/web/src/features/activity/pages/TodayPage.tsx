@@ -321,10 +321,12 @@ export function TodayPage(): JSX.Element {
               archivesPanel={<PersonArchivePanel personId={profile.person.id} archives={profile.archives} onRefresh={() => undefined} />}
               onOpenRelationships={() => {
                 setDrawerOpen(false);
+                setDrawerPerson(null);
                 navigateToGraphFocus(profile.person.entity_id !== '' ? profile.person.entity_id : `person-${profile.person.id}`, 1);
               }}
               onOpenInteractions={() => {
                 setDrawerOpen(false);
+                setDrawerPerson(null);
                 openPersonInteractions(profile.person.id);
               }}
             />
