@@ -118,6 +118,17 @@ describe('RelationshipTypePanel', () => {
   });
 });
 
+describe('RelationshipTypePanel save rule', () => {
+  it('sends nothing for a type whose name was not changed, and says so', async () => {
+    const bridge = installFakeBridge({});
+    renderWithQuery(<PanelHost initial={[type(1, '同事')]} confirm={() => true} />);
+    fireEvent.click(screen.getByText('同事'));
+    fireEvent.click(screen.getByText('保存类型'));
+    expect(screen.getByTestId('banner').textContent).toBe('没有需要保存的修改。');
+    expect(bridge.calls).toEqual([]);
+  });
+});
+
 function ImportHost(): JSX.Element {
   const [saving, setSaving] = useState(false);
   const [success, setSuccess] = useState<string | null>(null);
