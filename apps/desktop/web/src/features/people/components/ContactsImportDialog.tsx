@@ -188,10 +188,18 @@ export function ContactsImportDialog(props: ContactsImportDialogProps): JSX.Elem
                           ))}
                         </select>
                       </td>
-                      <td className="px-3 py-2">{orDash(candidate.phone)}</td>
-                      <td className="px-3 py-2">{orDash(candidate.email)}</td>
-                      <td className="px-3 py-2">{orDash(company)}</td>
-                      <td className="px-3 py-2">{orDash(candidate.matched_person_name)}</td>
+                      <td className="px-3 py-2">
+                        <RecordText text={orDash(candidate.phone)} />
+                      </td>
+                      <td className="px-3 py-2">
+                        <RecordText text={orDash(candidate.email)} />
+                      </td>
+                      <td className="px-3 py-2">
+                        <RecordText text={orDash(company)} />
+                      </td>
+                      <td className="px-3 py-2">
+                        <RecordText text={orDash(candidate.matched_person_name)} />
+                      </td>
                       <td className="px-3 py-2">
                         <span
                           className={`rounded-full px-2 py-0.5 text-xs ${
