@@ -106,6 +106,29 @@ describe('PersonsPage', { timeout: 20_000 }, () => {
     expect(screen.queryByRole('button', { name: '清空搜索' })).toBeNull();
   });
 
+  it('shows a failed detail read in the banner and reads again when the person is opened again', async () => {
+    let readable = false;
+    const bridge = install([summary(5, '王五')], 1, {
+      get_person_profile: () => {
+        if (!readable) throw { code: 'internal', message: '档案无法读取。', retryable: false };
+        return profile(5, '王五');
+      },
+    });
+    window.history.replaceState(null, '', '/persons');
+    renderWithQuery(<PersonsPage />);
+    await settle();
+    const row = document.querySelector('[data-person-id="5"]') as HTMLElement;
+    fireEvent.click(row);
+    await settle();
+    expect(screen.getByRole('alert').textContent).toBe('档案无法读取。');
+    expect(screen.queryByRole('dialog')).toBeNull();
+    readable = true;
+    fireEvent.click(row);
+    await settle();
+    expect(screen.getByRole('dialog', { name: '王五' })).toBeTruthy();
+    expect(bridge.calls.filter((call) => call.name === 'get_person_profile')).toHaveLength(2);
+  });
+
   it('pages 45 people by 20 and falls back to page 1 when a filter leaves 5', async () => {
     let total = 45;
     const bridge = install([], 45, {

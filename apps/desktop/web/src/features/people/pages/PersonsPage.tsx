@@ -96,13 +96,15 @@ export function PersonsPage(): JSX.Element {
     setSelectedProfile(detail);
     setSelectedPerson(detail.person);
   }, [detail, setSelectedPerson, setSelectedProfile]);
-  // A detail that cannot be read is not opened; its failure shows in the banner.
+  // A detail that cannot be read is not opened; its failure shows in the banner, each time.
   useEffect(() => {
     if (detailRead.isError && detailRead.data === undefined) {
       setError(errorText(detailRead.error));
       setDetailOpen(false);
     }
-  }, [detailRead.isError, detailRead.data, detailRead.error]);
+  }, [detailRead.isError, detailRead.data, detailRead.error, detailRead.errorUpdatedAt]);
+  const detailAgain = useRef({ id: detailId, refetch: detailRead.refetch, failed: detailRead.isError });
+  detailAgain.current = { id: detailId, refetch: detailRead.refetch, failed: detailRead.isError };
 
   const changeFilters = (changes: Partial<PersonFilters>): void => {
     setFilters((current) => ({ ...current, ...changes }));
@@ -114,6 +116,9 @@ export function PersonsPage(): JSX.Element {
   }, []);
 
   const openDetail = useCallback((id: number): void => {
+    // The same person asked for again after a failed read is read again.
+    const { id: shown, refetch, failed } = detailAgain.current;
+    if (shown === id && failed) void refetch();
     setDetailId(id);
     setDetailOpen(true);
   }, []);
