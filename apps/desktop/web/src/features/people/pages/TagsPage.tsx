@@ -54,8 +54,12 @@ function TagFormDialog({ edited, editing, onClose }: TagFormDialogProps): JSX.El
     setMessage(null);
     try {
       if (editing) {
+        if (edited === null) {
+          setMessage({ text: '标签详情加载失败。', tone: 'error' });
+          return;
+        }
         const changes = session.payload();
-        if (changes === null || edited === null) {
+        if (changes === null) {
           setMessage({ text: NOTHING_TO_SAVE, tone: 'info' });
           return;
         }
