@@ -46,7 +46,9 @@ TEST(WorkspaceCreationPowerCut, EveryCutLeavesNoWorkspaceOrAWholeOne) {
       PowerCutFileSystem::materialize(image, after.path());
       const std::string root = after.at("ws");
       const bool has_manifest = image.contains("ws/quillory.workspace.json");
-      if (prefix == answered) ASSERT_TRUE(has_manifest) << where;
+      if (prefix == answered) {
+        ASSERT_TRUE(has_manifest) << where;
+      }
       if (!has_manifest) continue;
       // A manifest that is there is whole, and so is every record beside it.
       EXPECT_TRUE(manifest_from_json_text(*image.at("ws/quillory.workspace.json")).ok()) << where;
