@@ -45,9 +45,11 @@ class Driver:
             raise WebDriverError(f"{method} {path}: HTTP {error.code}: {text}") from None
         return payload.get("value") if isinstance(payload, dict) else payload
 
-    def wait_until_up(self, seconds):
+    def wait_until_up(self, seconds, proc=None):
         deadline = time.time() + seconds
         while time.time() < deadline:
+            if proc is not None and proc.poll() is not None:
+                raise WebDriverError("WebKitWebDriver exited")
             try:
                 self.request("GET", "/status", timeout=2)
                 return
@@ -221,11 +223,20 @@ class Harness:
         self.driver = None
         self._driver_proc = None
         self._xvfb = None
+        self.log_path = ""
         self._failed_before = run.failed
 
     # ---- life cycle ------------------------------------------------------------------------
     def __enter__(self):
         self.root = tempfile.mkdtemp(prefix="quillory-e2e-")
+        # A start that fails half way stops what it started and shows the driver's output.
+        try:
+            return self._start()
+        except BaseException:
+            self.__exit__(*sys.exc_info())
+            raise
+
+    def _start(self):
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("XDG_", "DBUS_", "WAYLAND", "DISPLAY"))}
         for name, sub in (("HOME", "home"), ("XDG_DATA_HOME", "data"),
@@ -256,15 +267,29 @@ class Harness:
 
         self._xvfb, display = start_xvfb(env)
         env["DISPLAY"] = display
-        port = free_port()
-        with open(self.log_path, "wb") as log:
-            self._driver_proc = subprocess.Popen(
-                ["dbus-run-session", "--", "WebKitWebDriver", f"--port={port}"],
-                env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
-        self.driver = Driver(port)
-        self.driver.wait_until_up(30)
+        self._start_driver(env)
         self.driver.start(self.wrapper, ["--automation"])
+        if self._driver_proc.poll() is not None:
+            raise WebDriverError("WebKitWebDriver exited: another program took its port")
         return self
+
+    def _start_driver(self, env, attempts=3):
+        """WebKitWebDriver on a port of its own. Runs side by side choose ports at the same
+        time: one may take the port between its choosing and the driver's listening, and that
+        driver exits at once; it then gets another port."""
+        for attempt in range(attempts):
+            port = free_port()
+            with open(self.log_path, "ab") as log:
+                self._driver_proc = subprocess.Popen(
+                    ["dbus-run-session", "--", "WebKitWebDriver", f"--port={port}"],
+                    env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+            self.driver = Driver(port)
+            try:
+                self.driver.wait_until_up(30, self._driver_proc)
+                return
+            except WebDriverError:
+                if self._driver_proc.poll() is None or attempt == attempts - 1:
+                    raise
 
     def __exit__(self, kind, error, trace):
         if self.driver is not None and self.driver.session is not None:
