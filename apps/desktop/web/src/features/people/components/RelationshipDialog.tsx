@@ -103,6 +103,14 @@ export function RelationshipDialog({ open, sourcePersonId, sourcePersonName, onC
       }
     >
       <div className="flex flex-col gap-4" data-testid="relationship-dialog">
+        {typesRead.isError && (
+          <div role="alert" className="flex flex-wrap items-center gap-3 rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
+            <span>{errorMessageOf(typesRead.error)}</span>
+            <button type="button" className="app-button-secondary h-8 px-3 text-sm" disabled={typesRead.isFetching} onClick={() => void typesRead.refetch()}>
+              重试
+            </button>
+          </div>
+        )}
         {error !== null && (
           <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
             {error}
