@@ -572,6 +572,7 @@ return text.includes(String(arguments[0])) ? text : null;
 """, 30, expected)
     time.sleep(3.0)
     calls = h.driver.script("return window.__liveCalls ? window.__liveCalls.list_persons : null;")
+    print(f"     a burst of 1,000 files: {calls} list_persons calls")
     h.check("live: a burst of 1,000 files ends with the persons page counting them",
             bool(shown), f"expected {expected}: {h.driver.script(VISIBLE_TEXT)[:600]}")
     h.check("live: the burst costs the persons page at most 10 list_persons calls",
