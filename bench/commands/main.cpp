@@ -300,6 +300,10 @@ int run(int argc, char** argv) {
   }
   if (medians.empty()) return fail("no read command answered");
 
+  // The search index written after the connect is start-up work, not idling.
+  if (Status indexed = state.workspace().await_search_index(); !indexed.ok()) {
+    return fail("search index: " + indexed.error().message);
+  }
   // The open workspace, left alone.
   const double cpu_before = cpu_seconds();
   const auto idle_start = Clock::now();

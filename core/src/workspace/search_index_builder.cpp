@@ -42,7 +42,7 @@ SearchIndexBuilder::~SearchIndexBuilder() {
 }
 
 bool SearchIndexBuilder::start(std::vector<DocumentRef>&& records, WriteSlice&& write,
-                               std::shared_ptr<SearchIndexBuild> build) {
+                               std::shared_ptr<SearchIndexBuild> build, UntilQuiet until_quiet) {
   {
     std::lock_guard lock(mutex_);
     if (closing_) return false;
@@ -53,7 +53,8 @@ bool SearchIndexBuilder::start(std::vector<DocumentRef>&& records, WriteSlice&& 
         return false;
       }
     }
-    jobs_.push_back(Job{std::move(records), std::move(write), std::move(build)});
+    jobs_.push_back(
+        Job{std::move(records), std::move(write), std::move(build), std::move(until_quiet)});
   }
   wake_.notify_one();
   return true;
@@ -83,15 +84,25 @@ void SearchIndexBuilder::run() {
   }
 }
 
+bool SearchIndexBuilder::wait_for_quiet(const UntilQuiet& until_quiet) {
+  const auto give_up = std::chrono::steady_clock::now() + kSearchIndexQuietPatience;
+  std::unique_lock lock(mutex_);
+  while (!closing_) {
+    if (!until_quiet) return true;
+    const auto left = until_quiet();
+    const auto now = std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero() || now >= give_up) return true;
+    wake_.wait_for(lock, std::min(left, give_up - now));
+  }
+  return false;
+}
+
 std::optional<Status> SearchIndexBuilder::build(Job& job) {
   std::vector<SearchIndexRow> rows;
   size_t at = 0;
   bool first = true;
   do {
-    {
-      std::lock_guard lock(mutex_);
-      if (closing_) return std::nullopt;
-    }
+    if (!wait_for_quiet(job.until_quiet)) return std::nullopt;
     const size_t end = std::min(job.records.size(), at + slice_records_);
     rows.clear();
     rows.reserve(end - at);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -236,6 +237,66 @@ TEST(SearchIndexBuilder, WritesEveryRecordInOrderOneSliceAtATime) {
   ASSERT_TRUE(none->wait().value().ok());
   ASSERT_EQ(slices.size(), 1u);
   EXPECT_EQ(slices[0], std::make_pair(true, std::vector<std::string>{}));
+}
+
+std::vector<DocumentRef> people(int count) {
+  std::vector<DocumentRef> records;
+  for (int i = 0; i < count; ++i) {
+    records.push_back(std::make_shared<EntityDocument>(
+        record(EntityType::Person, "0f8fad5b-d9cb-469f-a165-70867728950" + std::to_string(i),
+               "Person " + std::to_string(i))));
+  }
+  return records;
+}
+
+TEST(SearchIndexBuilder, EverySliceWaitsForAQuietMoment) {
+  std::vector<std::string> events;
+  int busy_answers = 3;
+  auto build = std::make_shared<SearchIndexBuild>();
+  SearchIndexBuilder builder(2);
+  ASSERT_TRUE(builder.start(
+      people(3),
+      [&](std::span<const SearchIndexRow>, bool) -> Result<bool> {
+        events.push_back("write");
+        return true;
+      },
+      build,
+      [&]() -> std::chrono::steady_clock::duration {
+        if (busy_answers > 0) {
+          --busy_answers;
+          events.push_back("busy");
+          return std::chrono::milliseconds(1);
+        }
+        events.push_back("quiet");
+        return std::chrono::steady_clock::duration::zero();
+      }));
+  ASSERT_TRUE(build->wait().value().ok());
+  EXPECT_EQ(events, (std::vector<std::string>{"busy", "busy", "busy", "quiet", "write", "quiet",
+                                              "write"}));
+}
+
+TEST(SearchIndexBuilder, ClosingEndsTheWaitForAQuietMoment) {
+  std::promise<void> asked;
+  std::atomic<bool> told{false};
+  std::atomic<bool> written{false};
+  auto build = std::make_shared<SearchIndexBuild>();
+  {
+    SearchIndexBuilder builder;
+    ASSERT_TRUE(builder.start(
+        people(1),
+        [&](std::span<const SearchIndexRow>, bool) -> Result<bool> {
+          written = true;
+          return true;
+        },
+        build,
+        [&]() -> std::chrono::steady_clock::duration {
+          if (!told.exchange(true)) asked.set_value();
+          return std::chrono::hours(1);
+        }));
+    asked.get_future().wait();
+  }
+  EXPECT_FALSE(build->wait().has_value());
+  EXPECT_FALSE(written);
 }
 
 }  // namespace

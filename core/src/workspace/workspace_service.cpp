@@ -65,6 +65,21 @@ std::string failure_text(std::exception_ptr failure) {
   }
 }
 
+// Marks when a call entered and when it left the service.
+class UseStamp {
+ public:
+  explicit UseStamp(std::atomic<std::chrono::steady_clock::rep>& last_use) : last_use_(last_use) {
+    mark();
+  }
+  ~UseStamp() { mark(); }
+  UseStamp(const UseStamp&) = delete;
+  UseStamp& operator=(const UseStamp&) = delete;
+
+ private:
+  void mark() { last_use_.store(std::chrono::steady_clock::now().time_since_epoch().count()); }
+  std::atomic<std::chrono::steady_clock::rep>& last_use_;
+};
+
 // Something thrown before the lock was taken: nothing shared was touched.
 CommandError connect_failure(std::exception_ptr failure) {
   return CommandError::internal("无法连接仓库：" + failure_text(std::move(failure)));
@@ -136,6 +151,7 @@ CommandError WorkspaceService::poison(std::exception_ptr failure) {
 
 template <typename T, typename Body>
 Result<T> WorkspaceService::with_session(Body&& body) {
+  UseStamp stamp(last_use_);
   std::lock_guard lock(mutex_);
   if (poisoned_) return lock_poisoned_error();
   if (!session_) return not_connected_error();
@@ -225,7 +241,14 @@ void WorkspaceService::start_search_index(Session& session, std::vector<Document
       return poison(std::current_exception());
     }
   };
-  if (index_builder_.start(std::move(records), std::move(write), build)) return;
+  // The first screen's reads come right after a connect: the index waits for them.
+  last_use_.store(std::chrono::steady_clock::now().time_since_epoch().count());
+  auto until_quiet = [this] {
+    const std::chrono::steady_clock::time_point used{
+        std::chrono::steady_clock::duration(last_use_.load())};
+    return used + kSearchIndexQuietTime - std::chrono::steady_clock::now();
+  };
+  if (index_builder_.start(std::move(records), std::move(write), build, until_quiet)) return;
   // No thread to be had: the index is written here, at once.
   std::vector<SearchIndexRow> rows;
   rows.reserve(records.size());
@@ -325,11 +348,19 @@ Result<std::shared_ptr<const WorkspaceSnapshot>> WorkspaceService::folder_snapsh
   // first read after a connect does.
   bool everything = !session.journal;
   if (session.journal) {
-    // Every change finished before this read is in the journal once the watcher caught up;
-    // a watcher that does not answer in time leaves the whole look to this read.
-    const bool caught_up = session.journal->catch_up(kJournalPatience);
+    // A journal that asks for a look at everything anyway (the first reads after a connect,
+    // while the watcher takes its first look) is not waited for: the whole look sees every
+    // change finished before it. Otherwise every change finished before this read is in the
+    // journal once the watcher caught up; a watcher that does not answer in time leaves the
+    // whole look to this read.
     ChangeJournal::Drained changes = session.journal->drain();
-    everything = !caught_up || changes.everything;
+    if (!changes.everything) {
+      const bool caught_up = session.journal->catch_up(kJournalPatience);
+      ChangeJournal::Drained later = session.journal->drain();
+      changes.everything = !caught_up || later.everything;
+      changes.paths.merge(later.paths);
+    }
+    everything = changes.everything;
     if (!everything && session.folder) {
       if (changes.paths.empty()) {
         return std::shared_ptr<const WorkspaceSnapshot>(session.folder);

@@ -14,6 +14,7 @@
 // internal error and marks the service poisoned, since the session may be half changed;
 // from then on every entry point answers lock_poisoned_error().
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -203,6 +204,9 @@ class WorkspaceService {
   std::mutex mutex_;
   bool poisoned_ = false;
   std::unique_ptr<Session> session_;
+  // When a call last entered or left the connected workspace (steady clock ticks): the
+  // search index is written in the quiet moments between calls.
+  std::atomic<std::chrono::steady_clock::rep> last_use_{0};
   // Declared last: its thread, which takes the lock, is joined before the rest goes away.
   SearchIndexBuilder index_builder_;
 };
