@@ -29,9 +29,9 @@ namespace quillory {
 
 inline constexpr std::string_view kIndexFailurePrefix = "无法重建搜索索引：";
 
-// Records per slice: a few milliseconds of writing, so that a read waits no longer than
-// that for the connection.
-inline constexpr size_t kSearchIndexSliceRecords = 1024;
+// Records per slice: some tens of milliseconds of writing, one flushed commit each, so
+// that a read that comes in the middle of one waits no longer than that for the connection.
+inline constexpr size_t kSearchIndexSliceRecords = 4096;
 // A quiet moment: this long without a call into the workspace.
 inline constexpr std::chrono::milliseconds kSearchIndexQuietTime{250};
 // How long a slice waits at most for a quiet moment: a workspace in constant use still
