@@ -125,6 +125,29 @@ return found;
 """
 
 
+# The ring a focused select and text field show: its style, width, and its contrast against
+# the colour of the surface the control sits on (the first opaque background up the tree).
+FOCUS_RING = """
+const field = document.querySelector(arguments[0]);
+if (!field) return null;
+field.focus();
+const style = getComputedStyle(field);
+const rgb = (text) => (text.match(/[0-9.]+/g) || []).map(Number);
+const luminance = ([r, g, b]) => {
+  const f = (v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
+  return 0.2126 * f(r) + 0.7152 * f(g) + 0.0722 * f(b);
+};
+let ground = [255, 255, 255];
+for (let el = field.parentElement; el; el = el.parentElement) {
+  const c = rgb(getComputedStyle(el).backgroundColor);
+  if (c.length >= 3 && (c.length < 4 || c[3] >= 0.99)) { ground = c; break; }
+}
+const ring = rgb(style.outlineColor);
+const [hi, lo] = [luminance(ring), luminance(ground)].sort((a, b) => b - a);
+return { style: style.outlineStyle, width: parseFloat(style.outlineWidth), contrast: (hi + 0.05) / (lo + 0.05) };
+"""
+
+
 def dumps(value):
     return json.dumps(value, ensure_ascii=False)
 
@@ -266,8 +289,18 @@ def run_pass(h, ids, language, theme):
             check_han(h, f"{label} {name}")
         if theme == "dark" and name in ("today", "persons", "interactions"):
             h.screenshot(f"accessibility-{language}-{theme}-{name}.png")
+    go(h, "/interactions")
+    settle_screen(h)
+    for selector in ("main select", "main input"):
+        ring = h.driver.script(FOCUS_RING, selector)
+        h.check(f"{label}: a focused {selector.split()[1]} shows a solid ring of 3:1",
+                isinstance(ring, dict) and ring.get("style") == "solid" and ring.get("width", 0) >= 2
+                and ring.get("contrast", 0) >= 3, dumps(ring))
     for name, path, opener, args in dialogs(ids):
         close_dialogs(h)
+        # A page opened afresh: one that stays mounted answers a repeated address only once.
+        go(h, "/graph" if path.startswith("/today") else "/today")
+        time.sleep(0.3)
         go(h, path)
         settle_screen(h)
         count = f"return document.querySelectorAll('{DIALOG}').length"
