@@ -149,6 +149,40 @@ describe('GraphCanvas', () => {
     expect(net.nodes.get('n0')?.font.size).toBe(12);
   });
 
+  it('puts a very large graph in a slice at a time, fits it once its nodes are in, and carries on through a change', () => {
+    vi.useFakeTimers();
+    try {
+      const nodes = many(2500);
+      const edges = Array.from({ length: 4000 }, (_, index) => edge(`e${index}`, `n${index % 2500}`, `n${(index + 1) % 2500}`, null));
+      const { rerender, getByTestId } = render(<GraphCanvas {...base} nodes={nodes} edges={edges} />);
+      const net = network();
+      expect(net.nodes.length).toBe(1000);
+      expect(net.edges.length).toBe(0);
+      expect(getByTestId('graph-canvas').dataset['settled']).toBe('false');
+      expect(names(net.calls)).not.toContain('fit');
+      act(() => {
+        vi.advanceTimersByTime(0);
+      });
+      expect(net.nodes.length).toBe(2000);
+      // A refresh in between renames a node that is in and drops one that is not yet.
+      const fresh = nodes.filter((item) => item.id !== 'n2400').map((item) => (item.id === 'n3' ? { ...item, label: 'Renamed' } : item));
+      rerender(<GraphCanvas {...base} nodes={fresh} edges={edges} />);
+      expect(net.nodes.get('n3')?.label).toBe('Renamed');
+      act(() => {
+        vi.runAllTimers();
+      });
+      expect(net.nodes.length).toBe(2499);
+      expect(net.nodes.get('n2400')).toBeNull();
+      // The two edges of the dropped node have no end to draw.
+      expect(net.edges.length).toBe(3998);
+      expect(net.calls.filter(([name]) => name === 'fit')).toEqual([['fit', { animation: false }]]);
+      expect(getByTestId('graph-canvas').dataset['settled']).toBe('true');
+      expect(getByTestId('graph-canvas').dataset['drawnNodes']?.split(',')).toHaveLength(2499);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it('updates a refreshed graph in place: only changed, moved and removed nodes are touched, nothing is laid out again', () => {
     const nodes = many(320);
     const { rerender } = render(<GraphCanvas {...base} nodes={nodes} />);

@@ -65,6 +65,25 @@ interface Canvas {
   layout: { key: string | null; fixed: boolean };
   /** Animation of the fit that follows the running simulation's rest, if one is due. */
   pendingFit: number | null;
+  /**
+   * While a large graph is being put in place a slice at a time: what to do once its nodes are
+   * all in (fit the view) and once everything is (count it as at rest).
+   */
+  building: { nodesIn: (() => void) | null; allIn: () => void } | null;
+  /** The next slice's timer. */
+  sliceTimer: number | undefined;
+}
+
+/** Items a large graph puts in place per slice, so that no frame waits for thousands. */
+const NODE_SLICE = 1_000;
+const EDGE_SLICE = 3_000;
+/** Below this many new items everything is put in place at once. */
+const SLICED_ABOVE = 2_000;
+
+function slices<T>(items: readonly T[], size: number): T[][] {
+  const out: T[][] = [];
+  for (let start = 0; start < items.length; start += size) out.push(items.slice(start, start + size));
+  return out;
 }
 
 const withoutPosition = (item: Drawn): Drawn => {
@@ -119,6 +138,8 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
       lastPositions: new Map(),
       layout: { key: null, fixed: false },
       pendingFit: null,
+      building: null,
+      sliceTimer: undefined,
     };
     canvasRef.current = canvas;
     const settle = (): void => {
@@ -185,8 +206,8 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
     // The zoom level is read after every drawing, so that the styles follow it whatever
     // changed the scale: the wheel, the buttons, a fit or a focus.
     network.on('afterDrawing', () => {
-      // An empty canvas has no level to follow: its scale is not the one the graph will get.
-      if (nodeSet.length === 0) return;
+      // An empty or half-built canvas has no level to follow: its scale is not the graph's yet.
+      if (nodeSet.length === 0 || canvas.building !== null) return;
       const level = network.getScale() >= DETAIL_SCALE;
       if (level === detailRef.current) return;
       detailRef.current = level;
@@ -196,6 +217,7 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
     Object.assign(container, { graphPositions: () => network.getPositions() });
     return () => {
       window.clearTimeout(restTimer);
+      window.clearTimeout(canvas.sliceTimer);
       network.destroy();
       nodeSet.clear();
       edgeSet.clear();
@@ -219,6 +241,8 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
     if (fresh) {
       canvas.layout = { key: layoutKey, fixed };
       canvas.pendingFit = null;
+      canvas.building = null;
+      window.clearTimeout(canvas.sliceTimer);
       // Before any item arrives, so that a large graph never starts a simulation.
       network.setOptions(fixed ? PHYSICS_OFF : PHYSICS_ON);
       network.setOptions(fixed ? LARGE_INTERACTION : SMALL_INTERACTION);
@@ -232,26 +256,25 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
       if (at !== null) positions.set(node.id, at);
     }
     const nodePlan = planNodeSync(canvas.lastNodes, canvas.lastPositions, styles, positions, canvas.layout.fixed, fresh);
-    applyPlan(canvas.nodes, canvas.lastNodes, nodePlan, withoutPosition);
-    if (nodePlan.move.length > 0) canvas.nodes.update(nodePlan.move as unknown as Drawn[]);
-    for (const id of nodePlan.remove) canvas.lastPositions.delete(id);
-    for (const item of [...nodePlan.add, ...nodePlan.move]) {
-      if (item.x !== undefined && item.y !== undefined) canvas.lastPositions.set(item.id, { x: item.x, y: item.y });
-    }
-
     const known = new Set(uniqueNodes.map((node) => node.id));
     const drawable = uniqueEdges.filter((edge) => known.has(edge.source) && known.has(edge.target));
     // Curves carry a support point only while a simulation can place it.
     const edgeContext = { active, theme, straight: large, dynamicCurves: !large && drawable.length <= DYNAMIC_CURVE_EDGE_LIMIT };
-    applyPlan(canvas.edges, canvas.lastEdges, planSync(canvas.lastEdges, drawable.map((edge) => visEdgeStyle(edge, edgeContext))));
-
+    const edgePlan = planSync(canvas.lastEdges, drawable.map((edge) => visEdgeStyle(edge, edgeContext)));
     const container = containerRef.current;
+
+    const putNodes = (add: Drawn[]): void => {
+      applyPlan(canvas.nodes, canvas.lastNodes, { remove: [], add, update: [] }, withoutPosition);
+      for (const item of add) {
+        if (item.x !== undefined && item.y !== undefined) canvas.lastPositions.set(item.id, { x: item.x, y: item.y });
+      }
+    };
+    const putEdges = (add: VisEdgeStyle[]): void => applyPlan(canvas.edges, canvas.lastEdges, { remove: [], add, update: [] });
     // What the data set holds, for the end-to-end checks to compare with the graph data.
-    if (container !== null && (nodePlan.add.length > 0 || nodePlan.remove.length > 0 || container.dataset['drawnNodes'] === undefined)) {
-      container.dataset['drawnNodes'] = canvas.nodes.getIds().join(',');
-    }
-    if (!fresh) return;
-    if (canvas.layout.fixed) {
+    const recordDrawn = (): void => {
+      if (container !== null) container.dataset['drawnNodes'] = canvas.nodes.getIds().join(',');
+    };
+    const fitFixed = (): void => {
       network.fit({ animation: false });
       // The level of the fitted view at once, before the first drawing of thousands of nodes.
       const level = network.getScale() >= DETAIL_SCALE;
@@ -259,12 +282,63 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
         detailRef.current = level;
         setDetail(level);
       }
+    };
+    const markSettled = (): void => {
       if (container !== null) container.dataset['settled'] = 'true';
-    } else {
-      // Laid out off screen first, then fitted once the layout settles.
-      canvas.pendingFit = 360;
-      network.stabilize(NETWORK_OPTIONS.physics.stabilization.iterations);
+    };
+
+    // Removals, changes and moves are few after the first drawing; they go in at once.
+    applyPlan(canvas.nodes, canvas.lastNodes, { remove: nodePlan.remove, add: [], update: nodePlan.update });
+    if (nodePlan.move.length > 0) canvas.nodes.update(nodePlan.move as unknown as Drawn[]);
+    for (const id of nodePlan.remove) canvas.lastPositions.delete(id);
+    for (const item of nodePlan.move) canvas.lastPositions.set(item.id, { x: item.x, y: item.y });
+    applyPlan(canvas.edges, canvas.lastEdges, { remove: edgePlan.remove, add: [], update: edgePlan.update });
+
+    const sliced = canvas.building !== null || (large && nodePlan.add.length + edgePlan.add.length > SLICED_ABOVE);
+    if (!sliced) {
+      putNodes(nodePlan.add);
+      putEdges(edgePlan.add);
+      if (nodePlan.add.length > 0 || nodePlan.remove.length > 0 || container?.dataset['drawnNodes'] === undefined) recordDrawn();
+      if (!fresh) return;
+      if (large) {
+        fitFixed();
+        markSettled();
+      } else {
+        // Laid out off screen first, then fitted once the layout settles.
+        canvas.pendingFit = 360;
+        network.stabilize(NETWORK_OPTIONS.physics.stabilization.iterations);
+      }
+      return;
     }
+
+    // A large graph goes in a slice at a time, nodes first, each slice in a task of its own, so
+    // that the window keeps drawing and answering meanwhile. A change that comes in between
+    // plans again from what is in and carries on.
+    if (fresh || canvas.building === null) canvas.building = { nodesIn: fresh ? fitFixed : null, allIn: markSettled };
+    if (container !== null) container.dataset['settled'] = 'false';
+    const steps: Array<() => void> = [
+      ...slices(nodePlan.add, NODE_SLICE).map((slice) => () => putNodes(slice)),
+      () => {
+        recordDrawn();
+        canvas.building?.nodesIn?.();
+        if (canvas.building !== null) canvas.building.nodesIn = null;
+      },
+      ...slices(edgePlan.add, EDGE_SLICE).map((slice) => () => putEdges(slice)),
+      () => {
+        const done = canvas.building;
+        canvas.building = null;
+        done?.allIn();
+      },
+    ];
+    const run = (): void => {
+      canvas.sliceTimer = undefined;
+      const step = steps.shift();
+      if (step === undefined) return;
+      step();
+      if (steps.length > 0) canvas.sliceTimer = window.setTimeout(run, 0);
+    };
+    window.clearTimeout(canvas.sliceTimer);
+    run();
   }, [uniqueNodes, uniqueEdges, layoutKey, avatarMode, circleColorMode, detail, active, avatarSource, theme]);
 
   useEffect(() => {
