@@ -43,8 +43,8 @@ def scripts(only):
     return names
 
 
-def run_one(name, binary, out, keep, counts_path):
-    """Runs one script in this process and writes its counts for the process that started it."""
+def run_one(name, binary, out, keep, counts_fd):
+    """Runs one script in this process and writes its counts to the process that started it."""
     run = Run()
     try:
         module = importlib.import_module(f"{name}_e2e")
@@ -55,7 +55,7 @@ def run_one(name, binary, out, keep, counts_path):
         traceback.print_exc()
         sys.stderr.flush()
         run.check(f"{name}: harness", False, str(error))
-    with open(counts_path, "w", encoding="utf-8") as f:
+    with os.fdopen(counts_fd, "w", encoding="utf-8") as f:
         json.dump({"passed": run.passed, "failed": run.failed}, f)
     return 0 if run.failed == 0 else 1
 
@@ -72,18 +72,23 @@ def runs_alone(name):
 class Child:
     """One script running in a process of its own."""
 
-    def __init__(self, name, alone, options, binary, work, capture):
+    def __init__(self, name, alone, options, binary, capture):
         self.name = name
         self.alone = alone
-        self.counts_path = os.path.join(work, f"{name}.counts")
+        # Nothing by name in a shared temporary folder: the output file has none, and the
+        # counts come back through a pipe.
         self.output = tempfile.TemporaryFile() if capture else None
+        self.counts, counts_end = os.pipe()
         command = [sys.executable, os.path.abspath(__file__), "--binary", binary,
-                   "--out", options.out, "--script", name, "--counts", self.counts_path]
+                   "--out", options.out, "--script", name, "--counts-fd", str(counts_end)]
         if options.keep:
             command.append("--keep")
         self.started = time.monotonic()
-        self.proc = subprocess.Popen(command, stdout=self.output,
-                                     stderr=subprocess.STDOUT if capture else None)
+        try:
+            self.proc = subprocess.Popen(command, stdout=self.output, pass_fds=(counts_end,),
+                                         stderr=subprocess.STDOUT if capture else None)
+        finally:
+            os.close(counts_end)
 
     def finish(self, run):
         """Prints what the script printed, then adds its counts to the run's."""
@@ -96,7 +101,7 @@ class Child:
             sys.stdout.buffer.flush()
             self.output.close()
         try:
-            with open(self.counts_path, encoding="utf-8") as f:
+            with os.fdopen(self.counts, encoding="utf-8") as f:
                 counts = json.load(f)
             run.passed += int(counts["passed"])
             run.failed += int(counts["failed"])
@@ -113,29 +118,28 @@ def run_all(names, options, binary, jobs):
     pending = list(names)
     running = []
     capture = jobs > 1
-    with tempfile.TemporaryDirectory(prefix="quillory-e2e-run-") as work:
-        try:
-            while pending or running:
-                while pending and len(running) < jobs:
-                    alone = runs_alone(pending[0])
-                    if running and (alone or any(c.alone for c in running)):
-                        break
-                    name = pending.pop(0)
-                    if not capture:
-                        print(f"---- {name}")
-                        sys.stdout.flush()
-                    running.append(Child(name, alone, options, binary, work, capture))
-                    if alone:
-                        break
-                time.sleep(0.2)
-                for child in [c for c in running if c.proc.poll() is not None]:
-                    running.remove(child)
-                    child.finish(run)
-        except KeyboardInterrupt:
-            # The scripts got the interrupt as well and close their programs; wait for them.
-            for child in running:
-                child.proc.wait()
-            raise
+    try:
+        while pending or running:
+            while pending and len(running) < jobs:
+                alone = runs_alone(pending[0])
+                if running and (alone or any(c.alone for c in running)):
+                    break
+                name = pending.pop(0)
+                if not capture:
+                    print(f"---- {name}")
+                    sys.stdout.flush()
+                running.append(Child(name, alone, options, binary, capture))
+                if alone:
+                    break
+            time.sleep(0.2)
+            for child in [c for c in running if c.proc.poll() is not None]:
+                running.remove(child)
+                child.finish(run)
+    except KeyboardInterrupt:
+        # The scripts got the interrupt as well and close their programs; wait for them.
+        for child in running:
+            child.proc.wait()
+        raise
     return run
 
 
@@ -149,11 +153,11 @@ def main():
     parser.add_argument("--jobs", type=int, default=None,
                         help="scripts run at once (default E2E_JOBS, else 2)")
     parser.add_argument("--script", help=argparse.SUPPRESS)
-    parser.add_argument("--counts", help=argparse.SUPPRESS)
+    parser.add_argument("--counts-fd", type=int, help=argparse.SUPPRESS)
     options = parser.parse_args()
     binary = os.path.abspath(options.binary)
     if options.script:
-        return run_one(options.script, binary, options.out, options.keep, options.counts)
+        return run_one(options.script, binary, options.out, options.keep, options.counts_fd)
 
     if not os.access(binary, os.X_OK):
         print(f"e2e: {binary} is not an executable")
