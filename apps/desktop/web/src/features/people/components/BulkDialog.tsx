@@ -1,5 +1,6 @@
 import { useState, type ReactNode } from 'react';
-import { Choice, RecordChoice } from './Choice';
+import { tagTint } from './tagTint';
+import { Choice, RecordChoice, TypeChoice } from './Choice';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { Modal } from '../../../shell/ui/Modal';
 import { batchUpdatePersons } from '../api/personApi';
@@ -15,6 +16,8 @@ export interface BulkDialogProps {
   organizations: OrganizationBrief[];
   tags: TagView[];
   relationshipTypes: string[];
+  /** The names of the types the person recorded; the others offered are the page's own. */
+  recordedTypes?: readonly string[];
   onClose: () => void;
   /** After the writes: the success text, and the failed relationship writes, if any. */
   onDone: (message: string, failures: string[]) => void;
@@ -31,7 +34,7 @@ function Field({ label, children }: { label: string; children: ReactNode }): JSX
 
 const LEVEL_CHOICES = ['5', '4', '3', '2', '1'];
 
-export function BulkDialog({ open, personIds, organizations, tags, relationshipTypes, onClose, onDone }: BulkDialogProps): JSX.Element {
+export function BulkDialog({ open, personIds, organizations, tags, relationshipTypes, recordedTypes = [], onClose, onDone }: BulkDialogProps): JSX.Element {
   const [form, setForm] = useState<BulkForm>(emptyBulkForm);
   const [running, setRunning] = useState(false);
   const [error, setError] = useState<string | null>(null);
@@ -87,8 +90,8 @@ export function BulkDialog({ open, personIds, organizations, tags, relationshipT
             key={tag.id}
             type="button"
             aria-pressed={chosen}
-            className="rounded-full border px-2.5 py-1 text-xs font-medium"
-            style={chosen ? { color: tag.color, backgroundColor: `${tag.color}1f`, borderColor: tag.color } : { borderColor: '#e5dfd4', color: '#4b5563' }}
+            className={`rounded-full border px-2.5 py-1 text-xs font-medium ${chosen ? 'text-ink-800' : 'border-paper-200 text-ink-600'}`}
+            style={chosen ? tagTint(tag.color) : undefined}
             onClick={() => setForm((current) => toggleBulkTag(current, list, tag.id))}
           >
             <RecordText text={tag.name} />
@@ -144,7 +147,7 @@ export function BulkDialog({ open, personIds, organizations, tags, relationshipT
                 <select className="app-input" value={form.relationship_type} onChange={(event) => set('relationship_type', event.target.value)}>
                   <Choice value="">不修改</Choice>
                   {relationshipTypes.map((name) => (
-                    <RecordChoice key={name} value={name} text={name} />
+                    <TypeChoice key={name} name={name} recorded={recordedTypes} />
                   ))}
                 </select>
               </Field>
@@ -213,7 +216,7 @@ export function BulkDialog({ open, personIds, organizations, tags, relationshipT
               <Field label="关系类型">
                 <select className="app-input" value={form.related_relation_type} onChange={(event) => set('related_relation_type', event.target.value)}>
                   {[...new Set([form.related_relation_type, ...relationshipTypes])].map((name) => (
-                    <RecordChoice key={name} value={name} text={name} />
+                    <TypeChoice key={name} name={name} recorded={recordedTypes} />
                   ))}
                 </select>
               </Field>

@@ -23,3 +23,17 @@ export function RecordChoice({ text, ...rest }: Omit<OptionHTMLAttributes<HTMLOp
     </option>
   );
 }
+
+/** The type names the page offers of its own when the person has recorded none. */
+export const PAGE_TYPE_NAMES: readonly string[] = ['认识', '其他'];
+
+/**
+ * A relationship type option: a type the person recorded reads as written; one of the page's
+ * own defaults ("认识", "其他") reads in the page's language. The value is the name either way.
+ */
+export function TypeChoice({ name, recorded }: { name: string; recorded: readonly string[] }): JSX.Element {
+  if (PAGE_TYPE_NAMES.includes(name) && !recorded.includes(name)) {
+    return <Choice value={name}>{name}</Choice>;
+  }
+  return <RecordChoice value={name} text={name} />;
+}

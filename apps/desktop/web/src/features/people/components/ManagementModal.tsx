@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { tagTint } from './tagTint';
 import { Plus } from 'lucide-react';
 import { Modal } from '../../../shell/ui/Modal';
 import { RecordText } from '../../../shell/ui/RecordText';
@@ -140,8 +141,8 @@ export function ManagementModal({
                   <button
                     key={tag.id}
                     type="button"
-                    className="rounded-full px-2.5 py-1 text-xs font-medium"
-                    style={{ color: tag.color, backgroundColor: `${tag.color}1f` }}
+                    className="rounded-full border px-2.5 py-1 text-xs font-medium text-ink-800"
+                    style={tagTint(tag.color)}
                     onClick={() => setDetail({ kind: 'tag', id: tag.id })}
                   >
                     <RecordText text={tag.name} />

@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useState, type ReactNode } from 'react';
-import { Choice, RecordChoice } from './Choice';
+import { tagTint } from './tagTint';
+import { Choice, RecordChoice, TypeChoice } from './Choice';
 import { ChevronDown, Plus, Star } from 'lucide-react';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
@@ -27,6 +28,8 @@ export interface PersonFormDialogProps {
   organizations: OrganizationBrief[];
   tags: TagView[];
   relationshipTypes: string[];
+  /** The names of the types the person recorded; the others offered are the page's own. */
+  recordedTypes?: readonly string[];
   onOrganizationCreated: (organization: OrganizationView) => void;
   onTagCreated: (tag: TagView) => void;
   onClose: () => void;
@@ -61,6 +64,7 @@ export function PersonFormDialog({
   organizations,
   tags,
   relationshipTypes,
+  recordedTypes = [],
   onOrganizationCreated,
   onTagCreated,
   onClose,
@@ -270,7 +274,7 @@ export function PersonFormDialog({
                   <select className="app-input" value={form.relationship_type} onChange={(event) => set('relationship_type', event.target.value)}>
                     <Choice value="">未分类</Choice>
                     {[...new Set([...relationshipTypes, ...(form.relationship_type !== '' ? [form.relationship_type] : [])])].map((name) => (
-                      <RecordChoice key={name} value={name} text={name} />
+                      <TypeChoice key={name} name={name} recorded={recordedTypes} />
                     ))}
                   </select>
                 </Field>
@@ -302,7 +306,7 @@ export function PersonFormDialog({
               <Field label="此人与关联人的关系类型">
                 <select className="app-input" value={form.related_relation_type} onChange={(event) => set('related_relation_type', event.target.value)}>
                   {[...new Set([form.related_relation_type, ...relationshipTypes])].map((name) => (
-                    <RecordChoice key={name} value={name} text={name} />
+                    <TypeChoice key={name} name={name} recorded={recordedTypes} />
                   ))}
                 </select>
               </Field>
@@ -341,8 +345,8 @@ export function PersonFormDialog({
                     key={tag.id}
                     type="button"
                     aria-pressed={selected}
-                    className="rounded-full border px-2.5 py-1 text-xs font-medium"
-                    style={selected ? { color: tag.color, backgroundColor: `${tag.color}1f`, borderColor: tag.color } : { borderColor: '#e5dfd4', color: '#4b5563' }}
+                    className={`rounded-full border px-2.5 py-1 text-xs font-medium ${selected ? 'text-ink-800' : 'border-paper-200 text-ink-600'}`}
+                    style={selected ? tagTint(tag.color) : undefined}
                     onClick={() => toggleTag(String(tag.id))}
                   >
                     <RecordText text={tag.name} />

@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import { tagTint } from './tagTint';
 import { ChevronDown } from 'lucide-react';
 import { RecordText } from '../../../shell/ui/RecordText';
 import type { PersonProfile } from '../api/types';
@@ -88,8 +89,8 @@ export function PersonProfilePanel({
                 <button
                   key={tag.id}
                   type="button"
-                  className="rounded-full px-2 py-0.5 text-xs font-medium"
-                  style={{ color: tag.color, backgroundColor: `${tag.color}1f` }}
+                  className="rounded-full border px-2 py-0.5 text-xs font-medium text-ink-800"
+                  style={tagTint(tag.color)}
                   onClick={() => onOpenTag?.(tag.id)}
                 >
                   <RecordText text={tag.name} />

@@ -1,4 +1,5 @@
 import { CheckSquare, Pencil, Square, Star, Trash2 } from 'lucide-react';
+import { TAG_CHIP_CLASS, tagTint } from './tagTint';
 import { RecordText } from '../../../shell/ui/RecordText';
 import type { PersonSummary } from '../api/types';
 import { ContactButtons } from './ContactButtons';
@@ -47,24 +48,28 @@ export function PersonRow({ person, open, selected, onOpen, onToggleSelect, onEd
   const shownTags = person.tags.slice(0, 4);
   const moreTags = person.tags.length - shownTags.length;
   return (
+    // The whole row opens the detail for a pointer; for the keyboard the name is the button, so
+    // that no control sits inside another.
     <div
-      role="button"
-      tabIndex={0}
       data-person-id={person.id}
-      className={`flex items-center gap-4 rounded-2xl border bg-white/80 px-4 py-3 text-left shadow-soft transition hover:border-moss-500 ${
+      className={`flex cursor-pointer items-center gap-4 rounded-2xl border bg-white/80 px-4 py-3 text-left shadow-soft transition hover:border-moss-500 ${
         selected ? 'border-moss-500' : 'border-paper-200'
       }`}
       onClick={onOpen}
-      onKeyDown={(event) => {
-        if (event.key === 'Enter' && event.target === event.currentTarget) onOpen();
-      }}
     >
       <PersonAvatar name={person.name} avatar={person.avatar} selected={open} />
       <div className="min-w-0 flex-1">
         <div className="flex flex-wrap items-center gap-2">
-          <span className="truncate font-semibold text-ink-950">
+          <button
+            type="button"
+            className="truncate rounded font-semibold text-ink-950"
+            onClick={(event) => {
+              event.stopPropagation();
+              onOpen();
+            }}
+          >
             <RecordText text={person.name} />
-          </span>
+          </button>
           {person.is_starred && <Star size={14} className="fill-amber-400 text-amber-400" aria-label="标星密友" />}
           {person.relationship_type !== null && (
             <span className="rounded-full bg-paper-150 px-2 py-0.5 text-xs text-ink-600">
@@ -82,7 +87,7 @@ export function PersonRow({ person, open, selected, onOpen, onToggleSelect, onEd
         {shownTags.length > 0 && (
           <div className="mt-1.5 flex flex-wrap gap-1">
             {shownTags.map((tag) => (
-              <span key={tag.id} className="rounded-full px-2 py-0.5 text-[11px] font-medium" style={{ color: tag.color, backgroundColor: `${tag.color}1f` }}>
+              <span key={tag.id} className={`rounded-full px-2 py-0.5 text-[11px] font-medium ${TAG_CHIP_CLASS}`} style={tagTint(tag.color)}>
                 <RecordText text={tag.name} />
               </span>
             ))}

@@ -4,7 +4,7 @@ import { showBidiControls } from '../../../shell/ui/bidi';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
 import { createRelationship } from '../api/directoryApi';
 import { useRelationshipTypesList } from '../api/peopleReads';
-import { Choice, RecordChoice } from './Choice';
+import { Choice, TypeChoice } from './Choice';
 import type { RelationshipDirection, RelationshipView } from '../api/directoryShapes';
 import {
   FALLBACK_RELATION_TYPES,
@@ -128,7 +128,7 @@ export function RelationshipDialog({ open, sourcePersonId, sourcePersonName, onC
             <span className="font-medium text-ink-700">关系类型 *</span>
             <select className="app-input" value={relationType} onChange={(event) => setRelationType(event.target.value)}>
               {choices.map((choice) => (
-                <RecordChoice key={choice} value={choice} text={choice} />
+                <TypeChoice key={choice} name={choice} recorded={loaded ?? []} />
               ))}
             </select>
           </label>

@@ -4,6 +4,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import { renderWithQuery } from '../../../test/queryRender';
 import { ContactsImportDialog, type ContactsImportDialogProps } from './ContactsImportDialog';
+import { PersonFormDialog } from './PersonFormDialog';
 import { RelationshipDialog } from './RelationshipDialog';
 
 vi.setConfig({ testTimeout: 20_000 });
@@ -57,5 +58,27 @@ describe('choices in English', () => {
     const texts = Array.from(action.options).map((option) => option.textContent ?? '');
     expect(texts.filter((text) => HAN.test(text))).toEqual([]);
     expect(screen.getByText('家人').closest('[translate="no"]')).not.toBeNull();
+  });
+
+  it('reads the page’s own relationship type defaults in English and a recorded type as written', async () => {
+    await i18next.changeLanguage('en');
+    installFakeBridge({});
+    renderWithQuery(
+      <PersonFormDialog
+        open
+        personId={null}
+        organizations={[]}
+        tags={[]}
+        relationshipTypes={['朋友', '认识']}
+        recordedTypes={['朋友']}
+        onOrganizationCreated={() => undefined}
+        onTagCreated={() => undefined}
+        onClose={() => undefined}
+        onSaved={() => undefined}
+      />,
+    );
+    const options = (await screen.findAllByRole('option')).map((option) => option.textContent ?? '');
+    expect(options).toContain('朋友');
+    expect(options.filter((text) => HAN.test(text) && text !== '朋友')).toEqual([]);
   });
 });

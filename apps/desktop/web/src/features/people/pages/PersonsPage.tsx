@@ -73,6 +73,7 @@ export function PersonsPage(): JSX.Element {
   const list = usePersonList(filters, page, size);
   const count = pageCount(list.total, size);
   const choices = relationshipTypeChoices(relationshipTypes);
+  const recordedTypes = useMemo(() => relationshipTypes.map((type) => type.name.trim()), [relationshipTypes]);
   const referenceFailure = organizationsRead.error ?? tagsRead.error ?? typesRead.error;
 
   // Each answer of the list sets the error banner: its failure, or nothing after a success.
@@ -381,6 +382,7 @@ export function PersonsPage(): JSX.Element {
         organizations={organizations}
         tags={tags}
         relationshipTypes={choices}
+        recordedTypes={recordedTypes}
         onOrganizationCreated={(organization) => setCreatedOrganizations((current) => [createdNow(organization), ...current])}
         onTagCreated={(tag) => setCreatedTags((current) => [createdNow(tag), ...current])}
         onClose={() => setForm((current) => ({ ...current, open: false }))}
@@ -421,6 +423,7 @@ export function PersonsPage(): JSX.Element {
         organizations={organizations}
         tags={tags}
         relationshipTypes={choices}
+        recordedTypes={recordedTypes}
         onClose={() => setBulkOpen(false)}
         onDone={(message, failures) => {
           setBulkOpen(false);
