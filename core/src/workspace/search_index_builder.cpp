@@ -14,11 +14,6 @@ std::optional<Status> SearchIndexBuild::wait() {
   return outcome_;
 }
 
-bool SearchIndexBuild::ended() {
-  std::lock_guard lock(mutex_);
-  return ended_flag_;
-}
-
 void SearchIndexBuild::end(std::optional<Status> outcome) {
   {
     std::lock_guard lock(mutex_);

@@ -44,8 +44,7 @@ class SearchIndexBuild {
   // Waits until the build ended: its success or the failure that stopped it; none when it
   // was given up (its workspace was replaced, or the builder is closing).
   std::optional<Status> wait();
-  // True once it ended, whichever way.
-  bool ended();
+  // Only the first call counts.
   void end(std::optional<Status> outcome);
 
  private:
