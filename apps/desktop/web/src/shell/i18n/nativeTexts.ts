@@ -214,6 +214,7 @@ export const NATIVE_TEXT_ENGLISH: ReadonlyArray<readonly [string, string]> = [
   ["无法读取现有墓碑：", "Could not read the existing tombstone: "],
   ["无法读取缓存目录。", "Could not read the cache folder."],
   ["无法连接仓库：", "Could not connect the vault: "],
+  ["无法重建搜索索引：", "Could not rebuild the search index: "],
   ["旧版仓库选择迁移失败：", "Could not carry over the legacy vault selection: "],
   ["显示羽笺", "Show Quillory"],
   ["更新 ", "Update "],
