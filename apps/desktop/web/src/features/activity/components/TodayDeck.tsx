@@ -32,6 +32,40 @@ function subtitleParts(card: DeckCard): Array<{ text: string; record: boolean }>
   return relationshipType !== null && relationshipType !== '' ? [{ text: relationshipType, record: true }] : [{ text: '未分类', record: false }];
 }
 
+// Side cards sit smaller behind the current one, not faded: their text keeps its full contrast.
+const CARD_CLASS = 'flex flex-col items-center gap-2 rounded-2xl border bg-white px-4 py-4 text-center shadow-soft';
+
+/** Enter and Space act on a card as a click does, once. */
+function activateByKey(event: KeyboardEvent<HTMLButtonElement>, act: () => void): void {
+  if (event.key !== 'Enter' && event.key !== ' ') return;
+  // Kept from the button's own activation, which would act a second time.
+  event.preventDefault();
+  event.stopPropagation();
+  act();
+}
+
+function CardName({ card }: { card: DeckCard }): JSX.Element {
+  return (
+    <>
+      <RecordText text={card.person.name} />
+      {card.person.isStarred && <Star size={13} className="fill-amber-400 text-amber-400" aria-hidden="true" />}
+    </>
+  );
+}
+
+function CardSubtitle({ card }: { card: DeckCard }): JSX.Element {
+  return (
+    <span className="line-clamp-1 text-xs text-ink-500">
+      {subtitleParts(card).map((part, partIndex) => (
+        <span key={partIndex}>
+          {partIndex > 0 && ' · '}
+          {part.record ? <RecordText text={part.text} /> : part.text}
+        </span>
+      ))}
+    </span>
+  );
+}
+
 export function TodayDeck({ cards, onOpenPerson, onRecord }: TodayDeckProps): JSX.Element {
   const [state, setState] = useState(() => readDeckState(pageStorage()));
   const count = cards?.length ?? 0;
@@ -103,7 +137,7 @@ export function TodayDeck({ cards, onOpenPerson, onRecord }: TodayDeckProps): JS
             {visibleCards(count, position).map(({ index, offset, zIndex }) => {
               const card = cards[index] as DeckCard;
               const current = offset === 0;
-              const activate = (): void => (current ? onOpenPerson(card.person.id) : moveTo(index));
+              const name = showBidiControls(card.person.name);
               return (
                 <div
                   key={`${card.person.id}-${index}`}
@@ -112,65 +146,54 @@ export function TodayDeck({ cards, onOpenPerson, onRecord }: TodayDeckProps): JS
                   style={{
                     zIndex,
                     transform: `translateX(calc(-50% + ${offset * 120}px)) scale(${1 - Math.abs(offset) * 0.1})`,
-                    opacity: 1 - Math.abs(offset) * 0.22,
                   }}
                 >
-                  <div
-                    role="button"
-                    tabIndex={current ? 0 : -1}
-                    aria-label={current ? `打开${showBidiControls(card.person.name)}的人物档案` : `选择${showBidiControls(card.person.name)}`}
-                    className={`flex cursor-pointer flex-col items-center gap-2 rounded-2xl border bg-white px-4 py-4 text-center shadow-soft ${
-                      current ? 'border-moss-500' : 'border-paper-200'
-                    }`}
-                    onClick={() => activate()}
-                    onKeyDown={(event) => {
-                      // The card's own record button handles its keys itself.
-                      if (event.target !== event.currentTarget) return;
-                      if (event.key !== 'Enter' && event.key !== ' ') return;
-                      event.preventDefault();
-                      event.stopPropagation();
-                      activate();
-                    }}
-                  >
-                    <PersonAvatar name={card.person.name} avatar={card.person.avatar} size={current ? 'lg' : 'md'} />
-                    <span className="flex items-center gap-1 font-semibold text-ink-950">
-                      <RecordText text={card.person.name} />
-                      {card.person.isStarred && <Star size={13} className="fill-amber-400 text-amber-400" aria-hidden="true" />}
-                    </span>
-                    <span className="line-clamp-1 text-xs text-ink-500">
-                      {subtitleParts(card).map((part, partIndex) => (
-                        <span key={partIndex}>
-                          {partIndex > 0 && ' · '}
-                          {part.record ? <RecordText text={part.text} /> : part.text}
-                        </span>
-                      ))}
-                    </span>
-                    {current && (
-                      <>
-                        {card.person.relationshipType !== null && card.person.relationshipType !== '' && (
-                          <span className="rounded-full bg-moss-50 px-2 py-0.5 text-xs text-moss-700"><RecordText text={card.person.relationshipType} /></span>
+                  {current ? (
+                    // The card opens the profile and holds its own record button: the name is the
+                    // card's button, its click area stretched over the card, so that no control
+                    // sits inside another.
+                    <div className={`${CARD_CLASS} app-row cursor-pointer border-moss-500`}>
+                      <PersonAvatar name={card.person.name} avatar={card.person.avatar} size="lg" />
+                      <button
+                        type="button"
+                        className="app-row-action flex items-center gap-1 rounded font-semibold text-ink-950"
+                        aria-label={`打开${name}的人物档案`}
+                        onClick={() => onOpenPerson(card.person.id)}
+                        onKeyDown={(event) => activateByKey(event, () => onOpenPerson(card.person.id))}
+                      >
+                        <CardName card={card} />
+                      </button>
+                      <CardSubtitle card={card} />
+                      {card.person.relationshipType !== null && card.person.relationshipType !== '' && (
+                        <span className="rounded-full bg-moss-50 px-2 py-0.5 text-xs text-moss-700"><RecordText text={card.person.relationshipType} /></span>
+                      )}
+                      <span className="text-xs text-ink-500">
+                        {card.person.lastContactAt !== null && formatMonthDay(card.person.lastContactAt) !== '' ? (
+                          `上次联系 ${formatMonthDay(card.person.lastContactAt)}`
+                        ) : (
+                          '暂无联系记录'
                         )}
-                        <span className="text-xs text-ink-500">
-                          {card.person.lastContactAt !== null && formatMonthDay(card.person.lastContactAt) !== '' ? (
-                            `上次联系 ${formatMonthDay(card.person.lastContactAt)}`
-                          ) : (
-                            '暂无联系记录'
-                          )}
-                        </span>
-                        <button
-                          type="button"
-                          className="app-button-primary !h-8 text-xs"
-                          data-testid="deck-record"
-                          onClick={(event) => {
-                            event.stopPropagation();
-                            onRecord(card.person.id);
-                          }}
-                        >
-                          记录联系
-                        </button>
-                      </>
-                    )}
-                  </div>
+                      </span>
+                      <button type="button" className="app-button-primary !h-8 text-xs" data-testid="deck-record" onClick={() => onRecord(card.person.id)}>
+                        记录联系
+                      </button>
+                    </div>
+                  ) : (
+                    <button
+                      type="button"
+                      tabIndex={-1}
+                      aria-label={`选择${name}`}
+                      className={`${CARD_CLASS} w-full border-paper-200`}
+                      onClick={() => moveTo(index)}
+                      onKeyDown={(event) => activateByKey(event, () => moveTo(index))}
+                    >
+                      <PersonAvatar name={card.person.name} avatar={card.person.avatar} size="md" />
+                      <span className="flex items-center gap-1 font-semibold text-ink-950">
+                        <CardName card={card} />
+                      </span>
+                      <CardSubtitle card={card} />
+                    </button>
+                  )}
                 </div>
               );
             })}

@@ -56,7 +56,7 @@ describe('TodayDeck', () => {
     expect(counter()).toBe('1 / 4');
     fireEvent.keyDown(stage, { key: 'End' });
     expect(counter()).toBe('4 / 4');
-    fireEvent.click(screen.getByLabelText('选择P1', { selector: '[role="button"]' }));
+    fireEvent.click(screen.getByLabelText('选择P1', { selector: '[data-deck-offset] button' }));
     expect(counter()).toBe('1 / 4');
     fireEvent.click(screen.getByLabelText('打开P1的人物档案'));
     expect(onOpenPerson).toHaveBeenCalledWith(1);
@@ -69,10 +69,24 @@ describe('TodayDeck', () => {
     expect(currentCard.tabIndex).toBe(0);
     fireEvent.keyDown(currentCard, { key: 'Enter' });
     expect(onOpenPerson).toHaveBeenCalledWith(1);
-    fireEvent.keyDown(screen.getByLabelText('选择P2', { selector: '[role="button"]' }), { key: ' ' });
+    fireEvent.keyDown(screen.getByLabelText('选择P2', { selector: '[data-deck-offset] button' }), { key: ' ' });
     expect(counter()).toBe('2 / 3');
     fireEvent.keyDown(screen.getByLabelText('打开P2的人物档案'), { key: ' ' });
     expect(onOpenPerson).toHaveBeenLastCalledWith(2);
+  });
+
+  it('nests no control inside another: the current card\'s name opens the profile, its record button records', () => {
+    const onOpenPerson = vi.fn();
+    const onRecord = vi.fn();
+    render(<TodayDeck cards={[card(1), card(2), card(3)]} onOpenPerson={onOpenPerson} onRecord={onRecord} />);
+    const deck = screen.getByTestId('today-deck');
+    expect(deck.querySelectorAll('button button, [role="button"]')).toHaveLength(0);
+    const open = screen.getByLabelText('打开P1的人物档案');
+    expect(open.tagName).toBe('BUTTON');
+    expect(open.textContent).toBe('P1');
+    fireEvent.click(screen.getByTestId('deck-record'));
+    expect(onRecord).toHaveBeenCalledWith(1);
+    expect(onOpenPerson).not.toHaveBeenCalled();
   });
 
   it('shows the spinner before the overview and the empty text without cards', () => {
