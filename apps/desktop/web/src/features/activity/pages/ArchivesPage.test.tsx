@@ -67,6 +67,26 @@ describe('ArchivesPage', { timeout: 20_000 }, () => {
     confirm.mockRestore();
   });
 
+  it('nests no control in a card: its title is the button that selects it', async () => {
+    const other: ArchiveDto = { ...fileArchive, id: 9, title: '会议纪要', file_name: '纪要.txt' };
+    installFakeBridge({
+      list_persons: { items: [], total: 0, limit: 200, offset: 0 },
+      list_archives: { items: [fileArchive, other], total: 2, limit: 100, offset: 0 },
+      get_archive: other,
+    });
+    render(<ArchivesPage />);
+    const cards = await screen.findAllByTestId('archive-card');
+    for (const card of cards) {
+      expect(card.getAttribute('role')).toBeNull();
+      expect(card.querySelectorAll('button button, [role="button"]')).toHaveLength(0);
+    }
+    const title = within(cards[1] as HTMLElement).getByRole('button', { name: '会议纪要' });
+    fireEvent.click(title);
+    const detail = screen.getByTestId('archive-detail');
+    expect(await within(detail).findByText('会议纪要')).toBeTruthy();
+    expect(title.getAttribute('aria-current')).toBe('true');
+  });
+
   it('asks for a person and a file before an upload', async () => {
     installFakeBridge({ list_persons: { items: [], total: 0, limit: 200, offset: 0 }, list_archives: { items: [], total: 0, limit: 100, offset: 0 } });
     render(<ArchivesPage />);

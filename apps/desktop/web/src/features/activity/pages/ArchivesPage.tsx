@@ -247,21 +247,28 @@ export function ArchivesPage(): JSX.Element {
       <div className="grid min-h-0 flex-1 gap-4 lg:grid-cols-[1fr_440px]">
         <div className="space-y-3">
           {items.map((archive) => (
+            // The whole card selects for a pointer; for the keyboard its title is the button, so
+            // that no control sits inside another.
             <div
               key={archive.id}
-              role="button"
-              tabIndex={0}
               className={`app-panel flex cursor-pointer gap-3 p-4 ${selected?.id === archive.id ? 'ring-2 ring-ink-950/20' : ''}`}
               onClick={() => select(archive.id)}
-              onKeyDown={(event) => {
-                if (event.key === 'Enter' && event.target === event.currentTarget) select(archive.id);
-              }}
               data-testid="archive-card"
             >
               <FileText size={20} className="mt-0.5 shrink-0 text-ink-500" aria-hidden="true" />
               <div className="min-w-0 flex-1">
                 <p className="truncate text-sm font-semibold text-ink-950">
-                  <RecordText text={archive.title} />
+                  <button
+                    type="button"
+                    className="max-w-full truncate rounded text-left"
+                    aria-current={selected?.id === archive.id ? 'true' : undefined}
+                    onClick={(event) => {
+                      event.stopPropagation();
+                      select(archive.id);
+                    }}
+                  >
+                    <RecordText text={archive.title} />
+                  </button>
                 </p>
                 <p className="truncate text-xs text-ink-500">
                   {archive.person_name !== null ? <RecordText text={archive.person_name} /> : <span>未关联人物</span>}
