@@ -70,7 +70,8 @@ const items = Array.from(document.querySelectorAll("nav button[data-route]")).ma
 return items.length ? items : null;
 """, 30)
     h.check('the navigation reads in English, "Me" capitalised like its neighbours',
-            nav == ["Today", "People", "Connections", "Interactions", "Me"], repr(nav))
+            nav == ["Today", "People", "Connections", "Interactions", "Me",
+                    "Reminders", "Projects", "Archives", "Tags"], repr(nav))
     return root
 
 
