@@ -309,7 +309,7 @@ export function ArchivesPage(): JSX.Element {
           ))}
         </div>
 
-        <aside className="app-panel space-y-4 self-start p-5" data-testid="archive-detail">
+        <section className="app-panel space-y-4 self-start p-5" data-testid="archive-detail">
           {selected === null ? (
             <p className="text-sm text-ink-500">选择一个档案查看详情。</p>
           ) : (
@@ -354,7 +354,7 @@ export function ArchivesPage(): JSX.Element {
               )}
             </>
           )}
-        </aside>
+        </section>
       </div>
 
       <Modal open={uploadOpen} title="上传档案" onClose={() => setUploadOpen(false)} maxWidthClassName="max-w-xl" footer={dialogFooter('上传', () => void upload())}>

@@ -299,7 +299,7 @@ export function InteractionsPage(): JSX.Element {
             </>
           )}
         </section>
-        <aside className="space-y-4">
+        <div className="space-y-4">
           <section className="app-panel p-4">
             <div className="mb-2 flex items-center justify-between">
               <h2 className="text-sm font-semibold text-ink-600">待处理提醒</h2>
@@ -364,7 +364,7 @@ export function InteractionsPage(): JSX.Element {
               </ul>
             )}
           </section>
-        </aside>
+        </div>
       </div>
       <InteractionEditor
         open={editor !== null}
