@@ -355,7 +355,7 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
                   onClick={() => select(entry.id)}
                 >
                   <RecordText className="block truncate text-sm font-medium" text={entry.title} />
-                  <RecordText className={`block truncate text-xs ${active ? 'text-white/70' : 'text-ink-500'}`} text={archiveKindText(shown)} />
+                  <RecordText className={`block truncate text-xs ${active ? '' : 'text-ink-500'}`} text={archiveKindText(shown)} />
                 </button>
               );
             })
@@ -410,6 +410,7 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
         <input
           ref={fileInput}
           type="file"
+          aria-label="档案文件"
           accept={ARCHIVE_FILE_TYPES}
           className="block w-full text-sm"
           onChange={(event) => setFile(event.target.files?.[0] ?? null)}

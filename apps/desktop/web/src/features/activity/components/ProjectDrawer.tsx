@@ -209,7 +209,7 @@ export function ProjectDrawer({
             </div>
             <div className="flex items-center gap-2 text-xs text-ink-500">
               <span>优先级</span>
-              <span className="flex gap-1" aria-label={`${project.priority}`}>
+              <span className="flex gap-1" role="img" aria-label={`${project.priority} / 5`}>
                 {[1, 2, 3, 4, 5].map((level) => (
                   <span key={level} className={`h-2 w-5 rounded-full ${level <= project.priority ? 'bg-ink-950' : 'bg-paper-200'}`} />
                 ))}

@@ -362,7 +362,7 @@ export function ArchivesPage(): JSX.Element {
           <Banner message={formError} />
           <PersonSelect people={people} value={formPerson} onChange={setFormPerson} empty="选择关联人物" />
           <input className="app-input w-full" value={formTitle} placeholder="标题，可留空使用文件名" onChange={(event) => setFormTitle(event.target.value)} />
-          <input type="file" accept={ARCHIVE_FILE_TYPES} className="block w-full text-sm" onChange={(event) => setFormFile(event.target.files?.[0] ?? null)} />
+          <input type="file" aria-label="档案文件" accept={ARCHIVE_FILE_TYPES} className="block w-full text-sm" onChange={(event) => setFormFile(event.target.files?.[0] ?? null)} />
           <textarea className="app-input h-auto w-full py-2" rows={3} value={formNotes} placeholder="备注" onChange={(event) => setFormNotes(event.target.value)} />
         </div>
       </Modal>
