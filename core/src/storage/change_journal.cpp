@@ -19,6 +19,7 @@ void ChangeJournal::mark_all() {
 void ChangeJournal::set_complete(bool complete) {
   {
     std::lock_guard lock(mutex_);
+    if (complete) without_events_ = false;
     if (complete_ == complete) return;
     complete_ = complete;
     // Whatever happened while nobody was listening, or from now on, is unknown.
@@ -31,6 +32,21 @@ void ChangeJournal::set_complete(bool complete) {
 
 bool ChangeJournal::complete() const {
   std::lock_guard lock(mutex_);
+  return complete_;
+}
+
+void ChangeJournal::set_without_events() {
+  {
+    std::lock_guard lock(mutex_);
+    without_events_ = true;
+  }
+  set_complete(false);
+  answered_.notify_all();
+}
+
+bool ChangeJournal::await_complete(std::chrono::milliseconds patience) {
+  std::unique_lock lock(mutex_);
+  answered_.wait_for(lock, patience, [&] { return complete_ || without_events_; });
   return complete_;
 }
 

@@ -37,6 +37,15 @@ class ChangeJournal {
   // moment it says they stopped, every drain answers `everything`.
   void set_complete(bool complete);
   bool complete() const;
+  // The watcher's side when events cannot serve (it polls, the root is gone, it stopped):
+  // not complete, and a reader waiting in await_complete waits no longer.
+  void set_without_events();
+
+  // The reader's side before it looks at the whole folder: waits, at most `patience`, until
+  // the watcher has its watches in place (true) or found that events cannot serve (false).
+  // Once true, every change made from then on reaches the journal, so a look at everything
+  // begun after a drain leaves nothing unseen.
+  bool await_complete(std::chrono::milliseconds patience);
 
   // What changed since the last drain, and forgets it.
   Drained drain();
@@ -56,6 +65,7 @@ class ChangeJournal {
   mutable std::mutex mutex_;
   std::condition_variable answered_;
   bool complete_ = false;
+  bool without_events_ = false;
   bool everything_ = true;
   std::set<std::string> paths_;
   std::function<void()> waker_;

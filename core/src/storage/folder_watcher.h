@@ -147,7 +147,8 @@ Result<StartedWatcher> start_workspace_watcher(const std::string& root, WatcherO
 
 inline constexpr std::string_view kWatcherFailurePrefix = "文件夹监听出错，已重新开始：";
 
-// The watcher thread's body. Takes a baseline fingerprint, then follows the kernel's events
+// The watcher thread's body. Sets up its watches, then takes a baseline fingerprint (the
+// journal is complete from the moment the watches exist), then follows the kernel's events
 // where they serve and polls where they do not, until `running` is found false. Changes go
 // out as batches: Created, Modified and Removed entity files, never empty; an empty batch
 // is a nudge (the root or its manifest changed, or the handle asked for one). A batch

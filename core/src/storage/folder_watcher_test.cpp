@@ -417,6 +417,32 @@ TEST_P(FolderWatcherTest, ACaughtUpJournalHoldsEveryChangeFinishedBeforeTheReque
   }
 }
 
+// A reader about to look at the whole folder waits for the watches, not for the watcher's
+// first look: every change made once they are in place reaches the journal.
+TEST_P(FolderWatcherTest, OnceCompleteTheJournalHoldsEveryLaterChange) {
+  auto result = start_workspace_watcher(dir.path(), options(), fs);
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  started.emplace(std::move(result).value());
+  if (GetParam() == WatchMode::Polling) {
+    // Events cannot serve: the reader hears so rather than waiting for nothing.
+    EXPECT_FALSE(journal->await_complete(kPatience));
+    EXPECT_TRUE(journal->drain().everything);
+    return;
+  }
+  ASSERT_TRUE(journal->await_complete(kPatience));
+  (void)journal->drain();
+  // At once, while the watcher may still be taking its first look.
+  dir.write("people/early.md", "x");
+  dir.make_dirs("organizations");
+  dir.write("organizations/o.md", "x");
+  ASSERT_TRUE(journal->catch_up(kPatience));
+  ChangeJournal::Drained drained = journal->drain();
+  EXPECT_FALSE(drained.everything);
+  EXPECT_TRUE(drained.paths.contains("people/early.md"));
+  // A folder that appeared is looked at whole by the reader.
+  EXPECT_TRUE(drained.paths.contains("organizations"));
+}
+
 TEST_P(FolderWatcherTest, AskedForANudgeItSendsAnEmptyBatch) {
   start();
   started->watcher.nudge();

@@ -74,15 +74,6 @@ class Watch {
         health_(health) {}
 
   void run() {
-    while (!baseline_) {
-      if (!running_.load()) return;
-      try {
-        baseline_ = fingerprint_entity_folders(fs_, root_);
-      } catch (...) {
-        report(std::current_exception());
-        pause(options_.interval);
-      }
-    }
     while (running_.load()) {
       try {
         switch (control_.mode()) {
@@ -150,8 +141,13 @@ class Watch {
   }
 
   // One look at every entity folder against the baseline, sent when something changed.
+  // The first look only takes the baseline: what came before it is nobody's change.
   void look_at_everything() {
     Fingerprint current = fingerprint_entity_folders(fs_, root_);
+    if (!baseline_) {
+      baseline_ = std::move(current);
+      return;
+    }
     WorkspaceChangeBatch changes = diff_fingerprints(*baseline_, current, root_);
     baseline_ = std::move(current);
     for (const WorkspaceChange& change : changes) mark(change.path);
@@ -186,9 +182,11 @@ class Watch {
   void enter(WatchMode mode) {
     if (mode == WatchMode::RootLost) lost_once_ = true;
     drop_watches();
-    if (options_.journal) options_.journal->set_complete(false);
+    if (options_.journal) options_.journal->set_without_events();
     control_.set_mode(mode);
     clear_pending();
+    // Changes are told against the first look: take it now rather than a beat later.
+    if (!baseline_) look_at_everything();
   }
 
   void clear_pending() {
@@ -201,9 +199,13 @@ class Watch {
   }
 
   // Watches the root, the entity folders and the tombstone folders, then looks at every
-  // folder once, since events before the watches existed were not seen.
+  // folder once, since events before the watches existed were not seen. The watches come
+  // first, so that a reader told the journal is complete may look at the folders at once:
+  // whatever changes after the watches exist reaches the journal.
   void start_events() {
     drop_watches();
+    // Nothing is listened to until the watches are back.
+    if (options_.journal) options_.journal->set_complete(false);
     clear_pending();
     if (!source_.open().ok()) return enter(WatchMode::Polling);
     if (!root_is_back()) return enter(WatchMode::RootLost);
@@ -223,11 +225,9 @@ class Watch {
       }
     }
     if (!watch_tombstones()) return enter(WatchMode::Polling);
-    // Everything from here on reaches the journal; before, nothing did.
-    if (options_.journal) {
-      options_.journal->set_complete(true);
-      options_.journal->mark_all();
-    }
+    // Everything from here on reaches the journal; before, nothing did (completing it asks
+    // the next reader to look at everything).
+    if (options_.journal) options_.journal->set_complete(true);
     look_at_everything();
     next_sweep_ = Clock::now() + options_.sweep;
     // Told once the first look is done: from here on nothing is looked at unless it changes.
@@ -521,7 +521,7 @@ void workspace_watch_loop(FileSystem& fs, const std::string& root,
   Watch(fs, root, running, sender, options, control, health).run();
   // The watches go with the thread, not with the last handle, and nobody waits for it.
   control.source().close();
-  if (options.journal) options.journal->set_complete(false);
+  if (options.journal) options.journal->set_without_events();
 }
 
 }  // namespace quillory

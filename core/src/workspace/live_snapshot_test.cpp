@@ -200,5 +200,63 @@ TEST_F(LiveSnapshotTest, AReadAfterOneChangeReadsThatFileAndListsNoFolder) {
   }
 }
 
+// What connecting looks at serves the first read: with the watcher's watches in place
+// before the connect's own look, nothing is read or listed again until something changes.
+TEST(ConnectSnapshotTest, TheFirstReadAndCountAfterAConnectLookAtNothingAgain) {
+  TestWorkspace ws;
+  ws.make_dirs("tags");
+  ws.put(EntityType::Person, kAda, "Ada");
+  ws.put(EntityType::Person, kBob, "Bob");
+  auto fs = std::make_shared<FaultFileSystem>(default_file_system());
+  WorkspaceService service{fs};
+  ASSERT_TRUE(service.connect_workspace(ws.path()).ok());
+  // The watcher's own first look lists folders on its thread: let it end first.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (true) {
+    auto availability = service.check_workspace_availability();
+    ASSERT_TRUE(availability.ok());
+    if (availability->watch_mode == WatchMode::Events) break;
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the watcher never followed events";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const size_t reads = fs->calls(FsOp::ReadBeneath);
+  const size_t lists = fs->calls(FsOp::ListBeneath);
+  auto snapshot = service.load_workspace_snapshot();
+  ASSERT_TRUE(snapshot.ok()) << snapshot.error().message;
+  expect_same_snapshot(*snapshot, scan_workspace(ws.path()).value(), "first read");
+  const std::array<std::string_view, 2> folders = {"people", "tags"};
+  auto counted = service.count_kept_entries(folders, [](std::string_view) { return true; });
+  ASSERT_TRUE(counted.ok() && counted->has_value());
+  EXPECT_EQ(**counted, (WorkspaceService::EntryCounts{2, 0}));
+  EXPECT_EQ(fs->calls(FsOp::ReadBeneath), reads);
+  EXPECT_EQ(fs->calls(FsOp::ListBeneath), lists);
+}
+
+// Changes made while the connect's look is under way, to a file it already read, in a folder
+// it already listed and in one it found missing: the next read has every one of them.
+TEST(ConnectSnapshotTest, AChangeMadeDuringTheConnectsLookReachesTheNextRead) {
+  TestWorkspace ws;
+  ws.put(EntityType::Person, kAda, "Ada");
+  auto hooked = std::make_shared<workspace_test::HookFileSystem>(default_file_system());
+  hooked->on(workspace_test::HookFileSystem::When::After, FsOp::ReadBeneath,
+             path_ends_with(std::string(kAda) + ".md"), 1, [&] {
+               ws.put(EntityType::Person, kAda, "Ada Lovelace");
+               ws.put(EntityType::Person, kBob, "Bob");
+               ws.put(EntityType::Tag, kTag, "friends");
+               // Time for the watcher to take the events in before the look ends: a connect
+               // that cleared its journal only afterwards would lose them.
+               std::this_thread::sleep_for(std::chrono::milliseconds(200));
+             });
+  WorkspaceService service{hooked};
+  ASSERT_TRUE(service.connect_workspace(ws.path()).ok());
+  ASSERT_EQ(hooked->pending(), 0u) << "the connect never read the record";
+  auto snapshot = service.load_workspace_snapshot();
+  ASSERT_TRUE(snapshot.ok()) << snapshot.error().message;
+  EXPECT_EQ(name_of(*snapshot, kAda), "Ada Lovelace");
+  EXPECT_EQ(name_of(*snapshot, kBob), "Bob");
+  EXPECT_EQ(name_of(*snapshot, kTag), "friends");
+  expect_same_snapshot(*snapshot, scan_workspace(ws.path()).value(), "after the connect");
+}
+
 }  // namespace
 }  // namespace quillory

@@ -36,8 +36,9 @@ struct WorkspaceService::Session {
   FolderListings listings;
   // What the last scan or patch learnt, for laying the next change onto `folder`.
   ScanTrace trace;
-  // The folder as last scanned, without the queue; none until the first read. Handed out
-  // as const and never changed while anyone else holds it.
+  // The folder as last scanned, without the queue: the connect's scan when the watcher
+  // followed events by then, none until the first read otherwise. Handed out as const and
+  // never changed while anyone else holds it.
   std::shared_ptr<WorkspaceSnapshot> folder;
   // Why the workspace cannot be used now; none when it can.
   std::optional<CommandError> unavailable;
@@ -187,8 +188,6 @@ Result<ConnectedWorkspace> WorkspaceService::connect_workspace(
     FsResult<FileStat> manifest_file =
         fs_->stat_beneath(session->root, std::string(kManifestFileName));
     if (manifest_file.ok()) session->manifest_identity = *manifest_file;
-    Result<WorkspaceSnapshot> scanned = scan_workspace(*fs_, session->root, &session->scan_cache);
-    if (!scanned.ok()) return std::move(scanned).error();
     if (options_.watch) {
       // A folder that cannot be watched is still usable; the shell just hears of no change.
       WatcherOptions watching;
@@ -201,6 +200,19 @@ Result<ConnectedWorkspace> WorkspaceService::connect_workspace(
         session->journal = std::move(watching.journal);
       }
     }
+    // With the watches in place before the scan begins, every change the scan may miss
+    // reaches the journal, so the scan serves the first read too. Without them (events
+    // cannot serve, or the watcher was too slow) the first read looks at everything again.
+    const bool followed =
+        session->journal && session->journal->await_complete(kJournalPatience);
+    if (followed) (void)session->journal->drain();
+    Result<WorkspaceSnapshot> scanned =
+        scan_workspace(*fs_, session->root, &session->scan_cache,
+                       followed ? &session->listings : nullptr,
+                       followed ? &session->trace : nullptr);
+    if (!scanned.ok()) return std::move(scanned).error();
+    std::vector<DocumentRef> indexed = scanned->documents;
+    if (followed) session->folder = std::make_shared<WorkspaceSnapshot>(std::move(scanned).value());
 
     const WorkspaceManifest& manifest = session->manifest;
     ConnectedWorkspace connected{root_path,           manifest.format,     manifest.format_version,
@@ -216,7 +228,7 @@ Result<ConnectedWorkspace> WorkspaceService::connect_workspace(
                                  write_root(*session_));
     if (replay.ok() && !replay->committed.empty()) connected.replayed = std::move(replay).value();
     // Queued writes are not indexed: the index holds what the folder held at the scan.
-    start_search_index(*session_, std::move(scanned->documents));
+    start_search_index(*session_, std::move(indexed));
     return connected;
   } catch (...) {
     return poison(std::current_exception());
@@ -437,7 +449,9 @@ Result<std::optional<WorkspaceService::EntryCounts>> WorkspaceService::count_kep
       [&](Session& session) -> Result<std::optional<EntryCounts>> {
         refresh_availability(session, false);
         if (session.unavailable) return *session.unavailable;
-        if (!session.journal) return std::optional<EntryCounts>();
+        // Without events every read lists every folder anyway: the caller's own listing of
+        // the few counted folders is cheaper than a whole look.
+        if (!session.journal || !session.journal->complete()) return std::optional<EntryCounts>();
         // Brings the listings up to date, as a read would.
         Result<std::shared_ptr<const WorkspaceSnapshot>> folder = folder_snapshot(session);
         if (!folder.ok()) return std::move(folder).error();

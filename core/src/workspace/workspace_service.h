@@ -86,8 +86,9 @@ class WorkspaceService {
   WorkspaceService(const WorkspaceService&) = delete;
   WorkspaceService& operator=(const WorkspaceService&) = delete;
 
-  // Checks the folder and its manifest, opens the cache (in memory without a path), scans,
-  // starts the watcher, replaces the connected workspace, replays its queue and starts
+  // Checks the folder and its manifest, opens the cache (in memory without a path), starts
+  // the watcher, scans (the scan serves the first read when the watcher follows events by
+  // then), replaces the connected workspace, replays its queue and starts
   // rebuilding the search index from the scan in the background: reads do not wait for
   // the index. A failure leaves the earlier workspace connected and untouched.
   Result<ConnectedWorkspace> connect_workspace(

@@ -83,7 +83,8 @@ class HookFileSystem final : public FileSystem {
   auto around(FsOp op, const std::string& path, Call call) {
     std::vector<Hook*> due;
     for (Hook& hook : hooks_) {
-      if (!hook.action || hook.op != op || !hook.match(path)) continue;
+      // The operation first: a hook is only looked into by the calls it may act on.
+      if (hook.op != op || !hook.action || !hook.match(path)) continue;
       if (--hook.remaining == 0) due.push_back(&hook);
     }
     run(due, When::Before);

@@ -38,7 +38,10 @@ Result<Activated> activate_under_lock(const std::string& path, AppState& state) 
   if (!cache.ok()) return CommandError::internal(cache.error());
   Result<ConnectedWorkspace> connected = state.workspace().connect_workspace(path, *cache);
   if (!connected.ok()) return std::move(connected).error();
-  EntityCounts counts = count_workspace_entities(state.file_system(), path);
+  // The connect's scan kept its folder listings: they answer without listing again.
+  std::optional<EntityCounts> kept = count_kept_entities(state.workspace());
+  EntityCounts counts =
+      kept ? std::move(*kept) : count_workspace_entities(state.file_system(), path);
   Result<void, std::string> saved = save_workspace_selection(state, path);
   // Forwarding starts whatever the save gave: the workspace is open either way, and the
   // page must hear of its changes.
