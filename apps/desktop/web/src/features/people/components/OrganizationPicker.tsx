@@ -66,7 +66,7 @@ export function OrganizationPicker({ label, selectedIds, onChange, multiple = fa
                   <span className="block truncate font-medium">
                     <RecordText text={organization.name} />
                   </span>
-                  <span className={`block truncate text-xs ${selected ? 'text-white/70' : 'text-ink-500'}`}>
+                  <span className={`block truncate text-xs ${selected ? '' : 'text-ink-500'}`}>
                     <span>{organization.type !== null ? <RecordText text={organization.type} /> : '类型未填写'}</span>
                     <span> · </span>
                     <span>{organization.region !== null ? <RecordText text={organization.region} /> : '地区未填写'}</span>
