@@ -55,7 +55,7 @@ const box = document.querySelector('[data-testid="graph-canvas"]');
 return !!box && box.dataset.settled === 'true';"""
 
 # The page's rules allow no script made from text, so each check is written into the script
-# the driver runs (SHOWN_BODY, CHECK_BODY).
+# the driver runs (SHOWN_BODY, SETTLED_BODY, CHECK_BODY).
 # Clicks a page in the sidebar (or, for a page without a sidebar entry, moves the address to it
 # as the page's own links do) and follows the animation frames: the time from the click to
 # the first frame whose content check holds, and the longest gap between two frames that
@@ -64,12 +64,14 @@ NAVIGATE_AND_WATCH = """
 const [route, windowMs, capMs] = arguments;
 const done = arguments[arguments.length - 1];
 const shown = () => { SHOWN_BODY };
+const settled = () => { SETTLED_BODY };
 const button = document.querySelector(`nav button[data-route="${route}"]`);
 const started = performance.now();
 const clickedAt = Date.now();
 let last = started;
 let longest = 0;
 let shownAt = null;
+let settledAt = null;
 if (button) {
   button.click();
 } else {
@@ -83,9 +85,15 @@ const frame = () => {
   if (shownAt === null) {
     try { if (shown()) shownAt = now; } catch (error) { /* not drawn yet */ }
   }
+  // Rest is watched in the same frames: a page at rest within the window counts from then,
+  // not from the end of the window.
+  if (settledAt === null) {
+    try { if (settled()) settledAt = now; } catch (error) { /* not at rest yet */ }
+  }
   const elapsed = now - started;
   if ((elapsed >= windowMs && shownAt !== null) || elapsed >= capMs) {
-    done({ shown: shownAt === null ? null : shownAt - started, longest, clickedAt });
+    done({ shown: shownAt === null ? null : shownAt - started, longest, clickedAt,
+           settled: settledAt === null ? null : settledAt - started });
     return;
   }
   requestAnimationFrame(frame);
@@ -285,8 +293,9 @@ return true;""", 60_000)
 def measure_pages(h, processes, program, figures):
     for page in PAGES:
         cap = 300_000 if page == "graph" else 120_000
-        answer = h.driver.async_script(NAVIGATE_AND_WATCH.replace("SHOWN_BODY", SHOWN[page]),
-                                       page, 5000, cap, timeout=cap / 1000 + 60)
+        settled_body = GRAPH_SETTLED if page == "graph" else "return false;"
+        script = NAVIGATE_AND_WATCH.replace("SHOWN_BODY", SHOWN[page]).replace("SETTLED_BODY", settled_body)
+        answer = h.driver.async_script(script, page, 5000, cap, timeout=cap / 1000 + 60)
         if not isinstance(answer, dict) or "error" in answer:
             note(f"{page}: {answer}")
             figures.put(f"{page}_shown_ms", None)
@@ -295,8 +304,11 @@ def measure_pages(h, processes, program, figures):
         figures.put(f"{page}_shown_ms", answer["shown"])
         figures.put(f"{page}_longest_frame_ms", float(answer["longest"]))
         if page == "graph":
-            rest = frame_time(h, GRAPH_SETTLED, 600_000)
-            figures.put("graph_settled_ms", None if rest is None else rest - answer["clickedAt"])
+            if answer.get("settled") is not None:
+                figures.put("graph_settled_ms", answer["settled"])
+            else:
+                rest = frame_time(h, GRAPH_SETTLED, 600_000)
+                figures.put("graph_settled_ms", None if rest is None else rest - answer["clickedAt"])
             web = processes.web(program)
             before = processes.cpu_seconds(web)
             time.sleep(30)
