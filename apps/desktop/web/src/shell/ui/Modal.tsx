@@ -4,8 +4,9 @@ import { focusableWithin } from './focusable';
 import { followAlerts } from './followAlerts';
 import { openingControl, returnFocus } from './focusReturn';
 import { isTopModal, layerForNextDialog, pushModal, removeModal } from './modalStack';
+import { usePresence, type PresencePhase } from './usePresence';
 
-export type ModalPhase = 'hidden' | 'entering' | 'visible' | 'exiting';
+export type ModalPhase = PresencePhase;
 
 export interface ModalProps {
   open: boolean;
@@ -46,42 +47,21 @@ export function Modal({
   maxWidthClassName = 'max-w-3xl',
   zIndexClassName = 'z-50',
 }: ModalProps): JSX.Element | null {
-  const [phase, setPhase] = useState<ModalPhase>('hidden');
+  const returnFocusRef = useRef<HTMLElement | null>(null);
+  const phase = usePresence(open, {
+    exitMs: EXIT_MS,
+    onOpening: () => {
+      returnFocusRef.current = openingControl();
+    },
+    onHidden: () => returnFocus(returnFocusRef.current),
+  });
   const [dialogId] = useState(newDialogId);
   const [layer, setLayer] = useState<number | undefined>(undefined);
   const panelRef = useRef<HTMLDivElement>(null);
   const bodyRef = useRef<HTMLDivElement>(null);
-  const returnFocusRef = useRef<HTMLElement | null>(null);
   const onCloseRef = useRef(onClose);
   onCloseRef.current = onClose;
   const shown = phase !== 'hidden';
-
-  useEffect(() => {
-    if (open) {
-      if (phase === 'hidden' || phase === 'exiting') {
-        if (phase === 'hidden') returnFocusRef.current = openingControl();
-        setPhase('entering');
-        return undefined;
-      }
-      if (phase === 'entering') {
-        const frame = window.requestAnimationFrame(() => setPhase('visible'));
-        return () => window.cancelAnimationFrame(frame);
-      }
-      return undefined;
-    }
-    if (phase === 'entering' || phase === 'visible') {
-      setPhase('exiting');
-      return undefined;
-    }
-    if (phase === 'exiting') {
-      const timer = window.setTimeout(() => {
-        setPhase('hidden');
-        returnFocus(returnFocusRef.current);
-      }, EXIT_MS);
-      return () => window.clearTimeout(timer);
-    }
-    return undefined;
-  }, [open, phase]);
 
   // Escape belongs to the topmost open dialog only.
   useEffect(() => {

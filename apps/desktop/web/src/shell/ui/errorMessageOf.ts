@@ -1,14 +1,11 @@
-export const DEFAULT_FAILURE_TEXT = '操作失败，请稍后重试。';
+import { DEFAULT_FAILURE_TEXT, errorText } from './errorText';
+
+export { DEFAULT_FAILURE_TEXT };
 
 /**
- * A failure as a sentence for the user: an error's trimmed message, or the fallback when there
- * is no error value, no message, or a message that is serialised data or a stack trace.
+ * A failure as a sentence for the user, read from error values only: a text or a native error
+ * object gives the fallback. Kept while its callers move to `errorText`, which reads those too.
  */
 export function errorMessageOf(failure: unknown, fallback: string = DEFAULT_FAILURE_TEXT): string {
-  if (!(failure instanceof Error)) return fallback;
-  const message = typeof failure.message === 'string' ? failure.message.trim() : '';
-  if (message === '' || message.startsWith('{') || message.startsWith('[') || message.includes('Traceback')) {
-    return fallback;
-  }
-  return message;
+  return failure instanceof Error ? errorText(failure, fallback) : fallback;
 }
