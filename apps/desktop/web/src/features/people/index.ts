@@ -21,7 +21,7 @@ export { PersonPicker, type PersonPickerProps } from './components/PersonPicker'
 export { PersonDetailDialog, openPersonInteractions, INTERACTIONS_FILTER_EVENT, type PersonDetailDialogProps } from './components/PersonDetailDialog';
 export { PersonProfilePanel, type PersonProfilePanelProps } from './components/PersonProfilePanel';
 export { ScoreGauge, type ScoreGaugeProps } from './components/ScoreGauge';
-export { SideDrawer, type SideDrawerProps } from './components/SideDrawer';
+export { SideDrawer, type SideDrawerProps } from '../../shell/ui/SideDrawer';
 export { formatDate, formatDateTime } from './components/personDates';
 export { OrganizationPicker, type OrganizationPickerProps } from './components/OrganizationPicker';
 export { OrganizationDetail, type OrganizationDetailProps } from './components/OrganizationDetail';

@@ -3,14 +3,9 @@ import { useQueryClient } from '@tanstack/react-query';
 import { InteractionEditor, ReminderEditor } from '../../features/activity';
 import { OnboardingDialog, ShortcutHint, useOnboarding } from '../../features/onboarding';
 import { SettingsDialog } from '../../features/settings';
-import {
-  ConnectingScreen,
-  DisconnectedNotice,
-  getWorkspaceStatus,
-  useWorkspaceWatch,
-  WorkspaceSetupScreen,
-  type WorkspaceStatus,
-} from '../../features/workspace';
+import { UpdatePanel } from '../../features/update';
+import { ConnectingScreen, DisconnectedNotice, useWorkspaceWatch, WorkspaceSetupScreen } from '../../features/workspace';
+import { getWorkspaceStatus, type WorkspaceStatus } from '../../entities/workspace';
 import { isNativeErrorObject, OPEN_SETTINGS_EVENT } from '../bridge';
 import { AppLayout } from '../layout/AppLayout';
 import { ContextMenu, type ContextMenuItem } from '../layout/ContextMenu';
@@ -219,6 +214,7 @@ export function App(): JSX.Element {
         onClose={() => setSettingsOpen(false)}
         liveStatus={status}
         switchRequest={switchRequest}
+        updatePanel={(onBusyChange) => <UpdatePanel onBusyChange={onBusyChange} />}
       />
       <InteractionEditor
         open={quickRecordOpen}

@@ -2,7 +2,7 @@ import { fireEvent, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import type { InteractionView } from '../api/activityTypes';
-import { renderWithQuery as render } from '../testing/renderWithQuery';
+import { renderWithQuery as render } from '../../../test/renderWithQuery';
 import { InteractionEditor } from './InteractionEditor';
 
 const saved: InteractionView = {

@@ -2,7 +2,7 @@ import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import type { PersonView } from '../api/activityTypes';
-import { renderWithQuery } from '../testing/renderWithQuery';
+import { renderWithQuery } from '../../../test/renderWithQuery';
 import { QuickPersonEdit } from './QuickPersonEdit';
 
 const ada = { id: 3, name: 'Ada', title: '工程师', phone: '123', email: null, city: '杭州', notes: null, social_accounts: [], wechat: null } as unknown as PersonView;

@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { renderWithQuery } from '../testing/renderWithQuery';
+import { renderWithQuery } from '../../../test/renderWithQuery';
 import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import { attachmentUrl, uploadArchive } from '../api/archivesApi';

@@ -6,7 +6,7 @@ import { ProjectDrawer, tomorrowAtNine } from './ProjectDrawer';
 import { layoutMiniGraph } from './projectMiniGraphLayout';
 import { ProjectPicker, toggledProjectSelection } from './ProjectPicker';
 import { formatDateTime, groupByRole, projectStatusChipClass, projectStatusLabel, roleGroupOf } from './projectLabels';
-import { renderWithQuery } from '../testing/renderWithQuery';
+import { renderWithQuery } from '../../../test/renderWithQuery';
 
 function view(id: number, name: string, extra: Partial<ProjectView> = {}): ProjectView {
   return {

@@ -2,7 +2,7 @@ import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import type { ArchiveDto } from '../api/nativeShapes';
-import { renderWithQuery as render } from '../testing/renderWithQuery';
+import { renderWithQuery as render } from '../../../test/renderWithQuery';
 import { archiveDeleteQuestion, archiveNumberOf, ArchivesPage } from './ArchivesPage';
 
 const UUID = '0b6f2a1e-93c4-4d3e-8f7a-5c2b1d0e9a88';

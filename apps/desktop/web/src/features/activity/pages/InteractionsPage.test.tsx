@@ -5,7 +5,7 @@ import { dependsOnDomain } from '../../../shell/query/domainKeys';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import type { InteractionView } from '../api/activityTypes';
 import { InteractionsPage } from './InteractionsPage';
-import { renderWithQuery } from '../testing/renderWithQuery';
+import { renderWithQuery } from '../../../test/renderWithQuery';
 
 function interaction(id: number, patch: Partial<InteractionView> = {}): InteractionView {
   return {

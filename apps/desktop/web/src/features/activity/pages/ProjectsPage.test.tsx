@@ -4,7 +4,7 @@ import { installFakeBridge } from '../../../test/fakeBridge';
 import type { ProjectView } from '../api/nativeShapes';
 import { ProjectEditor } from '../components/ProjectEditor';
 import { projectDeleteQuestion, projectNumberOf, ProjectsPage } from './ProjectsPage';
-import { renderWithQuery } from '../testing/renderWithQuery';
+import { renderWithQuery } from '../../../test/renderWithQuery';
 
 function view(id: number, name: string, status: string): ProjectView {
   return {

@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import type { ReminderView } from '../api/activityTypes';
 import { RemindersPage } from './RemindersPage';
-import { renderWithQuery } from '../testing/renderWithQuery';
+import { renderWithQuery } from '../../../test/renderWithQuery';
 
 function reminder(patch: Partial<ReminderView>): ReminderView {
   return {

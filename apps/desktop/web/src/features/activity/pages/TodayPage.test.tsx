@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import type { TodayOverview } from '../api/activityTypes';
 import { TodayPage } from './TodayPage';
-import { renderWithQuery } from '../testing/renderWithQuery';
+import { renderWithQuery } from '../../../test/renderWithQuery';
 
 const charts = { relationship_type_distribution: [], interaction_trend_30d: [], reminder_status_distribution: [], project_status_distribution: [] };
 

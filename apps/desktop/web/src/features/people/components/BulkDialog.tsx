@@ -1,6 +1,6 @@
 import { useState, type ReactNode } from 'react';
 import { tagTint } from './tagTint';
-import { Choice, RecordChoice, TypeChoice } from './Choice';
+import { Choice, RecordChoice, TypeChoice } from '../../../shell/ui/Choice';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { Modal } from '../../../shell/ui/Modal';
 import { batchUpdatePersons } from '../api/personApi';

@@ -1,7 +1,7 @@
 import { BookUser, Loader2 } from 'lucide-react';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { showBidiControls } from '../../../shell/ui/bidi';
-import { Choice } from './Choice';
+import { Choice } from '../../../shell/ui/Choice';
 import { Modal } from '../../../shell/ui/Modal';
 import type { ImportCandidate } from '../api/directoryShapes';
 import { isAccessRefusal, moreWarningsText, readyCount, warningsSummary } from '../hooks/directoryForms';

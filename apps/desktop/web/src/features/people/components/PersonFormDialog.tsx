@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import { tagTint } from './tagTint';
-import { Choice, RecordChoice, TypeChoice } from './Choice';
+import { Choice, RecordChoice, TypeChoice } from '../../../shell/ui/Choice';
 import { ChevronDown, Plus, Star } from 'lucide-react';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
@@ -14,7 +14,14 @@ import { createPerson, getPersonProfile, updatePerson } from '../api/personApi';
 import { createOrganization, createRelationship, createTag } from '../api/referenceApi';
 import type { OrganizationBrief, OrganizationView, PersonView, TagView } from '../api/types';
 import { errorText } from '../hooks/errorText';
-import { emptyPersonForm, personChangesPayload, personFormToPayload, personToForm, relatedRelationships, type PersonForm } from '../hooks/personForm';
+import {
+  emptyPersonForm,
+  personChangesPayload,
+  personFormToPayload,
+  personToForm,
+  relatedRelationships,
+  type PersonForm,
+} from '../hooks/personForm';
 import { AvatarChooser } from './AvatarChooser';
 import { AVATAR_FORMAT_MESSAGE, AvatarUploadError, AVATAR_READ_MESSAGE, downscaleAvatar, isAvatarFile } from './avatarUpload';
 import { PersonAvatar } from './PersonAvatar';

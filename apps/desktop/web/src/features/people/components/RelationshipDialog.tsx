@@ -4,7 +4,7 @@ import { showBidiControls } from '../../../shell/ui/bidi';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
 import { createRelationship } from '../api/directoryApi';
 import { useRelationshipTypesList } from '../api/peopleReads';
-import { Choice, TypeChoice } from './Choice';
+import { Choice, TypeChoice } from '../../../shell/ui/Choice';
 import type { RelationshipDirection, RelationshipView } from '../api/directoryShapes';
 import {
   FALLBACK_RELATION_TYPES,

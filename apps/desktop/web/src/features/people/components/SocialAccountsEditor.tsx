@@ -1,5 +1,5 @@
 import { Plus, Trash2 } from 'lucide-react';
-import { Choice } from './Choice';
+import { Choice } from '../../../shell/ui/Choice';
 import type { SocialAccount } from '../api/types';
 import { accountLabel, socialPlatforms } from './socialAccounts';
 

@@ -7,7 +7,7 @@ import type { PersonProfile } from '../api/types';
 import { PersonDetailDialog } from './PersonDetailDialog';
 import { PersonProfilePanel } from './PersonProfilePanel';
 import { PersonRow } from './PersonRow';
-import { SideDrawer } from './SideDrawer';
+import { SideDrawer } from '../../../shell/ui/SideDrawer';
 
 vi.setConfig({ testTimeout: 20_000 });
 

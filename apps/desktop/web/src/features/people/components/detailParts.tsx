@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { SideDrawer } from './SideDrawer';
+import { SideDrawer } from '../../../shell/ui/SideDrawer';
 
 export interface DetailFrameProps {
   open: boolean;

@@ -6,7 +6,7 @@ import { installFakeBridge } from '../../../test/fakeBridge';
 import { ContactButtons } from './ContactButtons';
 import { PersonAvatar } from './PersonAvatar';
 import { PersonPicker } from './PersonPicker';
-import { SideDrawer } from './SideDrawer';
+import { SideDrawer } from '../../../shell/ui/SideDrawer';
 
 beforeEach(() => {
   vi.useFakeTimers();

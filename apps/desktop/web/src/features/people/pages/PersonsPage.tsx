@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { Choice, RecordChoice } from '../components/Choice';
+import { Choice, RecordChoice } from '../../../shell/ui/Choice';
 import { Building2, ChevronLeft, ChevronRight, Download, Link2, Search, Tags, UserPlus, X } from 'lucide-react';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { LabelValue } from '../../../shell/ui/LabelValue';

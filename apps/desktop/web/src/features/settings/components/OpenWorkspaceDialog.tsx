@@ -1,7 +1,7 @@
 import { CircleAlert, FolderOpen, LoaderCircle } from 'lucide-react';
 import { Modal } from '../../../shell/ui/Modal';
 import { LabelValue } from '../../../shell/ui/LabelValue';
-import { StepError } from '../../workspace';
+import { StepError } from '../../../entities/workspace';
 import type { SettingsWorkspace } from '../hooks/useSettingsWorkspace';
 
 const PREVIEW_COUNTS: ReadonlyArray<readonly [string, string]> = [

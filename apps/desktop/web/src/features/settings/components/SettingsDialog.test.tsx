@@ -1,31 +1,28 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import i18next from 'i18next';
+import { useEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { AVAILABLE_STATUS, installFakeBridge } from '../../../test/fakeBridge';
 import { AppProviders } from '../../../shell/app/AppProviders';
 import { createQueryClient } from '../../../shell/app/queryClient';
 import { THEME_STORAGE_KEY } from '../../../shell/theme/theme';
 import { pageReload } from '../../../shell/ui/pageReload';
-import { normalizeWorkspaceStatus } from '../../workspace';
+import { normalizeWorkspaceStatus } from '../../../entities/workspace';
 import { SettingsDialog } from './SettingsDialog';
 import { errorText, formatLastSync } from './settingsText';
 
-const updatePanel = vi.hoisted(() => ({ busy: false }));
-vi.mock('../../update', async () => {
-  const { useEffect } = await import('react');
-  return {
-    UpdatePanel: ({ onBusyChange }: { onBusyChange?: (busy: boolean) => void }) => {
-      useEffect(() => onBusyChange?.(updatePanel.busy), [onBusyChange]);
-      return null;
-    },
-  };
-});
+const updatePanel = { busy: false };
+function FakeUpdatePanel({ onBusyChange }: { onBusyChange: (busy: boolean) => void }): null {
+  useEffect(() => onBusyChange(updatePanel.busy), [onBusyChange]);
+  return null;
+}
+const fakeUpdatePanel = (onBusyChange: (busy: boolean) => void): JSX.Element => <FakeUpdatePanel onBusyChange={onBusyChange} />;
 
 function renderSettings(onClose = vi.fn()): { onClose: ReturnType<typeof vi.fn>; rerender: (open: boolean) => void } {
   const client = createQueryClient();
   const view = (open: boolean): JSX.Element => (
     <AppProviders client={client}>
-      <SettingsDialog open={open} onClose={onClose} />
+      <SettingsDialog open={open} onClose={onClose} updatePanel={fakeUpdatePanel} />
     </AppProviders>
   );
   const { rerender } = render(view(true));
@@ -256,7 +253,7 @@ describe('SettingsDialog', () => {
     const client = createQueryClient();
     const view = (live: Record<string, unknown>): JSX.Element => (
       <AppProviders client={client}>
-        <SettingsDialog open onClose={vi.fn()} liveStatus={normalizeWorkspaceStatus(live)} />
+        <SettingsDialog open onClose={vi.fn()} liveStatus={normalizeWorkspaceStatus(live)} updatePanel={fakeUpdatePanel} />
       </AppProviders>
     );
     const { rerender } = render(view(AVAILABLE_STATUS));

@@ -1,11 +1,10 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { Moon, Palette, Sun } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { languageCodeOf, switchLanguage, type LanguageCode } from '../../../shell/i18n/language';
 import { applyTheme, readInitialTheme, type Theme } from '../../../shell/theme/theme';
 import { Modal } from '../../../shell/ui/Modal';
-import { UpdatePanel } from '../../update';
-import type { WorkspaceStatus } from '../../workspace';
+import type { WorkspaceStatus } from '../../../entities/workspace';
 import { OpenWorkspaceDialog } from './OpenWorkspaceDialog';
 import { SwitchWorkspaceDialog } from './SwitchWorkspaceDialog';
 import { useSettingsWorkspace } from '../hooks/useSettingsWorkspace';
@@ -18,10 +17,15 @@ export interface SettingsDialogProps {
   liveStatus?: WorkspaceStatus | null;
   /** Raised by one each time something outside asks for the switch dialog. */
   switchRequest?: number;
+  /**
+   * The update panel of the About section, given by the root; it reports when an update step
+   * starts and ends, so that the dialog can refuse to close meanwhile.
+   */
+  updatePanel?: (onBusyChange: (busy: boolean) => void) => ReactNode;
 }
 
 /** Stays mounted while closed: its theme, status and messages live as long as the main view. */
-export function SettingsDialog({ open, onClose, liveStatus = null, switchRequest = 0 }: SettingsDialogProps): JSX.Element {
+export function SettingsDialog({ open, onClose, liveStatus = null, switchRequest = 0, updatePanel }: SettingsDialogProps): JSX.Element {
   const { i18n } = useTranslation();
   const language = languageCodeOf(i18n.language);
   const [theme, setTheme] = useState<Theme>(readInitialTheme);
@@ -90,7 +94,7 @@ export function SettingsDialog({ open, onClose, liveStatus = null, switchRequest
               <h3 className="text-sm font-semibold">关于</h3>
               <p className="mt-3 font-semibold">羽笺</p>
               <p className="text-sm text-ink-500">本地优先的人际关系维护工具</p>
-              <UpdatePanel onBusyChange={setUpdateBusy} />
+              {updatePanel?.(setUpdateBusy)}
             </section>
           </div>
           <WorkspacePanel workspace={workspace} />

@@ -1,5 +1,5 @@
 import { ArrowLeft, Database, FolderOpen, LoaderCircle } from 'lucide-react';
-import { joinWorkspacePath, StepError, type StepAction } from '../../workspace';
+import { joinWorkspacePath, StepError, type StepAction } from '../../../entities/workspace';
 import { LabelValue } from '../../../shell/ui/LabelValue';
 import { Modal } from '../../../shell/ui/Modal';
 import type { SettingsWorkspace } from '../hooks/useSettingsWorkspace';

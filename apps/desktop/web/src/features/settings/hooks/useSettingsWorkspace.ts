@@ -19,7 +19,7 @@ import {
   rescanWorkspace,
   revealWorkspaceFolder,
   type WorkspaceStatus,
-} from '../../workspace';
+} from '../../../entities/workspace';
 import { errorText } from '../components/settingsText';
 
 export type SwitchDialog = 'closed' | 'choice' | 'create';

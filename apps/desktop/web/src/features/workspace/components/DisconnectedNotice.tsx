@@ -1,9 +1,7 @@
 import { useState } from 'react';
 import { CircleAlert, Database, LoaderCircle, RefreshCw } from 'lucide-react';
 import { LabelValue } from '../../../shell/ui/LabelValue';
-import { describeError } from '../api/describeError';
-import { reconnectWorkspace } from '../api/reconnectWorkspace';
-import type { WorkspaceStatus } from '../api/workspaceStatus';
+import { describeError, reconnectWorkspace, type WorkspaceStatus } from '../../../entities/workspace';
 
 export interface DisconnectedNoticeProps {
   status: WorkspaceStatus;

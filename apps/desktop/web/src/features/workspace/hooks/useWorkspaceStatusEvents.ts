@@ -1,7 +1,6 @@
 import { useEffect, useRef } from 'react';
 import { isDesktopShell, listenNative } from '../../../shell/bridge';
-import { getWorkspaceStatus } from '../api/workspaceApi';
-import type { WorkspaceStatus } from '../api/workspaceStatus';
+import { getWorkspaceStatus, type WorkspaceStatus } from '../../../entities/workspace';
 
 /**
  * How often the status is read without being told. The native side announces every change of

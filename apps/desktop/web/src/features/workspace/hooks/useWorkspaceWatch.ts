@@ -1,5 +1,5 @@
 import { useCallback, useRef } from 'react';
-import type { WorkspaceStatus } from '../api/workspaceStatus';
+import type { WorkspaceStatus } from '../../../entities/workspace';
 import { useWorkspaceStatusEvents } from './useWorkspaceStatusEvents';
 
 export { WORKSPACE_WATCH_INTERVAL_MS } from './useWorkspaceStatusEvents';

@@ -4,15 +4,22 @@ import { useTranslation } from 'react-i18next';
 import type { WorkspacePreview } from '../../../shell/bridge';
 import { languageCodeOf, productName, switchLanguage, type LanguageCode } from '../../../shell/i18n/language';
 import { LabelValue } from '../../../shell/ui/LabelValue';
-import { defaultWorkspaceName, isDefaultWorkspaceName } from '../api/defaultWorkspaceName';
-import { describeError } from '../api/describeError';
-import { reconnectWorkspace } from '../api/reconnectWorkspace';
-import { isExistingWorkspaceFailure } from '../api/stepFailures';
-import { joinWorkspacePath } from '../api/joinWorkspacePath';
+import {
+  defaultWorkspaceName,
+  isDefaultWorkspaceName,
+  describeError,
+  reconnectWorkspace,
+  isExistingWorkspaceFailure,
+  joinWorkspacePath,
+  StepError,
+  createWorkspace,
+  isDesktopShell,
+  openWorkspace,
+  pickFolder,
+  previewWorkspace,
+  type WorkspaceStatus,
+} from '../../../entities/workspace';
 import { SetupStepHeader } from '../components/SetupStepHeader';
-import { StepError } from '../components/StepError';
-import { createWorkspace, isDesktopShell, openWorkspace, pickFolder, previewWorkspace } from '../api/workspaceApi';
-import type { WorkspaceStatus } from '../api/workspaceStatus';
 import { useWorkspaceStatusEvents } from '../hooks/useWorkspaceStatusEvents';
 
 export interface WorkspaceSetupScreenProps {

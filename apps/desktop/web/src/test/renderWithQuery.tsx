@@ -1,8 +1,8 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render, type RenderResult } from '@testing-library/react';
 import { useEffect, type ReactElement, type ReactNode } from 'react';
-import { onDomainChange } from '../../../shell/query/domainChanges';
-import { dependsOnDomain } from '../../../shell/query/domainKeys';
+import { onDomainChange } from '../shell/query/domainChanges';
+import { dependsOnDomain } from '../shell/query/domainKeys';
 
 /** A query client as the page's, without retries, so a failing read shows at once. */
 export function testQueryClient(): QueryClient {

@@ -1,8 +1,8 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { X } from 'lucide-react';
-import { focusableWithin } from '../../../shell/ui/focusable';
-import { openingControl, returnFocus } from '../../../shell/ui/focusReturn';
-import { isTopModal, layerForNextDialog, pushModal, removeModal } from '../../../shell/ui/modalStack';
+import { focusableWithin } from './focusable';
+import { openingControl, returnFocus } from './focusReturn';
+import { isTopModal, layerForNextDialog, pushModal, removeModal } from './modalStack';
 
 export type SideDrawerPhase = 'hidden' | 'entering' | 'visible' | 'exiting';
 

@@ -1,7 +1,7 @@
 import type { OptionHTMLAttributes } from 'react';
 import { useTranslation } from 'react-i18next';
-import { translateText } from '../../../shell/i18n/language';
-import { showBidiControls } from '../../../shell/ui/bidi';
+import { translateText } from '../i18n/language';
+import { showBidiControls } from './bidi';
 
 /**
  * An option of a select, in the page's language: the page's translator leaves form controls
