@@ -1,7 +1,7 @@
 import { Loader2, Network } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { RecordText } from '../../../shell/ui/RecordText';
-import { useBridgePeople, useNetworkStats } from '../api/graphReads';
+import { useBridgePeople, useNetworkStats } from '../api/insightReads';
 
 export const REPORT_FAILED = '网络报告加载失败。';
 const CONNECTED_SHOWN = 5;

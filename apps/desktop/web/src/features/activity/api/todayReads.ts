@@ -1,5 +1,5 @@
 // The reads of the Today screen.
-import { getHeatmap } from '../../graph';
+import { getHeatmap } from '../../../entities/insights';
 import { useRead } from '../../../shell/query/useRead';
 import { READ_KINDS } from './readKinds';
 import { getTodayOverview, listPeople } from './todayApi';

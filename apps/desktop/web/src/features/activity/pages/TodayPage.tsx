@@ -1,6 +1,6 @@
 import { NotebookPen, Plus } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { HeatmapCalendar, StreakBadge, checkAchievements, useHeatmapStreak, type HeatmapDay } from '../../graph';
+import { HeatmapCalendar, StreakBadge, checkAchievements, useHeatmapStreak, type HeatmapDay } from '../../../entities/insights';
 import { OrganizationDetail, PersonAvatar, PersonProfilePanel, SideDrawer, TagDetail, openPersonInteractions } from '../../people';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { RecordText } from '../../../shell/ui/RecordText';

@@ -1,6 +1,6 @@
 import { callCommand } from '../../../shell/bridge';
 import type { OwnerProfile, ProjectProfile } from '../../../shell/bridge/generated/commands';
-import type { BridgePerson, GraphData, NetworkStats, TagOption } from './graphTypes';
+import type { GraphData, TagOption } from './graphTypes';
 
 export function getGraph(): Promise<GraphData> {
   return callCommand('get_graph', '/graph', undefined);
@@ -12,14 +12,6 @@ export function getEgoGraph(nodeId: string, depth: number): Promise<GraphData> {
 
 export async function listGraphTags(): Promise<TagOption[]> {
   return (await callCommand('list_tags', '/tags', undefined, { query: { limit: 300 } })).items;
-}
-
-export function getNetworkStats(): Promise<NetworkStats> {
-  return callCommand('get_network_stats', '/graph/stats', undefined);
-}
-
-export async function getBridgePeople(): Promise<BridgePerson[]> {
-  return (await callCommand('get_bridge_people', '/graph/bridges', undefined)).items;
 }
 
 export function getProjectProfile(id: number): Promise<ProjectProfile> {

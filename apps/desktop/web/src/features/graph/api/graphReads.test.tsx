@@ -5,16 +5,12 @@ import { renderHook, waitFor } from '@testing-library/react';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import { dependsOnDomain } from '../../../shell/query/domainKeys';
 import {
-  useAchievements,
-  useBridgePeople,
   useEgoGraph,
   useGraph,
   useGraphOwnerProfile,
   useGraphPersonProfile,
   useGraphProjectProfile,
   useGraphTags,
-  useHeatmap,
-  useNetworkStats,
 } from './graphReads';
 
 const ALL = ['persons', 'organizations', 'tags', 'relationship-types', 'relationships', 'interactions', 'reminders', 'projects', 'archives', 'profile'];
@@ -27,10 +23,6 @@ function readOnce(hook: () => unknown): { key: readonly unknown[]; call: { name:
     get_person_profile: {},
     get_project_profile: {},
     get_owner_profile: {},
-    get_heatmap: { items: [] },
-    get_achievements: { items: [] },
-    get_network_stats: {},
-    get_bridge_people: { items: [] },
   });
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={client}>{children}</QueryClientProvider>;
@@ -48,10 +40,6 @@ describe('graph reads', () => {
     ['get_person_profile', () => useGraphPersonProfile(5), { id: 5 }, ['archives', 'interactions', 'organizations', 'persons', 'projects', 'relationships', 'reminders', 'tags']],
     ['get_project_profile', () => useGraphProjectProfile(9), { id: 9 }, ['interactions', 'organizations', 'persons', 'projects', 'reminders', 'tags']],
     ['get_owner_profile', () => useGraphOwnerProfile(), {}, ['profile']],
-    ['get_heatmap', () => useHeatmap(365), { days: 365 }, ['interactions']],
-    ['get_achievements', () => useAchievements(), {}, ['interactions', 'organizations', 'persons', 'profile', 'projects', 'relationships', 'reminders', 'tags']],
-    ['get_network_stats', () => useNetworkStats(), null, ['interactions', 'persons', 'relationships', 'tags']],
-    ['get_bridge_people', () => useBridgePeople(), null, ['persons', 'relationships', 'tags']],
   ])('%s is keyed by its arguments and the kinds it is made of', async (command, hook, args, domains) => {
     const { key } = readOnce(hook);
     expect(key).toEqual(['read', command, args, domains]);

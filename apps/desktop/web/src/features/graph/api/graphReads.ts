@@ -1,13 +1,11 @@
-// The reads of the graph and insight screens, one hook per command, each keyed by the record
+// The reads of the graph screen, one hook per command, each keyed by the record
 // kinds its answer is made of so that a change to any of them refreshes the screens showing it.
 import type { UseQueryResult } from '@tanstack/react-query';
 import type { OwnerProfile, PersonProfile, ProjectProfile } from '../../../shell/bridge/generated/commands';
 import { useRead } from '../../../shell/query/useRead';
 import { getPersonProfile } from '../../people';
-import { getAchievements, getHeatmap } from './gamificationApi';
-import type { AchievementItem, HeatmapDay } from './gamificationTypes';
-import { getBridgePeople, getEgoGraph, getGraph, getNetworkStats, getOwnerProfile, getProjectProfile, listGraphTags } from './graphApi';
-import type { BridgePerson, GraphData, NetworkStats, TagOption } from './graphTypes';
+import { getEgoGraph, getGraph, getOwnerProfile, getProjectProfile, listGraphTags } from './graphApi';
+import type { GraphData, TagOption } from './graphTypes';
 import { GRAPH_READ_DOMAINS as DOMAINS } from './readDomains';
 
 export interface EgoRequest {
@@ -48,21 +46,4 @@ export function useGraphProjectProfile(id: number, enabled = true): UseQueryResu
 /** The owner's profile; read only while `enabled`. */
 export function useGraphOwnerProfile(enabled = true): UseQueryResult<OwnerProfile, Error> {
   return useRead('get_owner_profile', {}, DOMAINS.get_owner_profile, getOwnerProfile, { enabled });
-}
-
-/** The daily contact counts of the last `days` days. */
-export function useHeatmap(days = 365): UseQueryResult<HeatmapDay[], Error> {
-  return useRead('get_heatmap', { days }, DOMAINS.get_heatmap, () => getHeatmap(days));
-}
-
-export function useAchievements(): UseQueryResult<AchievementItem[], Error> {
-  return useRead('get_achievements', {}, DOMAINS.get_achievements, getAchievements);
-}
-
-export function useNetworkStats(): UseQueryResult<NetworkStats, Error> {
-  return useRead('get_network_stats', null, DOMAINS.get_network_stats, getNetworkStats);
-}
-
-export function useBridgePeople(): UseQueryResult<BridgePerson[], Error> {
-  return useRead('get_bridge_people', null, DOMAINS.get_bridge_people, getBridgePeople);
 }

@@ -1,12 +1,10 @@
 import type { TagView } from '../../../shell/bridge/generated/commands';
 
 export type {
-  BridgePerson,
   ConnectedPerson,
   GraphData,
   GraphEdge,
   GraphNode,
-  NetworkStats,
 } from '../../../shell/bridge/generated/commands';
 
 export type TagOption = Pick<TagView, 'id' | 'name'>;

@@ -3,7 +3,7 @@
 import type { UseQueryResult } from '@tanstack/react-query';
 import { callCommand } from '../../../shell/bridge';
 import { useRead } from '../../../shell/query/useRead';
-import { getAchievements, type AchievementItem } from '../../graph';
+import { getAchievements, type AchievementItem } from '../../../entities/insights';
 import { getOrganizationProfile, getTagProfile, listOrganizations, listRelationshipTypes, listTags } from './directoryApi';
 import type {
   ListPage,

@@ -7,7 +7,7 @@ import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
 import { RecordText } from '../../../shell/ui/RecordText';
-import { AchievementsPanel, NetworkReport } from '../../graph';
+import { AchievementsPanel, NetworkReport } from '../../../entities/insights';
 import { updateOwnerProfile } from '../api/ownerProfileApi';
 import { useMilestones, useOwnerProfile } from '../api/peopleReads';
 import { AvatarChooser } from '../components/AvatarChooser';
