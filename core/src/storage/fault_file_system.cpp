@@ -111,41 +111,41 @@ FaultFileSystem::Fault FaultFileSystem::check(FsOp op, const std::string& path,
 
 FsResult<std::string> FaultFileSystem::canonicalize(const std::string& path) {
   if (Fault f = check(FsOp::Canonicalize, path); f.errnum != 0) return OsError{f.errnum};
-  return inner_.canonicalize(path);
+  return inner().canonicalize(path);
 }
 
 FsResult<FileStat> FaultFileSystem::stat(const std::string& path) {
   if (Fault f = check(FsOp::Stat, path); f.errnum != 0) return OsError{f.errnum};
-  return inner_.stat(path);
+  return inner().stat(path);
 }
 
 FsResult<FileStat> FaultFileSystem::lstat(const std::string& path) {
   if (Fault f = check(FsOp::Lstat, path); f.errnum != 0) return OsError{f.errnum};
-  return inner_.lstat(path);
+  return inner().lstat(path);
 }
 
 FsStatus FaultFileSystem::make_dir(const std::string& path, uint32_t mode) {
   if (Fault f = check(FsOp::MakeDir, path); f.errnum != 0) return OsError{f.errnum};
-  return inner_.make_dir(path, mode);
+  return inner().make_dir(path, mode);
 }
 
 FsResult<std::vector<std::string>> FaultFileSystem::list_dir(const std::string& path) {
   if (Fault f = check(FsOp::ListDir, path); f.errnum != 0) return OsError{f.errnum};
-  return inner_.list_dir(path);
+  return inner().list_dir(path);
 }
 
 FsResult<std::string> FaultFileSystem::read_file(const std::string& path, LinkPolicy links) {
   if (Fault f = check(FsOp::ReadFile, path); f.errnum != 0) return OsError{f.errnum};
-  return inner_.read_file(path, links);
+  return inner().read_file(path, links);
 }
 
 Result<void, WriteFileError> FaultFileSystem::write_new_file(const std::string& path,
                                                              std::string_view bytes) {
   Fault f = check(FsOp::WriteNewFile, path);
-  if (f.errnum == 0) return inner_.write_new_file(path, bytes);
+  if (f.errnum == 0) return inner().write_new_file(path, bytes);
   if (f.stage != WriteStage::Create) {
     // Leave what a write cut short leaves: the file, with part of the bytes.
-    auto partial = inner_.write_new_file(path, bytes.substr(0, bytes.size() / 2));
+    auto partial = inner().write_new_file(path, bytes.substr(0, bytes.size() / 2));
     if (!partial.ok()) return partial;
   }
   return WriteFileError{f.stage, OsError{f.errnum}};
@@ -153,22 +153,22 @@ Result<void, WriteFileError> FaultFileSystem::write_new_file(const std::string& 
 
 FsStatus FaultFileSystem::rename_replace(const std::string& from, const std::string& to) {
   if (Fault f = check(FsOp::RenameReplace, from, &to); f.errnum != 0) return OsError{f.errnum};
-  return inner_.rename_replace(from, to);
+  return inner().rename_replace(from, to);
 }
 
 FsStatus FaultFileSystem::rename_no_replace(const std::string& from, const std::string& to) {
   if (Fault f = check(FsOp::RenameNoReplace, from, &to); f.errnum != 0) return OsError{f.errnum};
-  return inner_.rename_no_replace(from, to);
+  return inner().rename_no_replace(from, to);
 }
 
 FsStatus FaultFileSystem::remove_file(const std::string& path) {
   if (Fault f = check(FsOp::RemoveFile, path); f.errnum != 0) return OsError{f.errnum};
-  return inner_.remove_file(path);
+  return inner().remove_file(path);
 }
 
 FsStatus FaultFileSystem::sync_dir(const std::string& path) {
   if (Fault f = check(FsOp::SyncDir, path); f.errnum != 0) return OsError{f.errnum};
-  return inner_.sync_dir(path);
+  return inner().sync_dir(path);
 }
 
 FsResult<FileStat> FaultFileSystem::stat_beneath(const std::string& root,
@@ -176,7 +176,7 @@ FsResult<FileStat> FaultFileSystem::stat_beneath(const std::string& root,
   if (Fault f = check(FsOp::StatBeneath, beneath_path(root, relative)); f.errnum != 0) {
     return OsError{f.errnum};
   }
-  return inner_.stat_beneath(root, relative);
+  return inner().stat_beneath(root, relative);
 }
 
 FsResult<std::vector<DirEntry>> FaultFileSystem::list_beneath(const std::string& root,
@@ -184,7 +184,7 @@ FsResult<std::vector<DirEntry>> FaultFileSystem::list_beneath(const std::string&
   if (Fault f = check(FsOp::ListBeneath, beneath_path(root, relative)); f.errnum != 0) {
     return OsError{f.errnum};
   }
-  return inner_.list_beneath(root, relative);
+  return inner().list_beneath(root, relative);
 }
 
 FsResult<std::string> FaultFileSystem::read_beneath(const std::string& root,
@@ -193,12 +193,12 @@ FsResult<std::string> FaultFileSystem::read_beneath(const std::string& root,
   if (Fault f = check(FsOp::ReadBeneath, beneath_path(root, relative)); f.errnum != 0) {
     return OsError{f.errnum};
   }
-  return inner_.read_beneath(root, relative, max_bytes);
+  return inner().read_beneath(root, relative, max_bytes);
 }
 
 FsResult<FolderHandle> FaultFileSystem::open_folder(const std::string& path, LinkPolicy links) {
   if (Fault f = check(FsOp::OpenFolder, path); f.errnum != 0) return OsError{f.errnum};
-  return inner_.open_folder(path, links);
+  return inner().open_folder(path, links);
 }
 
 FsResult<FolderHandle> FaultFileSystem::open_folder_at(const FolderHandle& dir,
@@ -206,32 +206,32 @@ FsResult<FolderHandle> FaultFileSystem::open_folder_at(const FolderHandle& dir,
   if (Fault f = check(FsOp::OpenFolderAt, at_path(dir, name)); f.errnum != 0) {
     return OsError{f.errnum};
   }
-  return inner_.open_folder_at(dir, name);
+  return inner().open_folder_at(dir, name);
 }
 
 FsResult<FileStat> FaultFileSystem::stat_at(const FolderHandle& dir, const std::string& name) {
   if (Fault f = check(FsOp::Lstat, at_path(dir, name)); f.errnum != 0) return OsError{f.errnum};
-  return inner_.stat_at(dir, name);
+  return inner().stat_at(dir, name);
 }
 
 FsResult<FileStat> FaultFileSystem::stat_folder(const FolderHandle& dir) {
   if (Fault f = check(FsOp::StatFolder, dir.path()); f.errnum != 0) return OsError{f.errnum};
-  return inner_.stat_folder(dir);
+  return inner().stat_folder(dir);
 }
 
 FsStatus FaultFileSystem::make_folder_at(const FolderHandle& dir, const std::string& name,
                                          uint32_t mode) {
   if (Fault f = check(FsOp::MakeDir, at_path(dir, name)); f.errnum != 0) return OsError{f.errnum};
-  return inner_.make_folder_at(dir, name, mode);
+  return inner().make_folder_at(dir, name, mode);
 }
 
 Result<void, WriteFileError> FaultFileSystem::write_new_file_at(const FolderHandle& dir,
                                                                 const std::string& name,
                                                                 std::string_view bytes) {
   Fault f = check(FsOp::WriteNewFile, at_path(dir, name));
-  if (f.errnum == 0) return inner_.write_new_file_at(dir, name, bytes);
+  if (f.errnum == 0) return inner().write_new_file_at(dir, name, bytes);
   if (f.stage != WriteStage::Create) {
-    auto partial = inner_.write_new_file_at(dir, name, bytes.substr(0, bytes.size() / 2));
+    auto partial = inner().write_new_file_at(dir, name, bytes.substr(0, bytes.size() / 2));
     if (!partial.ok()) return partial;
   }
   return WriteFileError{f.stage, OsError{f.errnum}};
@@ -242,7 +242,7 @@ FsResult<std::string> FaultFileSystem::read_file_at(const FolderHandle& dir,
   if (Fault f = check(FsOp::ReadBeneath, at_path(dir, name)); f.errnum != 0) {
     return OsError{f.errnum};
   }
-  return inner_.read_file_at(dir, name, max_bytes);
+  return inner().read_file_at(dir, name, max_bytes);
 }
 
 FsStatus FaultFileSystem::rename_at(const FolderHandle& dir, const std::string& from,
@@ -251,19 +251,19 @@ FsStatus FaultFileSystem::rename_at(const FolderHandle& dir, const std::string& 
   const std::string to_path = at_path(dir, to);
   FsOp op = mode == RenameMode::Replace ? FsOp::RenameReplace : FsOp::RenameNoReplace;
   if (Fault f = check(op, from_path, &to_path); f.errnum != 0) return OsError{f.errnum};
-  return inner_.rename_at(dir, from, to, mode);
+  return inner().rename_at(dir, from, to, mode);
 }
 
 FsStatus FaultFileSystem::remove_file_at(const FolderHandle& dir, const std::string& name) {
   if (Fault f = check(FsOp::RemoveFile, at_path(dir, name)); f.errnum != 0) {
     return OsError{f.errnum};
   }
-  return inner_.remove_file_at(dir, name);
+  return inner().remove_file_at(dir, name);
 }
 
 FsStatus FaultFileSystem::sync_folder(const FolderHandle& dir) {
   if (Fault f = check(FsOp::SyncDir, dir.path()); f.errnum != 0) return OsError{f.errnum};
-  return inner_.sync_folder(dir);
+  return inner().sync_folder(dir);
 }
 
 }  // namespace quillory

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "storage/file_system.h"
+#include "storage/forwarding_file_system.h"
 
 namespace quillory {
 
@@ -59,9 +60,9 @@ PathMatch path_contains(std::string part);
 // The last component of the path begins with the prefix.
 PathMatch file_name_starts_with(std::string prefix);
 
-class FaultFileSystem final : public FileSystem {
+class FaultFileSystem final : public ForwardingFileSystem {
  public:
-  explicit FaultFileSystem(FileSystem& inner) : inner_(inner) {}
+  explicit FaultFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
 
   // Makes the matching calls of op fail with errnum: every one, or only the next one.
   // For WriteNewFile, `stage` says where: at Create nothing is created; at a later stage
@@ -135,7 +136,6 @@ class FaultFileSystem final : public FileSystem {
   Fault check(FsOp op, const std::string& path, const std::string* other = nullptr);
   void add(FsOp op, int errnum, PathMatch match, WriteStage stage, bool once);
 
-  FileSystem& inner_;
   mutable std::mutex mutex_;
   std::vector<Rule> rules_;
   std::vector<Delay> delays_;

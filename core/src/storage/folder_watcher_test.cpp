@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "storage/fault_file_system.h"
+#include "storage/forwarding_file_system.h"
 #include "storage/notify_test_support.h"
 #include "storage/watcher_test_support.h"
 
@@ -202,8 +203,10 @@ TEST_P(FolderWatcherTest, AChangeOfAttributesAloneIsModified) {
 }
 
 // Throws from the folder listings while armed: a look that fails.
-class ThrowingListings final : public FileSystem {
+class ThrowingListings final : public ForwardingFileSystem {
  public:
+  ThrowingListings() : ForwardingFileSystem(default_file_system()) {}
+
   std::atomic<int> throws{0};
   std::atomic<int> listed{0};  // listings that did not throw
 
@@ -214,69 +217,8 @@ class ThrowingListings final : public FileSystem {
       throw std::runtime_error("listing failed");
     }
     ++listed;
-    return real_.list_beneath(root, relative);
+    return inner().list_beneath(root, relative);
   }
-  FsResult<std::string> canonicalize(const std::string& p) override { return real_.canonicalize(p); }
-  FsResult<FileStat> stat(const std::string& p) override { return real_.stat(p); }
-  FsResult<FileStat> lstat(const std::string& p) override { return real_.lstat(p); }
-  FsStatus make_dir(const std::string& p, uint32_t m) override { return real_.make_dir(p, m); }
-  FsResult<std::vector<std::string>> list_dir(const std::string& p) override {
-    return real_.list_dir(p);
-  }
-  FsResult<std::string> read_file(const std::string& p, LinkPolicy l) override {
-    return real_.read_file(p, l);
-  }
-  Result<void, WriteFileError> write_new_file(const std::string& p, std::string_view b) override {
-    return real_.write_new_file(p, b);
-  }
-  FsStatus rename_replace(const std::string& a, const std::string& b) override {
-    return real_.rename_replace(a, b);
-  }
-  FsStatus rename_no_replace(const std::string& a, const std::string& b) override {
-    return real_.rename_no_replace(a, b);
-  }
-  FsStatus remove_file(const std::string& p) override { return real_.remove_file(p); }
-  FsStatus sync_dir(const std::string& p) override { return real_.sync_dir(p); }
-  FsResult<FileStat> stat_beneath(const std::string& r, const std::string& p) override {
-    return real_.stat_beneath(r, p);
-  }
-  FsResult<std::string> read_beneath(const std::string& r, const std::string& p,
-                                     uint64_t m) override {
-    return real_.read_beneath(r, p, m);
-  }
-
-  FsResult<FolderHandle> open_folder(const std::string& path, LinkPolicy links) override {
-    return real_.open_folder(path, links);
-  }
-  FsResult<FolderHandle> open_folder_at(const FolderHandle& dir, const std::string& name) override {
-    return real_.open_folder_at(dir, name);
-  }
-  FsResult<FileStat> stat_at(const FolderHandle& dir, const std::string& name) override {
-    return real_.stat_at(dir, name);
-  }
-  FsResult<FileStat> stat_folder(const FolderHandle& dir) override { return real_.stat_folder(dir); }
-  FsStatus make_folder_at(const FolderHandle& dir, const std::string& name, uint32_t mode) override {
-    return real_.make_folder_at(dir, name, mode);
-  }
-  Result<void, WriteFileError> write_new_file_at(const FolderHandle& dir, const std::string& name,
-                                                 std::string_view bytes) override {
-    return real_.write_new_file_at(dir, name, bytes);
-  }
-  FsResult<std::string> read_file_at(const FolderHandle& dir, const std::string& name,
-                                     uint64_t max_bytes) override {
-    return real_.read_file_at(dir, name, max_bytes);
-  }
-  FsStatus rename_at(const FolderHandle& dir, const std::string& from, const std::string& to,
-                     RenameMode mode) override {
-    return real_.rename_at(dir, from, to, mode);
-  }
-  FsStatus remove_file_at(const FolderHandle& dir, const std::string& name) override {
-    return real_.remove_file_at(dir, name);
-  }
-  FsStatus sync_folder(const FolderHandle& dir) override { return real_.sync_folder(dir); }
-
- private:
-  RealFileSystem real_;
 };
 
 TEST_P(FolderWatcherTest, AFailingLookIsReportedAndTheWatcherGoesOn) {

@@ -38,7 +38,7 @@ struct EntryChange {
 }  // namespace
 
 PowerCutFileSystem::PowerCutFileSystem(FileSystem& inner, std::string folder)
-    : inner_(inner), folder_(std::move(folder)), base_(read_image(folder_)) {}
+    : ForwardingFileSystem(inner), folder_(std::move(folder)), base_(read_image(folder_)) {}
 
 std::vector<DiskChange> PowerCutFileSystem::changes() const {
   std::lock_guard lock(mutex_);
@@ -225,95 +225,46 @@ void PowerCutFileSystem::record_new_file(const std::string& path, std::string_vi
   if (written.ok()) record(Kind::FlushFile, path);
 }
 
-FsResult<std::string> PowerCutFileSystem::canonicalize(const std::string& path) {
-  return inner_.canonicalize(path);
-}
-
-FsResult<FileStat> PowerCutFileSystem::stat(const std::string& path) { return inner_.stat(path); }
-
-FsResult<FileStat> PowerCutFileSystem::lstat(const std::string& path) { return inner_.lstat(path); }
-
 FsStatus PowerCutFileSystem::make_dir(const std::string& path, uint32_t mode) {
-  FsStatus made = inner_.make_dir(path, mode);
+  FsStatus made = inner().make_dir(path, mode);
   if (made.ok()) record(Kind::MakeFolder, path);
   return made;
 }
 
-FsResult<std::vector<std::string>> PowerCutFileSystem::list_dir(const std::string& path) {
-  return inner_.list_dir(path);
-}
-
-FsResult<std::string> PowerCutFileSystem::read_file(const std::string& path, LinkPolicy links) {
-  return inner_.read_file(path, links);
-}
-
 Result<void, WriteFileError> PowerCutFileSystem::write_new_file(const std::string& path,
                                                                 std::string_view bytes) {
-  Result<void, WriteFileError> written = inner_.write_new_file(path, bytes);
+  Result<void, WriteFileError> written = inner().write_new_file(path, bytes);
   record_new_file(path, bytes, written);
   return written;
 }
 
 FsStatus PowerCutFileSystem::rename_replace(const std::string& from, const std::string& to) {
-  FsStatus renamed = inner_.rename_replace(from, to);
+  FsStatus renamed = inner().rename_replace(from, to);
   if (renamed.ok()) record(Kind::Rename, from, to);
   return renamed;
 }
 
 FsStatus PowerCutFileSystem::rename_no_replace(const std::string& from, const std::string& to) {
-  FsStatus renamed = inner_.rename_no_replace(from, to);
+  FsStatus renamed = inner().rename_no_replace(from, to);
   if (renamed.ok()) record(Kind::Rename, from, to);
   return renamed;
 }
 
 FsStatus PowerCutFileSystem::remove_file(const std::string& path) {
-  FsStatus removed = inner_.remove_file(path);
+  FsStatus removed = inner().remove_file(path);
   if (removed.ok()) record(Kind::Unlink, path);
   return removed;
 }
 
 FsStatus PowerCutFileSystem::sync_dir(const std::string& path) {
-  FsStatus synced = inner_.sync_dir(path);
+  FsStatus synced = inner().sync_dir(path);
   if (synced.ok()) record(Kind::FlushFolder, path);
   return synced;
 }
 
-FsResult<FileStat> PowerCutFileSystem::stat_beneath(const std::string& root,
-                                                    const std::string& relative) {
-  return inner_.stat_beneath(root, relative);
-}
-
-FsResult<std::vector<DirEntry>> PowerCutFileSystem::list_beneath(const std::string& root,
-                                                                 const std::string& relative) {
-  return inner_.list_beneath(root, relative);
-}
-
-FsResult<std::string> PowerCutFileSystem::read_beneath(const std::string& root,
-                                                       const std::string& relative,
-                                                       uint64_t max_bytes) {
-  return inner_.read_beneath(root, relative, max_bytes);
-}
-
-FsResult<FolderHandle> PowerCutFileSystem::open_folder(const std::string& path, LinkPolicy links) {
-  return inner_.open_folder(path, links);
-}
-
-FsResult<FolderHandle> PowerCutFileSystem::open_folder_at(const FolderHandle& dir,
-                                                          const std::string& name) {
-  return inner_.open_folder_at(dir, name);
-}
-
-FsResult<FileStat> PowerCutFileSystem::stat_at(const FolderHandle& dir, const std::string& name) {
-  return inner_.stat_at(dir, name);
-}
-
-FsResult<FileStat> PowerCutFileSystem::stat_folder(const FolderHandle& dir) {
-  return inner_.stat_folder(dir);
-}
-
 FsStatus PowerCutFileSystem::make_folder_at(const FolderHandle& dir, const std::string& name,
                                             uint32_t mode) {
-  FsStatus made = inner_.make_folder_at(dir, name, mode);
+  FsStatus made = inner().make_folder_at(dir, name, mode);
   if (made.ok()) record(Kind::MakeFolder, join_path(dir.path(), name));
   return made;
 }
@@ -321,32 +272,26 @@ FsStatus PowerCutFileSystem::make_folder_at(const FolderHandle& dir, const std::
 Result<void, WriteFileError> PowerCutFileSystem::write_new_file_at(const FolderHandle& dir,
                                                                    const std::string& name,
                                                                    std::string_view bytes) {
-  Result<void, WriteFileError> written = inner_.write_new_file_at(dir, name, bytes);
+  Result<void, WriteFileError> written = inner().write_new_file_at(dir, name, bytes);
   record_new_file(join_path(dir.path(), name), bytes, written);
   return written;
 }
 
-FsResult<std::string> PowerCutFileSystem::read_file_at(const FolderHandle& dir,
-                                                       const std::string& name,
-                                                       uint64_t max_bytes) {
-  return inner_.read_file_at(dir, name, max_bytes);
-}
-
 FsStatus PowerCutFileSystem::rename_at(const FolderHandle& dir, const std::string& from,
                                        const std::string& to, RenameMode mode) {
-  FsStatus renamed = inner_.rename_at(dir, from, to, mode);
+  FsStatus renamed = inner().rename_at(dir, from, to, mode);
   if (renamed.ok()) record(Kind::Rename, join_path(dir.path(), from), join_path(dir.path(), to));
   return renamed;
 }
 
 FsStatus PowerCutFileSystem::remove_file_at(const FolderHandle& dir, const std::string& name) {
-  FsStatus removed = inner_.remove_file_at(dir, name);
+  FsStatus removed = inner().remove_file_at(dir, name);
   if (removed.ok()) record(Kind::Unlink, join_path(dir.path(), name));
   return removed;
 }
 
 FsStatus PowerCutFileSystem::sync_folder(const FolderHandle& dir) {
-  FsStatus synced = inner_.sync_folder(dir);
+  FsStatus synced = inner().sync_folder(dir);
   if (synced.ok()) record(Kind::FlushFolder, dir.path());
   return synced;
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "storage/file_system.h"
+#include "storage/forwarding_file_system.h"
 
 namespace quillory {
 
@@ -36,7 +37,7 @@ struct DiskChange {
 // What a folder holds: path below it -> the file's bytes, or none for a folder.
 using FolderImage = std::map<std::string, std::optional<std::string>>;
 
-class PowerCutFileSystem final : public FileSystem {
+class PowerCutFileSystem final : public ForwardingFileSystem {
  public:
   // Records the changes below `folder` (an existing folder, canonical), whose present
   // content counts as on the device.
@@ -53,32 +54,16 @@ class PowerCutFileSystem final : public FileSystem {
   // The image of a folder on disk now.
   static FolderImage read_image(const std::string& folder);
 
-  FsResult<std::string> canonicalize(const std::string& path) override;
-  FsResult<FileStat> stat(const std::string& path) override;
-  FsResult<FileStat> lstat(const std::string& path) override;
   FsStatus make_dir(const std::string& path, uint32_t mode) override;
-  FsResult<std::vector<std::string>> list_dir(const std::string& path) override;
-  FsResult<std::string> read_file(const std::string& path, LinkPolicy links) override;
   Result<void, WriteFileError> write_new_file(const std::string& path,
                                               std::string_view bytes) override;
   FsStatus rename_replace(const std::string& from, const std::string& to) override;
   FsStatus rename_no_replace(const std::string& from, const std::string& to) override;
   FsStatus remove_file(const std::string& path) override;
   FsStatus sync_dir(const std::string& path) override;
-  FsResult<FileStat> stat_beneath(const std::string& root, const std::string& relative) override;
-  FsResult<std::vector<DirEntry>> list_beneath(const std::string& root,
-                                               const std::string& relative) override;
-  FsResult<std::string> read_beneath(const std::string& root, const std::string& relative,
-                                     uint64_t max_bytes) override;
-  FsResult<FolderHandle> open_folder(const std::string& path, LinkPolicy links) override;
-  FsResult<FolderHandle> open_folder_at(const FolderHandle& dir, const std::string& name) override;
-  FsResult<FileStat> stat_at(const FolderHandle& dir, const std::string& name) override;
-  FsResult<FileStat> stat_folder(const FolderHandle& dir) override;
   FsStatus make_folder_at(const FolderHandle& dir, const std::string& name, uint32_t mode) override;
   Result<void, WriteFileError> write_new_file_at(const FolderHandle& dir, const std::string& name,
                                                  std::string_view bytes) override;
-  FsResult<std::string> read_file_at(const FolderHandle& dir, const std::string& name,
-                                     uint64_t max_bytes) override;
   FsStatus rename_at(const FolderHandle& dir, const std::string& from, const std::string& to,
                      RenameMode mode) override;
   FsStatus remove_file_at(const FolderHandle& dir, const std::string& name) override;
@@ -91,7 +76,6 @@ class PowerCutFileSystem final : public FileSystem {
   void record_new_file(const std::string& path, std::string_view bytes,
                        const Result<void, WriteFileError>& written);
 
-  FileSystem& inner_;
   std::string folder_;
   FolderImage base_;
   mutable std::mutex mutex_;

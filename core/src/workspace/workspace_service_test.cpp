@@ -14,6 +14,7 @@
 #include "cache/search_row.h"
 #include "cache/test_support.h"
 #include "storage/fault_file_system.h"
+#include "storage/forwarding_file_system.h"
 #include "workspace/document_field.h"
 #include "storage/file_limits.h"
 #include "workspace/entity_files.h"
@@ -28,8 +29,10 @@ using workspace_test::HookFileSystem;
 
 // Passes every call on, and throws from the folder listings once armed: a library failing
 // inside the service.
-class ThrowingFileSystem final : public FileSystem {
+class ThrowingFileSystem final : public ForwardingFileSystem {
  public:
+  ThrowingFileSystem() : ForwardingFileSystem(default_file_system()) {}
+
   std::atomic<bool> throw_on_list{false};
   std::atomic<bool> throw_on_canonicalize{false};
   // The relative path whose read throws, as running out of memory on a hostile file would.
@@ -37,78 +40,22 @@ class ThrowingFileSystem final : public FileSystem {
 
   FsResult<std::string> canonicalize(const std::string& path) override {
     if (throw_on_canonicalize) throw std::runtime_error("boom");
-    return real_.canonicalize(path);
-  }
-  FsResult<FileStat> stat(const std::string& path) override { return real_.stat(path); }
-  FsResult<FileStat> lstat(const std::string& path) override { return real_.lstat(path); }
-  FsStatus make_dir(const std::string& path, uint32_t mode) override {
-    return real_.make_dir(path, mode);
+    return inner().canonicalize(path);
   }
   FsResult<std::vector<std::string>> list_dir(const std::string& path) override {
     if (throw_on_list) throw std::runtime_error("boom");
-    return real_.list_dir(path);
-  }
-  FsResult<std::string> read_file(const std::string& path, LinkPolicy links) override {
-    return real_.read_file(path, links);
-  }
-  Result<void, WriteFileError> write_new_file(const std::string& path,
-                                              std::string_view bytes) override {
-    return real_.write_new_file(path, bytes);
-  }
-  FsStatus rename_replace(const std::string& from, const std::string& to) override {
-    return real_.rename_replace(from, to);
-  }
-  FsStatus rename_no_replace(const std::string& from, const std::string& to) override {
-    return real_.rename_no_replace(from, to);
-  }
-  FsStatus remove_file(const std::string& path) override { return real_.remove_file(path); }
-  FsStatus sync_dir(const std::string& path) override { return real_.sync_dir(path); }
-  FsResult<FileStat> stat_beneath(const std::string& root, const std::string& relative) override {
-    return real_.stat_beneath(root, relative);
+    return inner().list_dir(path);
   }
   FsResult<std::vector<DirEntry>> list_beneath(const std::string& root,
                                                const std::string& relative) override {
     if (throw_on_list) throw std::runtime_error("boom");
-    return real_.list_beneath(root, relative);
+    return inner().list_beneath(root, relative);
   }
   FsResult<std::string> read_beneath(const std::string& root, const std::string& relative,
                                      uint64_t max_bytes) override {
     if (!throw_on_read.empty() && relative == throw_on_read) throw std::bad_alloc();
-    return real_.read_beneath(root, relative, max_bytes);
+    return inner().read_beneath(root, relative, max_bytes);
   }
-
-  FsResult<FolderHandle> open_folder(const std::string& path, LinkPolicy links) override {
-    return real_.open_folder(path, links);
-  }
-  FsResult<FolderHandle> open_folder_at(const FolderHandle& dir, const std::string& name) override {
-    return real_.open_folder_at(dir, name);
-  }
-  FsResult<FileStat> stat_at(const FolderHandle& dir, const std::string& name) override {
-    return real_.stat_at(dir, name);
-  }
-  FsResult<FileStat> stat_folder(const FolderHandle& dir) override { return real_.stat_folder(dir); }
-  FsStatus make_folder_at(const FolderHandle& dir, const std::string& name, uint32_t mode) override {
-    return real_.make_folder_at(dir, name, mode);
-  }
-  Result<void, WriteFileError> write_new_file_at(const FolderHandle& dir, const std::string& name,
-                                                 std::string_view bytes) override {
-    return real_.write_new_file_at(dir, name, bytes);
-  }
-  FsResult<std::string> read_file_at(const FolderHandle& dir, const std::string& name,
-                                     uint64_t max_bytes) override {
-    return real_.read_file_at(dir, name, max_bytes);
-  }
-  FsStatus rename_at(const FolderHandle& dir, const std::string& from, const std::string& to,
-                     RenameMode mode) override {
-    return real_.rename_at(dir, from, to, mode);
-  }
-  FsStatus remove_file_at(const FolderHandle& dir, const std::string& name) override {
-    return real_.remove_file_at(dir, name);
-  }
-  FsStatus sync_folder(const FolderHandle& dir) override { return real_.sync_folder(dir); }
-
- private:
-  RealFileSystem real_;
 };
 
 class ServiceTest : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "model/mutation.h"
 #include "storage/fault_file_system.h"
 #include "storage/file_system.h"
+#include "storage/forwarding_file_system.h"
 #include "storage/path_components.h"
 
 namespace quillory::workspace_test {
@@ -54,11 +55,11 @@ inline EntityMutation setting(EntityEnvelope env,
 
 // Passes every call on, and runs an action once around the nth call of one operation on
 // a matching path: the moment at which another program changes the folder.
-class HookFileSystem final : public FileSystem {
+class HookFileSystem final : public ForwardingFileSystem {
  public:
   enum class When : uint8_t { Before, After };
 
-  explicit HookFileSystem(FileSystem& inner) : inner_(inner) {}
+  explicit HookFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
 
   void on(When when, FsOp op, PathMatch match, size_t nth, std::function<void()> action) {
     hooks_.push_back(Hook{when, op, std::move(match), nth, std::move(action)});
@@ -104,98 +105,97 @@ class HookFileSystem final : public FileSystem {
 
  public:
   FsResult<std::string> canonicalize(const std::string& path) override {
-    return around(FsOp::Canonicalize, path, [&] { return inner_.canonicalize(path); });
+    return around(FsOp::Canonicalize, path, [&] { return inner().canonicalize(path); });
   }
   FsResult<FileStat> stat(const std::string& path) override {
-    return around(FsOp::Stat, path, [&] { return inner_.stat(path); });
+    return around(FsOp::Stat, path, [&] { return inner().stat(path); });
   }
   FsResult<FileStat> lstat(const std::string& path) override {
-    return around(FsOp::Lstat, path, [&] { return inner_.lstat(path); });
+    return around(FsOp::Lstat, path, [&] { return inner().lstat(path); });
   }
   FsStatus make_dir(const std::string& path, uint32_t mode) override {
-    return around(FsOp::MakeDir, path, [&] { return inner_.make_dir(path, mode); });
+    return around(FsOp::MakeDir, path, [&] { return inner().make_dir(path, mode); });
   }
   FsResult<std::vector<std::string>> list_dir(const std::string& path) override {
-    return around(FsOp::ListDir, path, [&] { return inner_.list_dir(path); });
+    return around(FsOp::ListDir, path, [&] { return inner().list_dir(path); });
   }
   FsResult<std::string> read_file(const std::string& path, LinkPolicy links) override {
-    return around(FsOp::ReadFile, path, [&] { return inner_.read_file(path, links); });
+    return around(FsOp::ReadFile, path, [&] { return inner().read_file(path, links); });
   }
   Result<void, WriteFileError> write_new_file(const std::string& path,
                                               std::string_view bytes) override {
-    return around(FsOp::WriteNewFile, path, [&] { return inner_.write_new_file(path, bytes); });
+    return around(FsOp::WriteNewFile, path, [&] { return inner().write_new_file(path, bytes); });
   }
   FsStatus rename_replace(const std::string& from, const std::string& to) override {
-    return around(FsOp::RenameReplace, to, [&] { return inner_.rename_replace(from, to); });
+    return around(FsOp::RenameReplace, to, [&] { return inner().rename_replace(from, to); });
   }
   FsStatus rename_no_replace(const std::string& from, const std::string& to) override {
-    return around(FsOp::RenameNoReplace, to, [&] { return inner_.rename_no_replace(from, to); });
+    return around(FsOp::RenameNoReplace, to, [&] { return inner().rename_no_replace(from, to); });
   }
   FsStatus remove_file(const std::string& path) override {
-    return around(FsOp::RemoveFile, path, [&] { return inner_.remove_file(path); });
+    return around(FsOp::RemoveFile, path, [&] { return inner().remove_file(path); });
   }
   FsStatus sync_dir(const std::string& path) override {
-    return around(FsOp::SyncDir, path, [&] { return inner_.sync_dir(path); });
+    return around(FsOp::SyncDir, path, [&] { return inner().sync_dir(path); });
   }
   FsResult<FileStat> stat_beneath(const std::string& root, const std::string& relative) override {
     return around(FsOp::StatBeneath, join_path(root, relative),
-                  [&] { return inner_.stat_beneath(root, relative); });
+                  [&] { return inner().stat_beneath(root, relative); });
   }
   FsResult<std::vector<DirEntry>> list_beneath(const std::string& root,
                                                const std::string& relative) override {
     return around(FsOp::ListBeneath, join_path(root, relative),
-                  [&] { return inner_.list_beneath(root, relative); });
+                  [&] { return inner().list_beneath(root, relative); });
   }
   FsResult<std::string> read_beneath(const std::string& root, const std::string& relative,
                                      uint64_t max_bytes) override {
     return around(FsOp::ReadBeneath, join_path(root, relative),
-                  [&] { return inner_.read_beneath(root, relative, max_bytes); });
+                  [&] { return inner().read_beneath(root, relative, max_bytes); });
   }
   // The calls at an open folder meet the hooks of the path call that does the same, under
   // the folder's path + "/" + the name (see FaultFileSystem).
   FsResult<FolderHandle> open_folder(const std::string& path, LinkPolicy links) override {
-    return around(FsOp::OpenFolder, path, [&] { return inner_.open_folder(path, links); });
+    return around(FsOp::OpenFolder, path, [&] { return inner().open_folder(path, links); });
   }
   FsResult<FolderHandle> open_folder_at(const FolderHandle& dir, const std::string& name) override {
     return around(FsOp::OpenFolderAt, join_path(dir.path(), name),
-                  [&] { return inner_.open_folder_at(dir, name); });
+                  [&] { return inner().open_folder_at(dir, name); });
   }
   FsResult<FileStat> stat_at(const FolderHandle& dir, const std::string& name) override {
     return around(FsOp::Lstat, join_path(dir.path(), name),
-                  [&] { return inner_.stat_at(dir, name); });
+                  [&] { return inner().stat_at(dir, name); });
   }
   FsResult<FileStat> stat_folder(const FolderHandle& dir) override {
-    return around(FsOp::StatFolder, dir.path(), [&] { return inner_.stat_folder(dir); });
+    return around(FsOp::StatFolder, dir.path(), [&] { return inner().stat_folder(dir); });
   }
   FsStatus make_folder_at(const FolderHandle& dir, const std::string& name, uint32_t mode) override {
     return around(FsOp::MakeDir, join_path(dir.path(), name),
-                  [&] { return inner_.make_folder_at(dir, name, mode); });
+                  [&] { return inner().make_folder_at(dir, name, mode); });
   }
   Result<void, WriteFileError> write_new_file_at(const FolderHandle& dir, const std::string& name,
                                                  std::string_view bytes) override {
     return around(FsOp::WriteNewFile, join_path(dir.path(), name),
-                  [&] { return inner_.write_new_file_at(dir, name, bytes); });
+                  [&] { return inner().write_new_file_at(dir, name, bytes); });
   }
   FsResult<std::string> read_file_at(const FolderHandle& dir, const std::string& name,
                                      uint64_t max_bytes) override {
     return around(FsOp::ReadBeneath, join_path(dir.path(), name),
-                  [&] { return inner_.read_file_at(dir, name, max_bytes); });
+                  [&] { return inner().read_file_at(dir, name, max_bytes); });
   }
   FsStatus rename_at(const FolderHandle& dir, const std::string& from, const std::string& to,
                      RenameMode mode) override {
     return around(mode == RenameMode::Replace ? FsOp::RenameReplace : FsOp::RenameNoReplace,
-                  join_path(dir.path(), to), [&] { return inner_.rename_at(dir, from, to, mode); });
+                  join_path(dir.path(), to), [&] { return inner().rename_at(dir, from, to, mode); });
   }
   FsStatus remove_file_at(const FolderHandle& dir, const std::string& name) override {
     return around(FsOp::RemoveFile, join_path(dir.path(), name),
-                  [&] { return inner_.remove_file_at(dir, name); });
+                  [&] { return inner().remove_file_at(dir, name); });
   }
   FsStatus sync_folder(const FolderHandle& dir) override {
-    return around(FsOp::SyncDir, dir.path(), [&] { return inner_.sync_folder(dir); });
+    return around(FsOp::SyncDir, dir.path(), [&] { return inner().sync_folder(dir); });
   }
 
  private:
-  FileSystem& inner_;
   std::vector<Hook> hooks_;
 };
 
