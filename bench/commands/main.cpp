@@ -31,6 +31,7 @@
 
 #include "../workspace/generate.h"
 #include "codec/entity_codec.h"
+#include "app/command_table.h"
 #include "dispatch/dispatcher.h"
 #include "json/reader.h"
 #include "model/entity_type.h"
@@ -128,7 +129,8 @@ struct Call {
 std::optional<InvokeAnswer> call(AppState& state, const Call& command) {
   auto arguments = json::parse_json_value(command.arguments);
   if (!arguments.ok()) return std::nullopt;
-  return run_command(command.name, InvokeArguments(std::move(arguments).value()), &state);
+  return run_command(command_table(), command.name, InvokeArguments(std::move(arguments).value()),
+                     &state);
 }
 
 // The first record of a kind: its id and its number.

@@ -23,7 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "dispatch/command_fixture.h"
+#include "app/command_fixture.h"
+#include "app/command_table.h"
 #include "dispatch/dispatcher.h"
 #include "json/reader.h"
 #include "json/writer.h"
@@ -70,7 +71,8 @@ const std::vector<CrashKind>& crash_kinds() {
 
 std::optional<json::Value> resolved(std::string_view command, const std::string& args,
                                     AppState& state) {
-  std::optional<InvokeAnswer> answer = run_command(command, ArgumentsText{args}, &state);
+  std::optional<InvokeAnswer> answer =
+      run_command(command_table(), command, ArgumentsText{args}, &state);
   if (!answer || !answer->is_resolved()) return std::nullopt;
   auto value = json::parse_json_value(answer->json);
   if (!value.ok()) return std::nullopt;

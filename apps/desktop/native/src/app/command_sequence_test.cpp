@@ -19,7 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dispatch/command_fixture.h"
+#include "app/command_fixture.h"
+#include "app/command_table.h"
 #include "dispatch/dispatcher.h"
 #include "json/reader.h"
 #include "json/writer.h"
@@ -109,7 +110,8 @@ class CommandSequence : public ::testing::Test {
   }
 
   Answer call(std::string_view name, const std::string& args) {
-    std::optional<InvokeAnswer> answer = run_command(name, ArgumentsText{args}, &state);
+    std::optional<InvokeAnswer> answer =
+        run_command(command_table(), name, ArgumentsText{args}, &state);
     EXPECT_TRUE(answer.has_value()) << name;
     Answer out;
     if (!answer) return out;

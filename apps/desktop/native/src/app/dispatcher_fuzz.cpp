@@ -27,12 +27,13 @@
 #include <string_view>
 #include <vector>
 
-#include "dispatch/command_fixture.h"
-#include "dispatch/command_table.h"
+#include "app/command_fixture.h"
+#include "app/command_table.h"
 #include "dispatch/dispatcher.h"
 #include "features/workspace/folder_reveal.h"
 #include "json/reader.h"
 #include "state/app_state.h"
+#include "storage/forwarding_file_system.h"
 #include "storage/no_flush_file_system.h"
 #include "workspace/workspace_service.h"
 
@@ -42,102 +43,77 @@ namespace {
 // Passes calls below `root` on and refuses every other path with EACCES, by its text:
 // nothing the commands write can make a path below the root lead out of it, as none of
 // them makes links.
-class ConfinedFileSystem final : public FileSystem {
+class ConfinedFileSystem final : public ForwardingFileSystem {
  public:
-  explicit ConfinedFileSystem(std::string root) : root_(std::move(root)) {}
+  ConfinedFileSystem(FileSystem& inner, std::string root)
+      : ForwardingFileSystem(inner), root_(std::move(root)) {}
 
   FsResult<std::string> canonicalize(const std::string& path) override {
     if (!inside(path)) return refused();
-    auto out = inner_.canonicalize(path);
+    auto out = inner().canonicalize(path);
     if (out.ok() && !inside(out.value())) return refused();
     return out;
   }
   FsResult<FileStat> stat(const std::string& path) override {
     if (!inside(path)) return refused();
-    return inner_.stat(path);
+    return inner().stat(path);
   }
   FsResult<FileStat> lstat(const std::string& path) override {
     if (!inside(path)) return refused();
-    return inner_.lstat(path);
+    return inner().lstat(path);
   }
   FsStatus make_dir(const std::string& path, uint32_t mode) override {
     if (!inside(path)) return refused();
-    return inner_.make_dir(path, mode);
+    return inner().make_dir(path, mode);
   }
   FsResult<std::vector<std::string>> list_dir(const std::string& path) override {
     if (!inside(path)) return refused();
-    return inner_.list_dir(path);
+    return inner().list_dir(path);
   }
   FsResult<std::string> read_file(const std::string& path, LinkPolicy links) override {
     if (!inside(path)) return refused();
-    return inner_.read_file(path, links);
+    return inner().read_file(path, links);
   }
   Result<void, WriteFileError> write_new_file(const std::string& path,
                                               std::string_view bytes) override {
     if (!inside(path)) return WriteFileError{WriteStage::Create, OsError{EACCES}};
-    return inner_.write_new_file(path, bytes);
+    return inner().write_new_file(path, bytes);
   }
   FsStatus rename_replace(const std::string& from, const std::string& to) override {
     if (!inside(from) || !inside(to)) return refused();
-    return inner_.rename_replace(from, to);
+    return inner().rename_replace(from, to);
   }
   FsStatus rename_no_replace(const std::string& from, const std::string& to) override {
     if (!inside(from) || !inside(to)) return refused();
-    return inner_.rename_no_replace(from, to);
+    return inner().rename_no_replace(from, to);
   }
   FsStatus remove_file(const std::string& path) override {
     if (!inside(path)) return refused();
-    return inner_.remove_file(path);
+    return inner().remove_file(path);
   }
   FsStatus sync_dir(const std::string& path) override {
     if (!inside(path)) return refused();
-    return inner_.sync_dir(path);
+    return inner().sync_dir(path);
   }
   FsResult<FileStat> stat_beneath(const std::string& root, const std::string& relative) override {
     if (!inside(root)) return refused();
-    return inner_.stat_beneath(root, relative);
+    return inner().stat_beneath(root, relative);
   }
   FsResult<std::vector<DirEntry>> list_beneath(const std::string& root,
                                                const std::string& relative) override {
     if (!inside(root)) return refused();
-    return inner_.list_beneath(root, relative);
+    return inner().list_beneath(root, relative);
   }
   FsResult<std::string> read_beneath(const std::string& root, const std::string& relative,
                                      uint64_t max_bytes) override {
     if (!inside(root)) return refused();
-    return inner_.read_beneath(root, relative, max_bytes);
+    return inner().read_beneath(root, relative, max_bytes);
   }
   // A folder opened inside the root stays the folder it was: the calls at it stay inside.
   FsResult<FolderHandle> open_folder(const std::string& path, LinkPolicy links) override {
     if (!inside(path)) return refused();
-    return inner_.open_folder(path, links);
+    return inner().open_folder(path, links);
   }
-  FsResult<FolderHandle> open_folder_at(const FolderHandle& dir, const std::string& name) override {
-    return inner_.open_folder_at(dir, name);
-  }
-  FsResult<FileStat> stat_at(const FolderHandle& dir, const std::string& name) override {
-    return inner_.stat_at(dir, name);
-  }
-  FsResult<FileStat> stat_folder(const FolderHandle& dir) override { return inner_.stat_folder(dir); }
-  FsStatus make_folder_at(const FolderHandle& dir, const std::string& name, uint32_t mode) override {
-    return inner_.make_folder_at(dir, name, mode);
-  }
-  Result<void, WriteFileError> write_new_file_at(const FolderHandle& dir, const std::string& name,
-                                                 std::string_view bytes) override {
-    return inner_.write_new_file_at(dir, name, bytes);
-  }
-  FsResult<std::string> read_file_at(const FolderHandle& dir, const std::string& name,
-                                     uint64_t max_bytes) override {
-    return inner_.read_file_at(dir, name, max_bytes);
-  }
-  FsStatus rename_at(const FolderHandle& dir, const std::string& from, const std::string& to,
-                     RenameMode mode) override {
-    return inner_.rename_at(dir, from, to, mode);
-  }
-  FsStatus remove_file_at(const FolderHandle& dir, const std::string& name) override {
-    return inner_.remove_file_at(dir, name);
-  }
-  FsStatus sync_folder(const FolderHandle& dir) override { return inner_.sync_folder(dir); }
 
  private:
   static OsError refused() { return OsError{EACCES}; }
@@ -154,7 +130,6 @@ class ConfinedFileSystem final : public FileSystem {
   }
 
   std::string root_;
-  NoFlushFileSystem inner_;
 };
 
 class QuietRevealer final : public FolderRevealer {
@@ -270,13 +245,14 @@ void run_input(std::string_view input) {
   static_cast<void>(plain.make_dir(scratch() + "/other", 0777));
   std::string names;
   {
-    auto fs = std::make_shared<ConfinedFileSystem>(scratch());
+    auto fs = std::make_shared<ConfinedFileSystem>(plain, scratch());
     AppState state(std::string(command_fixture::kDevice), fs, WorkspaceServiceOptions{.watch = false});
     auto connected = state.workspace().connect_workspace(root);
     if (!connected.ok()) fail("setup", "the fixture does not connect", connected.error().message);
     for (const Call& call : calls) {
       names += std::string(call.command->name) + " ";
-      std::optional<InvokeAnswer> answer = run_command(call.command->name, call.arguments, &state);
+      std::optional<InvokeAnswer> answer =
+          run_command(command_table(), call.command->name, call.arguments, &state);
       if (!answer) fail(names, "not found in the table", "");
       if (!json::parse_json_value(answer->json).ok()) fail(names, "the answer is not JSON", answer->json);
     }

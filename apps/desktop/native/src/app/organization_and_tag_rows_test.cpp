@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_table.h"
 #include "dispatch/dispatcher.h"
 #include "json/reader.h"
 #include "records/command_test_support.h"
@@ -16,7 +17,8 @@ class OrganizationAndTagRowsTest : public command_test::CommandTest {
  protected:
   InvokeAnswer call(std::string_view name, std::string_view arguments) {
     std::optional<InvokeAnswer> answer =
-        run_command(name, InvokeArguments(json::parse_json_value(arguments).value()), &state);
+        run_command(command_table(), name,
+                    InvokeArguments(json::parse_json_value(arguments).value()), &state);
     EXPECT_TRUE(answer.has_value()) << name;
     return answer.value_or(InvokeAnswer{});
   }

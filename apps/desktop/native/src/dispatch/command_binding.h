@@ -39,7 +39,7 @@
 namespace quillory {
 
 class AppState;
-struct NotBuilt;  // dispatch/unbuilt.h
+struct NotBuilt;  // a body still to be written (tests only: dispatch/unbuilt_test_support.h)
 
 struct CommandDefinition;
 using CommandRowRunner = InvokeAnswer (*)(const CommandDefinition& definition,

@@ -1,7 +1,7 @@
 #pragma once
 
-// The 85 commands of the page, in the order in which names are compared: by length, and
-// within one length in a fixed order. A name that is not in this table is not a command.
+// A table of command rows, found by name. The program's own table, which joins every
+// feature's rows, is app/command_table.h; tests build tables of the rows they exercise.
 
 #include <cstddef>
 #include <span>
@@ -12,11 +12,6 @@
 #include "dispatch/command_binding.h"
 
 namespace quillory {
-
-inline constexpr size_t kCommandCount = 85;
-// Every command name is 9 to 25 bytes long.
-inline constexpr size_t kShortestCommandName = 9;
-inline constexpr size_t kLongestCommandName = 25;
 
 class CommandTable {
  public:
@@ -30,8 +25,5 @@ class CommandTable {
   std::vector<CommandDefinition> definitions_;
   std::unordered_map<std::string_view, size_t> by_name_;
 };
-
-// The program's commands.
-const CommandTable& command_table();
 
 }  // namespace quillory

@@ -62,25 +62,9 @@ std::optional<InvokeAnswer> run_command(const CommandTable& table, std::string_v
   return run_definition(*definition, arguments, state);
 }
 
-std::optional<InvokeAnswer> run_command(std::string_view name, const InvokeArguments& arguments,
-                                        AppState* state) noexcept {
-  const CommandTable* table = nullptr;
-  try {
-    table = &command_table();
-  } catch (...) {
-    return failure_answer(kCommandFailurePrefix, std::current_exception());
-  }
-  return run_command(*table, name, arguments, state);
-}
-
-bool handle_invoke(Invocation call, AppState* state, const BackgroundRunner& background) noexcept {
-  const CommandDefinition* definition = nullptr;
-  try {
-    definition = command_table().find(call.name);
-  } catch (...) {
-    deliver(call.respond, failure_answer(kCommandFailurePrefix, std::current_exception()));
-    return true;
-  }
+bool handle_invoke(const CommandTable& table, Invocation call, AppState* state,
+                   const BackgroundRunner& background) noexcept {
+  const CommandDefinition* definition = table.find(call.name);
   if (definition == nullptr) return false;
   if (!definition->background || !background) {
     deliver(call.respond, run_definition(*definition, call.arguments, state));

@@ -22,11 +22,10 @@ inline constexpr std::string_view kWorkspaceTaskFailurePrefix = "工作区连接
 
 // Runs the call to its answer on this thread; none when `name` is no command of the table
 // (the shell then answers command_not_found). `state` is the registered application state,
-// null when none is registered.
+// null when none is registered. The program passes its own table (app/command_table.h);
+// tests pass the rows they exercise.
 std::optional<InvokeAnswer> run_command(const CommandTable& table, std::string_view name,
                                         const InvokeArguments& arguments,
-                                        AppState* state) noexcept;
-std::optional<InvokeAnswer> run_command(std::string_view name, const InvokeArguments& arguments,
                                         AppState* state) noexcept;
 
 // One call as the shell delivers it, with the means to answer it once.
@@ -39,9 +38,10 @@ struct Invocation {
 // Hands a task to the worker that runs background commands; may throw when it cannot.
 using BackgroundRunner = std::function<void(std::function<void()>)>;
 
-// True when the name is a command: the call has been answered, or, for a background
-// command given a runner, will be answered by the task handed to it. False for any other
-// name, with nothing answered. Without a runner every command runs here.
-bool handle_invoke(Invocation call, AppState* state, const BackgroundRunner& background) noexcept;
+// True when the name is a command of the table: the call has been answered, or, for a
+// background command given a runner, will be answered by the task handed to it. False for
+// any other name, with nothing answered. Without a runner every command runs here.
+bool handle_invoke(const CommandTable& table, Invocation call, AppState* state,
+                   const BackgroundRunner& background) noexcept;
 
 }  // namespace quillory

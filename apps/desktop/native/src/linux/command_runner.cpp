@@ -8,9 +8,9 @@
 
 namespace quillory {
 
-InvokeHandler dispatcher_handler(AppState* state) {
-  return [state](Invocation call, const BackgroundRunner& background) {
-    return handle_invoke(std::move(call), state, background);
+InvokeHandler dispatcher_handler(const CommandTable& table, AppState* state) {
+  return [&table, state](Invocation call, const BackgroundRunner& background) {
+    return handle_invoke(table, std::move(call), state, background);
   };
 }
 

@@ -20,8 +20,8 @@ using MainThreadPoster = std::function<void(std::function<void()>)>;
 // The command layer: true when it took the call (see handle_invoke).
 using InvokeHandler = std::function<bool(Invocation call, const BackgroundRunner& background)>;
 
-// The dispatcher over the given application state.
-InvokeHandler dispatcher_handler(AppState* state);
+// The dispatcher over the given table (which must outlive the handler) and application state.
+InvokeHandler dispatcher_handler(const CommandTable& table, AppState* state);
 
 class CommandRunner {
  public:

@@ -78,7 +78,8 @@ TEST(CommandRunnerTest, AnUnknownNameIsNotFound) {
 
 TEST(CommandRunnerTest, TheRealDispatcherRefusesNamesThatAreNoCommand) {
   FakeMainThread main;
-  CommandRunner runner(dispatcher_handler(nullptr), main.poster());
+  const CommandTable table(std::vector<CommandDefinition>{});
+  CommandRunner runner(dispatcher_handler(table, nullptr), main.poster());
   InvokeAnswer answer;
   runner.submit("x", json::Value(json::Object{}), [&](InvokeAnswer a) { answer = std::move(a); });
   main.run_one();

@@ -136,7 +136,7 @@ void on_activate(GtkApplication* app, gpointer data) {
 
 }  // namespace
 
-void run_shell(int argc, char** argv) {
+void run_shell(int argc, char** argv, const CommandTable& commands) {
   // Lives until the process ends; the process ends without tearing it down, so worker
   // threads in the middle of a command never race a destructor.
   static Shell shell;
@@ -147,8 +147,8 @@ void run_shell(int argc, char** argv) {
   // Before anything could replace the program file.
   if (auto executable = running_executable(); executable.ok()) shell.executable = *executable;
   shell.state = make_state(shell.automation);
-  shell.runner =
-      std::make_unique<CommandRunner>(dispatcher_handler(shell.state.get()), main_thread_poster());
+  shell.runner = std::make_unique<CommandRunner>(dispatcher_handler(commands, shell.state.get()),
+                                                 main_thread_poster());
 
   set_window_identity();
   shell.app = gtk_application_new(std::string(kAppIdentifier).c_str(), G_APPLICATION_NON_UNIQUE);

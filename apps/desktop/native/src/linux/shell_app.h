@@ -7,7 +7,10 @@
 
 namespace quillory {
 
-// Never returns: ends the process with 0 on a normal end, 101 when start-up fails.
-[[noreturn]] void run_shell(int argc, char** argv);
+class CommandTable;
+
+// Never returns: ends the process with 0 on a normal end, 101 when start-up fails. The page's
+// calls are answered from `commands`.
+[[noreturn]] void run_shell(int argc, char** argv, const CommandTable& commands);
 
 }  // namespace quillory

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "dispatch/command_table.h"
+#include "app/command_table.h"
 #include "typegen/typescript.h"
 
 namespace {

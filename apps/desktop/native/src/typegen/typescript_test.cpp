@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dispatch/command_binding.h"
-#include "dispatch/unbuilt.h"
+#include "dispatch/unbuilt_test_support.h"
 #include "shapes/envelope_writers.h"
 #include "shapes/shape.h"
 
@@ -83,8 +83,8 @@ TEST(TypegenTest, PrintsTheRowsAndTheShapesTheyReach) {
       command<&list_things>("list_things", {"query"}),
       command<&rename_thing>("rename_thing", {"id", "name"}),
       command<&forget_thing>("forget_thing", {"id"}),
-      command<unbuilt::kPeople<unbuilt::Id, unbuilt::Record<"TgPayload">>>("later_thing",
-                                                                           {"id", "payload"}),
+      command<unbuilt::kBody<unbuilt::Id, unbuilt::Record<"TgPayload">>>("later_thing",
+                                                                         {"id", "payload"}),
   });
   EXPECT_NE(text.find("export interface TgQuery {\n"
                       "  q?: string | null;\n"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dispatch/dispatcher.h"
+#include "features/archives/archives_rows.h"
 #include "features/archives/attachment_files.h"
 #include "records/numeric_id.h"
 #include "records/write_test_support.h"
@@ -226,6 +227,7 @@ TEST_F(ArchiveCommandsTest, OnlyCanonicalAttachmentPathsAreTouched) {
 // The dispatcher hands an upload's arguments over as text; they decode as the parsed value
 // does, errors included.
 TEST_F(ArchiveCommandsTest, TheUploadRowReadsItsArgumentText) {
+  const CommandTable rows(archives_rows());
   const std::string person = std::to_string(number(kAda));
   for (std::string text : {
            R"({"payload":{"person_id":)" + person + R"(,"file_name":"f","bytes":[1,2,3]}})",
@@ -239,10 +241,11 @@ TEST_F(ArchiveCommandsTest, TheUploadRowReadsItsArgumentText) {
            std::string(R"({"payload":7})"),
            std::string(R"({"other":1})"),
        }) {
-    const auto by_text = run_command("create_upload_archive", ArgumentsText{text}, &state);
+    const auto by_text = run_command(rows, "create_upload_archive", ArgumentsText{text}, &state);
     ASSERT_TRUE(by_text.has_value());
     if (!by_text->is_resolved()) {
-      const auto by_value = run_command("create_upload_archive", testing::parsed(text), &state);
+      const auto by_value =
+          run_command(rows, "create_upload_archive", testing::parsed(text), &state);
       EXPECT_EQ(by_text->json, by_value->json) << text;
     }
   }

@@ -7,6 +7,7 @@
 
 #include "dispatch/dispatcher.h"
 #include "features/workspace/workspace_command_test_support.h"
+#include "features/workspace/workspace_rows.h"
 #include "json/reader.h"
 
 namespace quillory {
@@ -17,9 +18,13 @@ using workspace_command_test::ShellTest;
 
 class WorkspaceCommandsTest : public ShellTest {
  protected:
+  static const CommandTable& table() {
+    static const CommandTable rows(workspace_rows());
+    return rows;
+  }
   InvokeAnswer call(std::string_view name, const std::string& arguments) {
     std::optional<InvokeAnswer> answer =
-        run_command(name, json::parse_json_value(arguments).value(), &state);
+        run_command(table(), name, json::parse_json_value(arguments).value(), &state);
     EXPECT_TRUE(answer.has_value()) << name;
     return answer.value_or(InvokeAnswer{});
   }
