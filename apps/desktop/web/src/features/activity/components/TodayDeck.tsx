@@ -1,6 +1,6 @@
 import { ChevronLeft, ChevronRight, Star } from 'lucide-react';
 import { useEffect, useState, type KeyboardEvent } from 'react';
-import { PersonAvatar } from '../../people';
+import { PersonAvatar } from '../../../entities/person';
 import { formatMonthDay } from '../hooks/activityFormat';
 import { clampPosition, readDeckState, visibleCards, writeDeckState, type DeckCard } from '../hooks/todayDeck';
 import { Spinner } from './ActivityBits';

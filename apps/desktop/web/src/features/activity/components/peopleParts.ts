@@ -1,15 +1,8 @@
 // The person and organization pieces the activity screens borrow from the people screens.
-import { getPersonProfile } from '../../people';
+import { getPersonProfile } from '../../../entities/person';
 
-export {
-  getPersonProfile,
-  OrganizationDetail,
-  OrganizationPicker,
-  PersonAvatar,
-  PersonDetailDialog,
-  PersonPicker,
-  SideDrawer,
-  TagDetail,
-} from '../../people';
+export { OrganizationDetail, PersonDetailDialog, TagDetail } from '../../people';
+export { SideDrawer } from '../../../shell/ui/SideDrawer';
+export { getPersonProfile, OrganizationPicker, PersonAvatar, PersonPicker } from '../../../entities/person';
 
 export type PersonProfileLike = Awaited<ReturnType<typeof getPersonProfile>>;

@@ -3,7 +3,7 @@
 import type { UseQueryResult } from '@tanstack/react-query';
 import type { OwnerProfile, PersonProfile, ProjectProfile } from '../../../shell/bridge/generated/commands';
 import { useRead } from '../../../shell/query/useRead';
-import { getPersonProfile } from '../../people';
+import { getPersonProfile } from '../../../entities/person';
 import { getEgoGraph, getGraph, getOwnerProfile, getProjectProfile, listGraphTags } from './graphApi';
 import type { GraphData, TagOption } from './graphTypes';
 import { GRAPH_READ_DOMAINS as DOMAINS } from './readDomains';

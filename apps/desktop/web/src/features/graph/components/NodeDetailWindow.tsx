@@ -5,7 +5,7 @@ import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { Modal } from '../../../shell/ui/Modal';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { InteractionEditor, ProjectDrawer, ReminderEditor, projectStatusLabel } from '../../activity';
-import { PersonAvatar } from '../../people';
+import { PersonAvatar } from '../../../entities/person';
 import { useGraphOwnerProfile, useGraphProjectProfile } from '../api/graphReads';
 import type { GraphNode } from '../api/graphTypes';
 import { useDocumentTheme } from '../hooks/useDocumentTheme';

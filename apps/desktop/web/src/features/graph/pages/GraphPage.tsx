@@ -4,7 +4,7 @@ import { useTranslation } from 'react-i18next';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
-import { avatarImageSource } from '../../people';
+import { avatarImageSource } from '../../../entities/person';
 import { useEgoGraph, useGraph, useGraphTags } from '../api/graphReads';
 import type { GraphData, GraphNode } from '../api/graphTypes';
 import { GraphCanvas, type FocusRequest, type ZoomCommand } from '../components/GraphCanvas';

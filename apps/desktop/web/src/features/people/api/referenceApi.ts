@@ -7,8 +7,13 @@ import {
   listOrganizations as listOrganizationRecords,
   listRelationshipTypes as listRelationshipTypeRecords,
   listTags as listTagRecords,
-} from './directoryApi';
-import type { ListPage, OrganizationBrief, OrganizationView, RelationshipTypeView, RelationshipView, TagView } from './directoryShapes';
+  type ListPage,
+  type OrganizationBrief,
+  type OrganizationView,
+  type RelationshipTypeView,
+  type RelationshipView,
+  type TagView,
+} from '../../../entities/person';
 import type { RelationshipRequest } from '../hooks/personForm';
 
 export function listOrganizations(limit = 200): Promise<ListPage<OrganizationBrief>> {

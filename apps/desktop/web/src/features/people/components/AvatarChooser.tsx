@@ -1,7 +1,7 @@
 import { useRef } from 'react';
 import { Upload } from 'lucide-react';
 import { Modal } from '../../../shell/ui/Modal';
-import { avatarPresets, normalizeAvatarValue } from './avatarPresets';
+import { avatarPresets, normalizeAvatarValue } from '../../../entities/person';
 import { AVATAR_ACCEPT } from './avatarUpload';
 
 export interface AvatarChooserProps {

@@ -1,14 +1,18 @@
 import { useState, type ReactNode } from 'react';
-import { tagTint } from './tagTint';
+import {
+  tagTint,
+  batchUpdatePersons,
+  type OrganizationBrief,
+  type PersonBatchResult,
+  type TagView,
+  PersonPicker,
+} from '../../../entities/person';
 import { Choice, RecordChoice, TypeChoice } from '../../../shell/ui/Choice';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { Modal } from '../../../shell/ui/Modal';
-import { batchUpdatePersons } from '../api/personApi';
 import { createRelationship } from '../api/referenceApi';
-import type { OrganizationBrief, PersonBatchResult, TagView } from '../api/types';
 import { batchHasChanges, bulkPayload, bulkRelationships, bulkResultText, emptyBulkForm, toggleBulkTag, type BulkForm, type StarChoice } from '../hooks/bulkForm';
 import { errorText } from '../hooks/errorText';
-import { PersonPicker } from './PersonPicker';
 
 export interface BulkDialogProps {
   open: boolean;

@@ -3,8 +3,7 @@ import { RecordText } from '../../../shell/ui/RecordText';
 import { showBidiControls } from '../../../shell/ui/bidi';
 import { Choice } from '../../../shell/ui/Choice';
 import { Modal } from '../../../shell/ui/Modal';
-import type { ImportCandidate } from '../api/directoryShapes';
-import { isAccessRefusal, moreWarningsText, readyCount, warningsSummary } from '../hooks/directoryForms';
+import { type ImportCandidate, isAccessRefusal, moreWarningsText, readyCount, warningsSummary } from '../../../entities/person';
 
 export interface ContactsImportDialogProps {
   open: boolean;

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { Modal } from '../../../shell/ui/Modal';
 import { showBidiControls } from '../../../shell/ui/bidi';
-import { deletePerson } from '../api/personApi';
+import { deletePerson } from '../../../entities/person';
 import { errorText } from '../hooks/errorText';
 
 export interface DeletePersonDialogProps {

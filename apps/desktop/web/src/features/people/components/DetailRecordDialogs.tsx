@@ -2,8 +2,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { InteractionEditor, ProjectDrawer, ReminderEditor, type ProjectDrawerProps } from '../../activity';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import type { ToastTone } from '../../../shell/toast/useToast';
-import { usePersonProfile, useProjectProfile } from '../api/peopleReads';
-import type { PersonProfile } from '../api/types';
+import { usePersonProfile, useProjectProfile, type PersonProfile } from '../../../entities/person';
 import { PersonDetailDialog } from './PersonDetailDialog';
 
 // The person, project, interaction and reminder dialogs that the organization and tag

@@ -1,11 +1,9 @@
 import { useState } from 'react';
-import { tagTint } from './tagTint';
+import { tagTint, type RelationshipTypeView, type OrganizationBrief, type OrganizationView, type TagView } from '../../../entities/person';
 import { Plus } from 'lucide-react';
 import { Modal } from '../../../shell/ui/Modal';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { createOrganization, createTag } from '../api/referenceApi';
-import type { RelationshipTypeView } from '../api/directoryShapes';
-import type { OrganizationBrief, OrganizationView, TagView } from '../api/types';
 import { errorText } from '../hooks/errorText';
 import type { ManagePanel } from '../hooks/personsAddress';
 import { OrganizationDetail } from './OrganizationDetail';

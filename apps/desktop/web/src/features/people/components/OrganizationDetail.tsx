@@ -5,16 +5,22 @@ import { callCommand } from '../../../shell/bridge';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
-import { updateOrganization } from '../api/directoryApi';
-import { useOrganizationProfile } from '../api/peopleReads';
-import type { OrganizationChanges, OrganizationProfile, PersonBrief, ProjectBrief } from '../api/directoryShapes';
-import { formatDetailTime, snoozeUntilTomorrow } from '../hooks/directoryForms';
+import {
+  updateOrganization,
+  useOrganizationProfile,
+  type OrganizationChanges,
+  type OrganizationProfile,
+  type PersonBrief,
+  type ProjectBrief,
+  formatDetailTime,
+  snoozeUntilTomorrow,
+  PersonAvatar,
+} from '../../../entities/person';
 import { openWebsite } from '../hooks/sharing';
 import { useDetailLocale } from '../hooks/useDetailLocale';
 import { Chip, DetailFrame, DetailSection, EmptyLine, ErrorBox, NumberTile, RowButton, projectStatusText } from './detailParts';
 import { DetailRecordDialogs, useRecordDialogs, type EditorPreset } from './DetailRecordDialogs';
 import { OrganizationEditor } from './OrganizationEditor';
-import { PersonAvatar } from './PersonAvatar';
 
 export interface OrganizationDetailProps {
   organizationId: number | null;

@@ -3,8 +3,13 @@ import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNot
 import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
 import { useEditSession } from '../../../shell/forms/useEditSession';
 import { Modal } from '../../../shell/ui/Modal';
-import type { OrganizationChanges, OrganizationProfile } from '../api/directoryShapes';
-import { organizationChanges, organizationFormOf, type OrganizationForm } from '../hooks/directoryForms';
+import {
+  type OrganizationChanges,
+  type OrganizationProfile,
+  organizationChanges,
+  organizationFormOf,
+  type OrganizationForm,
+} from '../../../entities/person';
 
 export interface OrganizationEditorProps {
   open: boolean;

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { BellPlus, IdCard, Link2, MessageSquarePlus, Network, Pencil } from 'lucide-react';
-import type { PersonProfile } from '../api/types';
+import { type PersonProfile, ContactButtons } from '../../../entities/person';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
@@ -9,7 +9,6 @@ import { RecordText } from '../../../shell/ui/RecordText';
 import { layerForNextDialog } from '../../../shell/ui/modalStack';
 import { useDialogFocus } from '../../../shell/ui/useDialogFocus';
 import { InteractionEditor, PersonArchivePanel, ReminderEditor } from '../../activity';
-import { ContactButtons } from './ContactButtons';
 import { moodEmoji, recentMoods } from './moods';
 import { PersonCard } from './PersonCard';
 import { PersonProfilePanel } from './PersonProfilePanel';

@@ -1,5 +1,17 @@
 import { useEffect, useMemo, useState, type ReactNode } from 'react';
-import { tagTint } from './tagTint';
+import {
+  tagTint,
+  usePerson,
+  createPerson,
+  getPersonProfile,
+  updatePerson,
+  type OrganizationBrief,
+  type OrganizationView,
+  type PersonView,
+  type TagView,
+  PersonAvatar,
+  PersonPicker,
+} from '../../../entities/person';
 import { Choice, RecordChoice, TypeChoice } from '../../../shell/ui/Choice';
 import { ChevronDown, Plus, Star } from 'lucide-react';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
@@ -9,10 +21,7 @@ import { useEditSession } from '../../../shell/forms/useEditSession';
 import { Modal } from '../../../shell/ui/Modal';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
-import { usePerson } from '../api/peopleReads';
-import { createPerson, getPersonProfile, updatePerson } from '../api/personApi';
 import { createOrganization, createRelationship, createTag } from '../api/referenceApi';
-import type { OrganizationBrief, OrganizationView, PersonView, TagView } from '../api/types';
 import { errorText } from '../hooks/errorText';
 import {
   emptyPersonForm,
@@ -24,8 +33,6 @@ import {
 } from '../hooks/personForm';
 import { AvatarChooser } from './AvatarChooser';
 import { AVATAR_FORMAT_MESSAGE, AvatarUploadError, AVATAR_READ_MESSAGE, downscaleAvatar, isAvatarFile } from './avatarUpload';
-import { PersonAvatar } from './PersonAvatar';
-import { PersonPicker } from './PersonPicker';
 import { SocialAccountsEditor } from './SocialAccountsEditor';
 
 export interface PersonFormDialogProps {

@@ -1,11 +1,8 @@
 import type { ReactNode } from 'react';
-import { tagTint } from './tagTint';
+import { tagTint, type PersonProfile, PersonAvatar, formatDate, formatDateTime } from '../../../entities/person';
 import { ChevronDown } from 'lucide-react';
 import { RecordText } from '../../../shell/ui/RecordText';
-import type { PersonProfile } from '../api/types';
 import { projectStatusText } from './detailParts';
-import { PersonAvatar } from './PersonAvatar';
-import { formatDate, formatDateTime } from './personDates';
 
 export interface PersonProfilePanelProps {
   profile: PersonProfile;

@@ -1,10 +1,6 @@
 import { CheckSquare, Pencil, Square, Star, Trash2 } from 'lucide-react';
-import { TAG_CHIP_CLASS, tagTint } from './tagTint';
+import { TAG_CHIP_CLASS, tagTint, type PersonSummary, ContactButtons, PersonAvatar, formatMonthDay } from '../../../entities/person';
 import { RecordText } from '../../../shell/ui/RecordText';
-import type { PersonSummary } from '../api/types';
-import { ContactButtons } from './ContactButtons';
-import { PersonAvatar } from './PersonAvatar';
-import { formatMonthDay } from './personDates';
 
 export interface PersonRowProps {
   person: PersonSummary;

@@ -4,9 +4,7 @@ import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
 import { copyText } from '../../../shell/ui/clipboard';
 import { Modal } from '../../../shell/ui/Modal';
-import { generatePublicCardQr } from '../api/directoryApi';
-import type { PublicCardQr } from '../api/directoryShapes';
-import { publicCardOf, qrDownloadName } from '../hooks/directoryForms';
+import { generatePublicCardQr, type PublicCardQr, publicCardOf, qrDownloadName } from '../../../entities/person';
 import { downloadTextFile } from '../hooks/sharing';
 
 export interface PublicCardButtonProps {

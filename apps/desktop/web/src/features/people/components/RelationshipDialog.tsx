@@ -2,18 +2,19 @@ import { useEffect, useMemo, useState } from 'react';
 import { Modal } from '../../../shell/ui/Modal';
 import { showBidiControls } from '../../../shell/ui/bidi';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
-import { createRelationship } from '../api/directoryApi';
-import { useRelationshipTypesList } from '../api/peopleReads';
-import { Choice, TypeChoice } from '../../../shell/ui/Choice';
-import type { RelationshipDirection, RelationshipView } from '../api/directoryShapes';
 import {
+  createRelationship,
+  useRelationshipTypesList,
+  type RelationshipDirection,
+  type RelationshipView,
   FALLBACK_RELATION_TYPES,
   relationTypeChoices,
   relationshipDraftProblem,
   relationshipPayloadOf,
-} from '../hooks/directoryForms';
+  PersonPicker,
+} from '../../../entities/person';
+import { Choice, TypeChoice } from '../../../shell/ui/Choice';
 import { LevelPicker } from './LevelPicker';
-import { PersonPicker } from './PersonPicker';
 
 export interface RelationshipDialogProps {
   open: boolean;

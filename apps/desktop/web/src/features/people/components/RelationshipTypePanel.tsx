@@ -3,9 +3,14 @@ import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNot
 import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
 import { useEditSession } from '../../../shell/forms/useEditSession';
 import { RecordText } from '../../../shell/ui/RecordText';
-import { createRelationshipType, deleteRelationshipType, updateRelationshipType } from '../api/directoryApi';
-import type { RelationshipTypeView } from '../api/directoryShapes';
-import { importFailureText, nextSortOrder } from '../hooks/directoryForms';
+import {
+  createRelationshipType,
+  deleteRelationshipType,
+  updateRelationshipType,
+  type RelationshipTypeView,
+  importFailureText,
+  nextSortOrder,
+} from '../../../entities/person';
 
 export interface RelationshipTypePanelProps {
   /** The types the people page loaded, in the order they came. */

@@ -1,7 +1,6 @@
 import { Plus, Trash2 } from 'lucide-react';
 import { Choice } from '../../../shell/ui/Choice';
-import type { SocialAccount } from '../api/types';
-import { accountLabel, socialPlatforms } from './socialAccounts';
+import { type SocialAccount, accountLabel, socialPlatforms } from '../../../entities/person';
 
 export interface SocialAccountsEditorProps {
   accounts: SocialAccount[];

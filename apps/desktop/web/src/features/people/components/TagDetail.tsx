@@ -4,16 +4,20 @@ import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
 import { Modal } from '../../../shell/ui/Modal';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
-import { deleteTag, updateTag } from '../api/directoryApi';
-import { useTagProfile } from '../api/peopleReads';
+import {
+  deleteTag,
+  updateTag,
+  useTagProfile,
+  type TagPayload,
+  type TagProfile,
+  formatDetailTime,
+  PersonAvatar,
+} from '../../../entities/person';
 import { RecordText } from '../../../shell/ui/RecordText';
-import type { TagPayload, TagProfile } from '../api/directoryShapes';
-import { formatDetailTime } from '../hooks/directoryForms';
 import { useDetailLocale } from '../hooks/useDetailLocale';
 import { DetailFrame, DetailSection, EmptyLine, ErrorBox, NumberTile, RowButton, projectStatusText } from './detailParts';
 import { DetailRecordDialogs, useRecordDialogs, type EditorPreset } from './DetailRecordDialogs';
 import { OrganizationDetail } from './OrganizationDetail';
-import { PersonAvatar } from './PersonAvatar';
 import { TagEditor } from './TagEditor';
 
 export interface TagDetailProps {

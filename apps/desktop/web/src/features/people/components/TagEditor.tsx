@@ -3,8 +3,14 @@ import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNot
 import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
 import { useEditSession } from '../../../shell/forms/useEditSession';
 import { Modal } from '../../../shell/ui/Modal';
-import type { TagPayload, TagProfile } from '../api/directoryShapes';
-import { DEFAULT_TAG_COLOR, tagChanges, tagEditorFormOf, type TagEditorForm } from '../hooks/directoryForms';
+import {
+  type TagPayload,
+  type TagProfile,
+  DEFAULT_TAG_COLOR,
+  tagChanges,
+  tagEditorFormOf,
+  type TagEditorForm,
+} from '../../../entities/person';
 
 export interface TagEditorProps {
   open: boolean;

@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { Modal } from '../../../shell/ui/Modal';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import { renderWithQuery } from '../../../test/queryRender';
-import type { PersonProfile } from '../api/types';
+import type { PersonProfile } from '../../../entities/person';
 import { PersonDetailDialog } from './PersonDetailDialog';
 import { PersonProfilePanel } from './PersonProfilePanel';
 import { PersonRow } from './PersonRow';

@@ -2,7 +2,8 @@ import { act, fireEvent, screen, waitFor, within } from '@testing-library/react'
 import { renderWithQuery } from '../../../test/queryRender';
 import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
-import { OrganizationDetail, OrganizationPicker } from '../index';
+import { OrganizationDetail } from '..';
+import { OrganizationPicker } from '../../../entities/person';
 
 // These render whole screens; a busy machine must not turn slowness into a failure.
 vi.setConfig({ testTimeout: 20_000 });

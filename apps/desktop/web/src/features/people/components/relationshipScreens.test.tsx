@@ -3,7 +3,7 @@ import { renderWithQuery } from '../../../test/queryRender';
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
-import type { RelationshipTypeView } from '../api/directoryShapes';
+import type { RelationshipTypeView } from '../../../entities/person';
 import { ContactsImportDialog, PublicCardButton, RelationshipDialog, RelationshipTypePanel, useContactsImport } from '../index';
 
 // These render whole screens; a busy machine must not turn slowness into a failure.

@@ -1,4 +1,4 @@
-import type { PersonBatchPayload, PersonBatchResult } from '../api/types';
+import type { PersonBatchPayload, PersonBatchResult } from '../../../entities/person';
 import { relatedRelationships, type RelationshipRequest } from './personForm';
 
 export type StarChoice = '' | 'star' | 'unstar';

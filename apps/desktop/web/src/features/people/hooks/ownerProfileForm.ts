@@ -1,5 +1,5 @@
 import type { OwnerProfile, OwnerProfilePayload } from '../../../shell/bridge/generated/commands';
-import { normalizeAvatarValue } from '../components/avatarPresets';
+import { normalizeAvatarValue } from '../../../entities/person';
 
 export interface OwnerProfileForm {
   name: string;

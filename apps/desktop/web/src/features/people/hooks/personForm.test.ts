@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { PersonView } from '../api/types';
+import type { PersonView } from '../../../entities/person';
 import { emptyPersonForm, personChangesPayload, personFormToPayload, personToForm, relatedRelationships, relationshipTypeChoices, sameForm, type PersonForm } from './personForm';
 
 // The suite runs in Europe/Berlin (+01:00 in winter, +02:00 in summer).

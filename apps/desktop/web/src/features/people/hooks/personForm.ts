@@ -1,8 +1,15 @@
 import { editedFields } from '../../../shell/forms/editedFields';
 import { parseDateTimeValue, toDateTimeLocalValue, toIsoTimestamp } from '../../../shell/ui/dateTime';
-import type { PersonPayload, PersonView, RelationshipTypeView, SocialAccount } from '../api/types';
-import { normalizeAvatarValue } from '../components/avatarPresets';
-import { legacyFieldsFromAccounts, mergeSocialAccounts, normalizeSocialAccount } from '../components/socialAccounts';
+import {
+  type PersonPayload,
+  type PersonView,
+  type RelationshipTypeView,
+  type SocialAccount,
+  normalizeAvatarValue,
+  legacyFieldsFromAccounts,
+  mergeSocialAccounts,
+  normalizeSocialAccount,
+} from '../../../entities/person';
 
 const OPTIONAL_TEXTS = [
   'avatar',

@@ -1,9 +1,14 @@
 import { useCallback, useState } from 'react';
 import { isDesktopShell } from '../../../shell/bridge';
-import { applyContactsImport, previewContactsImport, readSystemContacts } from '../api/directoryApi';
-import type { ImportCandidate } from '../api/directoryShapes';
+import {
+  applyContactsImport,
+  previewContactsImport,
+  readSystemContacts,
+  type ImportCandidate,
+  applyImportPayload,
+  importFailureText,
+} from '../../../entities/person';
 import type { VCardCandidate } from '../../../shell/bridge/generated/commands';
-import { applyImportPayload, importFailureText } from './directoryForms';
 
 export interface ContactsImportHost {
   /** The people page's saving flag. */

@@ -1,7 +1,5 @@
-import { usePersonsList } from '../api/peopleReads';
-import type { PersonQuery, PersonSummary } from '../api/types';
+import { usePersonsList, type PersonQuery, type PersonSummary, useDebouncedValue } from '../../../entities/person';
 import { errorText } from './errorText';
-import { useDebouncedValue } from './useDebouncedValue';
 import { listOffset } from './pager';
 
 export const LIST_DELAY_MS = 180;

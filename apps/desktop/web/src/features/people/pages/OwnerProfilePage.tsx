@@ -8,11 +8,9 @@ import { useToast } from '../../../shell/toast/useToast';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { AchievementsPanel, NetworkReport } from '../../../entities/insights';
-import { updateOwnerProfile } from '../api/ownerProfileApi';
-import { useMilestones, useOwnerProfile } from '../api/peopleReads';
+import { updateOwnerProfile, useMilestones, useOwnerProfile, PersonAvatar } from '../../../entities/person';
 import { AvatarChooser } from '../components/AvatarChooser';
 import { AvatarUploadError, downscaleAvatar } from '../components/avatarUpload';
-import { PersonAvatar } from '../components/PersonAvatar';
 import { OWNER_FORM_BEFORE_LOAD, ownerChangesToPayload, ownerProfileToForm, type OwnerProfileForm } from '../hooks/ownerProfileForm';
 
 function Field({ label, children }: { label: string; children: ReactNode }): JSX.Element {

@@ -3,8 +3,14 @@ import { Choice, RecordChoice } from '../../../shell/ui/Choice';
 import { Building2, ChevronLeft, ChevronRight, Download, Link2, Search, Tags, UserPlus, X } from 'lucide-react';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { LabelValue } from '../../../shell/ui/LabelValue';
-import { useOrganizationsList, usePersonProfile, useRelationshipTypesList, useTagsList } from '../api/peopleReads';
-import type { OrganizationBrief, TagView } from '../api/types';
+import {
+  useOrganizationsList,
+  usePersonProfile,
+  useRelationshipTypesList,
+  useTagsList,
+  type OrganizationBrief,
+  type TagView,
+} from '../../../entities/person';
 import { BulkDialog } from '../components/BulkDialog';
 import { ContactsImportDialog } from '../components/ContactsImportDialog';
 import { DeletePersonDialog } from '../components/DeletePersonDialog';

@@ -6,11 +6,19 @@ import { useEditSession } from '../../../shell/forms/useEditSession';
 import { Modal } from '../../../shell/ui/Modal';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { DEFAULT_FAILURE_TEXT } from '../../../shell/ui/errorMessageOf';
-import { createTag, deleteTag, updateTag } from '../api/directoryApi';
-import { useTagsList } from '../api/peopleReads';
-import type { TagView } from '../api/directoryShapes';
-import { EMPTY_TAG_FORM, tagFormChanges, tagFormOf, tagFormToPayload, type TagForm } from '../hooks/directoryForms';
-import { useDebouncedValue } from '../hooks/useDebouncedValue';
+import {
+  createTag,
+  deleteTag,
+  updateTag,
+  useTagsList,
+  type TagView,
+  EMPTY_TAG_FORM,
+  tagFormChanges,
+  tagFormOf,
+  tagFormToPayload,
+  type TagForm,
+  useDebouncedValue,
+} from '../../../entities/person';
 import { TagDetail, deleteTagQuestion } from '../components/TagDetail';
 
 const SEARCH_DELAY_MS = 160;

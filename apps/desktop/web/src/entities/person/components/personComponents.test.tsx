@@ -6,7 +6,6 @@ import { installFakeBridge } from '../../../test/fakeBridge';
 import { ContactButtons } from './ContactButtons';
 import { PersonAvatar } from './PersonAvatar';
 import { PersonPicker } from './PersonPicker';
-import { SideDrawer } from '../../../shell/ui/SideDrawer';
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -161,26 +160,5 @@ describe('PersonPicker', { timeout: 20_000 }, () => {
       vi.advanceTimersByTime(180);
     });
     expect(screen.getByText('人物列表加载失败。')).toBeTruthy();
-  });
-});
-
-describe('SideDrawer', { timeout: 20_000 }, () => {
-  it('focuses inside once visible, runs onAfterEnter once, and closes on Escape', async () => {
-    const onClose = vi.fn();
-    const onAfterEnter = vi.fn();
-    render(
-      <SideDrawer open title="项目" onClose={onClose} onAfterEnter={onAfterEnter}>
-        <input aria-label="field" />
-      </SideDrawer>,
-    );
-    await act(async () => {
-      vi.advanceTimersByTime(20);
-    });
-    expect(onAfterEnter).toHaveBeenCalledTimes(1);
-    expect(document.activeElement?.getAttribute('aria-label')).toBe('关闭');
-    fireEvent.keyDown(document, { key: 'Escape' });
-    expect(onClose).toHaveBeenCalledTimes(1);
-    fireEvent.click(screen.getByRole('button', { name: '关闭抽屉背景' }));
-    expect(onClose).toHaveBeenCalledTimes(2);
   });
 });

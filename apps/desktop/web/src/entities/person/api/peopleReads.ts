@@ -3,7 +3,7 @@
 import type { UseQueryResult } from '@tanstack/react-query';
 import { callCommand } from '../../../shell/bridge';
 import { useRead } from '../../../shell/query/useRead';
-import { getAchievements, type AchievementItem } from '../../../entities/insights';
+import { getAchievements, type AchievementItem } from '../../insights';
 import { getOrganizationProfile, getTagProfile, listOrganizations, listRelationshipTypes, listTags } from './directoryApi';
 import type {
   ListPage,
@@ -19,7 +19,7 @@ import { getOwnerProfile } from './ownerProfileApi';
 import { getPerson, getPersonProfile, listPersons } from './personApi';
 import { PEOPLE_READ_DOMAINS as DOMAINS } from './readDomains';
 import type { OwnerProfile, Page, PersonProfile, PersonQuery, PersonSummary, PersonView } from './types';
-import type { ProjectProfile } from '../components/DetailRecordDialogs';
+import type { ProjectProfile } from '../../../shell/bridge/generated/commands';
 
 /** A page of persons; the last page stays on screen while another query is read. */
 export function usePersonsList(query: PersonQuery, enabled = true): UseQueryResult<Page<PersonSummary>, Error> {

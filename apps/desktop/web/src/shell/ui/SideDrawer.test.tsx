@@ -1,0 +1,31 @@
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { SideDrawer } from './SideDrawer';
+
+beforeEach(() => {
+  vi.useFakeTimers();
+});
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe('SideDrawer', { timeout: 20_000 }, () => {
+  it('focuses inside once visible, runs onAfterEnter once, and closes on Escape', async () => {
+    const onClose = vi.fn();
+    const onAfterEnter = vi.fn();
+    render(
+      <SideDrawer open title="项目" onClose={onClose} onAfterEnter={onAfterEnter}>
+        <input aria-label="field" />
+      </SideDrawer>,
+    );
+    await act(async () => {
+      vi.advanceTimersByTime(20);
+    });
+    expect(onAfterEnter).toHaveBeenCalledTimes(1);
+    expect(document.activeElement?.getAttribute('aria-label')).toBe('关闭');
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(onClose).toHaveBeenCalledTimes(1);
+    fireEvent.click(screen.getByRole('button', { name: '关闭抽屉背景' }));
+    expect(onClose).toHaveBeenCalledTimes(2);
+  });
+});
