@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { avatarImageSource } from '../../people';
+import { avatarImageSource } from '../../../entities/person';
 import type { GraphEdge, GraphNode } from '../api/graphTypes';
 import { litAround, visEdgeStyle, visNodeStyle, type StyleContext } from './graphStyles';
 
