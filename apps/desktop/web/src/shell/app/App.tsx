@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { useQueryClient } from '@tanstack/react-query';
-import { InteractionEditor, ReminderEditor } from '../../features/activity';
+import { InteractionEditor, ReminderEditor } from '../../entities/records';
 import { OnboardingDialog, ShortcutHint, useOnboarding } from '../../features/onboarding';
 import { SettingsDialog } from '../../features/settings';
 import { UpdatePanel } from '../../features/update';

@@ -1,9 +1,7 @@
 // The interaction reads of the activity screens.
 import { keepPreviousData, useInfiniteQuery } from '@tanstack/react-query';
 import { readKey } from '../../../shell/query/domainKeys';
-import type { InteractionQuery } from './activityTypes';
-import { listInteractions } from './interactionsApi';
-import { READ_KINDS } from './readKinds';
+import { type InteractionQuery, listInteractions, READ_KINDS } from '../../../entities/records';
 
 export type TimelineFilter = Omit<InteractionQuery, 'limit' | 'offset'>;
 

@@ -1,7 +1,7 @@
 import { useQueries } from '@tanstack/react-query';
 import { callCommand } from '../../../shell/bridge';
 import { readKey, type DomainKey } from '../../../shell/query/domainKeys';
-import { READ_KINDS } from './readKinds';
+import { READ_KINDS } from '../../../entities/records';
 
 type NamedCommand = 'get_person' | 'get_organization';
 

@@ -1,7 +1,6 @@
 // The reminder reads of the activity screens.
 import { useRead } from '../../../shell/query/useRead';
-import { READ_KINDS } from './readKinds';
-import { listReminders } from './remindersApi';
+import { READ_KINDS, listReminders } from '../../../entities/records';
 
 /** Every reminder, or those of one stored status ('' for all). */
 export function useReminders(status: string, options: { keepPrevious?: boolean } = {}) {

@@ -1,8 +1,7 @@
 // The reads of the Today screen.
 import { getHeatmap } from '../../../entities/insights';
 import { useRead } from '../../../shell/query/useRead';
-import { READ_KINDS } from './readKinds';
-import { getTodayOverview, listPeople } from './todayApi';
+import { READ_KINDS, getTodayOverview, listPeople } from '../../../entities/records';
 
 const OVERVIEW_REFRESH_MS = 60_000;
 

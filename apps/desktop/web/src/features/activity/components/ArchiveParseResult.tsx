@@ -1,5 +1,4 @@
-import type { ArchiveDto } from '../api/nativeShapes';
-import { parsedFieldLabel, parsedFieldText, parseStatusLabel } from './archiveTexts';
+import { type ArchiveDto, parsedFieldLabel, parsedFieldText, parseStatusLabel } from '../../../entities/records';
 
 export function ArchiveParseResult({ archive }: { archive: ArchiveDto }): JSX.Element {
   const fields =

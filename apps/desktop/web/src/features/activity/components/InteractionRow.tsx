@@ -1,7 +1,6 @@
 import { BellPlus, Pencil, Trash2 } from 'lucide-react';
-import type { InteractionView } from '../api/activityTypes';
+import { type InteractionView, moodEmoji } from '../../../entities/records';
 import { formatMonthDay, formatShortDateTime } from '../hooks/activityFormat';
-import { moodEmoji } from './interactionForm';
 import { RecordText } from '../../../shell/ui/RecordText';
 
 export interface InteractionRowProps {

@@ -1,4 +1,4 @@
-import type { ReminderView } from '../api/activityTypes';
+import type { ReminderView } from '../../../entities/records';
 import { formatShortDateTime } from '../hooks/activityFormat';
 import { RecordText } from '../../../shell/ui/RecordText';
 

@@ -2,13 +2,25 @@ import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import { Bell, Building2, CheckCircle2, Clock3, GitBranch, MessageSquarePlus, Pencil, Trash2, Users } from 'lucide-react';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { toIsoTimestamp } from '../../../shell/ui/dateTime';
-import { usePeopleById, usePersonProfile } from '../api/personReads';
-import { useProjectGraph } from '../api/projectReads';
-import { completeReminder, ignoreReminder, snoozeReminder } from '../api/remindersApi';
-import type { PersonView, ProjectProfile, ProjectReminderItem } from '../api/nativeShapes';
-import { PersonAvatar, PersonDetailDialog, SideDrawer } from './peopleParts';
+import {
+  usePeopleById,
+  usePersonProfile,
+  useProjectGraph,
+  completeReminder,
+  ignoreReminder,
+  snoozeReminder,
+  type PersonView,
+  type ProjectProfile,
+  type ProjectReminderItem,
+  formatDateTime,
+  groupByRole,
+  projectStatusChipClass,
+  projectStatusLabel,
+} from '../../../entities/records';
+import { PersonAvatar } from '../../../entities/person';
+import { SideDrawer } from '../../../shell/ui/SideDrawer';
+import { PersonDetailDialog } from '../../people';
 import { ProjectMiniGraph } from './ProjectMiniGraph';
-import { formatDateTime, groupByRole, projectStatusChipClass, projectStatusLabel } from './projectLabels';
 
 export type FeedbackTone = 'success' | 'error' | 'warning' | 'info';
 

@@ -4,9 +4,24 @@ import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
 import { useEditSession } from '../../../shell/forms/useEditSession';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
 import { Modal } from '../../../shell/ui/Modal';
-import { useTagChoices } from '../api/projectReads';
-import { createProject, getProjectProfile, updateProject } from '../api/projectsApi';
-import type { ProjectPayload, ProjectProfile, ProjectView, TagView } from '../api/nativeShapes';
+import {
+  useTagChoices,
+  createProject,
+  getProjectProfile,
+  updateProject,
+  type ProjectPayload,
+  type ProjectProfile,
+  type ProjectView,
+  type TagView,
+  useOpeningCount,
+  DEFAULT_ORGANIZATION_ROLE,
+  DEFAULT_PERSON_ROLE,
+  LEVELS,
+  ORGANIZATION_ROLES,
+  PERSON_ROLES,
+  PROJECT_CATEGORIES,
+  PROJECT_STATUSES,
+} from '../../../entities/records';
 import {
   buildProjectPayload,
   DEFAULT_INFLUENCE,
@@ -16,20 +31,10 @@ import {
   projectUpdate,
   type ProjectForm,
 } from '../hooks/projectPayload';
-import { useOpeningCount } from '../hooks/useOpeningCount';
 import { useOptionText } from '../hooks/useOptionText';
 import { useRecordNames } from '../api/recordNames';
-import { OrganizationPicker, PersonPicker } from './peopleParts';
+import { OrganizationPicker, PersonPicker } from '../../../entities/person';
 import { RecordText } from '../../../shell/ui/RecordText';
-import {
-  DEFAULT_ORGANIZATION_ROLE,
-  DEFAULT_PERSON_ROLE,
-  LEVELS,
-  ORGANIZATION_ROLES,
-  PERSON_ROLES,
-  PROJECT_CATEGORIES,
-  PROJECT_STATUSES,
-} from './projectLabels';
 
 export interface ProjectEditorProps {
   open: boolean;

@@ -1,7 +1,7 @@
 import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
-import type { PersonView } from '../api/activityTypes';
+import type { PersonView } from '../../../entities/records';
 import { renderWithQuery } from '../../../test/renderWithQuery';
 import { QuickPersonEdit } from './QuickPersonEdit';
 

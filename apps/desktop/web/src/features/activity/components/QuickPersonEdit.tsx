@@ -5,11 +5,7 @@ import { useEditSession } from '../../../shell/forms/useEditSession';
 import { Modal } from '../../../shell/ui/Modal';
 import { showBidiControls } from '../../../shell/ui/bidi';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
-import type { PersonPayload, PersonView } from '../api/activityTypes';
-import { usePerson } from '../api/personReads';
-import { updatePerson } from '../api/todayApi';
-import { navigateTo } from '../hooks/navigateTo';
-import { ErrorBox, Spinner } from './ActivityBits';
+import { type PersonPayload, type PersonView, usePerson, updatePerson, navigateTo, ErrorBox, Spinner } from '../../../entities/records';
 
 export interface QuickPersonEditProps {
   personId: number | null;

@@ -2,9 +2,7 @@ import { useEffect, useState } from 'react';
 import { DateTimeField } from '../../../shell/ui/DateTimeField';
 import { Modal } from '../../../shell/ui/Modal';
 import { daysFromNowAtNine } from '../../../shell/ui/dateTime';
-import type { ReminderView } from '../api/activityTypes';
-import { snoozeReminder } from '../api/remindersApi';
-import { SNOOZE_CHOICES, SNOOZED_TO_CUSTOM, snoozeDueAt } from './reminderForm';
+import { type ReminderView, snoozeReminder, SNOOZE_CHOICES, SNOOZED_TO_CUSTOM, snoozeDueAt } from '../../../entities/records';
 
 export interface SnoozeDialogProps {
   /** The reminder to snooze; none keeps the dialog closed. */

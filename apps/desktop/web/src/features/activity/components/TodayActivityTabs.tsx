@@ -1,5 +1,5 @@
 import { forwardRef, useState } from 'react';
-import type { InteractionView, ReminderView, TodayOverview } from '../api/activityTypes';
+import type { InteractionView, ReminderView, TodayOverview } from '../../../entities/records';
 import { formatShortDateTime } from '../hooks/activityFormat';
 import { initialActivityTab, type ActivityTab } from '../hooks/todayDeck';
 import { RecordText } from '../../../shell/ui/RecordText';

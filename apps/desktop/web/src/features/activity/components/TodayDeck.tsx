@@ -3,7 +3,7 @@ import { useEffect, useState, type KeyboardEvent } from 'react';
 import { PersonAvatar } from '../../../entities/person';
 import { formatMonthDay } from '../hooks/activityFormat';
 import { clampPosition, readDeckState, visibleCards, writeDeckState, type DeckCard } from '../hooks/todayDeck';
-import { Spinner } from './ActivityBits';
+import { Spinner } from '../../../entities/records';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { showBidiControls } from '../../../shell/ui/bidi';
 

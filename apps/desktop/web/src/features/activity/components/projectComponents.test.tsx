@@ -1,11 +1,21 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
-import type { ProjectGraph, ProjectGraphNode, ProjectProfile, ProjectView } from '../api/nativeShapes';
+import {
+  type ProjectGraph,
+  type ProjectGraphNode,
+  type ProjectProfile,
+  type ProjectView,
+  ProjectPicker,
+  toggledProjectSelection,
+  formatDateTime,
+  groupByRole,
+  projectStatusChipClass,
+  projectStatusLabel,
+  roleGroupOf,
+} from '../../../entities/records';
 import { ProjectDrawer, tomorrowAtNine } from './ProjectDrawer';
 import { layoutMiniGraph } from './projectMiniGraphLayout';
-import { ProjectPicker, toggledProjectSelection } from './ProjectPicker';
-import { formatDateTime, groupByRole, projectStatusChipClass, projectStatusLabel, roleGroupOf } from './projectLabels';
 import { renderWithQuery } from '../../../test/renderWithQuery';
 
 function view(id: number, name: string, extra: Partial<ProjectView> = {}): ProjectView {

@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { PersonView, ReminderView, TodayOverview } from '../api/activityTypes';
+import type { PersonView, ReminderView, TodayOverview } from '../../../entities/records';
 import { TodayActivityTabs } from './TodayActivityTabs';
 import { DECK_STATE_KEY, type DeckCard } from '../hooks/todayDeck';
 import { changedPayload } from '../../../shell/forms/editedFields';

@@ -1,4 +1,4 @@
-import { readStoredTime, sharedDateFormat } from './dateFormatters';
+import { readStoredTime, sharedDateFormat } from '../../../entities/records';
 
 /** The local calendar day of an instant, as year-month-day. */
 export function localDayKey(date: Date): string {

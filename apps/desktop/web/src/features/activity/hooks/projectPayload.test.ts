@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { ProjectProfile, ProjectView } from '../api/nativeShapes';
+import type { ProjectProfile, ProjectView } from '../../../entities/records';
 import { editedFields } from '../../../shell/forms/editedFields';
 import { buildProjectPayload, emptyProjectForm, enteredTimeText, projectFormError, projectFormOf, projectUpdate, type ProjectForm } from './projectPayload';
 

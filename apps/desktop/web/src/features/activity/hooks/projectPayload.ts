@@ -1,10 +1,16 @@
 // The project editor's form and the payload it sends. An update rewrites the whole project,
 // so what the form does not show (the close time, members' notes) is carried over from the
 // stored project; leaving it out would delete it.
-import type { ProjectPayload, ProjectProfile, ProjectView } from '../api/nativeShapes';
-import { DEFAULT_ORGANIZATION_ROLE, DEFAULT_PERSON_ROLE, PROJECT_CATEGORIES } from '../components/projectLabels';
-import { storedTimeInputValue } from './dateFormatters';
-import { editsOnto } from './editsOnto';
+import {
+  type ProjectPayload,
+  type ProjectProfile,
+  type ProjectView,
+  DEFAULT_ORGANIZATION_ROLE,
+  DEFAULT_PERSON_ROLE,
+  PROJECT_CATEGORIES,
+  storedTimeInputValue,
+  editsOnto,
+} from '../../../entities/records';
 
 export interface PersonRoleChoice {
   role?: string;

@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { ReminderView } from '../api/activityTypes';
+import type { ReminderView } from '../../../entities/records';
 import { groupReminders, reminderStatusLabel } from './reminderGroups';
 
 // Grouping follows the machine's local day; the zone is fixed at UTC+8 so that "around

@@ -1,5 +1,4 @@
-import { readStoredTime } from './dateFormatters';
-import type { ReminderView } from '../api/activityTypes';
+import { readStoredTime, type ReminderView } from '../../../entities/records';
 import { localDayKey } from './activityFormat';
 
 export interface ReminderGroups {

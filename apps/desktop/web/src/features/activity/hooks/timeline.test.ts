@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { InteractionView } from '../api/activityTypes';
+import type { InteractionView } from '../../../entities/records';
 import { countSince, personFilterOf, recentPeople, typeCounts } from './timeline';
 
 function interaction(id: number, type: string, occurred_at: string, people: Array<[number, string]>): InteractionView {

@@ -1,5 +1,4 @@
-import { readStoredTime } from './dateFormatters';
-import type { InteractionView } from '../api/activityTypes';
+import { readStoredTime, type InteractionView } from '../../../entities/records';
 
 export const PAGE_SIZE = 30;
 const WEEK_MS = 7 * 24 * 60 * 60 * 1000;

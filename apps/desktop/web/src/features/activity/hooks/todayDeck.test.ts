@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { ImportantDate, InteractionView, PersonSummary, ReminderView, TodayOverview } from '../api/activityTypes';
+import type { ImportantDate, InteractionView, PersonSummary, ReminderView, TodayOverview } from '../../../entities/records';
 import {
   DECK_STATE_KEY,
   buildDeckCards,

@@ -1,5 +1,11 @@
-import { readStoredTime } from './dateFormatters';
-import type { ImportantDate, InteractionView, PersonSummary, ReminderView, TodayOverview } from '../api/activityTypes';
+import {
+  readStoredTime,
+  type ImportantDate,
+  type InteractionView,
+  type PersonSummary,
+  type ReminderView,
+  type TodayOverview,
+} from '../../../entities/records';
 
 export const DECK_STATE_KEY = 'quillory:deck-state';
 export const MAX_CARDS = 200;

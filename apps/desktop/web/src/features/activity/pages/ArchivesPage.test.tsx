@@ -1,7 +1,7 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
-import type { ArchiveDto } from '../api/nativeShapes';
+import type { ArchiveDto } from '../../../entities/records';
 import { renderWithQuery as render } from '../../../test/renderWithQuery';
 import { archiveDeleteQuestion, archiveNumberOf, ArchivesPage } from './ArchivesPage';
 

@@ -4,19 +4,31 @@ import { translateText } from '../../../shell/i18n/language';
 import { Modal } from '../../../shell/ui/Modal';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { showBidiControls } from '../../../shell/ui/bidi';
-import { useArchive, useArchivePreview, useArchives } from '../api/archiveReads';
-import { applyArchiveToPerson, attachmentUrl, createTextArchive, deleteArchive, parseArchive, uploadArchive } from '../api/archivesApi';
-import type { ArchiveDto } from '../api/nativeShapes';
+import {
+  useArchive,
+  useArchivePreview,
+  useArchives,
+  applyArchiveToPerson,
+  attachmentUrl,
+  createTextArchive,
+  deleteArchive,
+  parseArchive,
+  uploadArchive,
+  type ArchiveDto,
+  ApplyReport,
+  downloadArchiveFile,
+  shownInPlace,
+  SavedDownloadNotice,
+  useSavedDownload,
+  ArchivePreviewView,
+  archiveErrorText,
+  formatFileSize,
+  ARCHIVE_FILE_TYPES,
+  useSettledText,
+} from '../../../entities/records';
 import { usePeopleChoices } from '../api/todayReads';
-import { ApplyReport } from '../components/ApplyReport';
-import { downloadArchiveFile, shownInPlace } from '../components/archiveFiles';
-import { SavedDownloadNotice, useSavedDownload } from '../components/SavedDownloadNotice';
 import { ArchiveParseResult } from '../components/ArchiveParseResult';
-import { ArchivePreviewView } from '../components/ArchivePreviewView';
-import { archiveErrorText, formatFileSize } from '../components/archiveTexts';
-import { ARCHIVE_FILE_TYPES } from '../components/PersonArchivePanel';
 import { useOptionText } from '../hooks/useOptionText';
-import { useSettledText } from '../hooks/useSettledText';
 
 const SEARCH_PAUSE_MS = 160;
 const NO_ARCHIVES: ArchiveDto[] = [];

@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { dependsOnDomain } from '../../../shell/query/domainKeys';
 import { installFakeBridge } from '../../../test/fakeBridge';
-import type { InteractionView } from '../api/activityTypes';
+import type { InteractionView } from '../../../entities/records';
 import { InteractionsPage } from './InteractionsPage';
 import { renderWithQuery } from '../../../test/renderWithQuery';
 

@@ -8,22 +8,30 @@ import { toIsoTimestamp } from '../../../shell/ui/dateTime';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { showBidiControls } from '../../../shell/ui/bidi';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
-import type { InteractionView, PersonSummary, ReminderView } from '../api/activityTypes';
+import {
+  type InteractionView,
+  type PersonSummary,
+  type ReminderView,
+  deleteInteraction,
+  completeReminder,
+  ignoreReminder,
+  snoozeReminder,
+  ErrorBox,
+  Spinner,
+  StatTile,
+  InteractionEditor,
+  ReminderEditor,
+  INTERACTION_TYPES,
+  useSettledText,
+} from '../../../entities/records';
 import { useInteractionTimeline } from '../api/interactionReads';
-import { deleteInteraction } from '../api/interactionsApi';
 import { useReminders } from '../api/reminderReads';
-import { completeReminder, ignoreReminder, snoozeReminder } from '../api/remindersApi';
 import { usePeopleChoices } from '../api/todayReads';
-import { ErrorBox, Spinner, StatTile } from '../components/ActivityBits';
-import { InteractionEditor } from '../components/InteractionEditor';
 import { InteractionRow } from '../components/InteractionRow';
 import { PendingReminderRow } from '../components/PendingReminderRow';
-import { ReminderEditor } from '../components/ReminderEditor';
 import { WindowedList } from '../components/WindowedList';
-import { INTERACTION_TYPES } from '../components/interactionForm';
 import { formatLongDate } from '../hooks/activityFormat';
 import { PAGE_SIZE, countSince, personFilterOf, recentPeople, typeCounts } from '../hooks/timeline';
-import { useSettledText } from '../hooks/useSettledText';
 
 export const INTERACTIONS_FILTER_EVENT = 'quillory:interactions-filter';
 

@@ -1,7 +1,7 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
-import type { ProjectView } from '../api/nativeShapes';
+import type { ProjectView } from '../../../entities/records';
 import { ProjectEditor } from '../components/ProjectEditor';
 import { projectDeleteQuestion, projectNumberOf, ProjectsPage } from './ProjectsPage';
 import { renderWithQuery } from '../../../test/renderWithQuery';

@@ -5,17 +5,24 @@ import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
 import { RecordText } from '../../../shell/ui/RecordText';
-import { useProjectProfile, useProjects } from '../api/projectReads';
-import { deleteProject } from '../api/projectsApi';
-import type { ProjectView } from '../api/nativeShapes';
+import {
+  useProjectProfile,
+  useProjects,
+  deleteProject,
+  type ProjectView,
+  useSettledText,
+  InteractionEditor,
+  ReminderEditor,
+  formatMonthDay,
+  PROJECT_CATEGORIES,
+  PROJECT_STATUSES,
+  projectStatusChipClass,
+  projectStatusLabel,
+} from '../../../entities/records';
 import { useOptionText } from '../hooks/useOptionText';
-import { useSettledText } from '../hooks/useSettledText';
-import { InteractionEditor } from '../components/InteractionEditor';
-import { ReminderEditor } from '../components/ReminderEditor';
-import { OrganizationDetail, TagDetail } from '../components/peopleParts';
+import { OrganizationDetail, TagDetail } from '../../people';
 import { ProjectDrawer } from '../components/ProjectDrawer';
 import { ProjectEditor } from '../components/ProjectEditor';
-import { formatMonthDay, PROJECT_CATEGORIES, PROJECT_STATUSES, projectStatusChipClass, projectStatusLabel } from '../components/projectLabels';
 
 const SEARCH_PAUSE_MS = 180;
 const TILE_STATUSES = PROJECT_STATUSES.slice(0, 5);

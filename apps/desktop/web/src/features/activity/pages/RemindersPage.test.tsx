@@ -1,7 +1,7 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
-import type { ReminderView } from '../api/activityTypes';
+import type { ReminderView } from '../../../entities/records';
 import { RemindersPage } from './RemindersPage';
 import { renderWithQuery } from '../../../test/renderWithQuery';
 

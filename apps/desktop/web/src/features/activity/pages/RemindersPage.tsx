@@ -5,11 +5,17 @@ import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
-import type { ReminderView } from '../api/activityTypes';
+import {
+  type ReminderView,
+  completeReminder,
+  deleteReminder,
+  ignoreReminder,
+  ErrorBox,
+  Spinner,
+  StatTile,
+  ReminderEditor,
+} from '../../../entities/records';
 import { useReminders } from '../api/reminderReads';
-import { completeReminder, deleteReminder, ignoreReminder } from '../api/remindersApi';
-import { ErrorBox, Spinner, StatTile } from '../components/ActivityBits';
-import { ReminderEditor } from '../components/ReminderEditor';
 import { SnoozeDialog } from '../components/SnoozeDialog';
 import { WindowedList } from '../components/WindowedList';
 import { formatShortDateTime } from '../hooks/activityFormat';

@@ -1,7 +1,7 @@
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
-import type { TodayOverview } from '../api/activityTypes';
+import type { TodayOverview } from '../../../entities/records';
 import { TodayPage } from './TodayPage';
 import { renderWithQuery } from '../../../test/renderWithQuery';
 

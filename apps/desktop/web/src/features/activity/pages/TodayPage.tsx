@@ -11,20 +11,26 @@ import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
 import { daysFromNowAtNine } from '../../../shell/ui/dateTime';
 import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
-import type { InteractionView, PersonSummary, ReminderView } from '../api/activityTypes';
-import { usePersonProfile } from '../api/personReads';
-import { completeReminder, ignoreReminder, snoozeReminder } from '../api/remindersApi';
+import {
+  type InteractionView,
+  type PersonSummary,
+  type ReminderView,
+  usePersonProfile,
+  completeReminder,
+  ignoreReminder,
+  snoozeReminder,
+  StatTile,
+  InteractionEditor,
+  PersonArchivePanel,
+  ReminderEditor,
+  snoozeDueAt,
+  sharedDateFormat,
+  navigateTo,
+} from '../../../entities/records';
 import { OVERVIEW_REFRESH_MS, useHeatmap, usePeopleChoices, useTodayOverview } from '../api/todayReads';
-import { StatTile } from '../components/ActivityBits';
-import { InteractionEditor } from '../components/InteractionEditor';
-import { PersonArchivePanel } from '../components/PersonArchivePanel';
 import { QuickPersonEdit } from '../components/QuickPersonEdit';
-import { ReminderEditor } from '../components/ReminderEditor';
 import { TodayActivityTabs } from '../components/TodayActivityTabs';
 import { TodayDeck } from '../components/TodayDeck';
-import { snoozeDueAt } from '../components/reminderForm';
-import { sharedDateFormat } from '../hooks/dateFormatters';
-import { navigateTo } from '../hooks/navigateTo';
 import { buildDeckCards, insightRail, isEmptyWorkspace } from '../hooks/todayDeck';
 
 const NO_PEOPLE: PersonSummary[] = [];

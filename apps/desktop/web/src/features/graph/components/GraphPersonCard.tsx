@@ -4,7 +4,7 @@ import { useTranslation } from 'react-i18next';
 import { formattingLocale } from '../../../shell/i18n/language';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { RecordText } from '../../../shell/ui/RecordText';
-import { InteractionEditor } from '../../activity';
+import { InteractionEditor } from '../../../entities/records';
 import { PersonDetailDialog } from '../../people';
 import { PersonAvatar } from '../../../entities/person';
 import { useGraphPersonProfile } from '../api/graphReads';

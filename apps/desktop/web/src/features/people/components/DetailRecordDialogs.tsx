@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useState } from 'react';
-import { InteractionEditor, ProjectDrawer, ReminderEditor, type ProjectDrawerProps } from '../../activity';
+import { ProjectDrawer, type ProjectDrawerProps } from '../../activity';
+import { InteractionEditor, ReminderEditor } from '../../../entities/records';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import type { ToastTone } from '../../../shell/toast/useToast';
 import { usePersonProfile, useProjectProfile, type PersonProfile } from '../../../entities/person';

@@ -8,7 +8,7 @@ import { Modal } from '../../../shell/ui/Modal';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { layerForNextDialog } from '../../../shell/ui/modalStack';
 import { useDialogFocus } from '../../../shell/ui/useDialogFocus';
-import { InteractionEditor, PersonArchivePanel, ReminderEditor } from '../../activity';
+import { InteractionEditor, PersonArchivePanel, ReminderEditor } from '../../../entities/records';
 import { moodEmoji, recentMoods } from './moods';
 import { PersonCard } from './PersonCard';
 import { PersonProfilePanel } from './PersonProfilePanel';

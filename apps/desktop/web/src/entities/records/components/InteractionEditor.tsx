@@ -11,7 +11,7 @@ import { createInteraction, findInteraction, updateInteraction } from '../api/in
 import { useOpeningCount } from '../hooks/useOpeningCount';
 import { createReminder } from '../api/remindersApi';
 import { ErrorBox } from './ActivityBits';
-import { OrganizationPicker, PersonPicker } from '../../../entities/person';
+import { OrganizationPicker, PersonPicker } from '../../person';
 import { ProjectPicker } from './ProjectPicker';
 import {
   INTERACTION_TYPES,

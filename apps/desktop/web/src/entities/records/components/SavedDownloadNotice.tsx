@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { revealWorkspaceFolder } from '../../../entities/workspace';
+import { revealWorkspaceFolder } from '../../workspace';
 import { isDesktopShell, listenNative } from '../../../shell/bridge';
 import { RecordText } from '../../../shell/ui/RecordText';
 

@@ -1,6 +1,6 @@
 // The person reads of the activity screens: the drawer's profile and single records.
 import { useQueries } from '@tanstack/react-query';
-import { getPersonProfile } from '../../../entities/person';
+import { getPersonProfile } from '../../person';
 import { readKey } from '../../../shell/query/domainKeys';
 import { useRead } from '../../../shell/query/useRead';
 import type { PersonView } from './activityTypes';

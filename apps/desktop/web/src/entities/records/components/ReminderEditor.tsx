@@ -10,7 +10,7 @@ import type { ReminderPayload, ReminderView } from '../api/activityTypes';
 import { createReminder, findReminder, updateReminder } from '../api/remindersApi';
 import { useOpeningCount } from '../hooks/useOpeningCount';
 import { navigateTo } from '../hooks/navigateTo';
-import { OrganizationPicker, PersonPicker } from '../../../entities/person';
+import { OrganizationPicker, PersonPicker } from '../../person';
 import { ProjectPicker } from './ProjectPicker';
 import {
   REMINDER_TYPES,
