@@ -4,5 +4,3 @@ export { InteractionsPage } from './pages/InteractionsPage';
 export { ProjectsPage } from './pages/ProjectsPage';
 export { RemindersPage } from './pages/RemindersPage';
 export { TodayPage } from './pages/TodayPage';
-export { ProjectDrawer, type ProjectDrawerProps } from './components/ProjectDrawer';
-export { ProjectMiniGraph } from './components/ProjectMiniGraph';

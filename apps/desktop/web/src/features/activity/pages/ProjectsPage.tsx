@@ -20,8 +20,7 @@ import {
   projectStatusLabel,
 } from '../../../entities/records';
 import { useOptionText } from '../hooks/useOptionText';
-import { OrganizationDetail, TagDetail } from '../../people';
-import { ProjectDrawer } from '../components/ProjectDrawer';
+import { OrganizationDetail, TagDetail, ProjectDrawer } from '../../../entities/details';
 import { ProjectEditor } from '../components/ProjectEditor';
 
 const SEARCH_PAUSE_MS = 180;

@@ -1,7 +1,7 @@
 import { NotebookPen, Plus } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { HeatmapCalendar, StreakBadge, checkAchievements, useHeatmapStreak, type HeatmapDay } from '../../../entities/insights';
-import { OrganizationDetail, PersonProfilePanel, TagDetail, openPersonInteractions } from '../../people';
+import { OrganizationDetail, PersonProfilePanel, TagDetail, openPersonInteractions } from '../../../entities/details';
 import { SideDrawer } from '../../../shell/ui/SideDrawer';
 import { PersonAvatar } from '../../../entities/person';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';

@@ -1,4 +1,4 @@
-import { OrganizationDetail, TagDetail } from '../../people';
+import { OrganizationDetail, TagDetail } from '../../../entities/details';
 import type { GraphNode } from '../api/graphTypes';
 import { GraphPersonCard } from './GraphPersonCard';
 import { NodeDetailWindow } from './NodeDetailWindow';

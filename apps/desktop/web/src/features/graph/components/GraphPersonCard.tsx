@@ -5,7 +5,7 @@ import { formattingLocale } from '../../../shell/i18n/language';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { InteractionEditor } from '../../../entities/records';
-import { PersonDetailDialog } from '../../people';
+import { PersonDetailDialog } from '../../../entities/details';
 import { PersonAvatar } from '../../../entities/person';
 import { useGraphPersonProfile } from '../api/graphReads';
 import type { GraphNode } from '../api/graphTypes';

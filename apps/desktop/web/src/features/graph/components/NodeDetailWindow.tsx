@@ -4,7 +4,7 @@ import { useTranslation } from 'react-i18next';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { Modal } from '../../../shell/ui/Modal';
 import { RecordText } from '../../../shell/ui/RecordText';
-import { ProjectDrawer } from '../../activity';
+import { ProjectDrawer } from '../../../entities/details';
 import { InteractionEditor, ReminderEditor, projectStatusLabel } from '../../../entities/records';
 import { PersonAvatar } from '../../../entities/person';
 import { useGraphOwnerProfile, useGraphProjectProfile } from '../api/graphReads';

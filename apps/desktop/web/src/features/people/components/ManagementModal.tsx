@@ -6,9 +6,8 @@ import { RecordText } from '../../../shell/ui/RecordText';
 import { createOrganization, createTag } from '../api/referenceApi';
 import { errorText } from '../hooks/errorText';
 import type { ManagePanel } from '../hooks/personsAddress';
-import { OrganizationDetail } from './OrganizationDetail';
+import { OrganizationDetail, TagDetail } from '../../../entities/details';
 import { RelationshipTypePanel } from './RelationshipTypePanel';
-import { TagDetail } from './TagDetail';
 
 export interface ManagementModalProps {
   panel: ManagePanel | null;

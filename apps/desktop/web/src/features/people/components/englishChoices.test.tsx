@@ -5,7 +5,7 @@ import { installFakeBridge } from '../../../test/fakeBridge';
 import { renderWithQuery } from '../../../test/queryRender';
 import { ContactsImportDialog, type ContactsImportDialogProps } from './ContactsImportDialog';
 import { PersonFormDialog } from './PersonFormDialog';
-import { RelationshipDialog } from './RelationshipDialog';
+import { RelationshipDialog } from '../../../entities/details';
 
 vi.setConfig({ testTimeout: 20_000 });
 

@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import { renderWithQuery } from '../../../test/queryRender';
 import { ManagementModal } from './ManagementModal';
-import { TagDetail } from './TagDetail';
+import { TagDetail } from '../../../entities/details';
 
 vi.setConfig({ testTimeout: 20_000 });
 

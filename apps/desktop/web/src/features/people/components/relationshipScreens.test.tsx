@@ -4,7 +4,8 @@ import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import type { RelationshipTypeView } from '../../../entities/person';
-import { ContactsImportDialog, PublicCardButton, RelationshipDialog, RelationshipTypePanel, useContactsImport } from '../index';
+import { ContactsImportDialog, RelationshipTypePanel, useContactsImport } from '..';
+import { PublicCardButton, RelationshipDialog } from '../../../entities/details';
 
 // These render whole screens; a busy machine must not turn slowness into a failure.
 vi.setConfig({ testTimeout: 20_000 });

@@ -19,7 +19,7 @@ import {
   type TagForm,
   useDebouncedValue,
 } from '../../../entities/person';
-import { TagDetail, deleteTagQuestion } from '../components/TagDetail';
+import { TagDetail, deleteTagQuestion } from '../../../entities/details';
 
 const SEARCH_DELAY_MS = 160;
 

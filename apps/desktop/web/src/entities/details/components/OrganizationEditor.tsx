@@ -9,7 +9,7 @@ import {
   organizationChanges,
   organizationFormOf,
   type OrganizationForm,
-} from '../../../entities/person';
+} from '../../person';
 
 export interface OrganizationEditorProps {
   open: boolean;

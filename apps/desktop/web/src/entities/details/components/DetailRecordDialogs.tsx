@@ -1,9 +1,9 @@
 import { useCallback, useEffect, useState } from 'react';
-import { ProjectDrawer, type ProjectDrawerProps } from '../../activity';
-import { InteractionEditor, ReminderEditor } from '../../../entities/records';
+import { ProjectDrawer, type ProjectDrawerProps } from './ProjectDrawer';
+import { InteractionEditor, ReminderEditor } from '../../records';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import type { ToastTone } from '../../../shell/toast/useToast';
-import { usePersonProfile, useProjectProfile, type PersonProfile } from '../../../entities/person';
+import { usePersonProfile, useProjectProfile, type PersonProfile } from '../../person';
 import { PersonDetailDialog } from './PersonDetailDialog';
 
 // The person, project, interaction and reminder dialogs that the organization and tag

@@ -12,7 +12,7 @@ import {
   relationshipDraftProblem,
   relationshipPayloadOf,
   PersonPicker,
-} from '../../../entities/person';
+} from '../../person';
 import { Choice, TypeChoice } from '../../../shell/ui/Choice';
 import { LevelPicker } from './LevelPicker';
 

@@ -1,4 +1,4 @@
-import type { ProjectGraph, ProjectGraphNode } from '../../../entities/records';
+import type { ProjectGraph, ProjectGraphNode } from '../../records';
 
 export const MINI_GRAPH_WIDTH = 360;
 export const MINI_GRAPH_HEIGHT = 230;

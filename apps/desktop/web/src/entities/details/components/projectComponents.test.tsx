@@ -13,7 +13,7 @@ import {
   projectStatusChipClass,
   projectStatusLabel,
   roleGroupOf,
-} from '../../../entities/records';
+} from '../../records';
 import { ProjectDrawer, tomorrowAtNine } from './ProjectDrawer';
 import { layoutMiniGraph } from './projectMiniGraphLayout';
 import { renderWithQuery } from '../../../test/renderWithQuery';

@@ -16,10 +16,10 @@ import {
   groupByRole,
   projectStatusChipClass,
   projectStatusLabel,
-} from '../../../entities/records';
-import { PersonAvatar } from '../../../entities/person';
+} from '../../records';
+import { PersonAvatar } from '../../person';
 import { SideDrawer } from '../../../shell/ui/SideDrawer';
-import { PersonDetailDialog } from '../../people';
+import { PersonDetailDialog } from './PersonDetailDialog';
 import { ProjectMiniGraph } from './ProjectMiniGraph';
 
 export type FeedbackTone = 'success' | 'error' | 'warning' | 'info';

@@ -2,8 +2,8 @@ import { act, fireEvent, screen, waitFor, within } from '@testing-library/react'
 import { renderWithQuery } from '../../../test/queryRender';
 import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
-import { OrganizationDetail } from '..';
-import { OrganizationPicker } from '../../../entities/person';
+import { OrganizationDetail } from './OrganizationDetail';
+import { OrganizationPicker } from '../../person';
 
 // These render whole screens; a busy machine must not turn slowness into a failure.
 vi.setConfig({ testTimeout: 20_000 });

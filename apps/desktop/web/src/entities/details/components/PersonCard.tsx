@@ -1,6 +1,6 @@
 import { Mail, MapPin, Phone } from 'lucide-react';
 import { RecordText } from '../../../shell/ui/RecordText';
-import type { PersonView } from '../../../entities/person';
+import type { PersonView } from '../../person';
 import { PublicCardButton } from './PublicCardButton';
 
 export interface PersonCardProps {

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { BellPlus, IdCard, Link2, MessageSquarePlus, Network, Pencil } from 'lucide-react';
-import { type PersonProfile, ContactButtons } from '../../../entities/person';
+import { type PersonProfile, ContactButtons } from '../../person';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
@@ -8,7 +8,7 @@ import { Modal } from '../../../shell/ui/Modal';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { layerForNextDialog } from '../../../shell/ui/modalStack';
 import { useDialogFocus } from '../../../shell/ui/useDialogFocus';
-import { InteractionEditor, PersonArchivePanel, ReminderEditor } from '../../../entities/records';
+import { InteractionEditor, PersonArchivePanel, ReminderEditor } from '../../records';
 import { moodEmoji, recentMoods } from './moods';
 import { PersonCard } from './PersonCard';
 import { PersonProfilePanel } from './PersonProfilePanel';

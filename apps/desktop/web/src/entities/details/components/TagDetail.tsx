@@ -12,7 +12,7 @@ import {
   type TagProfile,
   formatDetailTime,
   PersonAvatar,
-} from '../../../entities/person';
+} from '../../person';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { useDetailLocale } from '../hooks/useDetailLocale';
 import { DetailFrame, DetailSection, EmptyLine, ErrorBox, NumberTile, RowButton, projectStatusText } from './detailParts';

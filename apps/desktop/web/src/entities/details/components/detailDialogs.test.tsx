@@ -3,10 +3,9 @@ import { describe, expect, it, vi } from 'vitest';
 import { Modal } from '../../../shell/ui/Modal';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import { renderWithQuery } from '../../../test/queryRender';
-import type { PersonProfile } from '../../../entities/person';
+import type { PersonProfile } from '../../person';
 import { PersonDetailDialog } from './PersonDetailDialog';
 import { PersonProfilePanel } from './PersonProfilePanel';
-import { PersonRow } from './PersonRow';
 import { SideDrawer } from '../../../shell/ui/SideDrawer';
 
 vi.setConfig({ testTimeout: 20_000 });
@@ -97,18 +96,5 @@ describe('a panel opened from a dialog', () => {
     const layer = (element: HTMLElement): number => Number(element.style.zIndex || (element.className.includes('z-50') ? 50 : 40));
     expect(layer(drawer)).toBeGreaterThan(layer(dialog));
     await waitFor(() => expect(drawer.contains(document.activeElement)).toBe(true));
-  });
-});
-
-describe('a person row', () => {
-  it('shows a bidirectional control inside a name as a visible mark, untranslated', () => {
-    installFakeBridge({});
-    const person = { ...profile().person, name: '林\u202Eexe.txt', relationship_type: '家人' };
-    renderWithQuery(
-      <PersonRow person={person} open={false} selected={false} onOpen={() => undefined} onToggleSelect={() => undefined} onEdit={() => undefined} onDelete={() => undefined} />,
-    );
-    const name = screen.getByText('林⟦RLO⟧exe.txt');
-    expect(name.closest('[translate="no"]')).not.toBeNull();
-    expect(document.body.textContent).not.toContain('\u202E');
   });
 });

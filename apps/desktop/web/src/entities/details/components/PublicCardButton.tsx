@@ -4,7 +4,7 @@ import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
 import { copyText } from '../../../shell/ui/clipboard';
 import { Modal } from '../../../shell/ui/Modal';
-import { generatePublicCardQr, type PublicCardQr, publicCardOf, qrDownloadName } from '../../../entities/person';
+import { generatePublicCardQr, type PublicCardQr, publicCardOf, qrDownloadName } from '../../person';
 import { downloadTextFile } from '../hooks/sharing';
 
 export interface PublicCardButtonProps {

@@ -10,7 +10,7 @@ import {
   tagChanges,
   tagEditorFormOf,
   type TagEditorForm,
-} from '../../../entities/person';
+} from '../../person';
 
 export interface TagEditorProps {
   open: boolean;

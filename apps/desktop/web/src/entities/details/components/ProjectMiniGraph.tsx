@@ -1,4 +1,4 @@
-import type { ProjectGraph } from '../../../entities/records';
+import type { ProjectGraph } from '../../records';
 import { layoutMiniGraph, MINI_GRAPH_HEIGHT, MINI_GRAPH_WIDTH } from './projectMiniGraphLayout';
 
 export interface ProjectMiniGraphProps {

@@ -15,7 +15,7 @@ import {
   formatDetailTime,
   snoozeUntilTomorrow,
   PersonAvatar,
-} from '../../../entities/person';
+} from '../../person';
 import { openWebsite } from '../hooks/sharing';
 import { useDetailLocale } from '../hooks/useDetailLocale';
 import { Chip, DetailFrame, DetailSection, EmptyLine, ErrorBox, NumberTile, RowButton, projectStatusText } from './detailParts';

@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { tagTint, type PersonProfile, PersonAvatar, formatDate, formatDateTime } from '../../../entities/person';
+import { tagTint, type PersonProfile, PersonAvatar, formatDate, formatDateTime } from '../../person';
 import { ChevronDown } from 'lucide-react';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { projectStatusText } from './detailParts';
