@@ -1,32 +1,71 @@
 // Which source file may import which. Paths are relative to src/ and use "/".
 //
-//  1. A feature's insides are its own: from outside features/<name>/ only its public
-//     features/<name>/index.ts may be imported (tests included).
-//  2. The frame (shell/) imports no feature, except the root in shell/app/, which mounts the
-//     features' pages and dialogs through their public index.
-//  3. Nothing but the root itself and the entry (main.tsx) imports the root in shell/app/, so
-//     that the rest of the frame and the features stay below it; tests may, to render it.
+// The page is built in layers, each importing only the ones below it:
+//
+//   main.tsx      the entry
+//   shell/app/    the root: mounts the features' pages and dialogs and composes them
+//   features/     one folder a screen or dialog family; features do not import each other
+//   entities/     what several features show (records, their reads and the views of them), in
+//                 the order of ENTITY_ORDER: an entity imports only the entities before it
+//   shell/        the frame below everything (bridge, i18n, ui, query, …), which imports no
+//                 feature and no entity
+//
+//  1. A feature's or an entity's insides are its own: from outside features/<name>/ or
+//     entities/<name>/ only its public index.ts may be imported (tests included).
+//  2. Nothing but the root itself and the entry (main.tsx) imports the root in shell/app/, so
+//     that the rest stays below it; tests may, to render it.
 
-const FEATURE = /^features\/([^/]+)\//;
+/** Bottom first: an entity may import only those listed before it. */
+export const ENTITY_ORDER = ['workspace', 'insights', 'person', 'records', 'details'];
+
+const UNIT = /^(features|entities)\/([^/]+)\//;
 
 function isTest(path) {
   return /\.test\.tsx?$/.test(path) || path.startsWith('test/');
 }
 
+function unitOf(path) {
+  const match = UNIT.exec(path);
+  return match === null ? null : { layer: match[1], name: match[2], folder: `${match[1]}/${match[2]}` };
+}
+
 /** The reason `importer` may not import `target`, or null when it may. */
 export function importViolation(importer, target) {
-  const targetFeature = FEATURE.exec(target)?.[1];
-  const importerFeature = FEATURE.exec(importer)?.[1];
-  if (targetFeature !== undefined && importerFeature !== targetFeature) {
-    if (target !== `features/${targetFeature}/index.ts`) {
-      return `reaches into features/${targetFeature}/; import its public index instead`;
+  const from = unitOf(importer);
+  const to = unitOf(target);
+  const sameUnit = from !== null && to !== null && from.folder === to.folder;
+
+  if (to !== null && !sameUnit) {
+    if (target !== `${to.folder}/index.ts`) {
+      return `reaches into ${to.folder}/; import its public index instead`;
     }
-    if (importer.startsWith('shell/') && !importer.startsWith('shell/app/')) {
-      return 'the frame imports no feature; only shell/app/ mounts them';
+    if (to.layer === 'features') {
+      if (from?.layer === 'features') {
+        return `a feature imports no other feature; move what both show into entities/ or compose them in shell/app/`;
+      }
+      if (from?.layer === 'entities') return 'an entity imports no feature';
+      if (importer.startsWith('shell/') && !importer.startsWith('shell/app/')) {
+        return 'the frame imports no feature; only shell/app/ mounts them';
+      }
+    }
+    if (to.layer === 'entities') {
+      if (importer.startsWith('shell/') && !importer.startsWith('shell/app/')) {
+        return 'the frame imports no entity; the frame lies below them';
+      }
+      if (from?.layer === 'entities') {
+        const below = ENTITY_ORDER.indexOf(to.name);
+        const above = ENTITY_ORDER.indexOf(from.name);
+        if (below === -1 || above === -1) {
+          return `entities/${below === -1 ? to.name : from.name}/ is not in ENTITY_ORDER of scripts/import-rules.mjs`;
+        }
+        if (below >= above) return `entities/${from.name}/ lies below entities/${to.name}/ and may not import it`;
+      }
     }
   }
   if (target.startsWith('shell/app/') && !importer.startsWith('shell/app/') && importer !== 'main.tsx' && !isTest(importer)) {
-    return 'only the entry imports the application root in shell/app/';
+    return from?.layer === 'entities'
+      ? 'an entity imports nothing of the root in shell/app/'
+      : 'only the entry imports the application root in shell/app/';
   }
   return null;
 }
