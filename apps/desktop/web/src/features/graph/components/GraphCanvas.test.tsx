@@ -116,27 +116,33 @@ function watch(set: DataSet<{ id: string }, 'id'>): Array<[string, string[]]> {
 const names = (calls: Array<[string, unknown]>): string[] => calls.map(([name]) => name);
 
 describe('GraphCanvas', () => {
-  it('draws a large graph where the native layout put it, without a simulation or an animated fit', () => {
-    const nodes = many(301);
-    render(<GraphCanvas {...base} nodes={nodes} />);
-    const net = network();
-    expect(net.physics).toBe(false);
-    expect(net.nodes.get('n7')).toMatchObject({ x: 70, y: -7 });
-    expect(net.calls).toContainEqual(['fit', { animation: false }]);
-    expect(names(net.calls)).not.toContain('stabilize');
-    expect(names(net.calls)).not.toContain('startSimulation');
+  it('draws a large graph where the native layout put it, on a canvas of its own without a simulation', () => {
+    fake.FakeNetwork.last = null;
+    const { getByTestId } = render(<GraphCanvas {...base} nodes={many(301)} />);
+    const box = getByTestId('graph-canvas') as HTMLElement & { graphPositions: () => Record<string, { x: number; y: number }> };
+    expect(fake.FakeNetwork.last).toBeNull();
+    expect(box.graphPositions()['n7']).toEqual({ x: 70, y: -7 });
+    expect(box.dataset['settled']).toBe('true');
+    expect(box.dataset['drawnNodes']?.split(',')).toHaveLength(301);
   });
 
-  it('draws a large graph with straight edges, no shadows, and no edges while it moves', () => {
-    const nodes = many(301);
-    render(<GraphCanvas {...base} nodes={nodes} edges={[edge('e', 'n0', 'n1', '同事')]} />);
-    const net = network();
-    net.scale = 1;
-    act(() => net.emit('afterDrawing'));
-    expect(net.nodes.get('n0')?.font.size).toBe(13);
-    expect(net.nodes.get('n0')?.shadow.enabled).toBe(false);
-    expect(net.edges.get('e')?.smooth).toBe(false);
-    expect(net.calls).toContainEqual(['setOptions', { interaction: { hideEdgesOnDrag: true, hideEdgesOnZoom: true } }]);
+  it('follows a refresh of a large graph: a renamed node stays, a moved one moves, a gone one goes', () => {
+    const nodes = many(2500);
+    const edges = Array.from({ length: 4000 }, (_, index) => edge(`e${index}`, `n${index % 2500}`, `n${(index + 1) % 2500}`, null));
+    const { rerender, getByTestId } = render(<GraphCanvas {...base} nodes={nodes} edges={edges} />);
+    const box = getByTestId('graph-canvas') as HTMLElement & { graphPositions: () => Record<string, { x: number; y: number }> };
+    const canvas = box.querySelector('canvas');
+    const fresh = nodes
+      .filter((item) => item.id !== 'n2400')
+      .map((item) => (item.id === 'n3' ? { ...item, label: 'Renamed' } : item.id === 'n4' ? { ...item, x: 999, y: 999 } : item));
+    rerender(<GraphCanvas {...base} nodes={fresh} edges={edges} />);
+    expect(box.dataset['drawnNodes']?.split(',')).toHaveLength(2499);
+    const places = box.graphPositions();
+    expect(places['n2400']).toBeUndefined();
+    expect(places['n3']).toEqual({ x: 30, y: -3 });
+    expect(places['n4']).toEqual({ x: 999, y: 999 });
+    // The same canvas: nothing is made anew for a refresh.
+    expect(box.querySelector('canvas')).toBe(canvas);
   });
 
   it('takes no zoom level from the empty canvas before the graph arrives', () => {
@@ -145,62 +151,8 @@ describe('GraphCanvas', () => {
     net.scale = 1;
     act(() => net.emit('afterDrawing'));
     net.scale = 0.1;
-    rerender(<GraphCanvas {...base} nodes={many(301)} />);
+    rerender(<GraphCanvas {...base} nodes={many(2)} />);
     expect(net.nodes.get('n0')?.font.size).toBe(12);
-  });
-
-  it('puts a very large graph in a slice at a time, fits it once its nodes are in, and carries on through a change', () => {
-    vi.useFakeTimers();
-    try {
-      const nodes = many(2500);
-      const edges = Array.from({ length: 4000 }, (_, index) => edge(`e${index}`, `n${index % 2500}`, `n${(index + 1) % 2500}`, null));
-      const { rerender, getByTestId } = render(<GraphCanvas {...base} nodes={nodes} edges={edges} />);
-      const net = network();
-      expect(net.nodes.length).toBe(1000);
-      expect(net.edges.length).toBe(0);
-      expect(getByTestId('graph-canvas').dataset['settled']).toBe('false');
-      expect(names(net.calls)).not.toContain('fit');
-      act(() => {
-        vi.advanceTimersByTime(0);
-      });
-      expect(net.nodes.length).toBe(2000);
-      // A refresh in between renames a node that is in and drops one that is not yet.
-      const fresh = nodes.filter((item) => item.id !== 'n2400').map((item) => (item.id === 'n3' ? { ...item, label: 'Renamed' } : item));
-      rerender(<GraphCanvas {...base} nodes={fresh} edges={edges} />);
-      expect(net.nodes.get('n3')?.label).toBe('Renamed');
-      act(() => {
-        vi.runAllTimers();
-      });
-      expect(net.nodes.length).toBe(2499);
-      expect(net.nodes.get('n2400')).toBeNull();
-      // The two edges of the dropped node have no end to draw.
-      expect(net.edges.length).toBe(3998);
-      expect(net.calls.filter(([name]) => name === 'fit')).toEqual([['fit', { animation: false }]]);
-      expect(getByTestId('graph-canvas').dataset['settled']).toBe('true');
-      expect(getByTestId('graph-canvas').dataset['drawnNodes']?.split(',')).toHaveLength(2499);
-    } finally {
-      vi.useRealTimers();
-    }
-  });
-
-  it('updates a refreshed graph in place: only changed, moved and removed nodes are touched, nothing is laid out again', () => {
-    const nodes = many(320);
-    const { rerender } = render(<GraphCanvas {...base} nodes={nodes} />);
-    const net = network();
-    const log = watch(net.nodes);
-    net.calls.length = 0;
-    const fresh = many(320).filter((item) => item.id !== 'n5');
-    fresh[2] = node('n2', 'Renamed', 20, -2);
-    fresh[3] = node('n3', 'N3', 999, 999);
-    rerender(<GraphCanvas {...base} nodes={fresh} />);
-    expect(log).toEqual([
-      ['remove', ['n5']],
-      ['update', ['n2']],
-      ['update', ['n3']],
-    ]);
-    expect(net.nodes.get('n3')).toMatchObject({ x: 999, y: 999 });
-    expect(net.nodes.get('n2')?.label).toBe('Renamed');
-    expect(net.calls).toEqual([]);
   });
 
   it('lays a small graph out once from the native positions, then keeps its nodes still on a refresh', () => {
@@ -300,15 +252,11 @@ describe('GraphCanvas', () => {
     expect(net.edges.length).toBe(0);
   });
 
-  it('zooms and fits without animation on a large graph, animated on a small one', () => {
+  it('zooms and fits a small graph with an animation', () => {
     const { rerender } = render(<GraphCanvas {...base} nodes={many(2)} />);
     const net = network();
     rerender(<GraphCanvas {...base} nodes={many(2)} fitCounter={1} zoomCommand={{ direction: 'in', stamp: 1 }} />);
     expect(net.calls).toContainEqual(['fit', { animation: { duration: 300, easingFunction: 'easeInOutQuad' } }]);
     expect(net.calls).toContainEqual(['moveTo', { scale: 1.25, animation: { duration: 160, easingFunction: 'easeInOutQuad' } }]);
-    net.calls.length = 0;
-    rerender(<GraphCanvas {...base} nodes={many(400)} fitCounter={2} zoomCommand={{ direction: 'out', stamp: 2 }} />);
-    expect(net.calls).toContainEqual(['moveTo', { scale: 0.8, animation: false }]);
-    expect(net.calls.filter(([name]) => name === 'fit').every(([, options]) => (options as { animation: unknown }).animation === false)).toBe(true);
   });
 });

@@ -1,8 +1,8 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { DataSet } from 'vis-data';
 import { Network, type Options } from 'vis-network';
-import type { GraphEdge, GraphNode } from '../api/graphTypes';
 import { useDocumentTheme } from '../hooks/useDocumentTheme';
+import type { GraphCanvasProps } from './graphCanvasProps';
 import { applyPlan, nativePosition, planNodeSync, planSync, type Position } from './graphDataSync';
 import { dedupeById } from './graphModel';
 import {
@@ -18,37 +18,14 @@ import {
   type VisEdgeStyle,
   type VisNodeStyle,
 } from './graphStyles';
+import { LargeGraphCanvas } from './LargeGraphCanvas';
 
-export type ZoomCommand = { direction: 'in' | 'out'; stamp: number } | null;
-export type FocusRequest = { nodeId: string; stamp: number } | null;
-
-export interface GraphCanvasProps {
-  nodes: readonly GraphNode[];
-  edges: readonly GraphEdge[];
-  /**
-   * Which graph the lists belong to (the global graph, one ego view), or null before any. A new
-   * key lays the view out afresh; new lists under the same key only change what changed.
-   */
-  layoutKey: string | null;
-  avatarMode: boolean;
-  circleColorMode: boolean;
-  selectedId: string | null;
-  focusRequest: FocusRequest;
-  fitCounter: number;
-  relayoutCounter: number;
-  zoomCommand: ZoomCommand;
-  avatarSource: (avatar: string) => string | null;
-  onSelect: (nodeId: string) => void;
-}
+export type { FocusRequest, GraphCanvasProps, ZoomCommand } from './graphCanvasProps';
 
 const EASING = 'easeInOutQuad' as const;
 const LONGEST_SIMULATION_MS = 12_000;
 const PHYSICS_OFF = { physics: { enabled: false } } as Options;
 const PHYSICS_ON = { physics: { enabled: true } } as Options;
-// A large graph is drawn without its edges while it is dragged or zoomed: each frame would
-// otherwise stroke thousands of them.
-const LARGE_INTERACTION = { interaction: { hideEdgesOnDrag: true, hideEdgesOnZoom: true } } as Options;
-const SMALL_INTERACTION = { interaction: { hideEdgesOnDrag: false, hideEdgesOnZoom: false } } as Options;
 
 type Drawn = VisNodeStyle & Partial<Position>;
 
@@ -59,31 +36,10 @@ interface Canvas {
   /** The styles each data set holds, without positions. */
   lastNodes: Map<string, Drawn>;
   lastEdges: Map<string, VisEdgeStyle>;
-  /** The native position each drawn node was last put at. */
-  lastPositions: Map<string, Position>;
-  /** The graph laid out last and whether it is drawn where the native layout put it. */
-  layout: { key: string | null; fixed: boolean };
+  /** The graph laid out last. */
+  layoutKey: string | null;
   /** Animation of the fit that follows the running simulation's rest, if one is due. */
   pendingFit: number | null;
-  /**
-   * While a large graph is being put in place a slice at a time: what to do once its nodes are
-   * all in (fit the view) and once everything is (count it as at rest).
-   */
-  building: { nodesIn: (() => void) | null; allIn: () => void } | null;
-  /** The next slice's timer. */
-  sliceTimer: number | undefined;
-}
-
-/** Items a large graph puts in place per slice, so that no frame waits for thousands. */
-const NODE_SLICE = 1_000;
-const EDGE_SLICE = 3_000;
-/** Below this many new items everything is put in place at once. */
-const SLICED_ABOVE = 2_000;
-
-function slices<T>(items: readonly T[], size: number): T[][] {
-  const out: T[][] = [];
-  for (let start = 0; start < items.length; start += size) out.push(items.slice(start, start + size));
-  return out;
 }
 
 const withoutPosition = (item: Drawn): Drawn => {
@@ -93,13 +49,27 @@ const withoutPosition = (item: Drawn): Drawn => {
 };
 
 /**
- * The force-directed canvas. The network and its data sets are made once per mount and let go
- * when the page is left; new lists, filters, modes, hover and zoom level only change the items
- * that differ. Large graphs are drawn where the native layout placed them, without a
- * simulation; small ones settle under the simulation once and then stay still.
+ * The graph's canvas. A large graph is drawn where the native layout placed it, by a canvas
+ * that draws only what the view shows; a small one settles under the simulation once and then
+ * stays still.
  */
 export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
-  const { nodes, edges, layoutKey, avatarMode, circleColorMode, selectedId, avatarSource, onSelect } = props;
+  const uniqueNodes = useMemo(() => dedupeById(props.nodes), [props.nodes]);
+  const uniqueEdges = useMemo(() => dedupeById(props.edges), [props.edges]);
+  return uniqueNodes.length > FIXED_LAYOUT_NODE_LIMIT ? (
+    <LargeGraphCanvas {...props} nodes={uniqueNodes} edges={uniqueEdges} />
+  ) : (
+    <SimulatedGraphCanvas {...props} nodes={uniqueNodes} edges={uniqueEdges} />
+  );
+}
+
+/**
+ * The force-directed canvas of a small graph. The network and its data sets are made once per
+ * mount and let go when the page is left; new lists, filters, modes, hover and zoom level only
+ * change the items that differ.
+ */
+function SimulatedGraphCanvas(props: GraphCanvasProps): JSX.Element {
+  const { nodes: uniqueNodes, edges: uniqueEdges, layoutKey, avatarMode, circleColorMode, selectedId, avatarSource, onSelect } = props;
   const containerRef = useRef<HTMLDivElement>(null);
   const canvasRef = useRef<Canvas | null>(null);
   const draggingRef = useRef(false);
@@ -111,9 +81,6 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
   const [detail, setDetail] = useState(false);
   const theme = useDocumentTheme();
 
-  const uniqueNodes = useMemo(() => dedupeById(nodes), [nodes]);
-  const uniqueEdges = useMemo(() => dedupeById(edges), [edges]);
-
   useEffect(() => {
     const container = containerRef.current;
     if (container === null) return undefined;
@@ -121,7 +88,7 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
     const edgeSet = new DataSet<VisEdgeStyle, 'id'>();
     let network: Network;
     try {
-      // The physics is switched on per graph, once it is known to be small.
+      // The physics is switched on once a graph arrives.
       const options = { ...NETWORK_OPTIONS, physics: { ...NETWORK_OPTIONS.physics, enabled: false } };
       network = new Network(container, { nodes: nodeSet, edges: edgeSet }, options as unknown as Options);
     } catch (error: unknown) {
@@ -135,11 +102,8 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
       edges: edgeSet,
       lastNodes: new Map(),
       lastEdges: new Map(),
-      lastPositions: new Map(),
-      layout: { key: null, fixed: false },
+      layoutKey: null,
       pendingFit: null,
-      building: null,
-      sliceTimer: undefined,
     };
     canvasRef.current = canvas;
     const settle = (): void => {
@@ -186,18 +150,15 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
       draggingRef.current = true;
       setDraggedId(String(dragged));
       container.style.cursor = 'grabbing';
-      // A large graph has no simulation: only the dragged node moves.
-      if (!canvas.layout.fixed) {
-        network.setOptions(PHYSICS_ON);
-        network.startSimulation();
-      }
+      network.setOptions(PHYSICS_ON);
+      network.startSimulation();
     });
     network.on('dragEnd', () => {
       if (!draggingRef.current) return;
       draggingRef.current = false;
       setDraggedId(null);
       container.style.cursor = 'default';
-      if (!canvas.layout.fixed) network.startSimulation();
+      network.startSimulation();
     });
     network.on('click', (params: { nodes: string[] }) => {
       const clicked = params.nodes[0];
@@ -206,8 +167,8 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
     // The zoom level is read after every drawing, so that the styles follow it whatever
     // changed the scale: the wheel, the buttons, a fit or a focus.
     network.on('afterDrawing', () => {
-      // An empty or half-built canvas has no level to follow: its scale is not the graph's yet.
-      if (nodeSet.length === 0 || canvas.building !== null) return;
+      // An empty canvas has no level to follow: its scale is not the graph's yet.
+      if (nodeSet.length === 0) return;
       const level = network.getScale() >= DETAIL_SCALE;
       if (level === detailRef.current) return;
       detailRef.current = level;
@@ -217,13 +178,11 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
     Object.assign(container, { graphPositions: () => network.getPositions() });
     return () => {
       window.clearTimeout(restTimer);
-      window.clearTimeout(canvas.sliceTimer);
       network.destroy();
       nodeSet.clear();
       edgeSet.clear();
       canvas.lastNodes.clear();
       canvas.lastEdges.clear();
-      canvas.lastPositions.clear();
       canvasRef.current = null;
       Object.assign(container, { graphPositions: undefined });
     };
@@ -236,109 +195,38 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
     const canvas = canvasRef.current;
     if (canvas === null) return;
     const { network } = canvas;
-    const fixed = uniqueNodes.length > FIXED_LAYOUT_NODE_LIMIT;
-    const fresh = layoutKey !== null && (layoutKey !== canvas.layout.key || fixed !== canvas.layout.fixed);
+    const fresh = layoutKey !== null && layoutKey !== canvas.layoutKey;
     if (fresh) {
-      canvas.layout = { key: layoutKey, fixed };
+      canvas.layoutKey = layoutKey;
       canvas.pendingFit = null;
-      canvas.building = null;
-      window.clearTimeout(canvas.sliceTimer);
-      // Before any item arrives, so that a large graph never starts a simulation.
-      network.setOptions(fixed ? PHYSICS_OFF : PHYSICS_ON);
-      network.setOptions(fixed ? LARGE_INTERACTION : SMALL_INTERACTION);
+      network.setOptions(PHYSICS_ON);
     }
-    const large = canvas.layout.fixed;
-    const context: StyleContext = { avatarMode, circleColorMode, detail, active, avatarSource, theme, shadows: !large };
+    const context: StyleContext = { avatarMode, circleColorMode, detail, active, avatarSource, theme, shadows: true };
     const styles = uniqueNodes.map((node) => visNodeStyle(node, context));
     const positions = new Map<string, Position>();
     for (const node of uniqueNodes) {
       const at = nativePosition(node);
       if (at !== null) positions.set(node.id, at);
     }
-    const nodePlan = planNodeSync(canvas.lastNodes, canvas.lastPositions, styles, positions, canvas.layout.fixed, fresh);
+    const nodePlan = planNodeSync(canvas.lastNodes, styles, positions, fresh);
     const known = new Set(uniqueNodes.map((node) => node.id));
     const drawable = uniqueEdges.filter((edge) => known.has(edge.source) && known.has(edge.target));
-    // Curves carry a support point only while a simulation can place it.
-    const edgeContext = { active, theme, straight: large, dynamicCurves: !large && drawable.length <= DYNAMIC_CURVE_EDGE_LIMIT };
+    // Curves carry a support point only while there are few enough for the simulation.
+    const edgeContext = { active, theme, dynamicCurves: drawable.length <= DYNAMIC_CURVE_EDGE_LIMIT };
     const edgePlan = planSync(canvas.lastEdges, drawable.map((edge) => visEdgeStyle(edge, edgeContext)));
     const container = containerRef.current;
 
-    const putNodes = (add: Drawn[]): void => {
-      applyPlan(canvas.nodes, canvas.lastNodes, { remove: [], add, update: [] }, withoutPosition);
-      for (const item of add) {
-        if (item.x !== undefined && item.y !== undefined) canvas.lastPositions.set(item.id, { x: item.x, y: item.y });
-      }
-    };
-    const putEdges = (add: VisEdgeStyle[]): void => applyPlan(canvas.edges, canvas.lastEdges, { remove: [], add, update: [] });
-    // What the data set holds, for the end-to-end checks to compare with the graph data.
-    const recordDrawn = (): void => {
-      if (container !== null) container.dataset['drawnNodes'] = canvas.nodes.getIds().join(',');
-    };
-    const fitFixed = (): void => {
-      network.fit({ animation: false });
-      // The level of the fitted view at once, before the first drawing of thousands of nodes.
-      const level = network.getScale() >= DETAIL_SCALE;
-      if (level !== detailRef.current) {
-        detailRef.current = level;
-        setDetail(level);
-      }
-    };
-    const markSettled = (): void => {
-      if (container !== null) container.dataset['settled'] = 'true';
-    };
-
-    // Removals, changes and moves are few after the first drawing; they go in at once.
-    applyPlan(canvas.nodes, canvas.lastNodes, { remove: nodePlan.remove, add: [], update: nodePlan.update });
+    applyPlan(canvas.nodes, canvas.lastNodes, { remove: nodePlan.remove, add: nodePlan.add, update: nodePlan.update }, withoutPosition);
     if (nodePlan.move.length > 0) canvas.nodes.update(nodePlan.move as unknown as Drawn[]);
-    for (const id of nodePlan.remove) canvas.lastPositions.delete(id);
-    for (const item of nodePlan.move) canvas.lastPositions.set(item.id, { x: item.x, y: item.y });
-    applyPlan(canvas.edges, canvas.lastEdges, { remove: edgePlan.remove, add: [], update: edgePlan.update });
-
-    const sliced = canvas.building !== null || (large && nodePlan.add.length + edgePlan.add.length > SLICED_ABOVE);
-    if (!sliced) {
-      putNodes(nodePlan.add);
-      putEdges(edgePlan.add);
-      if (nodePlan.add.length > 0 || nodePlan.remove.length > 0 || container?.dataset['drawnNodes'] === undefined) recordDrawn();
-      if (!fresh) return;
-      if (large) {
-        fitFixed();
-        markSettled();
-      } else {
-        // Laid out off screen first, then fitted once the layout settles.
-        canvas.pendingFit = 360;
-        network.stabilize(NETWORK_OPTIONS.physics.stabilization.iterations);
-      }
-      return;
+    applyPlan(canvas.edges, canvas.lastEdges, edgePlan);
+    // What the data set holds, for the end-to-end checks to compare with the graph data.
+    if (container !== null && (nodePlan.add.length > 0 || nodePlan.remove.length > 0 || container.dataset['drawnNodes'] === undefined)) {
+      container.dataset['drawnNodes'] = canvas.nodes.getIds().join(',');
     }
-
-    // A large graph goes in a slice at a time, nodes first, each slice in a task of its own, so
-    // that the window keeps drawing and answering meanwhile. A change that comes in between
-    // plans again from what is in and carries on.
-    if (fresh || canvas.building === null) canvas.building = { nodesIn: fresh ? fitFixed : null, allIn: markSettled };
-    if (container !== null) container.dataset['settled'] = 'false';
-    const steps: Array<() => void> = [
-      ...slices(nodePlan.add, NODE_SLICE).map((slice) => () => putNodes(slice)),
-      () => {
-        recordDrawn();
-        canvas.building?.nodesIn?.();
-        if (canvas.building !== null) canvas.building.nodesIn = null;
-      },
-      ...slices(edgePlan.add, EDGE_SLICE).map((slice) => () => putEdges(slice)),
-      () => {
-        const done = canvas.building;
-        canvas.building = null;
-        done?.allIn();
-      },
-    ];
-    const run = (): void => {
-      canvas.sliceTimer = undefined;
-      const step = steps.shift();
-      if (step === undefined) return;
-      step();
-      if (steps.length > 0) canvas.sliceTimer = window.setTimeout(run, 0);
-    };
-    window.clearTimeout(canvas.sliceTimer);
-    run();
+    if (!fresh) return;
+    // Laid out off screen first, then fitted once the layout settles.
+    canvas.pendingFit = 360;
+    network.stabilize(NETWORK_OPTIONS.physics.stabilization.iterations);
   }, [uniqueNodes, uniqueEdges, layoutKey, avatarMode, circleColorMode, detail, active, avatarSource, theme]);
 
   useEffect(() => {
@@ -349,9 +237,7 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
   }, [selectedId, uniqueNodes]);
 
   const { focusRequest, fitCounter, relayoutCounter, zoomCommand } = props;
-  /** An animation of the given length, or none on a large graph, where every frame redraws thousands of items. */
-  const animation = (duration: number): { duration: number; easingFunction: typeof EASING } | false =>
-    canvasRef.current?.layout.fixed === true ? false : { duration, easingFunction: EASING };
+  const animation = (duration: number): { duration: number; easingFunction: typeof EASING } => ({ duration, easingFunction: EASING });
 
   useEffect(() => {
     const canvas = canvasRef.current;
@@ -369,14 +255,6 @@ export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
   useEffect(() => {
     const canvas = canvasRef.current;
     if (canvas === null || relayoutCounter === 0) return;
-    if (canvas.layout.fixed) {
-      // The native layout is the layout: every node goes back to its place.
-      const moves: Array<Position & { id: string }> = [];
-      for (const [id, at] of canvas.lastPositions) moves.push({ id, x: at.x, y: at.y });
-      if (moves.length > 0) canvas.nodes.update(moves as unknown as Drawn[]);
-      canvas.network.fit({ animation: false });
-      return;
-    }
     canvas.network.setOptions(PHYSICS_ON);
     canvas.pendingFit = 300;
     canvas.network.startSimulation();

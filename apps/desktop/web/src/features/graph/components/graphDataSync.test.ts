@@ -61,34 +61,28 @@ describe('planNodeSync', () => {
 
   it('places new nodes at their native positions and leaves drawn ones where they are', () => {
     const last = new Map([['a', item('a', 'A')]]);
-    const lastAt = new Map([['a', at(0, 0)]]);
     const positions = new Map([
       ['a', at(5, 5)],
       ['b', at(10, -20)],
     ]);
-    const plan = planNodeSync(last, lastAt, [item('a', 'A'), item('b', 'B'), item('c', 'C')], positions, false, false);
+    const plan = planNodeSync(last, [item('a', 'A'), item('b', 'B'), item('c', 'C')], positions, false);
     expect(plan.add).toEqual([{ ...item('b', 'B'), x: 10, y: -20 }, item('c', 'C')]);
     expect(plan.move).toEqual([]);
   });
 
-  it.each<[string, boolean, boolean, string[]]>([
-    ['a followed layout moves only the nodes whose position changed', true, false, ['b']],
-    ['a fresh layout moves every drawn node to its place', false, true, ['a', 'b']],
-    ['a settled simulation keeps every drawn node still', false, false, []],
-  ])('%s', (_name, follow, placeAll, moved) => {
+  it.each<[string, boolean, string[]]>([
+    ['a fresh layout moves every drawn node to its place', true, ['a', 'b']],
+    ['a settled simulation keeps every drawn node still', false, []],
+  ])('%s', (_name, placeAll, moved) => {
     const last = new Map([
       ['a', item('a', 'A')],
       ['b', item('b', 'B')],
-    ]);
-    const lastAt = new Map([
-      ['a', at(1, 1)],
-      ['b', at(2, 2)],
     ]);
     const positions = new Map([
       ['a', at(1, 1)],
       ['b', at(3, 2)],
     ]);
-    const plan = planNodeSync(last, lastAt, [item('a', 'A'), item('b', 'B')], positions, follow, placeAll);
+    const plan = planNodeSync(last, [item('a', 'A'), item('b', 'B')], positions, placeAll);
     expect(plan.move.map((move) => move.id)).toEqual(moved);
     expect(plan.update).toEqual([]);
   });

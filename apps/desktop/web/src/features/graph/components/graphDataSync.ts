@@ -60,24 +60,21 @@ export function planSync<T extends { id: string }>(last: ReadonlyMap<string, T>,
   return plan;
 }
 
-/** The node changes with the positions to draw: new nodes at theirs, moved ones when followed. */
+/** The node changes with the positions to draw: new nodes at theirs, all of them on a fresh layout. */
 export interface NodePlan<T> extends SyncPlan<T> {
   /** Nodes whose position is set anew ({id, x, y}). */
   move: Array<Position & { id: string }>;
 }
 
 /**
- * Plans the node data set. A node is placed where the native layout put it when it is added;
- * with `followPositions` (the canvas draws the native layout as it is) a node already drawn
- * moves when its native position changed, or always when `placeAll` asks to lay the view out
- * afresh. Otherwise a drawn node keeps the place it has on screen.
+ * Plans the node data set. A node is placed where the native layout put it when it is added,
+ * and every drawn node is when `placeAll` asks to lay the view out afresh. Otherwise a drawn
+ * node keeps the place the simulation gave it.
  */
 export function planNodeSync<T extends { id: string }>(
   last: ReadonlyMap<string, T>,
-  lastPositions: ReadonlyMap<string, Position>,
   wanted: readonly T[],
   positions: ReadonlyMap<string, Position>,
-  followPositions: boolean,
   placeAll: boolean,
 ): NodePlan<T & Partial<Position>> {
   const base = planSync(last, wanted);
@@ -87,13 +84,11 @@ export function planNodeSync<T extends { id: string }>(
     return at === undefined ? item : { ...item, x: at.x, y: at.y };
   });
   const move: NodePlan<T>['move'] = [];
-  if (followPositions || placeAll) {
+  if (placeAll) {
     for (const item of wanted) {
       if (added.has(item.id)) continue;
       const at = positions.get(item.id);
-      if (at === undefined) continue;
-      const before = lastPositions.get(item.id);
-      if (placeAll || before === undefined || before.x !== at.x || before.y !== at.y) move.push({ id: item.id, x: at.x, y: at.y });
+      if (at !== undefined) move.push({ id: item.id, x: at.x, y: at.y });
     }
   }
   return { remove: base.remove, add, update: base.update, move };

@@ -1,0 +1,112 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, fireEvent, render } from '@testing-library/react';
+import type { GraphNode } from '../api/graphTypes';
+import type { GraphCanvasProps } from './graphCanvasProps';
+import { LargeGraphCanvas } from './LargeGraphCanvas';
+
+const node = (id: string, x: number, y: number): GraphNode =>
+  ({ id, type: 'person', label: id, ref_id: 1, title: null, avatar: null, tags: [], size: null, color: null, degree: 1, metadata: null, x, y }) as GraphNode;
+const nodes = Array.from({ length: 400 }, (_, index) => node(`n${index}`, index * 100, (index % 20) * 100));
+
+const base: GraphCanvasProps = {
+  nodes,
+  edges: [],
+  layoutKey: 'global',
+  avatarMode: false,
+  circleColorMode: false,
+  selectedId: null,
+  focusRequest: null,
+  fitCounter: 0,
+  relayoutCounter: 0,
+  zoomCommand: null,
+  avatarSource: () => null,
+  onSelect: () => undefined,
+};
+
+// The test surface has no pointer events: mouse events that carry a pointer id stand in.
+class TestPointerEvent extends MouseEvent {
+  readonly pointerId: number;
+  constructor(type: string, init: MouseEventInit & { pointerId?: number } = {}) {
+    super(type, init);
+    this.pointerId = init.pointerId ?? 0;
+  }
+}
+if (typeof window.PointerEvent !== 'function') Object.assign(window, { PointerEvent: TestPointerEvent });
+
+// Frames are run by hand, so that a test knows when the canvas has drawn.
+let frames: FrameRequestCallback[] = [];
+const flush = (): void =>
+  act(() => {
+    const due = frames;
+    frames = [];
+    for (const frame of due) frame(0);
+  });
+
+beforeEach(() => {
+  frames = [];
+  vi.spyOn(window, 'requestAnimationFrame').mockImplementation((frame) => frames.push(frame));
+  vi.spyOn(window, 'cancelAnimationFrame').mockImplementation(() => undefined);
+  vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
+  vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockReturnValue(800);
+  vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(600);
+});
+afterEach(() => vi.restoreAllMocks());
+
+type Box = HTMLElement & { graphPositions: () => Record<string, { x: number; y: number }> };
+
+/** The canvas with node n7 asked for: drawn in the middle of the surface at scale 1.1. */
+function focused(props: Partial<GraphCanvasProps> = {}) {
+  const view = render(<LargeGraphCanvas {...base} {...props} />);
+  flush();
+  view.rerender(<LargeGraphCanvas {...base} {...props} focusRequest={{ nodeId: 'n7', stamp: 1 }} />);
+  flush();
+  const box = view.getByTestId('graph-canvas') as Box;
+  return { ...view, box, canvas: box.querySelector('canvas')! };
+}
+
+const press = (canvas: HTMLCanvasElement, path: Array<[number, number]>): void => {
+  const [first, ...rest] = path;
+  fireEvent.pointerDown(canvas, { pointerId: 1, button: 0, clientX: first![0], clientY: first![1] });
+  for (const [x, y] of rest) fireEvent.pointerMove(canvas, { pointerId: 1, buttons: 1, clientX: x, clientY: y });
+  const [x, y] = path[path.length - 1]!;
+  fireEvent.pointerUp(canvas, { pointerId: 1, button: 0, clientX: x, clientY: y });
+  flush();
+};
+
+describe('LargeGraphCanvas', () => {
+  it('selects the node clicked, and not one pressed and dragged', () => {
+    const onSelect = vi.fn();
+    const { canvas, box } = focused({ onSelect });
+    press(canvas, [[400, 300]]);
+    expect(onSelect).toHaveBeenCalledWith('n7');
+    onSelect.mockClear();
+    press(canvas, [[400, 300], [455, 300]]);
+    expect(onSelect).not.toHaveBeenCalled();
+    // Dragged by 55 pixels at scale 1.1: 50 units.
+    expect(box.graphPositions()['n7']).toEqual({ x: 750, y: 700 });
+  });
+
+  it('pans the view when the background is dragged, moving no node', () => {
+    const onSelect = vi.fn();
+    const { canvas, box } = focused({ onSelect });
+    const before = box.graphPositions();
+    press(canvas, [[400, 350], [400, 400], [300, 450]]);
+    expect(box.graphPositions()).toEqual(before);
+    press(canvas, [[300, 400]]);
+    expect(onSelect).toHaveBeenCalledWith('n7');
+  });
+
+  it('keeps a dragged node through a refresh until its native place changes, and puts it back on a new layout', () => {
+    const { canvas, box, rerender } = focused();
+    press(canvas, [[400, 300], [455, 300]]);
+    rerender(<LargeGraphCanvas {...base} nodes={[...nodes]} focusRequest={{ nodeId: 'n7', stamp: 1 }} />);
+    expect(box.graphPositions()['n7']).toEqual({ x: 750, y: 700 });
+    rerender(<LargeGraphCanvas {...base} nodes={[...nodes]} focusRequest={{ nodeId: 'n7', stamp: 1 }} relayoutCounter={1} />);
+    expect(box.graphPositions()['n7']).toEqual({ x: 700, y: 700 });
+  });
+
+  it('draws nothing while nothing changes', () => {
+    focused();
+    expect(frames).toHaveLength(0);
+  });
+});

@@ -1,0 +1,96 @@
+import { describe, expect, it } from 'vitest';
+import type { GraphEdge, GraphNode } from '../api/graphTypes';
+import { drawLargeGraph, type DrawState } from './drawLargeGraph';
+import { buildScene } from './largeGraphScene';
+
+/** A drawing context that records what is asked of it and the state at each drawing call. */
+function recorder() {
+  const calls: Array<{ name: string; args: unknown[]; alpha: number; fill: unknown; stroke: unknown; width: number }> = [];
+  const state = { globalAlpha: 1, fillStyle: '' as unknown, strokeStyle: '' as unknown, lineWidth: 1, font: '', textAlign: '', textBaseline: '', lineJoin: '', lineCap: '' };
+  const ctx = new Proxy(state, {
+    get(target, key: string) {
+      if (key in target) return target[key as keyof typeof target];
+      return (...args: unknown[]) => {
+        calls.push({ name: key, args, alpha: target.globalAlpha, fill: target.fillStyle, stroke: target.strokeStyle, width: target.lineWidth });
+      };
+    },
+    set(target, key: string, value) {
+      (target as Record<string, unknown>)[key] = value;
+      return true;
+    },
+  }) as unknown as CanvasRenderingContext2D;
+  const count = (name: string) => calls.filter((call) => call.name === name).length;
+  return { ctx, calls, count };
+}
+
+const node = (id: string, label = id): GraphNode =>
+  ({ id, type: 'person', label, ref_id: 1, title: null, avatar: null, tags: [], size: null, color: null, degree: 1, metadata: null, x: 0, y: 0 }) as GraphNode;
+const edge = (id: string, source: string, target: string, type = 'person_tag'): GraphEdge =>
+  ({ id, source, target, type, edge_type: type, source_type: null, target_type: null, relation_type: null, strength: 2, label: null, weight: null, metadata: null }) as GraphEdge;
+
+const context = { avatarMode: false, circleColorMode: false, detail: false, avatarSource: () => null, theme: 'light' as const };
+const state = (overrides: Partial<DrawState> = {}): DrawState => ({
+  view: { scale: 0.05, offsetX: 0, offsetY: 0 },
+  width: 100,
+  height: 100,
+  ratio: 1,
+  active: null,
+  selectedId: null,
+  theme: 'light',
+  picture: () => null,
+  ...overrides,
+});
+
+// 1,000 nodes in a row 50 units apart: at scale 0.05 the first 41 are on a surface 100 wide.
+const nodes = Array.from({ length: 1000 }, (_, index) => node(`n${index}`));
+const xs = Float64Array.from(nodes, (_, index) => index * 50);
+const ys = new Float64Array(nodes.length).fill(1000);
+const edges = Array.from({ length: 999 }, (_, index) => edge(`e${index}`, `n${index}`, `n${index + 1}`));
+const scene = buildScene(nodes, edges, context);
+
+describe('drawLargeGraph', () => {
+  it('draws only the nodes and edges that reach into the view, thin lines of one stroke in one path', () => {
+    const { ctx, count, calls } = recorder();
+    const drawn = drawLargeGraph(ctx, scene, xs, ys, state());
+    expect(drawn).toBe(41);
+    expect(count('arc')).toBe(41);
+    expect(count('lineTo')).toBe(41);
+    expect(count('stroke')).toBe(1);
+    expect(calls.filter((call) => call.name === 'fill')).toHaveLength(1);
+    expect(count('fillText')).toBe(0);
+  });
+
+  it('writes the labels of the nodes in view once they are legible', () => {
+    const { ctx, calls } = recorder();
+    drawLargeGraph(ctx, scene, xs, ys, state({ view: { scale: 1, offsetX: 0, offsetY: -1000 } }));
+    const labels = calls.filter((call) => call.name === 'fillText').map((call) => call.args[0]);
+    expect(labels).toEqual(['n0', 'n1', 'n2']);
+  });
+
+  it('dims what is not around the active node and draws its own edges over the others', () => {
+    const { ctx, calls } = recorder();
+    const active = { id: 'n1', lit: new Set(['n0', 'n1', 'n2']) };
+    drawLargeGraph(ctx, scene, xs, ys, state({ view: { scale: 0.2, offsetX: 0, offsetY: -200 }, active }));
+    const edgeCalls = calls.slice(0, calls.findIndex((call) => call.name === 'arc'));
+    expect(edgeCalls.filter((call) => call.name === 'stroke').map((call) => call.alpha)).toEqual([0.16, 1]);
+    const fills = calls.filter((call) => call.name === 'fill').map((call) => call.alpha).sort();
+    expect(fills).toEqual([0.18, 1]);
+  });
+
+  it('strokes thick lines in small batches', () => {
+    const { ctx, calls } = recorder();
+    const thick = buildScene(nodes, edges.map((item) => ({ ...item, type: 'relationship', strength: 5 })), context);
+    drawLargeGraph(ctx, thick, xs, ys, state({ view: { scale: 1, offsetX: 0, offsetY: -1000 }, width: 50 * 999 }));
+    const edgeCalls = calls.slice(0, calls.findIndex((call) => call.name === 'arc'));
+    expect(edgeCalls.filter((call) => call.name === 'lineTo')).toHaveLength(999);
+    expect(edgeCalls.filter((call) => call.name === 'stroke')).toHaveLength(Math.ceil(999 / 32));
+  });
+
+  it('marks the selected node with a wider white border', () => {
+    const { ctx, calls } = recorder();
+    const dark = buildScene(nodes, edges, { ...context, theme: 'dark' });
+    drawLargeGraph(ctx, dark, xs, ys, state({ view: { scale: 1, offsetX: 0, offsetY: -1000 }, selectedId: 'n1', theme: 'dark' }));
+    const white = calls.filter((call) => call.name === 'stroke' && call.stroke === '#ffffff');
+    expect(white.map((call) => call.width)).toEqual([2.5]);
+  });
+});

@@ -1,0 +1,216 @@
+import { GRAPH_THEMES, type GraphTheme, type StyleContext } from './graphStyles';
+import type { GraphView } from './graphView';
+import type { GraphScene } from './largeGraphScene';
+
+export interface DrawState {
+  view: GraphView;
+  /** The surface in page pixels, and how many device pixels make one. */
+  width: number;
+  height: number;
+  ratio: number;
+  active: StyleContext['active'];
+  selectedId: string | null;
+  theme: GraphTheme;
+  /** A loaded picture, or null while it loads or cannot be shown. */
+  picture: (source: string) => CanvasImageSource | null;
+}
+
+/** The opacity of a node that is not lit while another is. */
+const DIMMED_NODE_OPACITY = 0.18;
+const DIMMED_EDGE_OPACITY = 0.16;
+const DIMMED_EDGE_WIDTH = 0.5;
+/** A dot never shrinks below this radius on screen, so that every node stays visible. */
+export const SMALLEST_DOT = 1.5;
+/** Below this radius on screen a node has no border and no picture: neither would show. */
+const DETAILED_DOT = 3;
+const PICTURE_DOT = 6;
+/** Text smaller than this on screen is not drawn, and larger is drawn at this size at most. */
+const SMALLEST_TEXT = 5;
+const LARGEST_TEXT = 30;
+/** Thick lines go in small batches: one long path of overlapping thick lines is slow to fill. */
+const THICK_BATCH = 32;
+const DASH = 5;
+const EDGE_FONT_SIZE = 11;
+const EDGE_LABEL_STROKE = 4;
+
+interface Stroke {
+  colour: string;
+  width: number;
+  alpha: number;
+  dashes: boolean;
+  lines: number[];
+}
+
+/**
+ * Draws a large graph for a view: only the edges and nodes that reach into it, lines of one
+ * stroke together, labels and pictures only where they would be legible. The drawing costs
+ * what is on screen, not what the graph holds. Returns how many nodes were drawn.
+ */
+export function drawLargeGraph(
+  ctx: CanvasRenderingContext2D,
+  scene: GraphScene,
+  xs: ArrayLike<number>,
+  ys: ArrayLike<number>,
+  state: DrawState,
+): number {
+  const { view, width, height, ratio, active, theme } = state;
+  const colours = GRAPH_THEMES[theme];
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  ctx.clearRect(0, 0, width, height);
+  const sx = (index: number): number => xs[index]! * view.scale + view.offsetX;
+  const sy = (index: number): number => ys[index]! * view.scale + view.offsetY;
+  const lit = (index: number): boolean => active === null || active.lit.has(scene.nodes[index]!.id);
+
+  // Edges: the dimmed ones first, under the lit ones.
+  const strokes = new Map<string, Stroke>();
+  const labelled: number[] = [];
+  const edgeText = EDGE_FONT_SIZE * view.scale;
+  scene.edges.forEach((edge, edgeIndex) => {
+    const x1 = sx(edge.source);
+    const y1 = sy(edge.source);
+    const x2 = sx(edge.target);
+    const y2 = sy(edge.target);
+    if (Math.max(x1, x2) < 0 || Math.min(x1, x2) > width || Math.max(y1, y2) < 0 || Math.min(y1, y2) > height) return;
+    const dimmed = active !== null && scene.nodes[edge.source]!.id !== active.id && scene.nodes[edge.target]!.id !== active.id;
+    const colour = dimmed ? colours.dimmedEdge : edge.colour;
+    const lineWidth = Math.max((dimmed ? DIMMED_EDGE_WIDTH : edge.width) * view.scale, 0.3);
+    const alpha = dimmed ? DIMMED_EDGE_OPACITY : 1;
+    const key = `${dimmed ? 0 : 1}|${colour}|${lineWidth}|${edge.dashes ? 1 : 0}`;
+    let stroke = strokes.get(key);
+    if (stroke === undefined) {
+      stroke = { colour, width: lineWidth, alpha, dashes: edge.dashes, lines: [] };
+      strokes.set(key, stroke);
+    }
+    stroke.lines.push(x1, y1, x2, y2);
+    if (edge.label !== undefined && edgeText >= SMALLEST_TEXT) labelled.push(edgeIndex);
+  });
+  ctx.lineCap = 'round';
+  const ordered = [...strokes.entries()].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
+  for (const [, stroke] of ordered) {
+    ctx.globalAlpha = stroke.alpha;
+    ctx.strokeStyle = stroke.colour;
+    ctx.lineWidth = stroke.width;
+    const dash = DASH * view.scale;
+    ctx.setLineDash(stroke.dashes && dash >= 2 ? [dash, dash] : []);
+    const batch = stroke.width > 1 ? THICK_BATCH * 4 : stroke.lines.length;
+    for (let start = 0; start < stroke.lines.length; start += batch) {
+      ctx.beginPath();
+      const end = Math.min(start + batch, stroke.lines.length);
+      for (let at = start; at < end; at += 4) {
+        ctx.moveTo(stroke.lines[at]!, stroke.lines[at + 1]!);
+        ctx.lineTo(stroke.lines[at + 2]!, stroke.lines[at + 3]!);
+      }
+      ctx.stroke();
+    }
+  }
+  ctx.setLineDash([]);
+  ctx.globalAlpha = 1;
+  if (labelled.length > 0) {
+    const size = Math.min(edgeText, LARGEST_TEXT);
+    ctx.font = `${size}px ${scene.nodes[0]?.fontFace ?? 'sans-serif'}`;
+    ctx.textAlign = 'center';
+    ctx.textBaseline = 'middle';
+    ctx.lineJoin = 'round';
+    ctx.lineWidth = EDGE_LABEL_STROKE * view.scale;
+    for (const edgeIndex of labelled) {
+      const edge = scene.edges[edgeIndex]!;
+      const dimmed = active !== null && scene.nodes[edge.source]!.id !== active.id && scene.nodes[edge.target]!.id !== active.id;
+      const x = (sx(edge.source) + sx(edge.target)) / 2;
+      const y = (sy(edge.source) + sy(edge.target)) / 2;
+      ctx.strokeStyle = edge.labelStroke;
+      ctx.strokeText(edge.label!, x, y);
+      ctx.fillStyle = dimmed ? colours.edgeLabel.dimmed : edge.labelColour;
+      ctx.fillText(edge.label!, x, y);
+    }
+  }
+
+  // Nodes: dots of one look together; pictures, the selected node and labels after them.
+  const dots = new Map<string, number[]>();
+  const pictured: number[] = [];
+  const shown: number[] = [];
+  for (let index = 0; index < scene.nodes.length; index += 1) {
+    const node = scene.nodes[index]!;
+    const r = Math.max(node.radius * view.scale, SMALLEST_DOT);
+    const x = sx(index);
+    const y = sy(index);
+    if (x + r < 0 || x - r > width || y + r < 0 || y - r > height) continue;
+    shown.push(index);
+    if (node.id === state.selectedId) continue;
+    if (node.picture !== undefined && r >= PICTURE_DOT) {
+      pictured.push(index);
+      continue;
+    }
+    const bordered = r >= DETAILED_DOT;
+    const key = `${lit(index) ? 1 : 0}|${node.fill}|${bordered ? `${node.border}|${node.borderWidth}` : ''}`;
+    const list = dots.get(key);
+    if (list === undefined) dots.set(key, [index]);
+    else list.push(index);
+  }
+  for (const list of dots.values()) {
+    const first = scene.nodes[list[0]!]!;
+    ctx.globalAlpha = lit(list[0]!) ? 1 : DIMMED_NODE_OPACITY;
+    ctx.beginPath();
+    let bordered = false;
+    for (const index of list) {
+      const r = Math.max(scene.nodes[index]!.radius * view.scale, SMALLEST_DOT);
+      bordered = r >= DETAILED_DOT;
+      ctx.moveTo(sx(index) + r, sy(index));
+      ctx.arc(sx(index), sy(index), r, 0, Math.PI * 2);
+    }
+    ctx.fillStyle = first.fill;
+    ctx.fill();
+    if (bordered) {
+      ctx.strokeStyle = first.border;
+      ctx.lineWidth = Math.max(first.borderWidth * view.scale, 0.5);
+      ctx.stroke();
+    }
+  }
+  const single = (index: number, border: string, borderWidth: number): void => {
+    const node = scene.nodes[index]!;
+    const r = Math.max(node.radius * view.scale, SMALLEST_DOT);
+    const x = sx(index);
+    const y = sy(index);
+    ctx.globalAlpha = lit(index) ? 1 : DIMMED_NODE_OPACITY;
+    ctx.beginPath();
+    ctx.arc(x, y, r, 0, Math.PI * 2);
+    ctx.fillStyle = node.fill;
+    ctx.fill();
+    const picture = node.picture !== undefined && r >= PICTURE_DOT ? state.picture(node.picture) : null;
+    if (picture !== null) {
+      ctx.save();
+      ctx.clip();
+      ctx.drawImage(picture, x - r, y - r, r * 2, r * 2);
+      ctx.restore();
+      ctx.beginPath();
+      ctx.arc(x, y, r, 0, Math.PI * 2);
+    }
+    if (r >= DETAILED_DOT) {
+      ctx.strokeStyle = border;
+      ctx.lineWidth = Math.max(borderWidth * view.scale, 0.5);
+      ctx.stroke();
+    }
+  };
+  for (const index of pictured) single(index, scene.nodes[index]!.border, scene.nodes[index]!.borderWidth);
+  const selected = state.selectedId === null ? undefined : scene.index.get(state.selectedId);
+  if (selected !== undefined && shown.includes(selected)) single(selected, '#ffffff', scene.nodes[selected]!.borderWidth + 1);
+  ctx.globalAlpha = 1;
+
+  ctx.textAlign = 'center';
+  ctx.textBaseline = 'top';
+  ctx.lineJoin = 'round';
+  for (const index of shown) {
+    const node = scene.nodes[index]!;
+    const wanted = node.fontSize * view.scale;
+    if (node.label === '' || wanted < SMALLEST_TEXT) continue;
+    const r = Math.max(node.radius * view.scale, SMALLEST_DOT);
+    const x = sx(index);
+    const y = sy(index) + r + 2;
+    ctx.font = `${Math.min(wanted, LARGEST_TEXT)}px ${node.fontFace}`;
+    ctx.lineWidth = node.labelStrokeWidth * view.scale;
+    ctx.strokeStyle = node.labelStroke;
+    ctx.strokeText(node.label, x, y);
+    ctx.fillStyle = active === null ? node.labelColour : lit(index) ? colours.label.lit : colours.label.dimmed;
+    ctx.fillText(node.label, x, y);
+  }
+  return shown.length;
+}
