@@ -1,14 +1,6 @@
 // The person directory other layers build on: the persons, organizations, tags and relationship
 // types, their commands and reads, and the small pieces that show or pick one of them.
-export {
-  batchUpdatePersons,
-  createPerson,
-  deletePerson,
-  getPerson,
-  getPersonProfile,
-  listPersons,
-  updatePerson,
-} from './api/personApi';
+export { batchUpdatePersons, createPerson, deletePerson, getPersonProfile, updatePerson } from './api/personApi';
 export {
   applyContactsImport,
   createOrganization,
@@ -70,10 +62,9 @@ export type {
 } from './api/directoryShapes';
 export { ContactButtons, type ContactButtonsProps } from './components/ContactButtons';
 export { OrganizationPicker, type OrganizationPickerProps } from './components/OrganizationPicker';
-export { PersonAvatar, initialOf, type PersonAvatarProps, type PersonAvatarSize } from './components/PersonAvatar';
+export { PersonAvatar, type PersonAvatarSize } from './components/PersonAvatar';
 export { PersonPicker, type PersonPickerProps } from './components/PersonPicker';
-export { avatarPresets, avatarImageSource, normalizeAvatarValue, presetIndexOf, type AvatarPreset } from './components/avatarPresets';
-export { accountAction, type ContactAction } from './components/contactActions';
+export { avatarPresets, avatarImageSource, normalizeAvatarValue, type AvatarPreset } from './components/avatarPresets';
 export { formatDate, formatDateTime, formatMonthDay } from './components/personDates';
 export {
   socialPlatforms,
@@ -81,9 +72,6 @@ export {
   legacyFieldsFromAccounts,
   normalizeSocialAccount,
   accountLabel,
-  platformLabel,
-  type SocialPlatform,
-  type LegacyAccountFields,
 } from './components/socialAccounts';
 export { TAG_CHIP_CLASS, tagTint } from './components/tagTint';
 export {

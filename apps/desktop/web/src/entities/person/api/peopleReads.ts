@@ -1,4 +1,4 @@
-// The reads of the people screens, one hook per command, each keyed by the record kinds its
+// The reads of the person directory, one hook per command, each keyed by the record kinds its
 // answer is made of so that a change to any of them refreshes the screens that show it.
 import type { UseQueryResult } from '@tanstack/react-query';
 import { callCommand } from '../../../shell/bridge';

@@ -1,7 +1,7 @@
 import type { DomainKey } from '../../../shell/query/domainKeys';
 
 /**
- * The record kinds each read of the people screens is made of: a change to any of them, from
+ * The record kinds each read of the person directory is made of: a change to any of them, from
  * another program or from one of the page's own writes, reads the screen again.
  */
 export const PEOPLE_READ_DOMAINS = {

@@ -1,4 +1,4 @@
-// The native shapes the people screens use, as the generated command types declare them.
+// The native shapes of the person directory, as the generated command types declare them.
 export type {
   Page,
   PersonSummary,

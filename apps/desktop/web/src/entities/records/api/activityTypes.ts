@@ -1,4 +1,4 @@
-// The native shapes this feature reads and sends, under their own names.
+// The native shapes the activity records read and send, under their own names.
 export type {
   ImportantDate,
   InteractionPayload,

@@ -1,4 +1,4 @@
-// The archive reads of the activity screens.
+// The archive reads of the activity records.
 import { useRead } from '../../../shell/query/useRead';
 import { getArchive, listArchives, previewArchive } from './archivesApi';
 import type { ArchiveQuery } from './nativeShapes';

@@ -1,4 +1,4 @@
-// The person reads of the activity screens: the drawer's profile and single records.
+// The person reads of the activity records: the drawer's profile and single records.
 import { useQueries } from '@tanstack/react-query';
 import { getPersonProfile } from '../../person';
 import { readKey } from '../../../shell/query/domainKeys';

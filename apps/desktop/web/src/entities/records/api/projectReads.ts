@@ -1,4 +1,4 @@
-// The project reads of the activity screens.
+// The project reads of the activity records.
 import { keepPreviousData, useQuery } from '@tanstack/react-query';
 import { readKey } from '../../../shell/query/domainKeys';
 import { useRead } from '../../../shell/query/useRead';

@@ -1,7 +1,7 @@
 import type { DomainKey } from '../../../shell/query/domainKeys';
 
 /**
- * The record kinds each read of the activity screens is made of: a change to any of them,
+ * The record kinds each read of the activity records is made of: a change to any of them,
  * from another program or from one of the page's own writes, reads it again.
  */
 export const READ_KINDS = {
