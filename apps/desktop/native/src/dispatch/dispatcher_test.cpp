@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "dispatch/dispatcher_test_support.h"
 #include "dispatch/unbuilt_test_support.h"
-#include "json/reader.h"
 #include "state/app_state.h"
 
 namespace quillory {
