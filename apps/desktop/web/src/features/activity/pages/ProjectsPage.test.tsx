@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import type { ProjectView } from '../../../entities/records';
 import { ProjectEditor } from '../components/ProjectEditor';
-import { projectDeleteQuestion, projectNumberOf, ProjectsPage } from './ProjectsPage';
+import { pairsOf, projectDeleteQuestion, projectNumberOf, ProjectsPage } from './ProjectsPage';
 import { renderWithQuery } from '../../../test/renderWithQuery';
 
 function view(id: number, name: string, status: string): ProjectView {
@@ -41,6 +41,26 @@ describe('ProjectsPage', { timeout: 20_000 }, () => {
     ['', null],
   ])('address %j opens project %j', (search, number) => {
     expect(projectNumberOf(search)).toBe(number);
+  });
+
+  it.each([
+    [[], []],
+    [[1], [[1]]],
+    [[1, 2, 3], [[1, 2], [3]]],
+  ])('lays %j out two by two', (items, rows) => {
+    expect(pairsOf(items)).toEqual(rows);
+  });
+
+  it('draws only the cards on screen of many projects, and counts them all', async () => {
+    const many = Array.from({ length: 200 }, (_, index) => view(index + 1, `项目${index + 1}`, 'lead'));
+    installFakeBridge({ list_projects: () => page(many) });
+    renderWithQuery(<ProjectsPage />);
+    expect(await screen.findByText('项目1')).toBeTruthy();
+    const tile = (label: string): string | null | undefined => screen.getByText(label, { selector: 'p' }).nextElementSibling?.textContent;
+    expect(tile('总项目')).toBe('200');
+    const cards = screen.getAllByTestId('project-card').length;
+    expect(cards).toBeGreaterThan(0);
+    expect(cards).toBeLessThan(60);
   });
 
   it('says that deleting leaves interactions and reminders alone', () => {

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import { Briefcase, Plus, Search } from 'lucide-react';
 import { translateText } from '../../../shell/i18n/language';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
@@ -22,10 +22,20 @@ import {
 import { useOptionText } from '../hooks/useOptionText';
 import { OrganizationDetail, TagDetail, ProjectDrawer } from '../../../entities/details';
 import { ProjectEditor } from '../components/ProjectEditor';
+import { WindowedList } from '../components/WindowedList';
 
 const SEARCH_PAUSE_MS = 180;
 const TILE_STATUSES = PROJECT_STATUSES.slice(0, 5);
 const NO_PROJECTS: ProjectView[] = [];
+/** A first guess of a row of two cards with its gap, in pixels. */
+const PROJECT_ROW_ESTIMATE = 190;
+
+/** The projects two by two, as the wide layout shows them side by side. */
+export function pairsOf<T>(items: readonly T[]): T[][] {
+  const rows: T[][] = [];
+  for (let index = 0; index < items.length; index += 2) rows.push(items.slice(index, index + 2));
+  return rows;
+}
 
 /** The question before a delete; the project's interactions and reminders are left as they are. */
 export function projectDeleteQuestion(name: string): string {
@@ -104,6 +114,7 @@ export function ProjectsPage(): JSX.Element {
   const settledSearch = useSettledText(search, SEARCH_PAUSE_MS);
   const list = useProjects({ q: settledSearch, status, category, limit: 200 });
   const items = list.data?.items ?? NO_PROJECTS;
+  const rows = useMemo(() => pairsOf(items), [items]);
   const total = list.data?.total ?? 0;
   const loading = list.isPending;
   const loadError = list.isError ? '项目 / 机会加载失败，请稍后重试。' : '';
@@ -223,11 +234,20 @@ export function ProjectsPage(): JSX.Element {
           </button>
         </div>
       ) : (
-        <div className="grid gap-4 lg:grid-cols-2">
-          {items.map((project) => (
-            <ProjectCard key={project.id} project={project} onOpen={() => void openProject(project.id, '项目详情加载失败。')} />
-          ))}
-        </div>
+        // Two cards a row, and only the rows on screen exist: a workspace may hold hundreds.
+        <WindowedList
+          items={rows}
+          rowEstimate={PROJECT_ROW_ESTIMATE}
+          itemKey={(row) => row[0]!.id}
+          className="flex flex-col gap-4"
+          renderItem={(row) => (
+            <li className="grid gap-4 lg:grid-cols-2">
+              {row.map((project) => (
+                <ProjectCard key={project.id} project={project} onOpen={() => void openProject(project.id, '项目详情加载失败。')} />
+              ))}
+            </li>
+          )}
+        />
       )}
 
       <ProjectDrawer
