@@ -28,4 +28,36 @@ describe('SideDrawer', { timeout: 20_000 }, () => {
     fireEvent.click(screen.getByRole('button', { name: '关闭抽屉背景' }));
     expect(onClose).toHaveBeenCalledTimes(2);
   });
+
+  it('gives the focus back to its opener once closed, and enters anew when opened again while closing', async () => {
+    const onAfterEnter = vi.fn();
+    const drawer = (open: boolean): JSX.Element => (
+      <>
+        <button type="button">打开</button>
+        <SideDrawer open={open} title="项目" onClose={() => undefined} onAfterEnter={onAfterEnter} />
+      </>
+    );
+    const { rerender } = render(drawer(false));
+    screen.getByRole('button', { name: '打开' }).focus();
+    rerender(drawer(true));
+    await act(async () => {
+      vi.advanceTimersByTime(20);
+    });
+    expect(onAfterEnter).toHaveBeenCalledTimes(1);
+    rerender(drawer(false));
+    await act(async () => {
+      vi.advanceTimersByTime(100);
+    });
+    rerender(drawer(true));
+    await act(async () => {
+      vi.advanceTimersByTime(20);
+    });
+    expect(onAfterEnter).toHaveBeenCalledTimes(2);
+    rerender(drawer(false));
+    await act(async () => {
+      vi.advanceTimersByTime(250);
+    });
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(document.activeElement?.textContent).toBe('打开');
+  });
 });

@@ -3,8 +3,9 @@ import { X } from 'lucide-react';
 import { focusableWithin } from './focusable';
 import { openingControl, returnFocus } from './focusReturn';
 import { isTopModal, layerForNextDialog, pushModal, removeModal } from './modalStack';
+import { usePresence, type PresencePhase } from './usePresence';
 
-export type SideDrawerPhase = 'hidden' | 'entering' | 'visible' | 'exiting';
+export type SideDrawerPhase = PresencePhase;
 
 export interface SideDrawerProps {
   open: boolean;
@@ -29,49 +30,29 @@ export function SideDrawer({
   widthClassName = 'max-w-[600px]',
   onAfterEnter,
 }: SideDrawerProps): JSX.Element | null {
-  const [phase, setPhase] = useState<SideDrawerPhase>('hidden');
+  const returnTo = useRef<HTMLElement | null>(null);
+  const phase = usePresence(open, {
+    exitMs: SIDE_DRAWER_EXIT_MS,
+    onOpening: () => {
+      returnTo.current = openingControl();
+    },
+    onHidden: () => returnFocus(returnTo.current),
+  });
   const [drawerId] = useState(() => {
     drawerCount += 1;
     return `side-drawer-${drawerCount}`;
   });
   const [layer, setLayer] = useState<number | undefined>(undefined);
   const panelRef = useRef<HTMLDivElement>(null);
-  const returnTo = useRef<HTMLElement | null>(null);
   const onCloseRef = useRef(onClose);
   onCloseRef.current = onClose;
   const afterEnterRef = useRef(onAfterEnter);
   afterEnterRef.current = onAfterEnter;
   const entered = useRef(false);
 
+  // Every opening, a closing taken back too, enters anew: the focus and onAfterEnter follow it.
   useEffect(() => {
-    if (open) {
-      if (phase === 'hidden' || phase === 'exiting') {
-        if (phase === 'hidden') returnTo.current = openingControl();
-        entered.current = false;
-        setPhase('entering');
-        return undefined;
-      }
-      if (phase === 'entering') {
-        const frame = window.requestAnimationFrame(() => setPhase('visible'));
-        return () => window.cancelAnimationFrame(frame);
-      }
-      return undefined;
-    }
-    if (phase === 'entering' || phase === 'visible') {
-      setPhase('exiting');
-      return undefined;
-    }
-    if (phase === 'exiting') {
-      const timer = window.setTimeout(() => {
-        setPhase('hidden');
-        returnFocus(returnTo.current);
-      }, SIDE_DRAWER_EXIT_MS);
-      return () => window.clearTimeout(timer);
-    }
-    return undefined;
-  }, [open, phase]);
-
-  useEffect(() => {
+    if (phase === 'entering') entered.current = false;
     if (phase !== 'visible' || entered.current) return;
     entered.current = true;
     const panel = panelRef.current;
