@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { DateTimeField } from '../../../shell/ui/DateTimeField';
-import { Modal } from '../../../shell/ui/Modal';
+import { FormDialog } from '../../../shell/ui/FormDialog';
 import { daysFromNowAtNine } from '../../../shell/ui/dateTime';
 import { type ReminderView, snoozeReminder, SNOOZE_CHOICES, SNOOZED_TO_CUSTOM, snoozeDueAt } from '../../../entities/records';
 
@@ -47,39 +47,33 @@ export function SnoozeDialog({ reminder, onClose, onSnoozed, onFailure, onInvali
   };
 
   return (
-    <Modal
+    <FormDialog
       open={open}
       title="延期提醒"
       description={reminder?.title ?? ''}
       onClose={close}
       maxWidthClassName="max-w-md"
-      footer={
-        <div className="flex justify-end gap-2">
-          <button type="button" className="app-button-secondary" onClick={close}>
-            取消
-          </button>
-          <button type="button" className="app-button-primary" disabled={busy} data-testid="snooze-confirm" onClick={() => void snooze(custom, SNOOZED_TO_CUSTOM)}>
-            确认延期
-          </button>
-        </div>
-      }
+      onSubmit={() => void snooze(custom, SNOOZED_TO_CUSTOM)}
+      submitLabel="确认延期"
+      busy={busy}
+      submitTestId="snooze-confirm"
+      testId="snooze-dialog"
+      bodyClassName="space-y-4"
     >
-      <div className="space-y-4" data-testid="snooze-dialog">
-        <div className="grid grid-cols-3 gap-2">
-          {SNOOZE_CHOICES.map((choice) => (
-            <button
-              key={choice.label}
-              type="button"
-              className="app-button-secondary"
-              disabled={busy}
-              onClick={() => void snooze(daysFromNowAtNine(choice.days), choice.done)}
-            >
-              {choice.label}
-            </button>
-          ))}
-        </div>
-        <DateTimeField label="自定义时间" value={custom} onChange={setCustom} />
+      <div className="grid grid-cols-3 gap-2">
+        {SNOOZE_CHOICES.map((choice) => (
+          <button
+            key={choice.label}
+            type="button"
+            className="app-button-secondary"
+            disabled={busy}
+            onClick={() => void snooze(daysFromNowAtNine(choice.days), choice.done)}
+          >
+            {choice.label}
+          </button>
+        ))}
       </div>
-    </Modal>
+      <DateTimeField label="自定义时间" value={custom} onChange={setCustom} />
+    </FormDialog>
   );
 }
