@@ -4,6 +4,7 @@ import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
 import { copyText } from '../../../shell/ui/clipboard';
 import { Modal } from '../../../shell/ui/Modal';
+import { errorText } from '../../../shell/ui/errorText';
 import { generatePublicCardQr, type PublicCardQr, publicCardOf, qrDownloadName } from '../../person';
 import { downloadTextFile } from '../hooks/sharing';
 
@@ -48,7 +49,7 @@ export function PublicCardButton({ name, title, organization, phone, email, wech
         if (current) setQr(made);
       },
       (failure: unknown) => {
-        if (current) setError(failure instanceof Error ? failure.message : '二维码生成失败。');
+        if (current) setError(errorText(failure, '二维码生成失败。'));
       },
     );
     return () => {

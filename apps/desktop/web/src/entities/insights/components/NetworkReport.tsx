@@ -1,15 +1,11 @@
 import { Loader2, Network } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { RecordText } from '../../../shell/ui/RecordText';
+import { errorText } from '../../../shell/ui/errorText';
 import { useBridgePeople, useNetworkStats } from '../api/insightReads';
 
 export const REPORT_FAILED = '网络报告加载失败。';
 const CONNECTED_SHOWN = 5;
-
-function messageOf(failure: unknown): string {
-  const message = failure instanceof Error ? failure.message : typeof failure === 'string' ? failure : '';
-  return message.trim() !== '' ? message : REPORT_FAILED;
-}
 
 /** Totals, the best-connected people and the bridge people of the whole network. */
 export function NetworkReport(): JSX.Element {
@@ -21,7 +17,7 @@ export function NetworkReport(): JSX.Element {
   const stats = statsRead.data ?? null;
   const bridges = bridgesRead.data ?? [];
   const loading = failure === null && (statsRead.isPending || bridgesRead.isPending);
-  const error = failure !== null ? messageOf(failure) : null;
+  const error = failure !== null ? errorText(failure, REPORT_FAILED) : null;
   const retry = (): void => {
     void statsRead.refetch();
     void bridgesRead.refetch();

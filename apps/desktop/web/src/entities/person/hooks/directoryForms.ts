@@ -1,5 +1,4 @@
-import { isNativeErrorObject } from '../../../shell/bridge';
-import { DEFAULT_FAILURE_TEXT } from '../../../shell/ui/errorMessageOf';
+import { errorText } from '../../../shell/ui/errorText';
 import type {
   ApplyImportPayload,
   ImportCandidate,
@@ -175,10 +174,7 @@ export function moreWarningsText(count: number): string {
 
 /** A failed read or import as the dialog shows it. */
 export function importFailureText(failure: unknown): string {
-  if (typeof failure === 'string') return failure.trim();
-  if (failure instanceof Error) return failure.message;
-  if (isNativeErrorObject(failure)) return String(failure.message);
-  return DEFAULT_FAILURE_TEXT;
+  return errorText(failure);
 }
 
 /** Whether a failure asks the user for access rather than telling what went wrong. */

@@ -1,5 +1,6 @@
 import { LoaderCircle } from 'lucide-react';
 import type { ReactNode } from 'react';
+import { FormMessage } from '../../../shell/ui/FormMessage';
 
 export function Spinner({ label }: { label: string }): JSX.Element {
   return (
@@ -9,13 +10,9 @@ export function Spinner({ label }: { label: string }): JSX.Element {
   );
 }
 
+/** A screen's error line; an empty text shows none. */
 export function ErrorBox({ text }: { text: string }): JSX.Element | null {
-  if (text === '') return null;
-  return (
-    <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-700">
-      {text}
-    </p>
-  );
+  return <FormMessage text={text} />;
 }
 
 export interface StatTileProps {

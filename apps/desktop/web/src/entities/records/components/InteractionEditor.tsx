@@ -4,13 +4,13 @@ import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
 import { useEditSession } from '../../../shell/forms/useEditSession';
 import { useTranslation } from 'react-i18next';
 import { DateTimeField } from '../../../shell/ui/DateTimeField';
-import { Modal } from '../../../shell/ui/Modal';
-import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
+import { FormDialog } from '../../../shell/ui/FormDialog';
+import { TextField } from '../../../shell/ui/TextField';
+import { errorText } from '../../../shell/ui/errorText';
 import type { InteractionView } from '../api/activityTypes';
 import { createInteraction, findInteraction, updateInteraction } from '../api/interactionsApi';
 import { useOpeningCount } from '../hooks/useOpeningCount';
 import { createReminder } from '../api/remindersApi';
-import { ErrorBox } from './ActivityBits';
 import { OrganizationPicker, PersonPicker } from '../../person';
 import { ProjectPicker } from './ProjectPicker';
 import {
@@ -109,7 +109,7 @@ function InteractionEditorForm({
     try {
       checked = await payloadToSend();
     } catch (failure: unknown) {
-      const message = errorMessageOf(failure, '保存联系记录失败。');
+      const message = errorText(failure, '保存联系记录失败。');
       setError(message);
       onError(message);
       setSaving(false);
@@ -130,7 +130,7 @@ function InteractionEditorForm({
     try {
       saved = editing ? await updateInteraction(interaction.id, payload) : await createInteraction(payload);
     } catch (failure: unknown) {
-      const message = errorMessageOf(failure, '保存联系记录失败。');
+      const message = errorText(failure, '保存联系记录失败。');
       setError(message);
       onError(message);
       setSaving(false);
@@ -151,131 +151,100 @@ function InteractionEditorForm({
       // The interaction is stored: the editor closes as after any save, and says what is missing.
       setSaving(false);
       onSuccess(saved, plain);
-      onError(`已记录联系，但未能创建提醒：${errorMessageOf(failure, '保存提醒失败。')}`);
+      onError(`已记录联系，但未能创建提醒：${errorText(failure, '保存提醒失败。')}`);
     }
   };
 
   const warning = followUpBeforeContact(form) ? '下次提醒时间不能早于联系时间。' : undefined;
 
   return (
-    <Modal
+    <FormDialog
       open={open}
       title={editing ? '编辑联系记录' : '记录联系'}
       onClose={onClose}
       maxWidthClassName="max-w-2xl"
-      footer={
-        <div className="flex justify-end gap-2">
-          <button type="button" className="app-button-secondary" onClick={onClose}>
-            取消
-          </button>
-          <button type="button" className="app-button-primary" disabled={saving || !session.ready} data-testid="interaction-save" onClick={() => void save()}>
-            {saving ? '保存中' : editing ? '保存联系记录' : '记录联系'}
-          </button>
-        </div>
-      }
+      onSubmit={() => void save()}
+      submitLabel={editing ? '保存联系记录' : '记录联系'}
+      busyLabel="保存中"
+      busy={saving}
+      submitDisabled={!session.ready}
+      submitTestId="interaction-save"
+      submitOnEnter
+      testId="interaction-editor"
+      bodyClassName="space-y-4"
+      error={error}
     >
-      <form
-        className="space-y-4"
-        data-testid="interaction-editor"
-        onSubmit={(event) => {
-          event.preventDefault();
-          void save();
-        }}
-      >
-        <ErrorBox text={error} />
-        {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
-        <div className="grid gap-4 sm:grid-cols-[1fr_12rem]">
-          <PersonPicker label="联系对象" multiple allowQuickCreate selectedIds={form.personIds} onChange={(ids) => change({ personIds: ids })} />
-          <label className="block">
-            <span className="mb-1.5 block text-sm font-medium text-ink-700">联系方式 *</span>
-            <select
-              className="app-input w-full"
-              value={form.interactionType}
-              onChange={(event) => change({ interactionType: event.target.value })}
-            >
-              {INTERACTION_TYPES.map((type) => (
-                <option key={type} value={type}>
-                  {t(type)}
-                </option>
-              ))}
-              {!(INTERACTION_TYPES as readonly string[]).includes(form.interactionType) && (
-                <option value={form.interactionType}>{form.interactionType}</option>
-              )}
-            </select>
-          </label>
-        </div>
-        <DateTimeField label="联系时间" required value={form.occurredAt} onChange={(value) => change({ occurredAt: value })} />
+      {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
+      <div className="grid gap-4 sm:grid-cols-[1fr_12rem]">
+        <PersonPicker label="联系对象" multiple allowQuickCreate selectedIds={form.personIds} onChange={(ids) => change({ personIds: ids })} />
         <label className="block">
-          <span className="mb-1.5 block text-sm font-medium text-ink-700">聊了什么</span>
-          <textarea
-            className="app-input min-h-20 w-full"
-            name="interaction-summary"
-            value={form.summary}
-            placeholder="例如：微信聊了近况，约了下周一起吃饭"
-            onChange={(event) => change({ summary: event.target.value })}
-          />
+          <span className="mb-1.5 block text-sm font-medium text-ink-700">联系方式 *</span>
+          <select className="app-input w-full" value={form.interactionType} onChange={(event) => change({ interactionType: event.target.value })}>
+            {INTERACTION_TYPES.map((type) => (
+              <option key={type} value={type}>
+                {t(type)}
+              </option>
+            ))}
+            {!(INTERACTION_TYPES as readonly string[]).includes(form.interactionType) && (
+              <option value={form.interactionType}>{form.interactionType}</option>
+            )}
+          </select>
         </label>
-        <fieldset>
-          <legend className="mb-1.5 block text-sm font-medium text-ink-700">心情标签</legend>
-          <div className="flex flex-wrap gap-1.5">
-            {MOOD_TAGS.map((tag) => {
-              const on = form.mood === tag.value;
-              return (
-                <button
-                  key={tag.value}
-                  type="button"
-                  aria-pressed={on}
-                  className={`rounded-full border px-2.5 py-1 text-sm ${on ? 'border-moss-600 bg-moss-50 text-moss-700' : 'border-paper-200 text-ink-600'}`}
-                  onClick={() => change({ mood: on ? null : tag.value })}
-                >
-                  <span aria-hidden="true">{tag.emoji}</span> <span>{tag.value}</span>
-                </button>
-              );
-            })}
-          </div>
-        </fieldset>
-        <DateTimeField label="下次提醒我" value={form.followUpAt} onChange={(value) => change({ followUpAt: value })} warning={warning} />
-        <details className="rounded-xl border border-paper-200 px-3 py-2">
-          <summary className="cursor-pointer text-sm font-medium text-ink-700">更多信息</summary>
-          <div className="mt-3 space-y-3">
-            <label className="block">
-              <span className="mb-1.5 block text-sm font-medium text-ink-700">标题</span>
-              <input
-                className="app-input w-full"
-                name="interaction-title"
-                value={form.title}
-                placeholder="可为空，保存时自动生成"
-                onChange={(event) => change({ title: event.target.value })}
-              />
-            </label>
-            <OrganizationPicker
-              label="关联组织"
-              multiple
-              selectedIds={form.organizationIds}
-              onChange={(ids) => change({ organizationIds: ids })}
-            />
-            <ProjectPicker label="关联事项，高级" multiple selectedIds={form.projectIds} onChange={(ids) => change({ projectIds: ids })} />
-            <label className="block">
-              <span className="mb-1.5 block text-sm font-medium text-ink-700">下次想做什么</span>
-              <textarea
-                className="app-input min-h-16 w-full"
-                value={form.nextAction}
-                placeholder="可选：下次想做什么"
-                onChange={(event) => change({ nextAction: event.target.value })}
-              />
-            </label>
-            <label className="block">
-              <span className="mb-1.5 block text-sm font-medium text-ink-700">详细内容</span>
-              <textarea
-                className="app-input min-h-20 w-full"
-                value={form.details}
-                placeholder="可选：更完整的背景和过程"
-                onChange={(event) => change({ details: event.target.value })}
-              />
-            </label>
-          </div>
-        </details>
-      </form>
-    </Modal>
+      </div>
+      <DateTimeField label="联系时间" required value={form.occurredAt} onChange={(value) => change({ occurredAt: value })} />
+      <TextField
+        label="聊了什么"
+        multiline
+        name="interaction-summary"
+        inputClassName="min-h-20"
+        value={form.summary}
+        placeholder="例如：微信聊了近况，约了下周一起吃饭"
+        onChange={(summary) => change({ summary })}
+      />
+      <fieldset>
+        <legend className="mb-1.5 block text-sm font-medium text-ink-700">心情标签</legend>
+        <div className="flex flex-wrap gap-1.5">
+          {MOOD_TAGS.map((tag) => {
+            const on = form.mood === tag.value;
+            return (
+              <button
+                key={tag.value}
+                type="button"
+                aria-pressed={on}
+                className={`rounded-full border px-2.5 py-1 text-sm ${on ? 'border-moss-600 bg-moss-50 text-moss-700' : 'border-paper-200 text-ink-600'}`}
+                onClick={() => change({ mood: on ? null : tag.value })}
+              >
+                <span aria-hidden="true">{tag.emoji}</span> <span>{tag.value}</span>
+              </button>
+            );
+          })}
+        </div>
+      </fieldset>
+      <DateTimeField label="下次提醒我" value={form.followUpAt} onChange={(value) => change({ followUpAt: value })} warning={warning} />
+      <details className="rounded-xl border border-paper-200 px-3 py-2">
+        <summary className="cursor-pointer text-sm font-medium text-ink-700">更多信息</summary>
+        <div className="mt-3 space-y-3">
+          <TextField label="标题" name="interaction-title" value={form.title} placeholder="可为空，保存时自动生成" onChange={(title) => change({ title })} />
+          <OrganizationPicker label="关联组织" multiple selectedIds={form.organizationIds} onChange={(ids) => change({ organizationIds: ids })} />
+          <ProjectPicker label="关联事项，高级" multiple selectedIds={form.projectIds} onChange={(ids) => change({ projectIds: ids })} />
+          <TextField
+            label="下次想做什么"
+            multiline
+            inputClassName="min-h-16"
+            value={form.nextAction}
+            placeholder="可选：下次想做什么"
+            onChange={(nextAction) => change({ nextAction })}
+          />
+          <TextField
+            label="详细内容"
+            multiline
+            inputClassName="min-h-20"
+            value={form.details}
+            placeholder="可选：更完整的背景和过程"
+            onChange={(details) => change({ details })}
+          />
+        </div>
+      </details>
+    </FormDialog>
   );
 }

@@ -4,8 +4,9 @@ import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
 import { useEditSession } from '../../../shell/forms/useEditSession';
 import { useTranslation } from 'react-i18next';
 import { DateTimeField } from '../../../shell/ui/DateTimeField';
-import { Modal } from '../../../shell/ui/Modal';
-import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
+import { FormDialog } from '../../../shell/ui/FormDialog';
+import { TextField } from '../../../shell/ui/TextField';
+import { errorText } from '../../../shell/ui/errorText';
 import type { ReminderPayload, ReminderView } from '../api/activityTypes';
 import { createReminder, findReminder, updateReminder } from '../api/remindersApi';
 import { useOpeningCount } from '../hooks/useOpeningCount';
@@ -114,7 +115,7 @@ function ReminderEditorForm({
       const saved = editing ? await updateReminder(reminder.id, checked.payload) : await createReminder(checked.payload);
       onSuccess(saved, editing ? '已更新提醒' : '已创建提醒');
     } catch (failure: unknown) {
-      const message = errorMessageOf(failure, '保存提醒失败。');
+      const message = errorText(failure, '保存提醒失败。');
       setError(message);
       onError(message);
     } finally {
@@ -123,112 +124,94 @@ function ReminderEditorForm({
   };
 
   return (
-    <Modal
+    <FormDialog
       open={open}
       title={editing ? '编辑提醒' : '新增提醒'}
       onClose={onClose}
       maxWidthClassName="max-w-xl"
-      footer={
-        <div className="flex justify-end gap-2">
-          <button type="button" className="app-button-secondary" onClick={onClose}>
-            取消
-          </button>
-          <button type="button" className="app-button-primary" disabled={saving || !session.ready} data-testid="reminder-save" onClick={() => void save()}>
-            {saving ? '保存中' : editing ? '保存提醒' : '创建提醒'}
+      onSubmit={() => void save()}
+      submitLabel={editing ? '保存提醒' : '创建提醒'}
+      busyLabel="保存中"
+      busy={saving}
+      submitDisabled={!session.ready}
+      submitTestId="reminder-save"
+      submitOnEnter
+      testId="reminder-editor"
+      bodyClassName="space-y-4"
+      error={error}
+    >
+      {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
+      <TextField
+        label="标题 *"
+        name="reminder-title"
+        value={form.title}
+        placeholder="例如：周末问候一下"
+        onChange={(title) => change({ title })}
+      />
+      <label className="block">
+        <span className="mb-1.5 block text-sm font-medium text-ink-700">类型 *</span>
+        <select className="app-input w-full" value={form.reminderType} onChange={(event) => change({ reminderType: event.target.value })}>
+          {REMINDER_TYPES.map((type) => (
+            <option key={type} value={type}>
+              {t(type)}
+            </option>
+          ))}
+          {!(REMINDER_TYPES as readonly string[]).includes(form.reminderType) && (
+            <option value={form.reminderType}>{form.reminderType}</option>
+          )}
+        </select>
+      </label>
+      <DateTimeField
+        label="什么时候提醒"
+        required
+        value={form.dueAt}
+        onChange={(value) => change({ dueAt: value })}
+        warning={dueTimeHasPassed(form.dueAt, new Date()) ? '提醒时间早于当前时间，保存后会立即成为逾期提醒。' : undefined}
+      />
+      <PersonPicker
+        label="提醒谁"
+        selectedIds={form.personId === null ? [] : [form.personId]}
+        onChange={(ids) => change({ personId: ids[0] ?? null })}
+      />
+      {form.personId !== null && (
+        <div className="flex items-center justify-between rounded-xl border border-paper-200 px-3 py-2 text-sm">
+          <span className="text-ink-600">联系方式</span>
+          <button
+            type="button"
+            className="app-button-ghost"
+            onClick={() => {
+              const person = form.personId;
+              onClose();
+              navigateTo(`/persons?person=${String(person)}`);
+            }}
+          >
+            立即联系
           </button>
         </div>
-      }
-    >
-      <form
-        className="space-y-4"
-        data-testid="reminder-editor"
-        onSubmit={(event) => {
-          event.preventDefault();
-          void save();
-        }}
-      >
-        {error !== '' && (
-          <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-700">
-            {error}
-          </p>
-        )}
-        {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
-        <label className="block">
-          <span className="mb-1.5 block text-sm font-medium text-ink-700">标题 *</span>
-          <input
-            className="app-input w-full"
-            name="reminder-title"
-            value={form.title}
-            placeholder="例如：周末问候一下"
-            onChange={(event) => change({ title: event.target.value })}
+      )}
+      <TextField
+        label="提醒内容"
+        multiline
+        inputClassName="min-h-20"
+        value={form.notes}
+        placeholder="例如：问问近况，顺便约下次吃饭"
+        onChange={(notes) => change({ notes })}
+      />
+      <details className="rounded-xl border border-paper-200 px-3 py-2">
+        <summary className="cursor-pointer text-sm font-medium text-ink-700">更多信息</summary>
+        <div className="mt-3 space-y-3">
+          <OrganizationPicker
+            label="关联组织"
+            selectedIds={form.organizationId === null ? [] : [form.organizationId]}
+            onChange={(ids) => change({ organizationId: ids[0] ?? null })}
           />
-        </label>
-        <label className="block">
-          <span className="mb-1.5 block text-sm font-medium text-ink-700">类型 *</span>
-          <select className="app-input w-full" value={form.reminderType} onChange={(event) => change({ reminderType: event.target.value })}>
-            {REMINDER_TYPES.map((type) => (
-              <option key={type} value={type}>
-                {t(type)}
-              </option>
-            ))}
-            {!(REMINDER_TYPES as readonly string[]).includes(form.reminderType) && (
-              <option value={form.reminderType}>{form.reminderType}</option>
-            )}
-          </select>
-        </label>
-        <DateTimeField
-          label="什么时候提醒"
-          required
-          value={form.dueAt}
-          onChange={(value) => change({ dueAt: value })}
-          warning={dueTimeHasPassed(form.dueAt, new Date()) ? '提醒时间早于当前时间，保存后会立即成为逾期提醒。' : undefined}
-        />
-        <PersonPicker
-          label="提醒谁"
-          selectedIds={form.personId === null ? [] : [form.personId]}
-          onChange={(ids) => change({ personId: ids[0] ?? null })}
-        />
-        {form.personId !== null && (
-          <div className="flex items-center justify-between rounded-xl border border-paper-200 px-3 py-2 text-sm">
-            <span className="text-ink-600">联系方式</span>
-            <button
-              type="button"
-              className="app-button-ghost"
-              onClick={() => {
-                const person = form.personId;
-                onClose();
-                navigateTo(`/persons?person=${String(person)}`);
-              }}
-            >
-              立即联系
-            </button>
-          </div>
-        )}
-        <label className="block">
-          <span className="mb-1.5 block text-sm font-medium text-ink-700">提醒内容</span>
-          <textarea
-            className="app-input min-h-20 w-full"
-            value={form.notes}
-            placeholder="例如：问问近况，顺便约下次吃饭"
-            onChange={(event) => change({ notes: event.target.value })}
+          <ProjectPicker
+            label="关联事项，高级"
+            selectedIds={form.projectId === null ? [] : [form.projectId]}
+            onChange={(ids) => change({ projectId: ids[0] ?? null })}
           />
-        </label>
-        <details className="rounded-xl border border-paper-200 px-3 py-2">
-          <summary className="cursor-pointer text-sm font-medium text-ink-700">更多信息</summary>
-          <div className="mt-3 space-y-3">
-            <OrganizationPicker
-              label="关联组织"
-              selectedIds={form.organizationId === null ? [] : [form.organizationId]}
-              onChange={(ids) => change({ organizationId: ids[0] ?? null })}
-            />
-            <ProjectPicker
-              label="关联事项，高级"
-              selectedIds={form.projectId === null ? [] : [form.projectId]}
-              onChange={(ids) => change({ projectId: ids[0] ?? null })}
-            />
-          </div>
-        </details>
-      </form>
-    </Modal>
+        </div>
+      </details>
+    </FormDialog>
   );
 }

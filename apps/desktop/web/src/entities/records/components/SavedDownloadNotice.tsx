@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { revealWorkspaceFolder } from '../../workspace';
 import { isDesktopShell, listenNative } from '../../../shell/bridge';
 import { RecordText } from '../../../shell/ui/RecordText';
+import { errorText } from '../../../shell/ui/errorText';
 
 /** The folder part of a saved file's path. */
 export function folderOf(path: string): string {
@@ -67,9 +68,7 @@ export function SavedDownloadNotice({ path, onClose }: { path: string | null; on
         className="app-button-secondary !h-8 text-xs"
         onClick={() => {
           setFailed('');
-          revealWorkspaceFolder(folderOf(path)).catch((failure: unknown) =>
-            setFailed(failure instanceof Error && failure.message !== '' ? failure.message : '无法打开文件管理器。'),
-          );
+          revealWorkspaceFolder(folderOf(path)).catch((failure: unknown) => setFailed(errorText(failure, '无法打开文件管理器。')));
         }}
       >
         在文件管理器中显示

@@ -1,4 +1,5 @@
 // How archives read on screen: sizes, parse states, field labels and the suggestion rows.
+import { errorText } from '../../../shell/ui/errorText';
 import type { ArchiveDto, PersonView } from '../api/nativeShapes';
 
 /** "无文件" for nothing; bytes, then KB and MB with one decimal. */
@@ -40,8 +41,9 @@ export function archiveStatusText(archive: Pick<ArchiveDto, 'parse_status' | 'ap
   return '尚未解析。';
 }
 
+/** A failed archive step as a sentence; kept while the archives screen still names it. */
 export function archiveErrorText(error: unknown): string {
-  return error instanceof Error && error.message !== '' ? error.message : '操作失败，请稍后重试。';
+  return errorText(error);
 }
 
 export interface SuggestionRow {
