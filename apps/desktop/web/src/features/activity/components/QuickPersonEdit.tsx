@@ -4,8 +4,10 @@ import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
 import { useEditSession } from '../../../shell/forms/useEditSession';
 import { Modal } from '../../../shell/ui/Modal';
 import { showBidiControls } from '../../../shell/ui/bidi';
-import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
-import { type PersonPayload, type PersonView, usePerson, updatePerson, navigateTo, ErrorBox, Spinner } from '../../../entities/records';
+import { errorText } from '../../../shell/ui/errorText';
+import { FormMessage } from '../../../shell/ui/FormMessage';
+import { TextField } from '../../../shell/ui/TextField';
+import { type PersonPayload, type PersonView, usePerson, updatePerson, navigateTo, Spinner } from '../../../entities/records';
 
 export interface QuickPersonEditProps {
   personId: number | null;
@@ -127,7 +129,7 @@ function QuickPersonForm({ personId, source, loading, failed, onRetry, onClose, 
       session.settle(fields);
       onSaved();
     } catch (failure: unknown) {
-      setError(errorMessageOf(failure, '保存失败'));
+      setError(errorText(failure, '保存失败'));
     } finally {
       setSaving(false);
     }
@@ -135,10 +137,10 @@ function QuickPersonForm({ personId, source, loading, failed, onRetry, onClose, 
 
   return (
     <div className="space-y-3">
-      <ErrorBox text={error} />
+      <FormMessage text={error} />
       {failed && (
         <div className="flex items-center justify-between gap-2">
-          <ErrorBox text="加载人物信息失败" />
+          <FormMessage text="加载人物信息失败" />
           <button type="button" className="app-button-secondary" onClick={onRetry}>
             重试
           </button>
@@ -164,14 +166,15 @@ function QuickPersonForm({ personId, source, loading, failed, onRetry, onClose, 
             </button>
           </div>
           {LABELS.map(([key, label]) => (
-            <label key={key} className="block">
-              <span className="mb-1 block text-sm font-medium text-ink-700">{label}</span>
-              {key === 'notes' ? (
-                <textarea className="app-input min-h-16 w-full" value={fields[key]} onChange={(event) => session.set(key, event.target.value)} />
-              ) : (
-                <input className="app-input w-full" value={fields[key]} onChange={(event) => session.set(key, event.target.value)} />
-              )}
-            </label>
+            <TextField
+              key={key}
+              tight
+              label={label}
+              multiline={key === 'notes'}
+              inputClassName={key === 'notes' ? 'min-h-16' : undefined}
+              value={fields[key]}
+              onChange={(value) => session.set(key, value)}
+            />
           ))}
         </>
       )}

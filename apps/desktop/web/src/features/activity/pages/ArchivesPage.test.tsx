@@ -150,4 +150,35 @@ describe('ArchivesPage', { timeout: 20_000 }, () => {
     await screen.findByText('上传');
     expect(screen.queryByText('请选择人物和档案文件。')).toBeNull();
   });
+  it('creates a Markdown archive once a person, a title and a text are given, says why a save failed, and selects what it kept', async () => {
+    const note: ArchiveDto = { ...fileArchive, id: 12, title: '会谈', archive_type: 'text', file_name: null, stored_path: null, content_text: '# 会谈' };
+    let refuse = true;
+    const bridge = installFakeBridge({
+      list_persons: { items: [{ id: 1, name: '甲' }], total: 1, limit: 200, offset: 0 },
+      list_archives: { items: [], total: 0, limit: 100, offset: 0 },
+      get_archive: note,
+      create_text_archive: () => {
+        if (refuse) throw { code: 'invalid_input', message: '标题过长。', retryable: false };
+        return { data: note, persistence: 'committed', warnings: [] };
+      },
+    });
+    render(<ArchivesPage />);
+    fireEvent.click(screen.getByText('创建 Markdown'));
+    fireEvent.click(await screen.findByText('保存'));
+    expect((await screen.findByRole('alert')).textContent).toBe('请选择人物，并填写标题和正文。');
+    expect(bridge.calls.some((call) => call.name === 'create_text_archive')).toBe(false);
+
+    fireEvent.change(await screen.findByLabelText('选择关联人物'), { target: { value: '1' } });
+    fireEvent.change(screen.getByPlaceholderText('标题'), { target: { value: '会谈' } });
+    fireEvent.change(screen.getByPlaceholderText('Markdown 正文'), { target: { value: '# 会谈' } });
+    fireEvent.click(screen.getByText('保存'));
+    await waitFor(() => expect(screen.getByRole('alert').textContent).toBe('标题过长。'));
+
+    refuse = false;
+    fireEvent.click(screen.getByText('保存'));
+    await waitFor(() => expect(screen.queryByText('Markdown 正文', { selector: 'textarea' })).toBeNull());
+    const sent = bridge.calls.filter((call) => call.name === 'create_text_archive').at(-1)?.args as { payload?: unknown } | undefined;
+    expect(JSON.stringify(sent)).toContain('"person_id":1');
+    expect(await within(screen.getByTestId('archive-detail')).findByText('会谈')).toBeTruthy();
+  });
 });

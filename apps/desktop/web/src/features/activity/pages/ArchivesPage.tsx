@@ -1,13 +1,8 @@
-import { useMemo, useState } from 'react';
-import { ExternalLink, FileText, Loader2, Plus, Search, Trash2, Upload } from 'lucide-react';
+import { useState } from 'react';
+import { Plus, Search, Upload } from 'lucide-react';
 import { translateText } from '../../../shell/i18n/language';
-import { Modal } from '../../../shell/ui/Modal';
-import { RecordText } from '../../../shell/ui/RecordText';
-import { showBidiControls } from '../../../shell/ui/bidi';
+import { errorText } from '../../../shell/ui/errorText';
 import {
-  useArchive,
-  useArchivePreview,
-  useArchives,
   applyArchiveToPerson,
   attachmentUrl,
   createTextArchive,
@@ -20,23 +15,14 @@ import {
   shownInPlace,
   SavedDownloadNotice,
   useSavedDownload,
-  ArchivePreviewView,
-  archiveErrorText,
-  formatFileSize,
-  ARCHIVE_FILE_TYPES,
-  useSettledText,
 } from '../../../entities/records';
-import { usePeopleChoices } from '../api/todayReads';
-import { ArchiveParseResult } from '../components/ArchiveParseResult';
-import { useOptionText } from '../hooks/useOptionText';
-
-const SEARCH_PAUSE_MS = 160;
-const NO_ARCHIVES: ArchiveDto[] = [];
-
-interface PersonChoice {
-  id: number;
-  name: string;
-}
+import { ArchiveCard } from '../components/ArchiveCard';
+import { ArchiveDetail } from '../components/ArchiveDetail';
+import { ArchiveTextDialog, ArchiveUploadDialog } from '../components/ArchiveFormDialogs';
+import { ArchiveOpenedDialog } from '../components/ArchiveOpenedDialog';
+import { ArchivePersonSelect } from '../components/ArchivePersonSelect';
+import { useArchiveForm } from '../hooks/useArchiveForm';
+import { useArchiveReads } from '../hooks/useArchiveReads';
 
 /** The archive number an address asks for, or null. */
 export function archiveNumberOf(search: string): number | null {
@@ -55,105 +41,70 @@ function Banner({ message }: { message: string }): JSX.Element | null {
   return <p className="rounded-2xl border border-rose-200 bg-rose-50 px-4 py-3 text-sm text-rose-700">{message}</p>;
 }
 
-function PersonSelect({ people, value, onChange, empty }: { people: PersonChoice[]; value: string; onChange: (value: string) => void; empty: string }): JSX.Element {
-  const optionText = useOptionText();
-  return (
-    <select className="app-input" aria-label={empty} value={value} onChange={(event) => onChange(event.target.value)}>
-      <option value="">{optionText(empty)}</option>
-      {people.map((person) => (
-        <option key={person.id} value={String(person.id)}>
-          {showBidiControls(person.name)}
-        </option>
-      ))}
-    </select>
-  );
-}
+type FormDialogKind = 'upload' | 'text';
 
 export function ArchivesPage(): JSX.Element {
   const [search, setSearch] = useState('');
   const [personFilter, setPersonFilter] = useState('');
   const [selectedId, setSelectedId] = useState<number | null>(() => archiveNumberOf(window.location.search));
+  const [openedId, setOpenedId] = useState<number | null>(null);
   const [message, setMessage] = useState('');
   const [report, setReport] = useState<{ applied: string[]; skipped: string[] } | null>(null);
   const [busy, setBusy] = useState(false);
-  const [uploadOpen, setUploadOpen] = useState(false);
-  const [textOpen, setTextOpen] = useState(false);
-  const [formPerson, setFormPerson] = useState('');
-  const [formTitle, setFormTitle] = useState('');
-  const [formNotes, setFormNotes] = useState('');
-  const [formText, setFormText] = useState('');
-  const [formFile, setFormFile] = useState<File | null>(null);
-  const [formError, setFormError] = useState('');
-  const [openedId, setOpenedId] = useState<number | null>(null);
+  const [dialog, setDialog] = useState<FormDialogKind | null>(null);
+  const form = useArchiveForm();
   const saved = useSavedDownload();
-  const settledSearch = useSettledText(search, SEARCH_PAUSE_MS);
-  const list = useArchives({ q: settledSearch, ...(personFilter !== '' ? { person_id: Number(personFilter) } : {}), limit: 100 });
-  const peopleRead = usePeopleChoices();
-  const selectedRead = useArchive(selectedId);
-  const openedRead = useArchivePreview(openedId);
-  const items = list.data?.items ?? NO_ARCHIVES;
-  const people: PersonChoice[] = useMemo(() => (peopleRead.data?.items ?? []).map(({ id, name }) => ({ id, name })), [peopleRead.data]);
-  const selected = selectedRead.data !== undefined && selectedRead.data.id === selectedId ? selectedRead.data : null;
-  const opened = openedRead.data !== undefined && openedRead.data.archive_id === openedId ? openedRead.data : null;
-  const openedTitle = items.find((archive) => archive.id === openedId)?.title ?? selected?.title ?? '';
-  const readError = list.isError
-    ? archiveErrorText(list.error)
-    : selectedRead.isError && selected === null
-      ? archiveErrorText(selectedRead.error)
-      : openedRead.isError
-        ? archiveErrorText(openedRead.error)
-        : '';
+  const { items, people, selected, opened, openedTitle, readError } = useArchiveReads({ search, personFilter, selectedId, openedId });
   const shownMessage = message !== '' ? message : readError;
-
-  const clearForm = (): void => {
-    setFormError('');
-    setFormPerson('');
-    setFormTitle('');
-    setFormNotes('');
-    setFormText('');
-    setFormFile(null);
-  };
+  const fields = form.values;
 
   const run = async (work: () => Promise<void>, report: (text: string) => void = setMessage): Promise<void> => {
     setBusy(true);
     try {
       await work();
     } catch (failure: unknown) {
-      report(archiveErrorText(failure));
+      report(errorText(failure));
     } finally {
       setBusy(false);
     }
   };
 
+  const openDialog = (kind: FormDialogKind): void => {
+    form.clear();
+    setDialog(kind);
+  };
+
+  const keep = async (send: (personId: number) => Promise<ArchiveDto>): Promise<void> => {
+    await run(async () => {
+      const kept = await send(Number(fields.person));
+      setSelectedId(kept.id);
+      setDialog(null);
+      form.clear();
+    }, form.setError);
+  };
+
   const upload = async (): Promise<void> => {
-    if (formPerson === '' || formFile === null) {
-      setFormError('请选择人物和档案文件。');
+    const file = fields.file;
+    if (fields.person === '' || file === null) {
+      form.setError('请选择人物和档案文件。');
       return;
     }
-    await run(async () => {
-      const saved = await uploadArchive({
-        person_id: Number(formPerson),
-        ...(formTitle.trim() !== '' ? { title: formTitle.trim() } : {}),
-        ...(formNotes.trim() !== '' ? { notes: formNotes.trim() } : {}),
-        file: formFile,
-      });
-      setSelectedId(saved.id);
-      setUploadOpen(false);
-      clearForm();
-    }, setFormError);
+    await keep((personId) =>
+      uploadArchive({
+        person_id: personId,
+        ...(fields.title.trim() !== '' ? { title: fields.title.trim() } : {}),
+        ...(fields.notes.trim() !== '' ? { notes: fields.notes.trim() } : {}),
+        file,
+      }),
+    );
   };
 
   const createText = async (): Promise<void> => {
-    if (formPerson === '' || formTitle.trim() === '' || formText.trim() === '') {
-      setFormError('请选择人物，并填写标题和正文。');
+    if (fields.person === '' || fields.title.trim() === '' || fields.text.trim() === '') {
+      form.setError('请选择人物，并填写标题和正文。');
       return;
     }
-    await run(async () => {
-      const saved = await createTextArchive({ person_id: Number(formPerson), title: formTitle.trim(), content_text: formText });
-      setSelectedId(saved.id);
-      setTextOpen(false);
-      clearForm();
-    }, setFormError);
+    await keep((personId) => createTextArchive({ person_id: personId, title: fields.title.trim(), content_text: fields.text }));
   };
 
   const remove = async (archive: ArchiveDto): Promise<void> => {
@@ -181,13 +132,17 @@ export function ArchivesPage(): JSX.Element {
     });
   };
 
+  const download = (source: string, fileName: string | null): void => {
+    saved.expect();
+    downloadArchiveFile(source, fileName).catch((failure: unknown) => setMessage(errorText(failure)));
+  };
+
   /** Shows a file the window can show; hands any other to the download folder. */
   const open = (archive: ArchiveDto): void => {
     const source = attachmentUrl(archive.stored_path);
     if (source !== null && !shownInPlace(archive.mime_type, archive.file_name)) {
       setMessage('');
-      saved.expect();
-      downloadArchiveFile(source, archive.file_name).catch((failure: unknown) => setMessage(archiveErrorText(failure)));
+      download(source, archive.file_name);
       return;
     }
     setOpenedId(archive.id);
@@ -198,48 +153,16 @@ export function ArchivesPage(): JSX.Element {
     setReport(null);
   };
 
-  const dialogFooter = (label: string, onSave: () => void): JSX.Element => (
-    <div className="flex justify-end gap-2">
-      <button
-        type="button"
-        className="app-button-secondary"
-        onClick={() => {
-          setUploadOpen(false);
-          setTextOpen(false);
-        }}
-      >
-        取消
-      </button>
-      <button type="button" className="app-button-primary" disabled={busy} onClick={onSave}>
-        {label}
-      </button>
-    </div>
-  );
-
   return (
     <div className="flex h-full flex-col gap-5" data-testid="archives-page">
       <header className="flex flex-wrap items-center justify-between gap-3">
         <h1 className="text-2xl font-semibold text-ink-950">资料</h1>
         <div className="flex gap-2">
-          <button
-            type="button"
-            className="app-button-primary"
-            onClick={() => {
-              clearForm();
-              setUploadOpen(true);
-            }}
-          >
+          <button type="button" className="app-button-primary" onClick={() => openDialog('upload')}>
             <Upload size={15} aria-hidden="true" />
             上传档案
           </button>
-          <button
-            type="button"
-            className="app-button-secondary"
-            onClick={() => {
-              clearForm();
-              setTextOpen(true);
-            }}
-          >
+          <button type="button" className="app-button-secondary" onClick={() => openDialog('text')}>
             <Plus size={15} aria-hidden="true" />
             创建 Markdown
           </button>
@@ -253,167 +176,43 @@ export function ArchivesPage(): JSX.Element {
           <Search size={15} className="pointer-events-none absolute left-3 top-1/2 -translate-y-1/2 text-ink-400" aria-hidden="true" />
           <input className="app-input w-full !pl-9" value={search} placeholder="搜索档案" onChange={(event) => setSearch(event.target.value)} />
         </label>
-        <PersonSelect people={people} value={personFilter} onChange={setPersonFilter} empty="全部人物" />
+        <ArchivePersonSelect people={people} value={personFilter} onChange={setPersonFilter} empty="全部人物" />
       </div>
 
       <div className="grid min-h-0 flex-1 gap-4 lg:grid-cols-[1fr_440px]">
         <div className="space-y-3">
           {items.map((archive) => (
-            // The whole card selects for a pointer; for the keyboard its title is the button, so
-            // that no control sits inside another.
-            <div
+            <ArchiveCard
               key={archive.id}
-              className={`app-panel flex cursor-pointer gap-3 p-4 ${selected?.id === archive.id ? 'ring-2 ring-ink-950/20' : ''}`}
-              onClick={() => select(archive.id)}
-              data-testid="archive-card"
-            >
-              <FileText size={20} className="mt-0.5 shrink-0 text-ink-500" aria-hidden="true" />
-              <div className="min-w-0 flex-1">
-                <p className="truncate text-sm font-semibold text-ink-950">
-                  <button
-                    type="button"
-                    className="max-w-full truncate rounded text-left"
-                    aria-current={selected?.id === archive.id ? 'true' : undefined}
-                    onClick={(event) => {
-                      event.stopPropagation();
-                      select(archive.id);
-                    }}
-                  >
-                    <RecordText text={archive.title} />
-                  </button>
-                </p>
-                <p className="truncate text-xs text-ink-500">
-                  {archive.person_name !== null ? <RecordText text={archive.person_name} /> : <span>未关联人物</span>}
-                  <span> · </span>
-                  {archive.file_name !== null ? <RecordText text={archive.file_name} /> : <span>Markdown</span>}
-                  <span> · </span>
-                  <span>{formatFileSize(archive.size_bytes)}</span>
-                </p>
-                {archive.notes !== null && <p className="mt-1 line-clamp-2 text-sm text-ink-600">{archive.notes}</p>}
-              </div>
-              <div className="flex shrink-0 items-start gap-1">
-                {archive.stored_path !== null && (
-                  <button
-                    type="button"
-                    className="app-button-ghost text-xs"
-                    onClick={(event) => {
-                      event.stopPropagation();
-                      open(archive);
-                    }}
-                  >
-                    <ExternalLink size={13} aria-hidden="true" />
-                    {shownInPlace(archive.mime_type, archive.file_name) ? '打开' : '下载'}
-                  </button>
-                )}
-                <button
-                  type="button"
-                  className="app-button-ghost text-xs text-rose-700"
-                  onClick={(event) => {
-                    event.stopPropagation();
-                    void remove(archive);
-                  }}
-                >
-                  <Trash2 size={13} aria-hidden="true" />
-                  删除
-                </button>
-              </div>
-            </div>
+              archive={archive}
+              selected={selected?.id === archive.id}
+              onSelect={() => select(archive.id)}
+              onOpen={() => open(archive)}
+              onDelete={() => void remove(archive)}
+            />
           ))}
         </div>
-
-        <section className="app-panel space-y-4 self-start p-5" data-testid="archive-detail">
-          {selected === null ? (
-            <p className="text-sm text-ink-500">选择一个档案查看详情。</p>
-          ) : (
-            <>
-              <div>
-                <h2 className="text-lg font-semibold text-ink-950">
-                  <RecordText text={selected.title} />
-                </h2>
-                <p className="text-xs text-ink-500">
-                  {selected.person_name !== null ? <RecordText text={selected.person_name} /> : <span>未关联人物</span>}
-                  <span> · </span>
-                  {selected.file_name !== null ? <RecordText text={selected.file_name} /> : <span>Markdown 档案</span>}
-                </p>
-              </div>
-              <div className="flex flex-wrap gap-2">
-                <button type="button" className="app-button-secondary" disabled={busy} onClick={() => void parse()}>
-                  {busy && <Loader2 size={14} className="animate-spin" aria-hidden="true" />}
-                  {busy ? '解析中' : '解析档案'}
-                </button>
-                <button type="button" className="app-button-secondary" disabled={busy || selected.parse_status !== 'parsed'} onClick={() => void apply()}>
-                  {busy ? '反写中' : '反写人物简介'}
-                </button>
-              </div>
-              <ArchiveParseResult archive={selected} />
-              {selected.notes !== null && <p className="whitespace-pre-wrap text-sm text-ink-700">{selected.notes}</p>}
-              {selected.content_text !== null ? (
-                <pre className="max-h-[520px] overflow-auto whitespace-pre-wrap break-words rounded-2xl bg-paper-100 p-4 font-mono text-sm text-ink-800">
-                  {selected.content_text}
-                </pre>
-              ) : (
-                <p className="text-sm text-ink-500" data-testid="archive-file-hint">
-                  {shownInPlace(selected.mime_type, selected.file_name)
-                    ? '「打开文件」在应用内显示该文件。'
-                    : '该格式无法在应用内显示，「下载」会把它以原文件名保存到下载文件夹。'}
-                </p>
-              )}
-              {selected.stored_path !== null && (
-                <button type="button" className="app-button-secondary" onClick={() => open(selected)}>
-                  <ExternalLink size={14} aria-hidden="true" />
-                  {shownInPlace(selected.mime_type, selected.file_name) ? '打开文件' : '下载'}
-                </button>
-              )}
-            </>
-          )}
-        </section>
+        <ArchiveDetail archive={selected} busy={busy} onParse={() => void parse()} onApply={() => void apply()} onOpen={open} />
       </div>
 
-      <Modal open={uploadOpen} title="上传档案" onClose={() => setUploadOpen(false)} maxWidthClassName="max-w-xl" footer={dialogFooter('上传', () => void upload())}>
-        <div className="space-y-3">
-          <Banner message={formError} />
-          <PersonSelect people={people} value={formPerson} onChange={setFormPerson} empty="选择关联人物" />
-          <input className="app-input w-full" value={formTitle} placeholder="标题，可留空使用文件名" onChange={(event) => setFormTitle(event.target.value)} />
-          <input type="file" aria-label="档案文件" accept={ARCHIVE_FILE_TYPES} className="block w-full text-sm" onChange={(event) => setFormFile(event.target.files?.[0] ?? null)} />
-          <textarea className="app-input h-auto w-full py-2" rows={3} value={formNotes} placeholder="备注" onChange={(event) => setFormNotes(event.target.value)} />
-        </div>
-      </Modal>
-      <Modal open={textOpen} title="创建 Markdown 档案" onClose={() => setTextOpen(false)} maxWidthClassName="max-w-2xl" footer={dialogFooter('保存', () => void createText())}>
-        <div className="space-y-3">
-          <Banner message={formError} />
-          <PersonSelect people={people} value={formPerson} onChange={setFormPerson} empty="选择关联人物" />
-          <input className="app-input w-full" value={formTitle} placeholder="标题" onChange={(event) => setFormTitle(event.target.value)} />
-          <textarea
-            className="app-input h-auto w-full py-2 font-mono"
-            rows={12}
-            value={formText}
-            placeholder="Markdown 正文"
-            onChange={(event) => setFormText(event.target.value)}
-          />
-        </div>
-      </Modal>
-      <Modal
-        open={opened !== null}
-        title={showBidiControls(openedTitle) || '资料预览'}
-        description={opened?.file_name != null ? showBidiControls(opened.file_name) : '应用内完整预览'}
+      <ArchiveUploadDialog
+        open={dialog === 'upload'}
+        people={people}
+        form={form}
+        busy={busy}
+        onSubmit={() => void upload()}
+        onClose={() => setDialog(null)}
+      />
+      <ArchiveTextDialog open={dialog === 'text'} people={people} form={form} busy={busy} onSubmit={() => void createText()} onClose={() => setDialog(null)} />
+      <ArchiveOpenedDialog
+        preview={opened}
+        title={openedTitle}
         onClose={() => setOpenedId(null)}
-        maxWidthClassName="max-w-[min(1180px,calc(100vw-32px))]"
-      >
-        <div style={{ height: 'max(520px, calc(100vh - 180px))' }} data-testid="archive-opened">
-          {opened !== null && (
-            <ArchivePreviewView
-              preview={opened}
-              fullHeight
-              onDownload={() => {
-                const source = attachmentUrl(opened.file_url);
-                if (source === null) return;
-                saved.expect();
-                downloadArchiveFile(source, opened.file_name).catch((failure: unknown) => setMessage(archiveErrorText(failure)));
-              }}
-            />
-          )}
-        </div>
-      </Modal>
+        onDownload={(preview) => {
+          const source = attachmentUrl(preview.file_url);
+          if (source !== null) download(source, preview.file_name);
+        }}
+      />
     </div>
   );
 }
