@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { InteractionView } from '../../../entities/records';
-import { countSince, personFilterOf, recentPeople, typeCounts } from './timeline';
+import { countSince, personFilterOf, recentPeople, timelineEntries, typeCounts } from './timeline';
 
 function interaction(id: number, type: string, occurred_at: string, people: Array<[number, string]>): InteractionView {
   return {
@@ -66,5 +66,18 @@ describe('timeline statistics', () => {
   it('counts the week before the page was opened, the boundary included', () => {
     expect(countSince(items, new Date('2026-12-14T08:00:00.000Z'))).toBe(2);
     expect(countSince(items, new Date('2026-12-14T08:00:00.001Z'))).toBe(1);
+  });
+});
+
+describe('timelineEntries', () => {
+  it('puts a day header before the first interaction of each day, and none again for the same day', () => {
+    const entries = timelineEntries([
+      interaction(5, '微信', '2026-12-13T18:00:00', []),
+      interaction(4, '微信', '2026-12-13T09:00:00', []),
+      interaction(3, '电话', '2026-12-01T09:00:00', []),
+    ]);
+    expect(entries.map((entry) => (entry.kind === 'day' ? `day-${entry.first}` : entry.interaction.id))).toEqual(['day-5', 5, 4, 'day-3', 3]);
+    expect(entries[0]).toMatchObject({ kind: 'day', day: expect.stringContaining('13') });
+    expect(timelineEntries([])).toEqual([]);
   });
 });

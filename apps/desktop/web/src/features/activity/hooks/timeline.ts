@@ -1,4 +1,5 @@
 import { readStoredTime, type InteractionView } from '../../../entities/records';
+import { formatLongDate } from './activityFormat';
 
 export const PAGE_SIZE = 30;
 const WEEK_MS = 7 * 24 * 60 * 60 * 1000;
@@ -53,4 +54,19 @@ export function countSince(interactions: readonly InteractionView[], openedAt: D
     const at = readStoredTime(interaction.occurred_at);
     return at !== null && at.getTime() >= from;
   }).length;
+}
+
+export type TimelineEntry = { kind: 'day'; day: string; first: number } | { kind: 'interaction'; interaction: InteractionView };
+
+/** The timeline's rows: a day header before the first interaction of each day. */
+export function timelineEntries(items: readonly InteractionView[]): TimelineEntry[] {
+  const entries: TimelineEntry[] = [];
+  let previousDay = '';
+  for (const interaction of items) {
+    const day = formatLongDate(interaction.occurred_at);
+    if (day !== previousDay) entries.push({ kind: 'day', day, first: interaction.id });
+    previousDay = day;
+    entries.push({ kind: 'interaction', interaction });
+  }
+  return entries;
 }
