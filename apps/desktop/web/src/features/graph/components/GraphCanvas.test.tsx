@@ -3,6 +3,7 @@ import { act, render } from '@testing-library/react';
 import type { DataSet } from 'vis-data';
 import type { GraphEdge, GraphNode } from '../api/graphTypes';
 import { GraphCanvas, type GraphCanvasProps } from './GraphCanvas';
+import { QUIET_CANVAS_PROPS } from './graphCanvasTestProps';
 import type { VisEdgeStyle, VisNodeStyle } from './graphStyles';
 
 // The network needs a real drawing surface; this one records what the canvas asks of it.
@@ -83,20 +84,7 @@ const edge = (id: string, source: string, target: string, label: string | null):
   metadata: null,
 });
 
-const base: GraphCanvasProps = {
-  nodes: [],
-  edges: [],
-  layoutKey: 'global',
-  avatarMode: true,
-  circleColorMode: false,
-  selectedId: null,
-  focusRequest: null,
-  fitCounter: 0,
-  relayoutCounter: 0,
-  zoomCommand: null,
-  avatarSource: () => null,
-  onSelect: () => undefined,
-};
+const base: GraphCanvasProps = { ...QUIET_CANVAS_PROPS, avatarMode: true };
 
 const many = (count: number, shift = 0): GraphNode[] => Array.from({ length: count }, (_, index) => node(`n${index}`, `N${index}`, index * 10 + shift, -index));
 

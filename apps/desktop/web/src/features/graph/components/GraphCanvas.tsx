@@ -9,8 +9,8 @@ import {
   DETAIL_SCALE,
   DYNAMIC_CURVE_EDGE_LIMIT,
   FIXED_LAYOUT_NODE_LIMIT,
-  GRAPH_THEMES,
   NETWORK_OPTIONS,
+  graphSurfaceStyle,
   litAround,
   visEdgeStyle,
   visNodeStyle,
@@ -267,18 +267,13 @@ function SimulatedGraphCanvas(props: GraphCanvasProps): JSX.Element {
     canvas.network.moveTo({ scale, animation: animation(160) });
   }, [zoomCommand]);
 
-  const colours = GRAPH_THEMES[theme];
   return (
     <div
       ref={containerRef}
       className="absolute inset-0"
       data-testid="graph-canvas"
       data-node-count={uniqueNodes.length}
-      style={{
-        backgroundColor: colours.canvas,
-        backgroundImage: `radial-gradient(circle, ${colours.dotGrid} 1px, transparent 1px)`,
-        backgroundSize: '28px 28px',
-      }}
+      style={graphSurfaceStyle(theme)}
     />
   );
 }

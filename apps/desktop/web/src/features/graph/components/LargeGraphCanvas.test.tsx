@@ -3,25 +3,13 @@ import { act, fireEvent, render } from '@testing-library/react';
 import type { GraphNode } from '../api/graphTypes';
 import type { GraphCanvasProps } from './graphCanvasProps';
 import { LargeGraphCanvas } from './LargeGraphCanvas';
+import { QUIET_CANVAS_PROPS } from './graphCanvasTestProps';
 
 const node = (id: string, x: number, y: number): GraphNode =>
   ({ id, type: 'person', label: id, ref_id: 1, title: null, avatar: null, tags: [], size: null, color: null, degree: 1, metadata: null, x, y }) as GraphNode;
 const nodes = Array.from({ length: 400 }, (_, index) => node(`n${index}`, index * 100, (index % 20) * 100));
 
-const base: GraphCanvasProps = {
-  nodes,
-  edges: [],
-  layoutKey: 'global',
-  avatarMode: false,
-  circleColorMode: false,
-  selectedId: null,
-  focusRequest: null,
-  fitCounter: 0,
-  relayoutCounter: 0,
-  zoomCommand: null,
-  avatarSource: () => null,
-  onSelect: () => undefined,
-};
+const base: GraphCanvasProps = { ...QUIET_CANVAS_PROPS, nodes };
 
 // The test surface has no pointer events: mouse events that carry a pointer id stand in.
 class TestPointerEvent extends MouseEvent {

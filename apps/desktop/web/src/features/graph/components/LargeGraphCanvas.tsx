@@ -2,7 +2,7 @@ import { useEffect, useMemo, useRef, useState, type PointerEvent as ReactPointer
 import { useDocumentTheme } from '../hooks/useDocumentTheme';
 import { drawLargeGraph, SMALLEST_DOT } from './drawLargeGraph';
 import type { GraphCanvasProps } from './graphCanvasProps';
-import { DETAIL_SCALE, GRAPH_THEMES, litAround } from './graphStyles';
+import { DETAIL_SCALE, graphSurfaceStyle, litAround } from './graphStyles';
 import { boundsOf, centredOn, fitView, toGraph, zoomAround, type GraphView } from './graphView';
 import { buildScene, type GraphScene } from './largeGraphScene';
 import { NodeGrid } from './nodeGrid';
@@ -323,18 +323,13 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
     setCursor('default');
   };
 
-  const colours = GRAPH_THEMES[theme];
   return (
     <div
       ref={containerRef}
       className="absolute inset-0"
       data-testid="graph-canvas"
       data-node-count={nodes.length}
-      style={{
-        backgroundColor: colours.canvas,
-        backgroundImage: `radial-gradient(circle, ${colours.dotGrid} 1px, transparent 1px)`,
-        backgroundSize: '28px 28px',
-      }}
+      style={graphSurfaceStyle(theme)}
     >
       <canvas
         ref={canvasRef}

@@ -66,6 +66,16 @@ export const GRAPH_THEMES: Readonly<Record<GraphTheme, GraphThemeColours>> = {
 
 export const DETAIL_SCALE = 0.82;
 
+/** The canvas's background: the theme's paper with a faint grid of dots. */
+export function graphSurfaceStyle(theme: GraphTheme): { backgroundColor: string; backgroundImage: string; backgroundSize: string } {
+  const colours = GRAPH_THEMES[theme];
+  return {
+    backgroundColor: colours.canvas,
+    backgroundImage: `radial-gradient(circle, ${colours.dotGrid} 1px, transparent 1px)`,
+    backgroundSize: '28px 28px',
+  };
+}
+
 const FONT_FACE = 'Inter, ui-sans-serif, system-ui, -apple-system, BlinkMacSystemFont, sans-serif';
 const STARRED_BORDER = '#f59e0b';
 const STALE_BORDER = '#ef4444';
