@@ -9,6 +9,7 @@ export {
 export { PersonProfilePanel, type PersonProfilePanelProps } from './components/PersonProfilePanel';
 export { ProjectDrawer, type ProjectDrawerProps } from './components/ProjectDrawer';
 export { OrganizationDetail, type OrganizationDetailProps } from './components/OrganizationDetail';
-export { TagDetail, deleteTagQuestion, type TagDetailProps } from './components/TagDetail';
+export { TagDetail, type TagDetailProps } from './components/TagDetail';
+export { DeleteTagDialog, deleteTagQuestion, type DeleteTagDialogProps } from './components/DeleteTagDialog';
 export { RelationshipDialog, type RelationshipDialogProps } from './components/RelationshipDialog';
 export { PublicCardButton, type PublicCardButtonProps } from './components/PublicCardButton';

@@ -1,15 +1,8 @@
-import { useMemo, useState } from 'react';
-import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
-import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
-import { useEditSession } from '../../../shell/forms/useEditSession';
-import { Modal } from '../../../shell/ui/Modal';
-import {
-  type OrganizationChanges,
-  type OrganizationProfile,
-  organizationChanges,
-  organizationFormOf,
-  type OrganizationForm,
-} from '../../person';
+import { useMemo } from 'react';
+import { TextField } from '../../../shell/ui/TextField';
+import { type OrganizationChanges, type OrganizationProfile, organizationChanges, organizationFormOf, type OrganizationForm } from '../../person';
+import { DetailEditorDialog } from './DetailEditorDialog';
+import { useDetailEditor } from './useDetailEditor';
 
 export interface OrganizationEditorProps {
   open: boolean;
@@ -20,9 +13,10 @@ export interface OrganizationEditorProps {
   onSave: (payload: OrganizationChanges) => Promise<unknown>;
 }
 
-type TextKey = Exclude<keyof OrganizationForm, 'name' | 'notes'>;
+type TextKey = Exclude<keyof OrganizationForm, 'notes'>;
 
 const FIELDS: ReadonlyArray<readonly [TextKey, string]> = [
+  ['name', '名称 *'],
   ['type', '类型'],
   ['industry', '行业'],
   ['region', '地区'],
@@ -30,101 +24,37 @@ const FIELDS: ReadonlyArray<readonly [TextKey, string]> = [
   ['website', '网站'],
 ];
 
-type Message = { text: string; tone: 'error' | 'info' };
-
 /** The organization's fields as the profile holds them now; the dialog mounts per opening. */
 function EditorBody({ profile, onClose, onSave, unavailable = null }: Omit<OrganizationEditorProps, 'open'>): JSX.Element {
   const source = useMemo(() => (profile === null ? undefined : organizationFormOf(profile)), [profile]);
-  const session = useEditSession<OrganizationForm>(source);
-  const form = session.values;
-  const [saving, setSaving] = useState(false);
-  const [message, setMessage] = useState<Message | null>(null);
-
-  const set = (key: keyof OrganizationForm, value: string): void => {
-    setMessage(null);
-    session.set(key, value);
-  };
-
-  const save = async (): Promise<void> => {
-    if (!session.ready || form === undefined || unavailable !== null) return;
-    if (form.name.trim() === '') {
-      setMessage({ text: '组织名称不能为空。', tone: 'error' });
-      return;
-    }
-    const changes = session.payload();
-    if (changes === null || profile === null) {
-      setMessage({ text: NOTHING_TO_SAVE, tone: 'info' });
-      return;
-    }
-    setSaving(true);
-    setMessage(null);
-    try {
-      await onSave(organizationChanges(changes, profile.organization.name));
-    } catch {
-      setMessage({ text: '组织更新失败。', tone: 'error' });
-    } finally {
-      setSaving(false);
-    }
-  };
-
+  const editor = useDetailEditor<OrganizationForm>({
+    source,
+    storedName: profile?.organization.name ?? null,
+    unavailable,
+    blankNameText: '组织名称不能为空。',
+    failureText: '组织更新失败。',
+    onSave: (changes, storedName) => onSave(organizationChanges(changes, storedName)),
+  });
+  const form = editor.session.values;
   return (
-    <Modal
-      open
-      title="编辑组织"
-      onClose={onClose}
-      maxWidthClassName="max-w-2xl"
-      footer={
-        <div className="flex justify-end gap-2">
-          <button type="button" className="app-button-secondary" onClick={onClose}>
-            取消
-          </button>
-          <button type="button" className="app-button-primary" disabled={saving || !session.ready || unavailable !== null} onClick={() => void save()}>
-            保存
-          </button>
-        </div>
-      }
-    >
-      <div className="flex flex-col gap-3">
-        {unavailable !== null && (
-          <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
-            {unavailable}
-          </p>
-        )}
-        {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
-        {message !== null && (
-          <p
-            role={message.tone === 'error' ? 'alert' : 'status'}
-            className={`rounded-xl border px-3 py-2 text-sm ${
-              message.tone === 'error' ? 'border-rose-200 bg-rose-50 text-rose-800' : 'border-paper-200 bg-paper-50 text-ink-700'
-            }`}
-          >
-            {message.text}
-          </p>
-        )}
-        <div className="grid gap-3 sm:grid-cols-2">
-          <label className="flex flex-col gap-1 text-sm">
-            <span className="font-medium text-ink-700">名称 *</span>
-            <input className="app-input" readOnly={form === undefined} value={form?.name ?? ''} onChange={(event) => set('name', event.target.value)} />
-          </label>
-          {FIELDS.map(([key, label]) => (
-            <label key={key} className="flex flex-col gap-1 text-sm">
-              <span className="font-medium text-ink-700">{label}</span>
-              <input className="app-input" readOnly={form === undefined} value={form?.[key] ?? ''} onChange={(event) => set(key, event.target.value)} />
-            </label>
-          ))}
-          <label className="flex flex-col gap-1 text-sm sm:col-span-2">
-            <span className="font-medium text-ink-700">备注</span>
-            <textarea
-              className="app-input !h-auto !py-2"
-              rows={4}
-              readOnly={form === undefined}
-              value={form?.notes ?? ''}
-              onChange={(event) => set('notes', event.target.value)}
-            />
-          </label>
-        </div>
+    <DetailEditorDialog title="编辑组织" editor={editor} unavailable={unavailable} onClose={onClose} maxWidthClassName="max-w-2xl">
+      <div className="grid gap-3 sm:grid-cols-2">
+        {FIELDS.map(([key, label]) => (
+          <TextField key={key} tight label={label} readOnly={form === undefined} value={form?.[key] ?? ''} onChange={(value) => editor.set(key, value)} />
+        ))}
+        <TextField
+          tight
+          multiline
+          rows={4}
+          label="备注"
+          className="sm:col-span-2"
+          inputClassName="!h-auto !py-2"
+          readOnly={form === undefined}
+          value={form?.notes ?? ''}
+          onChange={(value) => editor.set('notes', value)}
+        />
       </div>
-    </Modal>
+    </DetailEditorDialog>
   );
 }
 

@@ -1,7 +1,9 @@
 import { useEffect, useMemo, useState } from 'react';
-import { Modal } from '../../../shell/ui/Modal';
+import { FormDialog } from '../../../shell/ui/FormDialog';
+import { FormMessage } from '../../../shell/ui/FormMessage';
+import { TextField } from '../../../shell/ui/TextField';
 import { showBidiControls } from '../../../shell/ui/bidi';
-import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
+import { errorText } from '../../../shell/ui/errorText';
 import {
   createRelationship,
   useRelationshipTypesList,
@@ -76,7 +78,7 @@ export function RelationshipDialog({ open, sourcePersonId, sourcePersonName, onC
       const saved = await createRelationship(relationshipPayloadOf({ ...draft, sourceId: draft.sourceId, targetId: draft.targetId }));
       onSuccess(saved, '已添加关系');
     } catch (failure: unknown) {
-      const message = errorMessageOf(failure, '保存关系失败。');
+      const message = errorText(failure, '保存关系失败。');
       setError(message);
       onError(message);
     } finally {
@@ -86,80 +88,69 @@ export function RelationshipDialog({ open, sourcePersonId, sourcePersonName, onC
 
   const known = sourcePersonName !== undefined && sourcePersonName !== null && sourcePersonName !== '';
   return (
-    <Modal
+    <FormDialog
       open={open}
       title="添加关系"
       description={known ? `从 ${showBidiControls(sourcePersonName)} 建立关系` : '建立一条人物关系'}
       onClose={onClose}
       maxWidthClassName="max-w-xl"
-      footer={
-        <div className="flex justify-end gap-2">
-          <button type="button" className="app-button-secondary" onClick={onClose}>
-            取消
-          </button>
-          <button type="button" className="app-button-primary" disabled={saving} onClick={() => void save()}>
-            {saving ? '保存中' : '添加关系'}
-          </button>
-        </div>
-      }
+      onSubmit={() => void save()}
+      submitLabel="添加关系"
+      busyLabel="保存中"
+      busy={saving}
+      testId="relationship-dialog"
     >
-      <div className="flex flex-col gap-4" data-testid="relationship-dialog">
-        {typesRead.isError && (
-          <div role="alert" className="flex flex-wrap items-center gap-3 rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
-            <span>{errorMessageOf(typesRead.error)}</span>
-            <button type="button" className="app-button-secondary h-8 px-3 text-sm" disabled={typesRead.isFetching} onClick={() => void typesRead.refetch()}>
-              重试
-            </button>
-          </div>
-        )}
-        {error !== null && (
-          <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
-            {error}
-          </p>
-        )}
-        <PersonPicker
-          label="关系对象"
-          selectedIds={targetIds}
-          onChange={setTargetIds}
-          required
-          excludeIds={sourcePersonId === null ? [] : [sourcePersonId]}
-        />
-        <div className="grid gap-3 sm:grid-cols-2">
-          <label className="flex flex-col gap-1 text-sm">
-            <span className="font-medium text-ink-700">关系类型 *</span>
-            <select className="app-input" value={relationType} onChange={(event) => setRelationType(event.target.value)}>
-              {choices.map((choice) => (
-                <TypeChoice key={choice} name={choice} recorded={loaded ?? []} />
-              ))}
-            </select>
-          </label>
-          <label className="flex flex-col gap-1 text-sm">
-            <span className="font-medium text-ink-700">方向</span>
-            <select
-              className="app-input"
-              value={direction}
-              onChange={(event) => setDirection(event.target.value as RelationshipDirection)}
-            >
-              {DIRECTIONS.map(([value, label]) => (
-                <Choice key={value} value={value}>
-                  {label}
-                </Choice>
-              ))}
-            </select>
-          </label>
+      {typesRead.isError && (
+        <div role="alert" className="flex flex-wrap items-center gap-3 rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
+          <span>{errorText(typesRead.error)}</span>
+          <button type="button" className="app-button-secondary h-8 px-3 text-sm" disabled={typesRead.isFetching} onClick={() => void typesRead.refetch()}>
+            重试
+          </button>
         </div>
-        <LevelPicker label="关系强度" value={strength} onChange={setStrength} />
+      )}
+      <FormMessage text={error} />
+      <PersonPicker
+        label="关系对象"
+        selectedIds={targetIds}
+        onChange={setTargetIds}
+        required
+        excludeIds={sourcePersonId === null ? [] : [sourcePersonId]}
+      />
+      <div className="grid gap-3 sm:grid-cols-2">
         <label className="flex flex-col gap-1 text-sm">
-          <span className="font-medium text-ink-700">备注</span>
-          <textarea
-            className="app-input !h-auto !py-2"
-            rows={3}
-            value={notes}
-            placeholder="关系背景、来源或维护建议"
-            onChange={(event) => setNotes(event.target.value)}
-          />
+          <span className="font-medium text-ink-700">关系类型 *</span>
+          <select className="app-input" value={relationType} onChange={(event) => setRelationType(event.target.value)}>
+            {choices.map((choice) => (
+              <TypeChoice key={choice} name={choice} recorded={loaded ?? []} />
+            ))}
+          </select>
+        </label>
+        <label className="flex flex-col gap-1 text-sm">
+          <span className="font-medium text-ink-700">方向</span>
+          <select
+            className="app-input"
+            value={direction}
+            onChange={(event) => setDirection(event.target.value as RelationshipDirection)}
+          >
+            {DIRECTIONS.map(([value, label]) => (
+              <Choice key={value} value={value}>
+                {label}
+              </Choice>
+            ))}
+          </select>
         </label>
       </div>
-    </Modal>
+      <LevelPicker label="关系强度" value={strength} onChange={setStrength} />
+      <TextField
+        tight
+        multiline
+        rows={3}
+        label="备注"
+        inputClassName="!h-auto !py-2"
+        value={notes}
+        placeholder="关系背景、来源或维护建议"
+        onChange={setNotes}
+      />
+    </FormDialog>
   );
 }

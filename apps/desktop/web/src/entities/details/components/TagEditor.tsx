@@ -1,16 +1,8 @@
-import { useMemo, useState } from 'react';
-import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
-import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
-import { useEditSession } from '../../../shell/forms/useEditSession';
-import { Modal } from '../../../shell/ui/Modal';
-import {
-  type TagPayload,
-  type TagProfile,
-  DEFAULT_TAG_COLOR,
-  tagChanges,
-  tagEditorFormOf,
-  type TagEditorForm,
-} from '../../person';
+import { useMemo } from 'react';
+import { TextField } from '../../../shell/ui/TextField';
+import { type TagPayload, type TagProfile, DEFAULT_TAG_COLOR, tagChanges, tagEditorFormOf, type TagEditorForm } from '../../person';
+import { DetailEditorDialog } from './DetailEditorDialog';
+import { useDetailEditor } from './useDetailEditor';
 
 export interface TagEditorProps {
   open: boolean;
@@ -21,102 +13,42 @@ export interface TagEditorProps {
   onSave: (payload: TagPayload) => Promise<unknown>;
 }
 
-type Message = { text: string; tone: 'error' | 'info' };
-
 function EditorBody({ profile, onClose, onSave, unavailable = null }: Omit<TagEditorProps, 'open'>): JSX.Element {
   const source = useMemo(() => (profile === null ? undefined : tagEditorFormOf(profile)), [profile]);
-  const session = useEditSession<TagEditorForm>(source);
-  const form = session.values;
-  const [saving, setSaving] = useState(false);
-  const [message, setMessage] = useState<Message | null>(null);
-
-  const set = (key: keyof TagEditorForm, value: string): void => {
-    setMessage(null);
-    session.set(key, value);
-  };
-
-  const save = async (): Promise<void> => {
-    if (!session.ready || form === undefined || unavailable !== null) return;
-    if (form.name.trim() === '') {
-      setMessage({ text: '标签名称不能为空。', tone: 'error' });
-      return;
-    }
-    const changes = session.payload();
-    if (changes === null || profile === null) {
-      setMessage({ text: NOTHING_TO_SAVE, tone: 'info' });
-      return;
-    }
-    setSaving(true);
-    setMessage(null);
-    try {
-      await onSave(tagChanges(changes, profile.tag.name));
-    } catch {
-      setMessage({ text: '标签更新失败。', tone: 'error' });
-    } finally {
-      setSaving(false);
-    }
-  };
-
+  const editor = useDetailEditor<TagEditorForm>({
+    source,
+    storedName: profile?.tag.name ?? null,
+    unavailable,
+    blankNameText: '标签名称不能为空。',
+    failureText: '标签更新失败。',
+    onSave: (changes, storedName) => onSave(tagChanges(changes, storedName)),
+  });
+  const form = editor.session.values;
+  const loading = form === undefined;
   return (
-    <Modal
-      open
-      title="编辑标签"
-      onClose={onClose}
-      maxWidthClassName="max-w-xl"
-      footer={
-        <div className="flex justify-end gap-2">
-          <button type="button" className="app-button-secondary" onClick={onClose}>
-            取消
-          </button>
-          <button type="button" className="app-button-primary" disabled={saving || !session.ready || unavailable !== null} onClick={() => void save()}>
-            保存
-          </button>
-        </div>
-      }
-    >
-      <div className="flex flex-col gap-3">
-        {unavailable !== null && (
-          <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
-            {unavailable}
-          </p>
-        )}
-        {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
-        {message !== null && (
-          <p
-            role={message.tone === 'error' ? 'alert' : 'status'}
-            className={`rounded-xl border px-3 py-2 text-sm ${
-              message.tone === 'error' ? 'border-rose-200 bg-rose-50 text-rose-800' : 'border-paper-200 bg-paper-50 text-ink-700'
-            }`}
-          >
-            {message.text}
-          </p>
-        )}
-        <label className="flex flex-col gap-1 text-sm">
-          <span className="font-medium text-ink-700">名称 *</span>
-          <input className="app-input" readOnly={form === undefined} value={form?.name ?? ''} onChange={(event) => set('name', event.target.value)} />
-        </label>
-        <label className="flex flex-col gap-1 text-sm">
-          <span className="font-medium text-ink-700">颜色</span>
-          <input
-            type="color"
-            className="h-10 w-20 cursor-pointer rounded-lg border border-paper-200 bg-white p-1"
-            disabled={form === undefined}
-            value={form?.color ?? DEFAULT_TAG_COLOR}
-            onChange={(event) => set('color', event.target.value)}
-          />
-        </label>
-        <label className="flex flex-col gap-1 text-sm">
-          <span className="font-medium text-ink-700">描述</span>
-          <textarea
-            className="app-input !h-auto !py-2"
-            rows={4}
-            readOnly={form === undefined}
-            value={form?.description ?? ''}
-            onChange={(event) => set('description', event.target.value)}
-          />
-        </label>
-      </div>
-    </Modal>
+    <DetailEditorDialog title="编辑标签" editor={editor} unavailable={unavailable} onClose={onClose} maxWidthClassName="max-w-xl">
+      <TextField tight label="名称 *" readOnly={loading} value={form?.name ?? ''} onChange={(value) => editor.set('name', value)} />
+      <label className="flex flex-col gap-1 text-sm">
+        <span className="font-medium text-ink-700">颜色</span>
+        <input
+          type="color"
+          className="h-10 w-20 cursor-pointer rounded-lg border border-paper-200 bg-white p-1"
+          disabled={loading}
+          value={form?.color ?? DEFAULT_TAG_COLOR}
+          onChange={(event) => editor.set('color', event.target.value)}
+        />
+      </label>
+      <TextField
+        tight
+        multiline
+        rows={4}
+        label="描述"
+        inputClassName="!h-auto !py-2"
+        readOnly={loading}
+        value={form?.description ?? ''}
+        onChange={(value) => editor.set('description', value)}
+      />
+    </DetailEditorDialog>
   );
 }
 

@@ -76,14 +76,6 @@ export function RowButton({ children, onClick, danger = false }: { children: Rea
   );
 }
 
-export function ErrorBox({ text }: { text: string }): JSX.Element {
-  return (
-    <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
-      {text}
-    </p>
-  );
-}
-
 const PROJECT_STATUS_TEXT: Readonly<Record<string, string>> = {
   lead: '线索',
   active: '推进中',
