@@ -4,7 +4,7 @@ import { useMemo, useState } from 'react';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
 import { RecordText } from '../../../shell/ui/RecordText';
-import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
+import { errorText } from '../../../shell/ui/errorText';
 import {
   type ReminderView,
   completeReminder,
@@ -44,7 +44,7 @@ export function RemindersPage(): JSX.Element {
   const read = useReminders(status, { keepPrevious: true });
   const items = read.data?.items ?? NO_REMINDERS;
   const loading = read.isPending;
-  const error = read.isError ? errorMessageOf(read.error, '提醒加载失败。') : '';
+  const error = read.isError ? errorText(read.error, '提醒加载失败。') : '';
 
   const groups = useMemo(() => groupReminders(items, new Date()), [items]);
   const completedCount = items.filter((item) => item.status === 'completed').length;
