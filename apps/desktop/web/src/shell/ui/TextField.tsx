@@ -1,6 +1,6 @@
 import { useId } from 'react';
 
-export type TextFieldInputType = 'text' | 'email' | 'tel' | 'url' | 'search';
+export type TextFieldInputType = 'text' | 'email' | 'tel' | 'url' | 'search' | 'date' | 'datetime-local';
 
 /** The label above its field as the forms lay it out: six pixels apart, or four in `tight` forms. */
 const LOOK = {

@@ -1,8 +1,9 @@
 import { useState } from 'react';
-import { Modal } from '../../../shell/ui/Modal';
+import { FormDialog } from '../../../shell/ui/FormDialog';
+import { FormMessage } from '../../../shell/ui/FormMessage';
+import { errorText } from '../../../shell/ui/errorText';
 import { showBidiControls } from '../../../shell/ui/bidi';
 import { deletePerson } from '../../../entities/person';
-import { errorText } from '../hooks/errorText';
 
 export interface DeletePersonDialogProps {
   person: { id: number; name: string } | null;
@@ -14,7 +15,6 @@ export function DeletePersonDialog({ person, onClose, onDeleted }: DeletePersonD
   const [running, setRunning] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const close = (): void => {
-    if (running) return;
     setError(null);
     onClose();
   };
@@ -32,36 +32,23 @@ export function DeletePersonDialog({ person, onClose, onDeleted }: DeletePersonD
     }
   };
   return (
-    <Modal
+    <FormDialog
       open={person !== null}
       title="删除人物"
       description="此操作无法撤销。"
       onClose={close}
+      onSubmit={() => void confirm()}
+      submitLabel="确认删除"
+      busyLabel="正在删除"
+      busy={running}
+      lockWhileBusy
+      tone="danger"
+      size="compact"
       maxWidthClassName="max-w-md"
-      footer={
-        <div className="flex justify-end gap-2">
-          <button type="button" className="app-button-secondary h-9 px-4 text-sm" disabled={running} onClick={close}>
-            取消
-          </button>
-          <button
-            type="button"
-            className="h-9 rounded-xl bg-rose-600 px-4 text-sm font-medium text-white hover:bg-rose-700 disabled:opacity-60"
-            disabled={running}
-            onClick={() => void confirm()}
-          >
-            {running ? '正在删除' : '确认删除'}
-          </button>
-        </div>
-      }
+      bodyClassName="flex flex-col gap-3"
     >
-      <div className="flex flex-col gap-3">
-        <p className="text-sm text-ink-800">{`确定删除人物“${showBidiControls(person?.name ?? '')}”吗？`}</p>
-        {error !== null && (
-          <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-700">
-            {error}
-          </p>
-        )}
-      </div>
-    </Modal>
+      <p className="text-sm text-ink-800">{`确定删除人物“${showBidiControls(person?.name ?? '')}”吗？`}</p>
+      <FormMessage text={error} />
+    </FormDialog>
   );
 }

@@ -1,10 +1,11 @@
 import { useState } from 'react';
 import { tagTint, type RelationshipTypeView, type OrganizationBrief, type OrganizationView, type TagView } from '../../../entities/person';
 import { Plus } from 'lucide-react';
+import { FormMessage } from '../../../shell/ui/FormMessage';
 import { Modal } from '../../../shell/ui/Modal';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { createOrganization, createTag } from '../api/referenceApi';
-import { errorText } from '../hooks/errorText';
+import { errorText } from '../../../shell/ui/errorText';
 import type { ManagePanel } from '../hooks/personsAddress';
 import { OrganizationDetail, TagDetail } from '../../../entities/details';
 import { RelationshipTypePanel } from './RelationshipTypePanel';
@@ -78,9 +79,9 @@ export function ManagementModal({
   return (
     <Modal open={panel !== null} title={panel === null ? '' : TITLES[panel]} onClose={close} maxWidthClassName="max-w-4xl">
       {error !== null && (
-        <p role="alert" className="mb-4 rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-700">
-          {error}
-        </p>
+        <div className="mb-4">
+          <FormMessage text={error} />
+        </div>
       )}
       {(panel === 'organizations' || panel === 'tags') && (
         <div className="flex flex-col gap-4">

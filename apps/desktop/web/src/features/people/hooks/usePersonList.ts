@@ -1,5 +1,5 @@
 import { usePersonsList, type PersonQuery, type PersonSummary, useDebouncedValue } from '../../../entities/person';
-import { errorText } from './errorText';
+import { errorText } from '../../../shell/ui/errorText';
 import { listOffset } from './pager';
 
 export const LIST_DELAY_MS = 180;

@@ -5,7 +5,7 @@ import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
 import { useEditSession } from '../../../shell/forms/useEditSession';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
-import { errorMessageOf } from '../../../shell/ui/errorMessageOf';
+import { errorText } from '../../../shell/ui/errorText';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { AchievementsPanel, NetworkReport } from '../../../entities/insights';
 import { updateOwnerProfile, useMilestones, useOwnerProfile, PersonAvatar } from '../../../entities/person';
@@ -102,7 +102,7 @@ export function OwnerProfilePage(): JSX.Element {
       </div>
       {read.isError && (
         <div role="alert" className="flex flex-wrap items-center gap-3 rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
-          <span>{errorMessageOf(read.error, '个人档案加载失败。')}</span>
+          <span>{errorText(read.error, '个人档案加载失败。')}</span>
           <button type="button" className="app-button-secondary h-8 px-3 text-sm" disabled={read.isFetching} onClick={() => void read.refetch()}>
             重试
           </button>

@@ -3,9 +3,10 @@ import { Plus, Search, Tag as TagIcon } from 'lucide-react';
 import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
 import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
 import { useEditSession } from '../../../shell/forms/useEditSession';
-import { Modal } from '../../../shell/ui/Modal';
+import { FormDialog } from '../../../shell/ui/FormDialog';
+import { FormMessage } from '../../../shell/ui/FormMessage';
 import { RecordText } from '../../../shell/ui/RecordText';
-import { DEFAULT_FAILURE_TEXT } from '../../../shell/ui/errorMessageOf';
+import { errorText } from '../../../shell/ui/errorText';
 import {
   createTag,
   deleteTag,
@@ -22,10 +23,6 @@ import {
 import { TagDetail, deleteTagQuestion } from '../../../entities/details';
 
 const SEARCH_DELAY_MS = 160;
-
-function pageErrorText(failure: unknown): string {
-  return failure instanceof Error ? failure.message : DEFAULT_FAILURE_TEXT;
-}
 
 type Message = { text: string; tone: 'error' | 'info' };
 
@@ -77,58 +74,42 @@ function TagFormDialog({ edited, editing, onClose }: TagFormDialogProps): JSX.El
       }
       onClose();
     } catch (failure: unknown) {
-      setMessage({ text: pageErrorText(failure), tone: 'error' });
+      setMessage({ text: errorText(failure), tone: 'error' });
     } finally {
       setSaving(false);
     }
   };
 
   return (
-    <Modal
+    <FormDialog
       open
       title={editing ? '编辑标签' : '新建标签'}
       onClose={onClose}
+      onSubmit={() => void save()}
+      submitLabel="保存"
+      busy={saving}
+      submitDisabled={!session.ready}
       maxWidthClassName="max-w-xl"
-      footer={
-        <div className="flex justify-end gap-2">
-          <button type="button" className="app-button-secondary" onClick={onClose}>
-            取消
-          </button>
-          <button type="button" className="app-button-primary" disabled={saving || !session.ready} onClick={() => void save()}>
-            保存
-          </button>
-        </div>
-      }
+      bodyClassName="flex flex-col gap-3"
     >
-      <div className="flex flex-col gap-3">
-        {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
-        {message !== null && (
-          <p
-            role={message.tone === 'error' ? 'alert' : 'status'}
-            className={`rounded-xl border px-3 py-2 text-sm ${
-              message.tone === 'error' ? 'border-rose-200 bg-rose-50 text-rose-800' : 'border-paper-200 bg-paper-50 text-ink-700'
-            }`}
-          >
-            {message.text}
-          </p>
-        )}
-        <input className="app-input" value={form.name} placeholder="标签名称" onChange={(event) => set('name', event.target.value)} />
-        <input
-          type="color"
-          aria-label="颜色"
-          className="h-10 w-20 cursor-pointer rounded-lg border border-paper-200 bg-white p-1"
-          value={form.color}
-          onChange={(event) => set('color', event.target.value)}
-        />
-        <textarea
-          className="app-input !h-auto !py-2"
-          rows={4}
-          value={form.description}
-          placeholder="描述"
-          onChange={(event) => set('description', event.target.value)}
-        />
-      </div>
-    </Modal>
+      {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
+      <FormMessage text={message?.text} tone={message?.tone} />
+      <input className="app-input" value={form.name} placeholder="标签名称" onChange={(event) => set('name', event.target.value)} />
+      <input
+        type="color"
+        aria-label="颜色"
+        className="h-10 w-20 cursor-pointer rounded-lg border border-paper-200 bg-white p-1"
+        value={form.color}
+        onChange={(event) => set('color', event.target.value)}
+      />
+      <textarea
+        className="app-input !h-auto !py-2"
+        rows={4}
+        value={form.description}
+        placeholder="描述"
+        onChange={(event) => set('description', event.target.value)}
+      />
+    </FormDialog>
   );
 }
 
@@ -137,7 +118,7 @@ export function TagsPage(): JSX.Element {
   const query = useDebouncedValue({ q: search, limit: 300 }, SEARCH_DELAY_MS);
   const listed = useTagsList(query);
   const tags = listed.data?.items ?? [];
-  const listError = listed.isError ? pageErrorText(listed.error) : null;
+  const listError = listed.isError ? errorText(listed.error) : null;
   const [openTagId, setOpenTagId] = useState<number | null>(null);
   // The form of one opening: a new tag, or the tag with this id as the list holds it.
   const [formTarget, setFormTarget] = useState<{ opening: number; tagId: number | null } | null>(null);
@@ -166,7 +147,7 @@ export function TagsPage(): JSX.Element {
       if (openTagId === deleteCandidate.id) setOpenTagId(null);
       setDeleteCandidate(null);
     } catch (failure: unknown) {
-      setDeleteError(pageErrorText(failure));
+      setDeleteError(errorText(failure));
     } finally {
       setDeleting(false);
     }
@@ -181,11 +162,7 @@ export function TagsPage(): JSX.Element {
           <span>新建标签</span>
         </button>
       </header>
-      {listError !== null && (
-        <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
-          {listError}
-        </p>
-      )}
+      <FormMessage text={listError} />
       <div className="app-panel flex items-center gap-2 rounded-2xl border border-paper-200 px-3 py-2">
         <Search size={16} className="shrink-0 text-ink-400" aria-hidden="true" />
         <input
@@ -234,29 +211,19 @@ export function TagsPage(): JSX.Element {
         <TagFormDialog key={formTarget.opening} edited={editedTag} editing={formTarget.tagId !== null} onClose={() => setFormTarget(null)} />
       )}
 
-      <Modal
+      <FormDialog
         open={deleteCandidate !== null}
         title="删除标签"
         description={deleteTagQuestion(deleteCandidate?.name ?? '')}
         onClose={closeDelete}
+        onSubmit={() => void confirmDelete()}
+        submitLabel="确认删除"
+        busyLabel="删除中"
+        busy={deleting}
+        tone="danger"
+        error={deleteError}
         maxWidthClassName="max-w-md"
-        footer={
-          <div className="flex justify-end gap-2">
-            <button type="button" className="app-button-secondary" onClick={closeDelete}>
-              取消
-            </button>
-            <button type="button" className="app-button-primary !bg-rose-600" disabled={deleting} onClick={() => void confirmDelete()}>
-              {deleting ? '删除中' : '确认删除'}
-            </button>
-          </div>
-        }
-      >
-        {deleteError !== null && (
-          <p role="alert" className="rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
-            {deleteError}
-          </p>
-        )}
-      </Modal>
+      />
 
       <TagDetail tagId={openTagId} open={openTagId !== null} onClose={() => setOpenTagId(null)} />
     </div>

@@ -1,0 +1,39 @@
+import { useEffect, useRef } from 'react';
+import { readPersonsAddress, type ManagePanel } from './personsAddress';
+
+export interface PersonsAddressHandlers {
+  onManage: (panel: ManagePanel) => void;
+  onStaleOnly: (staleOnly: boolean) => void;
+  onNewPerson: () => void;
+  onPerson: (id: number) => void;
+}
+
+/**
+ * The address asks for a panel, a filter, a new person or a person's detail, on opening the page
+ * and on every step back or forward. A person's detail is opened once per person.
+ */
+export function useFollowPersonsAddress(handlers: PersonsAddressHandlers): void {
+  const latest = useRef(handlers);
+  latest.current = handlers;
+  const openedPersons = useRef(new Set<number>());
+  useEffect(() => {
+    const follow = (): void => {
+      if (window.location.pathname !== '/persons') return;
+      const address = readPersonsAddress(window.location.search);
+      const { onManage, onStaleOnly, onNewPerson, onPerson } = latest.current;
+      if (address.manage !== null) onManage(address.manage);
+      onStaleOnly(address.staleOnly);
+      if (address.newPerson) {
+        window.history.replaceState(window.history.state, '', '/persons');
+        onNewPerson();
+      }
+      if (address.personId !== null && !openedPersons.current.has(address.personId)) {
+        openedPersons.current.add(address.personId);
+        onPerson(address.personId);
+      }
+    };
+    follow();
+    window.addEventListener('popstate', follow);
+    return () => window.removeEventListener('popstate', follow);
+  }, []);
+}
