@@ -14,7 +14,8 @@ import {
   projectStatusLabel,
   roleGroupOf,
 } from '../../records';
-import { ProjectDrawer, tomorrowAtNine } from './ProjectDrawer';
+import { ProjectDrawer } from './ProjectDrawer';
+import { tomorrowAtNine } from './ProjectReminders';
 import { layoutMiniGraph } from './projectMiniGraphLayout';
 import { renderWithQuery } from '../../../test/renderWithQuery';
 
