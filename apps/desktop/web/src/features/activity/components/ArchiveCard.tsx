@@ -1,3 +1,4 @@
+import type { ReactNode } from 'react';
 import { ExternalLink, FileText, Trash2 } from 'lucide-react';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { type ArchiveDto, formatFileSize, shownInPlace } from '../../../entities/records';
@@ -10,6 +11,31 @@ export interface ArchiveCardProps {
   onDelete: () => void;
 }
 
+/** A button on the card that does its own step, not the card's selection as well. */
+interface CardActionProps {
+  className: string;
+  /** The card's own button marks the chosen card. */
+  current?: boolean;
+  onClick: () => void;
+  children: ReactNode;
+}
+
+function CardAction({ className, current, onClick, children }: CardActionProps): JSX.Element {
+  return (
+    <button
+      type="button"
+      className={className}
+      aria-current={current === true ? 'true' : undefined}
+      onClick={(event) => {
+        event.stopPropagation();
+        onClick();
+      }}
+    >
+      {children}
+    </button>
+  );
+}
+
 /** One archive in the list: what it is, whose, how large, and its open and delete buttons. */
 export function ArchiveCard({ archive, selected, onSelect, onOpen, onDelete }: ArchiveCardProps): JSX.Element {
   return (
@@ -19,17 +45,9 @@ export function ArchiveCard({ archive, selected, onSelect, onOpen, onDelete }: A
       <FileText size={20} className="mt-0.5 shrink-0 text-ink-500" aria-hidden="true" />
       <div className="min-w-0 flex-1">
         <p className="truncate text-sm font-semibold text-ink-950">
-          <button
-            type="button"
-            className="max-w-full truncate rounded text-left"
-            aria-current={selected ? 'true' : undefined}
-            onClick={(event) => {
-              event.stopPropagation();
-              onSelect();
-            }}
-          >
+          <CardAction className="max-w-full truncate rounded text-left" current={selected} onClick={onSelect}>
             <RecordText text={archive.title} />
-          </button>
+          </CardAction>
         </p>
         <p className="truncate text-xs text-ink-500">
           {archive.person_name !== null ? <RecordText text={archive.person_name} /> : <span>未关联人物</span>}
@@ -42,29 +60,15 @@ export function ArchiveCard({ archive, selected, onSelect, onOpen, onDelete }: A
       </div>
       <div className="flex shrink-0 items-start gap-1">
         {archive.stored_path !== null && (
-          <button
-            type="button"
-            className="app-button-ghost text-xs"
-            onClick={(event) => {
-              event.stopPropagation();
-              onOpen();
-            }}
-          >
+          <CardAction className="app-button-ghost text-xs" onClick={onOpen}>
             <ExternalLink size={13} aria-hidden="true" />
             {shownInPlace(archive.mime_type, archive.file_name) ? '打开' : '下载'}
-          </button>
+          </CardAction>
         )}
-        <button
-          type="button"
-          className="app-button-ghost text-xs text-rose-700"
-          onClick={(event) => {
-            event.stopPropagation();
-            onDelete();
-          }}
-        >
+        <CardAction className="app-button-ghost text-xs text-rose-700" onClick={onDelete}>
           <Trash2 size={13} aria-hidden="true" />
           删除
-        </button>
+        </CardAction>
       </div>
     </div>
   );

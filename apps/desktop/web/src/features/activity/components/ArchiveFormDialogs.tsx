@@ -1,3 +1,4 @@
+import type { ReactNode } from 'react';
 import { FormDialog } from '../../../shell/ui/FormDialog';
 import { ARCHIVE_FILE_TYPES } from '../../../entities/records';
 import type { ArchiveForm } from '../hooks/useArchiveForm';
@@ -12,23 +13,39 @@ export interface ArchiveFormDialogProps {
   onClose: () => void;
 }
 
-/** A file from the disk, kept as a person's archive. */
-export function ArchiveUploadDialog({ open, people, form, busy, onSubmit, onClose }: ArchiveFormDialogProps): JSX.Element {
-  const { values, set } = form;
+interface ArchiveDialogFrameProps extends ArchiveFormDialogProps {
+  title: string;
+  submitLabel: string;
+  maxWidthClassName: string;
+  titlePlaceholder: string;
+  children: ReactNode;
+}
+
+function ArchiveDialogFrame({ open, people, form, busy, onSubmit, onClose, title, submitLabel, maxWidthClassName, titlePlaceholder, children }: ArchiveDialogFrameProps): JSX.Element {
   return (
     <FormDialog
       open={open}
-      title="上传档案"
+      title={title}
       onClose={onClose}
-      maxWidthClassName="max-w-xl"
+      maxWidthClassName={maxWidthClassName}
       onSubmit={onSubmit}
-      submitLabel="上传"
+      submitLabel={submitLabel}
       busy={busy}
       error={form.error}
       bodyClassName="space-y-3"
     >
-      <ArchivePersonSelect people={people} value={values.person} onChange={(person) => set('person', person)} empty="选择关联人物" />
-      <input className="app-input w-full" value={values.title} placeholder="标题，可留空使用文件名" onChange={(event) => set('title', event.target.value)} />
+      <ArchivePersonSelect people={people} value={form.values.person} onChange={(person) => form.set('person', person)} empty="选择关联人物" />
+      <input className="app-input w-full" value={form.values.title} placeholder={titlePlaceholder} onChange={(event) => form.set('title', event.target.value)} />
+      {children}
+    </FormDialog>
+  );
+}
+
+/** A file from the disk, kept as a person's archive. */
+export function ArchiveUploadDialog(props: ArchiveFormDialogProps): JSX.Element {
+  const { values, set } = props.form;
+  return (
+    <ArchiveDialogFrame {...props} title="上传档案" submitLabel="上传" maxWidthClassName="max-w-xl" titlePlaceholder="标题，可留空使用文件名">
       <input
         type="file"
         aria-label="档案文件"
@@ -37,27 +54,15 @@ export function ArchiveUploadDialog({ open, people, form, busy, onSubmit, onClos
         onChange={(event) => set('file', event.target.files?.[0] ?? null)}
       />
       <textarea className="app-input h-auto w-full py-2" rows={3} value={values.notes} placeholder="备注" onChange={(event) => set('notes', event.target.value)} />
-    </FormDialog>
+    </ArchiveDialogFrame>
   );
 }
 
 /** A Markdown text written here, kept as a person's archive. */
-export function ArchiveTextDialog({ open, people, form, busy, onSubmit, onClose }: ArchiveFormDialogProps): JSX.Element {
-  const { values, set } = form;
+export function ArchiveTextDialog(props: ArchiveFormDialogProps): JSX.Element {
+  const { values, set } = props.form;
   return (
-    <FormDialog
-      open={open}
-      title="创建 Markdown 档案"
-      onClose={onClose}
-      maxWidthClassName="max-w-2xl"
-      onSubmit={onSubmit}
-      submitLabel="保存"
-      busy={busy}
-      error={form.error}
-      bodyClassName="space-y-3"
-    >
-      <ArchivePersonSelect people={people} value={values.person} onChange={(person) => set('person', person)} empty="选择关联人物" />
-      <input className="app-input w-full" value={values.title} placeholder="标题" onChange={(event) => set('title', event.target.value)} />
+    <ArchiveDialogFrame {...props} title="创建 Markdown 档案" submitLabel="保存" maxWidthClassName="max-w-2xl" titlePlaceholder="标题">
       <textarea
         className="app-input h-auto w-full py-2 font-mono"
         rows={12}
@@ -65,6 +70,6 @@ export function ArchiveTextDialog({ open, people, form, busy, onSubmit, onClose 
         placeholder="Markdown 正文"
         onChange={(event) => set('text', event.target.value)}
       />
-    </FormDialog>
+    </ArchiveDialogFrame>
   );
 }

@@ -19,6 +19,11 @@ export interface ProjectEditorProps {
 
 const NO_TAGS: TagView[] = [];
 
+const NOTE_FIELDS: ReadonlyArray<{ key: 'description' | 'notes'; label: string; placeholder: string }> = [
+  { key: 'description', label: '描述', placeholder: '项目背景、目标和判断' },
+  { key: 'notes', label: '备注', placeholder: '内部备注、风险、后续观察' },
+];
+
 /** A fresh form for every opening: an earlier opening's unsaved typing is no edit of the next. */
 export function ProjectEditor(props: ProjectEditorProps): JSX.Element {
   const opening = useOpeningCount(props.open);
@@ -54,22 +59,17 @@ function ProjectEditorForm(props: ProjectEditorProps): JSX.Element {
       <ProjectRoleChoices form={form} profile={profile} onChange={update} />
       <ProjectTagChoices tags={tags} chosenIds={form.tagIds} onChange={(tagIds) => update({ tagIds })} />
       <div className="grid gap-4 md:grid-cols-2">
-        <TextField
-          label="描述"
-          multiline
-          value={form.description}
-          placeholder="项目背景、目标和判断"
-          inputClassName="h-28 py-2"
-          onChange={(description) => update({ description })}
-        />
-        <TextField
-          label="备注"
-          multiline
-          value={form.notes}
-          placeholder="内部备注、风险、后续观察"
-          inputClassName="h-28 py-2"
-          onChange={(notes) => update({ notes })}
-        />
+        {NOTE_FIELDS.map(({ key, label, placeholder }) => (
+          <TextField
+            key={key}
+            label={label}
+            multiline
+            value={form[key]}
+            placeholder={placeholder}
+            inputClassName="h-28 py-2"
+            onChange={(value) => update({ [key]: value })}
+          />
+        ))}
       </div>
     </FormDialog>
   );
