@@ -1,5 +1,5 @@
 import { CircleAlert, FolderOpen, LoaderCircle } from 'lucide-react';
-import { Modal } from '../../../shell/ui/Modal';
+import { FormDialog } from '../../../shell/ui/FormDialog';
 import { LabelValue } from '../../../shell/ui/LabelValue';
 import { StepError } from '../../../entities/workspace';
 import type { SettingsWorkspace } from '../hooks/useSettingsWorkspace';
@@ -15,40 +15,32 @@ const PREVIEW_COUNTS: ReadonlyArray<readonly [string, string]> = [
 
 export function OpenWorkspaceDialog({ workspace }: { workspace: SettingsWorkspace }): JSX.Element {
   const { preview, busy, formError } = workspace;
-  const close = (): void => {
-    if (!busy) workspace.dropPreview();
-  };
   return (
-    <Modal
+    <FormDialog
       open={preview !== null}
       title="打开数据仓库"
       description="本地缓存将按所选仓库重新建立。"
-      onClose={close}
+      onClose={workspace.dropPreview}
+      onSubmit={() => void workspace.confirmOpen()}
+      submitLabel={
+        <>
+          <FolderOpen size={16} aria-hidden="true" />
+          <span>打开仓库</span>
+        </>
+      }
+      busyLabel={
+        <>
+          <LoaderCircle size={16} className="animate-spin" aria-hidden="true" />
+          <span>正在建立索引</span>
+        </>
+      }
+      busy={busy}
+      lockWhileBusy
       maxWidthClassName="max-w-xl"
       zIndexClassName="z-[90]"
-      footer={
-        <div className="flex justify-end gap-2">
-          <button type="button" className="app-button-secondary" disabled={busy} onClick={workspace.dropPreview}>
-            取消
-          </button>
-          <button type="button" className="app-button-primary" disabled={busy} onClick={() => void workspace.confirmOpen()}>
-            {busy ? (
-              <>
-                <LoaderCircle size={16} className="animate-spin" aria-hidden="true" />
-                <span>正在建立索引</span>
-              </>
-            ) : (
-              <>
-                <FolderOpen size={16} aria-hidden="true" />
-                <span>打开仓库</span>
-              </>
-            )}
-          </button>
-        </div>
-      }
     >
       {preview !== null && (
-        <div className="flex flex-col gap-4">
+        <>
           <p className="break-all text-sm font-medium text-ink-800">{preview.path}</p>
           <div className="grid gap-2 text-sm text-ink-600 sm:grid-cols-2">
             {PREVIEW_COUNTS.map(([label, kind]) => (
@@ -74,8 +66,8 @@ export function OpenWorkspaceDialog({ workspace }: { workspace: SettingsWorkspac
               }}
             />
           )}
-        </div>
+        </>
       )}
-    </Modal>
+    </FormDialog>
   );
 }

@@ -9,7 +9,8 @@ import { THEME_STORAGE_KEY } from '../../../shell/theme/theme';
 import { pageReload } from '../../../shell/ui/pageReload';
 import { normalizeWorkspaceStatus } from '../../../entities/workspace';
 import { SettingsDialog } from './SettingsDialog';
-import { errorText, formatLastSync } from './settingsText';
+import { formatLastSync } from './settingsText';
+import { errorText } from '../../../shell/ui/errorText';
 
 const updatePanel = { busy: false };
 function FakeUpdatePanel({ onBusyChange }: { onBusyChange: (busy: boolean) => void }): null {
@@ -63,7 +64,7 @@ describe('settings texts', () => {
   it.each([
     ['the page\'s own error', new Error('当前功能需要在羽笺桌面应用中运行。'), '当前功能需要在羽笺桌面应用中运行。'],
     ['a native error object', { code: 'conflict', message: '待提交操作与当前 Workspace 版本冲突。', retryable: false }, '待提交操作与当前 Workspace 版本冲突。'],
-    ['a plain text', '仓库路径不是文件夹。', '操作失败，请稍后重试。'],
+    ['a plain text rejection', '仓库路径不是文件夹。', '仓库路径不是文件夹。'],
     ['nothing useful', 42, '操作失败，请稍后重试。'],
   ])('errorText of %s', (_label, failure, text) => {
     expect(errorText(failure)).toBe(text);

@@ -2,6 +2,7 @@ import { ArrowLeft, Database, FolderOpen, LoaderCircle } from 'lucide-react';
 import { joinWorkspacePath, StepError, type StepAction } from '../../../entities/workspace';
 import { LabelValue } from '../../../shell/ui/LabelValue';
 import { Modal } from '../../../shell/ui/Modal';
+import { TextField } from '../../../shell/ui/TextField';
 import type { SettingsWorkspace } from '../hooks/useSettingsWorkspace';
 
 export function SwitchWorkspaceDialog({ workspace }: { workspace: SettingsWorkspace }): JSX.Element {
@@ -52,10 +53,7 @@ export function SwitchWorkspaceDialog({ workspace }: { workspace: SettingsWorksp
             <ArrowLeft size={14} aria-hidden="true" />
             <span>返回</span>
           </button>
-          <label className="block">
-            <span className="mb-1.5 block text-sm font-medium text-ink-700">仓库名称</span>
-            <input className="app-input w-full" value={newName} onChange={(event) => workspace.setNewName(event.target.value)} />
-          </label>
+          <TextField label="仓库名称" value={newName} onChange={workspace.setNewName} />
           <div>
             <span className="mb-1.5 block text-sm font-medium text-ink-700">保存位置</span>
             <button type="button" className="app-button-secondary w-full !justify-start" onClick={() => void workspace.chooseSaveLocation()}>
@@ -72,19 +70,19 @@ export function SwitchWorkspaceDialog({ workspace }: { workspace: SettingsWorksp
         </div>
       ) : (
         <div className="flex flex-col gap-4">
-        <div className="grid gap-3 sm:grid-cols-2">
-          <button type="button" className="app-panel flex flex-col items-start gap-1.5 p-4 text-left" onClick={workspace.enterCreate}>
-            <FolderOpen size={20} className="text-moss-600" aria-hidden="true" />
-            <span className="font-semibold">创建新仓库</span>
-            <span className="text-sm text-ink-500">选择名称与保存位置</span>
-          </button>
-          <button type="button" className="app-panel flex flex-col items-start gap-1.5 p-4 text-left" onClick={() => void workspace.startOpen()}>
-            <Database size={20} className="text-moss-600" aria-hidden="true" />
-            <span className="font-semibold">打开已有仓库</span>
-            <span className="text-sm text-ink-500">选择羽笺文件夹</span>
-          </button>
-        </div>
-        {failure}
+          <div className="grid gap-3 sm:grid-cols-2">
+            <button type="button" className="app-panel flex flex-col items-start gap-1.5 p-4 text-left" onClick={workspace.enterCreate}>
+              <FolderOpen size={20} className="text-moss-600" aria-hidden="true" />
+              <span className="font-semibold">创建新仓库</span>
+              <span className="text-sm text-ink-500">选择名称与保存位置</span>
+            </button>
+            <button type="button" className="app-panel flex flex-col items-start gap-1.5 p-4 text-left" onClick={() => void workspace.startOpen()}>
+              <Database size={20} className="text-moss-600" aria-hidden="true" />
+              <span className="font-semibold">打开已有仓库</span>
+              <span className="text-sm text-ink-500">选择羽笺文件夹</span>
+            </button>
+          </div>
+          {failure}
         </div>
       )}
     </Modal>

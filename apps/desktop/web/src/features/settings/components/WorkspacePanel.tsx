@@ -1,4 +1,5 @@
 import { Database, ExternalLink, RefreshCw } from 'lucide-react';
+import { FormMessage } from '../../../shell/ui/FormMessage';
 import { LabelValue } from '../../../shell/ui/LabelValue';
 import { formatLastSync } from './settingsText';
 import type { SettingsWorkspace } from '../hooks/useSettingsWorkspace';
@@ -68,9 +69,9 @@ export function WorkspacePanel({ workspace }: { workspace: SettingsWorkspace }):
         </p>
       )}
       {error !== null && (
-        <p role="alert" className="mt-3 rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
-          {error}
-        </p>
+        <div className="mt-3">
+          <FormMessage text={error} />
+        </div>
       )}
     </section>
   );

@@ -20,7 +20,7 @@ import {
   revealWorkspaceFolder,
   type WorkspaceStatus,
 } from '../../../entities/workspace';
-import { errorText } from '../components/settingsText';
+import { errorText } from '../../../shell/ui/errorText';
 
 export type SwitchDialog = 'closed' | 'choice' | 'create';
 

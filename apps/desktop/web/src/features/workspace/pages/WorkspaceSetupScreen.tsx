@@ -4,6 +4,7 @@ import { useTranslation } from 'react-i18next';
 import type { WorkspacePreview } from '../../../shell/bridge';
 import { languageCodeOf, productName, switchLanguage, type LanguageCode } from '../../../shell/i18n/language';
 import { LabelValue } from '../../../shell/ui/LabelValue';
+import { TextField } from '../../../shell/ui/TextField';
 import {
   defaultWorkspaceName,
   isDefaultWorkspaceName,
@@ -70,8 +71,6 @@ export function WorkspaceSetupScreen({ unavailablePath, connectionError, onCompl
     if (hadDefaultName) setName(defaultWorkspaceName(next));
   };
 
-  // The remembered workspace may come back (a drive mounted again, a sync finished): look for
-  // it now and then, and go on by ourselves once it is there.
   // The remembered workspace may come back by itself (a disk mounted, a sync finished): the
   // native side looks for it and says so, and the screen then goes on to the pages.
   const takeStatus = useCallback(
@@ -261,10 +260,7 @@ export function WorkspaceSetupScreen({ unavailablePath, connectionError, onCompl
           {mode === 'create' && (
             <div className="flex flex-col gap-4">
               <SetupStepHeader title={t('创建新仓库')} backLabel={t('返回')} onBack={() => setMode('home')} />
-              <label className="block">
-                <span className="mb-1.5 block text-sm font-medium text-ink-700">{t('仓库名称')}</span>
-                <input className="app-input w-full" value={name} onChange={(event) => setName(event.target.value)} />
-              </label>
+              <TextField label={t('仓库名称')} value={name} onChange={setName} />
               <div>
                 <span className="mb-1.5 block text-sm font-medium text-ink-700">{t('保存位置')}</span>
                 <button type="button" className="app-button-secondary w-full !justify-start" onClick={() => void chooseLocation()}>
