@@ -6,7 +6,7 @@ import { SettingsDialog } from '../../features/settings';
 import { UpdatePanel } from '../../features/update';
 import { ConnectingScreen, DisconnectedNotice, useWorkspaceWatch, WorkspaceSetupScreen } from '../../features/workspace';
 import { getWorkspaceStatus, type WorkspaceStatus } from '../../entities/workspace';
-import { isNativeErrorObject, OPEN_SETTINGS_EVENT } from '../bridge';
+import { OPEN_SETTINGS_EVENT } from '../bridge';
 import { AppLayout } from '../layout/AppLayout';
 import { ContextMenu, type ContextMenuItem } from '../layout/ContextMenu';
 import { RouteOutlet } from '../layout/RouteOutlet';
@@ -14,6 +14,7 @@ import { buildShortcutMap } from '../shortcuts/shortcutMap';
 import { useKeyboardShortcuts } from '../shortcuts/useKeyboardShortcuts';
 import { Toast } from '../toast/Toast';
 import { useToast } from '../toast/useToast';
+import { errorText } from '../ui/errorText';
 import { hasOpenModal } from '../ui/modalStack';
 import { AppErrorBoundary } from './AppErrorBoundary';
 import { useNavigationStore } from '../navigation/navigationStore';
@@ -29,14 +30,6 @@ interface ContextMenuSlot {
   x: number;
   y: number;
   items: ContextMenuItem[];
-}
-
-function statusFailureText(failure: unknown): string {
-  if (failure instanceof Error) return failure.message;
-  if (isNativeErrorObject(failure) && typeof failure.message === 'string' && failure.message.trim() !== '') {
-    return failure.message;
-  }
-  return '无法读取数据仓库状态。';
 }
 
 /**
@@ -76,7 +69,7 @@ export function App(): JSX.Element {
     setStatusError(null);
     getWorkspaceStatus().then(
       (next) => setStatus(next),
-      (failure: unknown) => setStatusError(statusFailureText(failure)),
+      (failure: unknown) => setStatusError(errorText(failure, '无法读取数据仓库状态。')),
     );
   }, []);
 

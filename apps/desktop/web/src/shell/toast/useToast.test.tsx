@@ -58,6 +58,8 @@ describe('useToast', () => {
     expect(result.current.toast?.message).toBe('保存失败');
     act(() => result.current.showError(new Error(' 人物不存在。')));
     expect(result.current.toast?.message).toBe('人物不存在。');
+    act(() => result.current.showError({ code: 'conflict', message: '标签已存在。', retryable: false }, '保存失败'));
+    expect(result.current.toast?.message).toBe('标签已存在。');
   });
 });
 

@@ -1,5 +1,5 @@
 import { useCallback, useState } from 'react';
-import { DEFAULT_FAILURE_TEXT, errorMessageOf } from '../ui/errorMessageOf';
+import { DEFAULT_FAILURE_TEXT, errorText } from '../ui/errorText';
 
 export type ToastTone = 'success' | 'error' | 'warning' | 'info';
 
@@ -31,7 +31,7 @@ export function useToast(): ToastApi {
     }, TOAST_DURATION_MS);
   }, []);
   const showError = useCallback(
-    (failure: unknown, fallback: string = DEFAULT_FAILURE_TEXT) => showToast(errorMessageOf(failure, fallback), 'error'),
+    (failure: unknown, fallback: string = DEFAULT_FAILURE_TEXT) => showToast(errorText(failure, fallback), 'error'),
     [showToast],
   );
   return { toast, clearToast, showToast, showError };
