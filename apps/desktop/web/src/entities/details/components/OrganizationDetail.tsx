@@ -74,8 +74,6 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
       onRetry={() => void read.refetch()}
       dialogs={<OrganizationEditor open={editing} profile={profile} onClose={() => setEditing(false)} unavailable={error} onSave={saveOrganization} />}
       projectHandlers={{
-        onEdit: () => showToast('相关事项编辑会在高级模式开放。', 'info'),
-        onDelete: () => showToast('相关事项管理会在高级模式开放。', 'info'),
         onAddInteraction: () => setInteraction(orgPreset()),
         onAddReminder: () => setReminder(orgPreset()),
       }}

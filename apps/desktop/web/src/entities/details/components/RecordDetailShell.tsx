@@ -19,7 +19,8 @@ export interface RecordDetailShellProps {
   onRetry: () => void;
   /** The dialogs of the record itself (its editor, its delete), drawn before the shared ones. */
   dialogs?: ReactNode;
-  projectHandlers: ProjectHandlers;
+  /** What the project drawer's buttons do; editing and deleting a project is not offered here. */
+  projectHandlers: Omit<ProjectHandlers, 'onEdit' | 'onDelete'>;
   onOpenOrganization?: (id: number) => void;
   onOpenTag?: (id: number) => void;
   children: ReactNode;
@@ -69,7 +70,11 @@ export function RecordDetailShell({
         project={records.project}
         onCloseProject={() => records.setProject(null)}
         onRefreshProject={async () => refresh()}
-        projectHandlers={projectHandlers}
+        projectHandlers={{
+          onEdit: () => panel.showToast('相关事项编辑会在高级模式开放。', 'info'),
+          onDelete: () => panel.showToast('相关事项管理会在高级模式开放。', 'info'),
+          ...projectHandlers,
+        }}
         interaction={panel.interaction}
         onCloseInteraction={() => panel.setInteraction(null)}
         reminder={panel.reminder}

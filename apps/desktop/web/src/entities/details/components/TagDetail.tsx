@@ -104,8 +104,6 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
       }}
       onOpenTag={(id) => openTag(id, () => records.setPerson(null))}
       projectHandlers={{
-        onEdit: () => showToast('相关事项编辑会在高级模式开放。', 'info'),
-        onDelete: () => showToast('相关事项管理会在高级模式开放。', 'info'),
         onAddInteraction: () => showToast('请先从人物或联系记录入口记录联系。', 'info'),
         onAddReminder: () => showToast('请先从人物或提醒入口添加提醒。', 'info'),
         onOpenOrganization: (id) => setOrganizationId(id),

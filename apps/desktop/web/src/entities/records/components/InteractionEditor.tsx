@@ -2,7 +2,6 @@ import { useMemo, useRef, useState } from 'react';
 import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
 import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
 import { useEditSession } from '../../../shell/forms/useEditSession';
-import { useTranslation } from 'react-i18next';
 import { DateTimeField } from '../../../shell/ui/DateTimeField';
 import { FormDialog } from '../../../shell/ui/FormDialog';
 import { TextField } from '../../../shell/ui/TextField';
@@ -13,6 +12,7 @@ import { useOpeningCount } from '../hooks/useOpeningCount';
 import { createReminder } from '../api/remindersApi';
 import { OrganizationPicker, PersonPicker } from '../../person';
 import { ProjectPicker } from './ProjectPicker';
+import { RecordTypeSelect } from './RecordTypeSelect';
 import {
   INTERACTION_TYPES,
   MOOD_TAGS,
@@ -40,6 +40,11 @@ export interface InteractionEditorProps {
 
 const NO_IDS: readonly number[] = [];
 const EMPTY_FORM: InteractionForm = initialInteractionForm(null, {}, new Date(0));
+/** The longer texts under "更多信息". */
+const MORE_TEXTS: ReadonlyArray<{ key: 'nextAction' | 'details'; label: string; height: string; placeholder: string }> = [
+  { key: 'nextAction', label: '下次想做什么', height: 'min-h-16', placeholder: '可选：下次想做什么' },
+  { key: 'details', label: '详细内容', height: 'min-h-20', placeholder: '可选：更完整的背景和过程' },
+];
 export const INTERACTION_GONE = '这条联系记录已不存在。';
 
 /**
@@ -62,8 +67,6 @@ function InteractionEditorForm({
   onSuccess,
   onError,
 }: InteractionEditorProps): JSX.Element {
-  // Choices inside a select are not rewritten by the page translator: they are translated here.
-  const { t } = useTranslation();
   const [error, setError] = useState('');
   const [saving, setSaving] = useState(false);
   const editing = interaction !== null;
@@ -177,19 +180,7 @@ function InteractionEditorForm({
       {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
       <div className="grid gap-4 sm:grid-cols-[1fr_12rem]">
         <PersonPicker label="联系对象" multiple allowQuickCreate selectedIds={form.personIds} onChange={(ids) => change({ personIds: ids })} />
-        <label className="block">
-          <span className="mb-1.5 block text-sm font-medium text-ink-700">联系方式 *</span>
-          <select className="app-input w-full" value={form.interactionType} onChange={(event) => change({ interactionType: event.target.value })}>
-            {INTERACTION_TYPES.map((type) => (
-              <option key={type} value={type}>
-                {t(type)}
-              </option>
-            ))}
-            {!(INTERACTION_TYPES as readonly string[]).includes(form.interactionType) && (
-              <option value={form.interactionType}>{form.interactionType}</option>
-            )}
-          </select>
-        </label>
+        <RecordTypeSelect label="联系方式 *" value={form.interactionType} choices={INTERACTION_TYPES} onChange={(interactionType) => change({ interactionType })} />
       </div>
       <DateTimeField label="联系时间" required value={form.occurredAt} onChange={(value) => change({ occurredAt: value })} />
       <TextField
@@ -227,22 +218,17 @@ function InteractionEditorForm({
           <TextField label="标题" name="interaction-title" value={form.title} placeholder="可为空，保存时自动生成" onChange={(title) => change({ title })} />
           <OrganizationPicker label="关联组织" multiple selectedIds={form.organizationIds} onChange={(ids) => change({ organizationIds: ids })} />
           <ProjectPicker label="关联事项，高级" multiple selectedIds={form.projectIds} onChange={(ids) => change({ projectIds: ids })} />
-          <TextField
-            label="下次想做什么"
-            multiline
-            inputClassName="min-h-16"
-            value={form.nextAction}
-            placeholder="可选：下次想做什么"
-            onChange={(nextAction) => change({ nextAction })}
-          />
-          <TextField
-            label="详细内容"
-            multiline
-            inputClassName="min-h-20"
-            value={form.details}
-            placeholder="可选：更完整的背景和过程"
-            onChange={(details) => change({ details })}
-          />
+          {MORE_TEXTS.map(({ key, label, height, placeholder }) => (
+            <TextField
+              key={key}
+              label={label}
+              multiline
+              inputClassName={height}
+              value={form[key]}
+              placeholder={placeholder}
+              onChange={(value) => change({ [key]: value })}
+            />
+          ))}
         </div>
       </details>
     </FormDialog>

@@ -2,7 +2,6 @@ import { useMemo, useState } from 'react';
 import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
 import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
 import { useEditSession } from '../../../shell/forms/useEditSession';
-import { useTranslation } from 'react-i18next';
 import { DateTimeField } from '../../../shell/ui/DateTimeField';
 import { FormDialog } from '../../../shell/ui/FormDialog';
 import { TextField } from '../../../shell/ui/TextField';
@@ -13,6 +12,7 @@ import { useOpeningCount } from '../hooks/useOpeningCount';
 import { navigateTo } from '../hooks/navigateTo';
 import { OrganizationPicker, PersonPicker } from '../../person';
 import { ProjectPicker } from './ProjectPicker';
+import { RecordTypeSelect } from './RecordTypeSelect';
 import {
   REMINDER_TYPES,
   buildReminderPayload,
@@ -67,8 +67,6 @@ function ReminderEditorForm({
   onSuccess,
   onError,
 }: ReminderEditorProps): JSX.Element {
-  // Choices inside a select are not rewritten by the page translator: they are translated here.
-  const { t } = useTranslation();
   const [error, setError] = useState('');
   const [saving, setSaving] = useState(false);
   const initials = {
@@ -148,19 +146,7 @@ function ReminderEditorForm({
         placeholder="例如：周末问候一下"
         onChange={(title) => change({ title })}
       />
-      <label className="block">
-        <span className="mb-1.5 block text-sm font-medium text-ink-700">类型 *</span>
-        <select className="app-input w-full" value={form.reminderType} onChange={(event) => change({ reminderType: event.target.value })}>
-          {REMINDER_TYPES.map((type) => (
-            <option key={type} value={type}>
-              {t(type)}
-            </option>
-          ))}
-          {!(REMINDER_TYPES as readonly string[]).includes(form.reminderType) && (
-            <option value={form.reminderType}>{form.reminderType}</option>
-          )}
-        </select>
-      </label>
+      <RecordTypeSelect label="类型 *" value={form.reminderType} choices={REMINDER_TYPES} onChange={(reminderType) => change({ reminderType })} />
       <DateTimeField
         label="什么时候提醒"
         required
