@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { renderWithQuery } from '../../../test/renderWithQuery';
 import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
@@ -326,5 +326,29 @@ describe('PersonArchivePanel', { timeout: 20_000 }, () => {
     expect((screen.getByLabelText('城市') as HTMLInputElement).checked).toBe(false);
     fireEvent.click(screen.getByText('应用勾选'));
     expect(screen.getByText('请选择要应用的字段。')).toBeTruthy();
+  });
+  it('keeps the delete question while the delete runs and shows its failure inside it', async () => {
+    let refuse: (reason: unknown) => void = () => undefined;
+    const answer = new Promise((_resolve, reject) => {
+      refuse = reject;
+    });
+    const bridge = installFakeBridge({ get_person: person, get_archive: archive(), preview_archive: preview({ content: '正文' }), delete_archive: () => answer });
+    renderWithQuery(<PersonArchivePanel personId={1} archives={[{ id: 21, title: '简历', archive_type: 'text' }]} onRefresh={vi.fn()} />);
+    fireEvent.click(await screen.findByText('删除'));
+    const question = await screen.findByRole('dialog', { name: '删除人物资料' });
+    fireEvent.click(within(question).getByText('确认删除'));
+    await waitFor(() => expect(bridge.calls.some((call) => call.name === 'delete_archive')).toBe(true));
+    expect(within(question).getByText('正在删除')).toBeTruthy();
+    expect((within(question).getByText('取消') as HTMLButtonElement).disabled).toBe(true);
+    act(() => {
+      document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    });
+    expect(screen.getByRole('dialog', { name: '删除人物资料' })).toBe(question);
+    await act(async () => {
+      refuse({ code: 'io', message: '附件文件无法删除。', retryable: false });
+      await answer.catch(() => undefined);
+    });
+    expect(await within(question).findByText('附件文件无法删除。')).toBeTruthy();
+    expect((within(question).getByText('取消') as HTMLButtonElement).disabled).toBe(false);
   });
 });
