@@ -3,7 +3,7 @@ import { X } from 'lucide-react';
 import { focusableWithin } from './focusable';
 import { followAlerts } from './followAlerts';
 import { openingControl, returnFocus } from './focusReturn';
-import { isTopModal, layerForNextDialog, pushModal, removeModal } from './modalStack';
+import { useModalLayer } from './useModalLayer';
 import { usePresence, type PresencePhase } from './usePresence';
 
 export type ModalPhase = PresencePhase;
@@ -56,20 +56,13 @@ export function Modal({
     onHidden: () => returnFocus(returnFocusRef.current),
   });
   const [dialogId] = useState(newDialogId);
-  const [layer, setLayer] = useState<number | undefined>(undefined);
   const panelRef = useRef<HTMLDivElement>(null);
   const bodyRef = useRef<HTMLDivElement>(null);
   const onCloseRef = useRef(onClose);
   onCloseRef.current = onClose;
   const shown = phase !== 'hidden';
-
-  // Escape belongs to the topmost open dialog only.
-  useEffect(() => {
-    if (!open) return undefined;
-    setLayer(layerForNextDialog());
-    pushModal(dialogId);
-    return () => removeModal(dialogId);
-  }, [open, dialogId]);
+  // Escape and Tab belong to the topmost open dialog only.
+  const layer = useModalLayer(dialogId, open, shown, panelRef, () => onCloseRef.current());
 
   useEffect(() => {
     if (phase === 'entering' || phase === 'visible') {
@@ -99,31 +92,6 @@ export function Modal({
     [],
   );
 
-  useEffect(() => {
-    if (!shown) return undefined;
-    const onKeyDown = (event: KeyboardEvent): void => {
-      if (event.key === 'Escape') {
-        if (isTopModal(dialogId)) onCloseRef.current();
-        return;
-      }
-      if (event.key !== 'Tab') return;
-      const panel = panelRef.current;
-      if (panel === null) return;
-      const items = focusableWithin(panel);
-      const first = items[0];
-      const last = items[items.length - 1];
-      if (first === undefined || last === undefined) return;
-      if (event.shiftKey && document.activeElement === first) {
-        event.preventDefault();
-        last.focus();
-      } else if (!event.shiftKey && document.activeElement === last) {
-        event.preventDefault();
-        first.focus();
-      }
-    };
-    document.addEventListener('keydown', onKeyDown);
-    return () => document.removeEventListener('keydown', onKeyDown);
-  }, [shown, dialogId]);
 
   if (!shown) return null;
   const exiting = phase === 'exiting';

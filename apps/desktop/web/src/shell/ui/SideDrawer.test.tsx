@@ -1,5 +1,6 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { Modal } from './Modal';
 import { SideDrawer } from './SideDrawer';
 
 beforeEach(() => {
@@ -59,5 +60,33 @@ describe('SideDrawer', { timeout: 20_000 }, () => {
     });
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(document.activeElement?.textContent).toBe('打开');
+  });
+
+  it('keeps Tab inside the drawer and, opened over a dialog, is drawn above it', async () => {
+    const screenWith = (drawerOpen: boolean): JSX.Element => (
+      <>
+        <Modal open title="人物" onClose={() => undefined}>
+          <input aria-label="modal field" />
+        </Modal>
+        <SideDrawer open={drawerOpen} title="项目" onClose={() => undefined}>
+          <input aria-label="field" />
+        </SideDrawer>
+      </>
+    );
+    const { rerender } = render(screenWith(false));
+    rerender(screenWith(true));
+    await act(async () => {
+      vi.advanceTimersByTime(20);
+    });
+    const drawer = screen.getByRole('dialog', { name: '项目' });
+    expect(drawer.style.zIndex).not.toBe('');
+    const field = screen.getByLabelText('field');
+    field.focus();
+    const wrapped = fireEvent.keyDown(field, { key: 'Tab' });
+    expect(wrapped).toBe(false);
+    const close = within(drawer).getByRole('button', { name: '关闭' });
+    expect(document.activeElement).toBe(close);
+    fireEvent.keyDown(close, { key: 'Tab', shiftKey: true });
+    expect(document.activeElement).toBe(field);
   });
 });

@@ -2,7 +2,7 @@ import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { X } from 'lucide-react';
 import { focusableWithin } from './focusable';
 import { openingControl, returnFocus } from './focusReturn';
-import { isTopModal, layerForNextDialog, pushModal, removeModal } from './modalStack';
+import { useModalLayer } from './useModalLayer';
 import { usePresence, type PresencePhase } from './usePresence';
 
 export type SideDrawerPhase = PresencePhase;
@@ -42,7 +42,6 @@ export function SideDrawer({
     drawerCount += 1;
     return `side-drawer-${drawerCount}`;
   });
-  const [layer, setLayer] = useState<number | undefined>(undefined);
   const panelRef = useRef<HTMLDivElement>(null);
   const onCloseRef = useRef(onClose);
   onCloseRef.current = onClose;
@@ -60,40 +59,8 @@ export function SideDrawer({
     afterEnterRef.current?.();
   }, [phase]);
 
-  useEffect(() => {
-    if (!open) return undefined;
-    // Opened from a dialog, the drawer is drawn over it, where its focus and Escape already are.
-    setLayer(layerForNextDialog());
-    pushModal(drawerId);
-    return () => removeModal(drawerId);
-  }, [open, drawerId]);
-
   const shown = phase !== 'hidden';
-  useEffect(() => {
-    if (!shown) return undefined;
-    const onKeyDown = (event: KeyboardEvent): void => {
-      if (event.key === 'Escape') {
-        if (isTopModal(drawerId)) onCloseRef.current();
-        return;
-      }
-      if (event.key !== 'Tab' || !isTopModal(drawerId)) return;
-      const panel = panelRef.current;
-      if (panel === null) return;
-      const items = focusableWithin(panel);
-      const first = items[0];
-      const last = items[items.length - 1];
-      if (first === undefined || last === undefined) return;
-      if (event.shiftKey && document.activeElement === first) {
-        event.preventDefault();
-        last.focus();
-      } else if (!event.shiftKey && document.activeElement === last) {
-        event.preventDefault();
-        first.focus();
-      }
-    };
-    document.addEventListener('keydown', onKeyDown);
-    return () => document.removeEventListener('keydown', onKeyDown);
-  }, [shown, drawerId]);
+  const layer = useModalLayer(drawerId, open, shown, panelRef, () => onCloseRef.current());
 
   if (!shown) return null;
   // Keyframe animations, not transitions: a transition started under an open dialog can stay

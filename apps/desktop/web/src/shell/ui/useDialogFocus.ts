@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type RefObject } from 'react';
 import { focusableWithin } from './focusable';
+import { keepTabInside } from './tabTrap';
 import { followAlerts } from './followAlerts';
 import { openingControl, returnFocus } from './focusReturn';
 import { isTopModal, pushModal, removeModal } from './modalStack';
@@ -35,19 +36,7 @@ export function useDialogFocus(
         if (isTopModal(dialogId)) escape.current();
         return;
       }
-      if (event.key !== 'Tab' || panel.current === null) return;
-      const items = focusableWithin(panel.current);
-      const first = items[0];
-      const last = items[items.length - 1];
-      if (first === undefined || last === undefined) return;
-      const inside = panel.current.contains(document.activeElement);
-      if (event.shiftKey && (document.activeElement === first || !inside)) {
-        event.preventDefault();
-        last.focus();
-      } else if (!event.shiftKey && (document.activeElement === last || !inside)) {
-        event.preventDefault();
-        first.focus();
-      }
+      if (event.key === 'Tab' && panel.current !== null) keepTabInside(event, panel.current, true);
     };
     document.addEventListener('keydown', onKeyDown);
     const stopFollowing = panel.current !== null ? followAlerts(panel.current) : () => undefined;
