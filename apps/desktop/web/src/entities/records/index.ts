@@ -37,7 +37,7 @@ export { ArchivePreviewView } from './components/ArchivePreviewView';
 export { ApplyReport } from './components/ApplyReport';
 export { SavedDownloadNotice, useSavedDownload } from './components/SavedDownloadNotice';
 export { downloadArchiveFile, shownInPlace } from './components/archiveFiles';
-export { archiveErrorText, formatFileSize, parsedFieldLabel, parsedFieldText, parseStatusLabel } from './components/archiveTexts';
+export { formatFileSize, parsedFieldLabel, parsedFieldText, parseStatusLabel } from './components/archiveTexts';
 export { ErrorBox, Spinner, StatTile } from './components/ActivityBits';
 export { INTERACTION_TYPES, moodEmoji } from './components/interactionForm';
 export { SNOOZE_CHOICES, SNOOZED_TO_CUSTOM, snoozeDueAt } from './components/reminderForm';

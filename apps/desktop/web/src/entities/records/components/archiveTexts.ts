@@ -1,5 +1,4 @@
 // How archives read on screen: sizes, parse states, field labels and the suggestion rows.
-import { errorText } from '../../../shell/ui/errorText';
 import type { ArchiveDto, PersonView } from '../api/nativeShapes';
 
 /** "无文件" for nothing; bytes, then KB and MB with one decimal. */
@@ -39,11 +38,6 @@ export function archiveStatusText(archive: Pick<ArchiveDto, 'parse_status' | 'ap
   }
   if (archive.parse_status === 'failed') return '解析失败，请查看错误或换一个文件。';
   return '尚未解析。';
-}
-
-/** A failed archive step as a sentence; kept while the archives screen still names it. */
-export function archiveErrorText(error: unknown): string {
-  return errorText(error);
 }
 
 export interface SuggestionRow {
