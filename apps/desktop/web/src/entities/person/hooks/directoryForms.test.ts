@@ -181,6 +181,8 @@ describe('contacts import', () => {
   it.each([
     [' 当前系统暂不支持直接读取通讯录，请使用 vCard 文件导入。 ', '当前系统暂不支持直接读取通讯录，请使用 vCard 文件导入。'],
     [new Error('出错了'), '出错了'],
+    [{ code: 'io', message: '无法读取 vCard 文件。', retryable: false }, '无法读取 vCard 文件。'],
+    ['   ', '操作失败，请稍后重试。'],
     [42, '操作失败，请稍后重试。'],
   ])('failure %j reads %j', (failure, expected) => {
     expect(importFailureText(failure)).toBe(expected);
