@@ -5,6 +5,7 @@ import { FormDialog } from '../../../shell/ui/FormDialog';
 import { FormMessage } from '../../../shell/ui/FormMessage';
 import { TextField } from '../../../shell/ui/TextField';
 import { errorText } from '../../../shell/ui/errorText';
+import { ReadFailureNotice } from '../../../shell/ui/ReadFailureNotice';
 import { usePersonFormState } from '../hooks/usePersonFormState';
 import { AvatarChooser } from './AvatarChooser';
 import { AVATAR_FORMAT_MESSAGE, AvatarUploadError, AVATAR_READ_MESSAGE, downscaleAvatar, isAvatarFile } from './avatarUpload';
@@ -92,14 +93,7 @@ export function PersonFormDialog({
         maxWidthClassName="max-w-5xl"
         bodyClassName="flex flex-col gap-6"
       >
-        {personRead.isError && (
-          <div role="alert" className="flex flex-wrap items-center gap-3 rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-700">
-            <span>{errorText(personRead.error)}</span>
-            <button type="button" className="app-button-secondary h-8 px-3 text-sm" disabled={personRead.isFetching} onClick={() => void personRead.refetch()}>
-              重试
-            </button>
-          </div>
-        )}
+        {personRead.isError && <ReadFailureNotice text={errorText(personRead.error)} retrying={personRead.isFetching} onRetry={() => void personRead.refetch()} />}
         {!session.ready && !personRead.isError && <p className="text-sm text-ink-500">正在加载人物</p>}
         {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
         <FormMessage text={error} />

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { Pencil, Save } from 'lucide-react';
 import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
 import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
@@ -6,21 +6,23 @@ import { useEditSession } from '../../../shell/forms/useEditSession';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
 import { errorText } from '../../../shell/ui/errorText';
+import { ReadFailureNotice } from '../../../shell/ui/ReadFailureNotice';
 import { RecordText } from '../../../shell/ui/RecordText';
+import { TextField } from '../../../shell/ui/TextField';
 import { AchievementsPanel, NetworkReport } from '../../../entities/insights';
 import { updateOwnerProfile, useMilestones, useOwnerProfile, PersonAvatar } from '../../../entities/person';
 import { AvatarChooser } from '../components/AvatarChooser';
 import { AvatarUploadError, downscaleAvatar } from '../components/avatarUpload';
 import { OWNER_FORM_BEFORE_LOAD, ownerChangesToPayload, ownerProfileToForm, type OwnerProfileForm } from '../hooks/ownerProfileForm';
 
-function Field({ label, children }: { label: string; children: ReactNode }): JSX.Element {
-  return (
-    <label className="flex flex-col gap-1.5">
-      <span className="text-sm font-medium text-ink-700">{label}</span>
-      {children}
-    </label>
-  );
-}
+/** The one-line fields of the profile: its key, label and example. */
+const OWNER_FIELDS: ReadonlyArray<readonly [keyof OwnerProfileForm, string, string | undefined]> = [
+  ['name', '名称', undefined],
+  ['title', '身份 / 标题', '例如 创始人 / 投资人 / 产品经理'],
+  ['city', '城市', undefined],
+  ['phone', '手机', undefined],
+  ['email', '邮箱', undefined],
+];
 
 export function OwnerProfilePage(): JSX.Element {
   const read = useOwnerProfile();
@@ -100,14 +102,7 @@ export function OwnerProfilePage(): JSX.Element {
           保存
         </button>
       </div>
-      {read.isError && (
-        <div role="alert" className="flex flex-wrap items-center gap-3 rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-800">
-          <span>{errorText(read.error, '个人档案加载失败。')}</span>
-          <button type="button" className="app-button-secondary h-8 px-3 text-sm" disabled={read.isFetching} onClick={() => void read.refetch()}>
-            重试
-          </button>
-        </div>
-      )}
+      {read.isError && <ReadFailureNotice text={errorText(read.error, '个人档案加载失败。')} retrying={read.isFetching} onRetry={() => void read.refetch()} />}
       {session.changedElsewhere && <ChangedElsewhereNotice onTakeNewValues={session.takeNewValues} />}
       <section className="app-panel grid gap-6 rounded-2xl border p-5 md:grid-cols-[220px_1fr]">
         <div className="flex flex-col items-center gap-3 text-center">
@@ -136,34 +131,21 @@ export function OwnerProfilePage(): JSX.Element {
           )}
         </div>
         <div className="grid gap-3 md:grid-cols-2">
-          <Field label="名称">
-            <input className="app-input" name="name" readOnly={!session.ready} value={form.name} onChange={(event) => set('name', event.target.value)} />
-          </Field>
-          <Field label="身份 / 标题">
-            <input className="app-input" placeholder="例如 创始人 / 投资人 / 产品经理" name="title" readOnly={!session.ready} value={form.title} onChange={(event) => set('title', event.target.value)} />
-          </Field>
-          <Field label="城市">
-            <input className="app-input" name="city" readOnly={!session.ready} value={form.city} onChange={(event) => set('city', event.target.value)} />
-          </Field>
-          <Field label="手机">
-            <input className="app-input" name="phone" readOnly={!session.ready} value={form.phone} onChange={(event) => set('phone', event.target.value)} />
-          </Field>
-          <Field label="邮箱">
-            <input className="app-input" name="email" readOnly={!session.ready} value={form.email} onChange={(event) => set('email', event.target.value)} />
-          </Field>
-          <div className="md:col-span-2">
-            <Field label="简介">
-              <textarea
-                rows={6}
-                name="bio"
-                readOnly={!session.ready}
-                className="app-input min-h-[9rem]"
-                placeholder="记录你的背景、当前目标、关系网络维护原则。"
-                value={form.bio}
-                onChange={(event) => set('bio', event.target.value)}
-              />
-            </Field>
-          </div>
+          {OWNER_FIELDS.map(([key, label, placeholder]) => (
+            <TextField key={key} label={label} name={key} placeholder={placeholder} readOnly={!session.ready} value={form[key]} onChange={(value) => set(key, value)} />
+          ))}
+          <TextField
+            label="简介"
+            multiline
+            rows={6}
+            name="bio"
+            readOnly={!session.ready}
+            className="md:col-span-2"
+            inputClassName="min-h-[9rem]"
+            placeholder="记录你的背景、当前目标、关系网络维护原则。"
+            value={form.bio}
+            onChange={(value) => set('bio', value)}
+          />
         </div>
       </section>
       <section className="app-panel rounded-2xl border p-5">
