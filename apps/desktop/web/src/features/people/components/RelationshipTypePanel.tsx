@@ -8,9 +8,9 @@ import {
   deleteRelationshipType,
   updateRelationshipType,
   type RelationshipTypeView,
-  importFailureText,
   nextSortOrder,
 } from '../../../entities/person';
+import { errorText } from '../../../shell/ui/errorText';
 
 export interface RelationshipTypePanelProps {
   /** The types the people page loaded, in the order they came. */
@@ -78,7 +78,7 @@ export function RelationshipTypePanel({
       startEditing(null);
       onReload?.();
     } catch (failure: unknown) {
-      onError(importFailureText(failure));
+      onError(errorText(failure));
     } finally {
       onSavingChange(false);
     }
@@ -91,7 +91,7 @@ export function RelationshipTypePanel({
       onTypesChange?.((listed) => listed.filter((listedType) => listedType.id !== type.id));
       if (editingId === type.id) startEditing(null);
     } catch (failure: unknown) {
-      onError(importFailureText(failure));
+      onError(errorText(failure));
     }
   };
 

@@ -6,9 +6,9 @@ import {
   readSystemContacts,
   type ImportCandidate,
   applyImportPayload,
-  importFailureText,
 } from '../../../entities/person';
 import type { VCardCandidate } from '../../../shell/bridge/generated/commands';
+import { errorText } from '../../../shell/ui/errorText';
 
 export interface ContactsImportHost {
   /** The people page's saving flag. */
@@ -54,7 +54,7 @@ export function useContactsImport(host: ContactsImportHost) {
       setWarnings(preview.warnings);
       setSuccess(`已读取 ${preview.total} 位通讯录联系人，请审核后导入。`);
     } catch (failure: unknown) {
-      setError(importFailureText(failure));
+      setError(errorText(failure));
     } finally {
       setSaving(false);
     }
@@ -71,7 +71,7 @@ export function useContactsImport(host: ContactsImportHost) {
       bumpReload();
       setSuccess(`导入完成：新增 ${result.persons_created}，更新 ${result.persons_updated}，跳过 ${result.skipped}。`);
     } catch (failure: unknown) {
-      setError(importFailureText(failure));
+      setError(errorText(failure));
     } finally {
       setSaving(false);
     }
