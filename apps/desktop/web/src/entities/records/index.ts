@@ -60,4 +60,5 @@ export { readStoredTime, sharedDateFormat, storedTimeInputValue } from './hooks/
 export { editsOnto } from './hooks/editsOnto';
 export { navigateTo } from './hooks/navigateTo';
 export { useOpeningCount } from './hooks/useOpeningCount';
+export { useRecordSave } from './hooks/useRecordSave';
 export { useSettledText } from './hooks/useSettledText';

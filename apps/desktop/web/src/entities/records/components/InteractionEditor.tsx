@@ -1,14 +1,14 @@
-import { useMemo, useRef, useState } from 'react';
+import { useMemo, useRef } from 'react';
 import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
-import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
 import { useEditSession } from '../../../shell/forms/useEditSession';
 import { DateTimeField } from '../../../shell/ui/DateTimeField';
 import { FormDialog } from '../../../shell/ui/FormDialog';
 import { TextField } from '../../../shell/ui/TextField';
 import { errorText } from '../../../shell/ui/errorText';
-import type { InteractionView } from '../api/activityTypes';
+import type { InteractionPayload, InteractionView } from '../api/activityTypes';
 import { createInteraction, findInteraction, updateInteraction } from '../api/interactionsApi';
 import { useOpeningCount } from '../hooks/useOpeningCount';
+import { useRecordSave } from '../hooks/useRecordSave';
 import { createReminder } from '../api/remindersApi';
 import { OrganizationPicker, PersonPicker } from '../../person';
 import { ProjectPicker } from './ProjectPicker';
@@ -22,7 +22,6 @@ import {
   followUpReminderWanted,
   initialInteractionForm,
   interactionUpdate,
-  type InteractionCheck,
   type InteractionForm,
 } from './interactionForm';
 
@@ -67,8 +66,6 @@ function InteractionEditorForm({
   onSuccess,
   onError,
 }: InteractionEditorProps): JSX.Element {
-  const [error, setError] = useState('');
-  const [saving, setSaving] = useState(false);
   const editing = interaction !== null;
   // Lists compared by content: callers often pass a fresh array on every render.
   const personKey = initialPersonIds.join(',');
@@ -95,68 +92,44 @@ function InteractionEditorForm({
   // The interaction as stored when the save began: a follow-up time new to it asks for a reminder.
   const storedBefore = useRef<InteractionView | null>(interaction);
 
-  const payloadToSend = async (): Promise<InteractionCheck | null> => {
-    if (!editing) return checkInteractionForm(form);
-    const checkedNow = checkInteractionForm(form);
-    if ('error' in checkedNow) return checkedNow;
-    if (session.edited.length === 0) return null;
-    const fresh = await findInteraction(interaction.id, interaction);
-    if (fresh === null) return { error: INTERACTION_GONE };
-    storedBefore.current = fresh;
-    return interactionUpdate(fresh, session.edited, form);
-  };
-  const save = async (): Promise<void> => {
-    setSaving(true);
-    setError('');
-    let checked: InteractionCheck | null;
-    try {
-      checked = await payloadToSend();
-    } catch (failure: unknown) {
-      const message = errorText(failure, '保存联系记录失败。');
-      setError(message);
-      onError(message);
-      setSaving(false);
-      return;
-    }
-    if (checked === null) {
-      setError(NOTHING_TO_SAVE);
-      setSaving(false);
-      return;
-    }
-    if ('error' in checked) {
-      setError(checked.error);
-      setSaving(false);
-      return;
-    }
-    const { payload } = checked;
-    let saved: InteractionView | null;
-    try {
-      saved = editing ? await updateInteraction(interaction.id, payload) : await createInteraction(payload);
-    } catch (failure: unknown) {
-      const message = errorText(failure, '保存联系记录失败。');
-      setError(message);
-      onError(message);
-      setSaving(false);
-      return;
-    }
+  // A reminder that fails leaves the interaction stored: the editor closes as after any save,
+  // and says what is missing.
+  const reportSaved = async (saved: InteractionView | null, payload: InteractionPayload): Promise<void> => {
     const followUp = payload.next_follow_up_at ?? null;
     const plain = editing ? '已更新联系记录' : '已记录联系';
     if (saved === null || followUp === null || !followUpReminderWanted(editing ? storedBefore.current : null, followUp)) {
-      setSaving(false);
       onSuccess(saved, plain);
       return;
     }
     try {
       await createReminder(buildFollowUpReminder(saved, payload, followUp));
-      setSaving(false);
       onSuccess(saved, '已记录联系，并创建提醒');
     } catch (failure: unknown) {
-      // The interaction is stored: the editor closes as after any save, and says what is missing.
-      setSaving(false);
       onSuccess(saved, plain);
       onError(`已记录联系，但未能创建提醒：${errorText(failure, '保存提醒失败。')}`);
     }
   };
+
+  const { error, busy, save } = useRecordSave<InteractionPayload>({
+    check: () => checkInteractionForm(form),
+    stored: editing
+      ? {
+          edited: session.edited,
+          readAgain: async () => {
+            const fresh = await findInteraction(interaction.id, interaction);
+            if (fresh === null) return { error: INTERACTION_GONE };
+            storedBefore.current = fresh;
+            return interactionUpdate(fresh, session.edited, form);
+          },
+        }
+      : null,
+    send: async (payload) => {
+      const saved = editing ? await updateInteraction(interaction.id, payload) : await createInteraction(payload);
+      await reportSaved(saved, payload);
+    },
+    failureText: '保存联系记录失败。',
+    onError,
+  });
 
   const warning = followUpBeforeContact(form) ? '下次提醒时间不能早于联系时间。' : undefined;
 
@@ -169,7 +142,7 @@ function InteractionEditorForm({
       onSubmit={() => void save()}
       submitLabel={editing ? '保存联系记录' : '记录联系'}
       busyLabel="保存中"
-      busy={saving}
+      busy={busy}
       submitDisabled={!session.ready}
       submitTestId="interaction-save"
       submitOnEnter

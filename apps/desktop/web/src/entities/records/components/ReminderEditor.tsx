@@ -1,14 +1,13 @@
-import { useMemo, useState } from 'react';
+import { useMemo } from 'react';
 import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
-import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
 import { useEditSession } from '../../../shell/forms/useEditSession';
 import { DateTimeField } from '../../../shell/ui/DateTimeField';
 import { FormDialog } from '../../../shell/ui/FormDialog';
 import { TextField } from '../../../shell/ui/TextField';
-import { errorText } from '../../../shell/ui/errorText';
 import type { ReminderPayload, ReminderView } from '../api/activityTypes';
 import { createReminder, findReminder, updateReminder } from '../api/remindersApi';
 import { useOpeningCount } from '../hooks/useOpeningCount';
+import { useRecordSave } from '../hooks/useRecordSave';
 import { navigateTo } from '../hooks/navigateTo';
 import { OrganizationPicker, PersonPicker } from '../../person';
 import { ProjectPicker } from './ProjectPicker';
@@ -67,8 +66,6 @@ function ReminderEditorForm({
   onSuccess,
   onError,
 }: ReminderEditorProps): JSX.Element {
-  const [error, setError] = useState('');
-  const [saving, setSaving] = useState(false);
   const initials = {
     personId: initialPersonId,
     organizationId: initialOrganizationId,
@@ -87,39 +84,27 @@ function ReminderEditorForm({
   const editing = reminder !== null;
   const change = (patch: Partial<ReminderForm>): void => session.setValues((current) => ({ ...current, ...patch }));
 
-  const payloadToSend = async (): Promise<{ payload: ReminderPayload } | { error: string } | null> => {
-    const problem = reminderFormError(form, interactionId);
-    if (problem !== null) return { error: problem };
-    if (!editing) return { payload: buildReminderPayload(form, null, interactionId) };
-    if (session.edited.length === 0) return null;
-    const fresh = await findReminder(reminder.id, reminder);
-    if (fresh === null) return { error: REMINDER_GONE };
-    return reminderUpdate(fresh, session.edited, form);
-  };
-
-  const save = async (): Promise<void> => {
-    setSaving(true);
-    setError('');
-    try {
-      const checked = await payloadToSend();
-      if (checked === null) {
-        setError(NOTHING_TO_SAVE);
-        return;
-      }
-      if ('error' in checked) {
-        setError(checked.error);
-        return;
-      }
-      const saved = editing ? await updateReminder(reminder.id, checked.payload) : await createReminder(checked.payload);
+  const { error, busy, save } = useRecordSave<ReminderPayload>({
+    check: () => {
+      const problem = reminderFormError(form, interactionId);
+      return problem !== null ? { error: problem } : { payload: buildReminderPayload(form, null, interactionId) };
+    },
+    stored: editing
+      ? {
+          edited: session.edited,
+          readAgain: async () => {
+            const fresh = await findReminder(reminder.id, reminder);
+            return fresh === null ? { error: REMINDER_GONE } : reminderUpdate(fresh, session.edited, form);
+          },
+        }
+      : null,
+    send: async (payload) => {
+      const saved = editing ? await updateReminder(reminder.id, payload) : await createReminder(payload);
       onSuccess(saved, editing ? '已更新提醒' : '已创建提醒');
-    } catch (failure: unknown) {
-      const message = errorText(failure, '保存提醒失败。');
-      setError(message);
-      onError(message);
-    } finally {
-      setSaving(false);
-    }
-  };
+    },
+    failureText: '保存提醒失败。',
+    onError,
+  });
 
   return (
     <FormDialog
@@ -130,7 +115,7 @@ function ReminderEditorForm({
       onSubmit={() => void save()}
       submitLabel={editing ? '保存提醒' : '创建提醒'}
       busyLabel="保存中"
-      busy={saving}
+      busy={busy}
       submitDisabled={!session.ready}
       submitTestId="reminder-save"
       submitOnEnter
