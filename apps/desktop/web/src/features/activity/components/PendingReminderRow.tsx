@@ -1,15 +1,14 @@
 import type { ReminderView } from '../../../entities/records';
 import { formatShortDateTime } from '../hooks/activityFormat';
+import { pendingReminderActions, type PendingReminderHandlers } from '../hooks/reminderActions';
 import { RecordText } from '../../../shell/ui/RecordText';
+import { RowActions } from './RowActions';
 
-export interface PendingReminderRowProps {
+export interface PendingReminderRowProps extends PendingReminderHandlers {
   reminder: ReminderView;
-  onComplete: () => void;
-  onSnooze: () => void;
-  onIgnore: () => void;
 }
 
-export function PendingReminderRow({ reminder, onComplete, onSnooze, onIgnore }: PendingReminderRowProps): JSX.Element {
+export function PendingReminderRow({ reminder, ...handlers }: PendingReminderRowProps): JSX.Element {
   return (
     <li className="rounded-xl border border-paper-200 px-3 py-2" data-reminder-id={reminder.id}>
       <p className="truncate text-sm font-medium text-ink-950">
@@ -25,17 +24,7 @@ export function PendingReminderRow({ reminder, onComplete, onSnooze, onIgnore }:
           <RecordText text={reminder.person.name} />
         </p>
       )}
-      <div className="mt-1.5 flex gap-1">
-        <button type="button" className="app-button-ghost !h-7 !px-2 text-xs" onClick={onComplete}>
-          完成
-        </button>
-        <button type="button" className="app-button-ghost !h-7 !px-2 text-xs" onClick={onSnooze}>
-          延期
-        </button>
-        <button type="button" className="app-button-ghost !h-7 !px-2 text-xs" onClick={onIgnore}>
-          忽略
-        </button>
-      </div>
+      <RowActions className="mt-1.5 flex gap-1" buttonClassName="app-button-ghost !h-7 !px-2 text-xs" actions={pendingReminderActions(handlers)} />
     </li>
   );
 }

@@ -3,6 +3,7 @@ import type { InteractionView, ReminderView, TodayOverview } from '../../../enti
 import { formatShortDateTime } from '../hooks/activityFormat';
 import { initialActivityTab, type ActivityTab } from '../hooks/todayDeck';
 import { RecordText } from '../../../shell/ui/RecordText';
+import { RowActions, type RowAction } from './RowActions';
 
 export interface TodayActivityTabsProps {
   overview: TodayOverview;
@@ -15,11 +16,22 @@ export interface TodayActivityTabsProps {
   onFollowUp: (interaction: InteractionView) => void;
 }
 
-const small = 'app-button-ghost !h-7 !px-2 text-xs';
+const SMALL_BUTTON = 'app-button-ghost !h-7 !px-2 text-xs';
+const ACTIONS_CLASS = 'mt-1 flex gap-1';
 
-function ReminderLine({ reminder }: { reminder: ReminderView }): JSX.Element {
+/** The first two entries of a tab, or the line saying it has none. */
+function FirstTwo<T>({ items, emptyText, children }: { items: readonly T[]; emptyText: string; children: (item: T) => JSX.Element }): JSX.Element {
+  const shown = items.slice(0, 2);
+  if (shown.length === 0) return <p className="py-3 text-sm text-ink-500">{emptyText}</p>;
+  return <ul className="space-y-2">{shown.map(children)}</ul>;
+}
+
+function ReminderCard({ reminder, urgent = false, actions }: { reminder: ReminderView; urgent?: boolean; actions: readonly RowAction[] }): JSX.Element {
   return (
-    <>
+    <li
+      className={urgent ? 'rounded-xl border border-rose-200 bg-rose-50/50 px-3 py-2' : 'rounded-xl border border-paper-200 px-3 py-2'}
+      data-urgent={urgent ? 'true' : undefined}
+    >
       <p className="truncate text-sm font-medium text-ink-950">
         <RecordText text={reminder.title} />
       </p>
@@ -28,7 +40,8 @@ function ReminderLine({ reminder }: { reminder: ReminderView }): JSX.Element {
         {' · '}
         <span>{formatShortDateTime(reminder.due_at, '时间未设置')}</span>
       </p>
-    </>
+      <RowActions className={ACTIONS_CLASS} buttonClassName={SMALL_BUTTON} actions={actions} />
+    </li>
   );
 }
 
@@ -53,115 +66,88 @@ export const TodayActivityTabs = forwardRef<HTMLElement, TodayActivityTabsProps>
     }
   };
 
-  const empty = (text: string): JSX.Element => <p className="py-3 text-sm text-ink-500">{text}</p>;
+  const openPerson = (id: number | null): RowAction => ({ label: '查看这个人', run: () => props.onOpenPerson(id) });
 
   let panel: JSX.Element;
   if (tab === 'today') {
-    const items = overview.today_reminders.slice(0, 2);
-    panel =
-      items.length === 0 ? (
-        empty('今天暂无提醒')
-      ) : (
-        <ul className="space-y-2">
-          {items.map((reminder) => (
-            <li key={reminder.id} className="rounded-xl border border-paper-200 px-3 py-2">
-              <ReminderLine reminder={reminder} />
-              <div className="mt-1 flex gap-1">
-                <button type="button" className={small} onClick={() => props.onComplete(reminder)}>
-                  完成
-                </button>
-                <button type="button" className={small} onClick={() => props.onSnoozeTomorrow(reminder)}>
-                  延期
-                </button>
-                <button type="button" className={small} onClick={() => props.onOpenPerson(reminder.person_id)}>
-                  查看这个人
-                </button>
-              </div>
-            </li>
-          ))}
-        </ul>
-      );
+    panel = (
+      <FirstTwo items={overview.today_reminders} emptyText="今天暂无提醒">
+        {(reminder) => (
+          <ReminderCard
+            key={reminder.id}
+            reminder={reminder}
+            actions={[
+              { label: '完成', run: () => props.onComplete(reminder) },
+              { label: '延期', run: () => props.onSnoozeTomorrow(reminder) },
+              openPerson(reminder.person_id),
+            ]}
+          />
+        )}
+      </FirstTwo>
+    );
   } else if (tab === 'overdue') {
-    const items = overview.overdue_reminders.slice(0, 2);
-    panel =
-      items.length === 0 ? (
-        empty('暂无逾期提醒')
-      ) : (
-        <ul className="space-y-2">
-          {items.map((reminder) => (
-            <li key={reminder.id} className="rounded-xl border border-rose-200 bg-rose-50/50 px-3 py-2" data-urgent="true">
-              <ReminderLine reminder={reminder} />
-              <div className="mt-1 flex gap-1">
-                <button type="button" className={small} onClick={() => props.onSnoozeThreeDays(reminder)}>
-                  延期
-                </button>
-                <button type="button" className={small} onClick={() => props.onIgnore(reminder)}>
-                  忽略
-                </button>
-                <button type="button" className={small} onClick={() => props.onOpenPerson(reminder.person_id)}>
-                  查看这个人
-                </button>
-              </div>
-            </li>
-          ))}
-        </ul>
-      );
+    panel = (
+      <FirstTwo items={overview.overdue_reminders} emptyText="暂无逾期提醒">
+        {(reminder) => (
+          <ReminderCard
+            key={reminder.id}
+            reminder={reminder}
+            urgent
+            actions={[
+              { label: '延期', run: () => props.onSnoozeThreeDays(reminder) },
+              { label: '忽略', run: () => props.onIgnore(reminder) },
+              openPerson(reminder.person_id),
+            ]}
+          />
+        )}
+      </FirstTwo>
+    );
   } else if (tab === 'dates') {
-    const items = overview.important_dates.slice(0, 2);
-    panel =
-      items.length === 0 ? (
-        empty('暂无近期重要日期')
-      ) : (
-        <ul className="space-y-2">
-          {items.map((date) => (
-            <li key={`${date.person_id}-${date.date_type}-${date.date}`}>
-              <button type="button" className="w-full rounded-xl border border-paper-200 px-3 py-2 text-left text-sm" onClick={() => props.onOpenPerson(date.person_id)}>
-                <RecordText className="font-medium text-ink-950" text={date.person_name} /> <span>{date.date_type}</span>
-                {' · '}
-                <span>{date.date}</span>
-                {' · '}
-                {date.days_left === 0 ? (
-                  <span>今天</span>
-                ) : (
-                  <span>{`${date.days_left} 天后`}</span>
-                )}
-              </button>
-            </li>
-          ))}
-        </ul>
-      );
+    panel = (
+      <FirstTwo items={overview.important_dates} emptyText="暂无近期重要日期">
+        {(date) => (
+          <li key={`${date.person_id}-${date.date_type}-${date.date}`}>
+            <button type="button" className="w-full rounded-xl border border-paper-200 px-3 py-2 text-left text-sm" onClick={() => props.onOpenPerson(date.person_id)}>
+              <RecordText className="font-medium text-ink-950" text={date.person_name} /> <span>{date.date_type}</span>
+              {' · '}
+              <span>{date.date}</span>
+              {' · '}
+              {date.days_left === 0 ? (
+                <span>今天</span>
+              ) : (
+                <span>{`${date.days_left} 天后`}</span>
+              )}
+            </button>
+          </li>
+        )}
+      </FirstTwo>
+    );
   } else {
-    const items = overview.recent_interactions.slice(0, 2);
-    panel =
-      items.length === 0 ? (
-        empty('暂无联系记录')
-      ) : (
-        <ul className="space-y-2">
-          {items.map((interaction) => (
-            <li key={interaction.id} className="rounded-xl border border-paper-200 px-3 py-2" data-interaction-id={interaction.id}>
-              <p className="truncate text-sm font-medium text-ink-950">
-                <RecordText text={interaction.title} />
-              </p>
-              <p className="text-xs text-ink-500">
-                <span>{interaction.interaction_type}</span>
-                {' · '}
-                <span>{formatShortDateTime(interaction.occurred_at, '时间未设置')}</span>
-              </p>
-              <div className="mt-1 flex gap-1">
-                <button type="button" className={small} onClick={() => props.onViewInteraction(interaction)}>
-                  查看详情
-                </button>
-                <button type="button" className={small} onClick={() => props.onFollowUp(interaction)}>
-                  创建后续提醒
-                </button>
-                <button type="button" className={small} onClick={() => props.onOpenPerson(interaction.persons[0]?.id ?? null)}>
-                  查看这个人
-                </button>
-              </div>
-            </li>
-          ))}
-        </ul>
-      );
+    panel = (
+      <FirstTwo items={overview.recent_interactions} emptyText="暂无联系记录">
+        {(interaction) => (
+          <li key={interaction.id} className="rounded-xl border border-paper-200 px-3 py-2" data-interaction-id={interaction.id}>
+            <p className="truncate text-sm font-medium text-ink-950">
+              <RecordText text={interaction.title} />
+            </p>
+            <p className="text-xs text-ink-500">
+              <span>{interaction.interaction_type}</span>
+              {' · '}
+              <span>{formatShortDateTime(interaction.occurred_at, '时间未设置')}</span>
+            </p>
+            <RowActions
+              className={ACTIONS_CLASS}
+              buttonClassName={SMALL_BUTTON}
+              actions={[
+                { label: '查看详情', run: () => props.onViewInteraction(interaction) },
+                { label: '创建后续提醒', run: () => props.onFollowUp(interaction) },
+                openPerson(interaction.persons[0]?.id ?? null),
+              ]}
+            />
+          </li>
+        )}
+      </FirstTwo>
+    );
   }
 
   return (

@@ -23,6 +23,7 @@ import { usePeopleChoices } from '../api/todayReads';
 import { InteractionFilterBar } from '../components/InteractionFilterBar';
 import { InteractionSidePanels } from '../components/InteractionSidePanels';
 import { InteractionTimeline } from '../components/InteractionTimeline';
+import { noticedStep } from '../hooks/noticedStep';
 import { PAGE_SIZE, countSince, recentPeople, typeCounts } from '../hooks/timeline';
 import { useInteractionFilters } from '../hooks/useInteractionFilters';
 
@@ -78,24 +79,12 @@ export function InteractionsPage(): JSX.Element {
   const weekCount = useMemo(() => countSince(items, openedAt), [items, openedAt]);
   const overdueCount = reminders.filter((reminder) => reminder.effective_status === 'overdue').length;
 
+  const act = noticedStep({ showToast, showError });
   const remove = async (interaction: InteractionView): Promise<void> => {
     if (!window.confirm(`删除联系记录「${interaction.title}」？`)) return;
-    try {
-      await deleteInteraction(interaction.id);
-      showToast('已删除联系记录');
-    } catch (failure: unknown) {
-      showError(failure, '删除联系记录失败。');
-    }
+    await act(() => deleteInteraction(interaction.id), '已删除联系记录', '删除联系记录失败。');
   };
-
-  const reminderAction = async (run: () => Promise<unknown>, message: string): Promise<void> => {
-    try {
-      await run();
-      showToast(message);
-    } catch (failure: unknown) {
-      showError(failure, '提醒操作失败。');
-    }
-  };
+  const reminderAction = (run: () => Promise<unknown>, message: string): Promise<void> => act(run, message, '提醒操作失败。');
 
   return (
     <div className="flex h-full flex-col gap-5" data-page="interactions">

@@ -16,10 +16,13 @@ import {
   ReminderEditor,
 } from '../../../entities/records';
 import { useReminders } from '../api/reminderReads';
+import { RowActions } from '../components/RowActions';
 import { SnoozeDialog } from '../components/SnoozeDialog';
 import { WindowedList } from '../components/WindowedList';
 import { formatShortDateTime } from '../hooks/activityFormat';
+import { pendingReminderActions, type PendingReminderHandlers } from '../hooks/reminderActions';
 import { groupReminders, reminderStatusLabel } from '../hooks/reminderGroups';
+import { noticedStep } from '../hooks/noticedStep';
 
 const STATUS_FILTERS: ReadonlyArray<{ value: string; label: string }> = [
   { value: '', label: '全部状态' },
@@ -49,14 +52,7 @@ export function RemindersPage(): JSX.Element {
   const groups = useMemo(() => groupReminders(items, new Date()), [items]);
   const completedCount = items.filter((item) => item.status === 'completed').length;
 
-  const act = async (run: () => Promise<unknown>, message: string): Promise<void> => {
-    try {
-      await run();
-      showToast(message);
-    } catch (failure: unknown) {
-      showError(failure);
-    }
-  };
+  const act = noticedStep({ showToast, showError });
 
   const remove = (reminder: ReminderView): void => {
     if (!window.confirm(`确认删除提醒「${reminder.title}」？`)) return;
@@ -152,16 +148,13 @@ export function RemindersPage(): JSX.Element {
   );
 }
 
-interface ReminderItemProps {
+interface ReminderItemProps extends PendingReminderHandlers {
   reminder: ReminderView;
-  onComplete: () => void;
-  onSnooze: () => void;
-  onIgnore: () => void;
   onEdit: () => void;
   onDelete: () => void;
 }
 
-function ReminderItem({ reminder, onComplete, onSnooze, onIgnore, onEdit, onDelete }: ReminderItemProps): JSX.Element {
+function ReminderItem({ reminder, onEdit, onDelete, ...handlers }: ReminderItemProps): JSX.Element {
   return (
     <li className="app-panel flex items-start justify-between gap-4 px-4 py-3" data-reminder-id={reminder.id}>
       <div className="min-w-0">
@@ -178,23 +171,18 @@ function ReminderItem({ reminder, onComplete, onSnooze, onIgnore, onEdit, onDele
         <p className="mt-0.5 text-xs text-ink-600">{reminder.person !== null ? <RecordText text={reminder.person.name} /> : '未关联人物'}</p>
         {reminder.notes !== null && reminder.notes !== '' && <p className="mt-1 text-sm text-ink-700">{reminder.notes}</p>}
       </div>
-      <div className="flex shrink-0 items-center gap-1.5">
-        <button type="button" className="app-button-secondary !h-8 !px-2.5 text-xs" onClick={onComplete}>
-          完成
-        </button>
-        <button type="button" className="app-button-secondary !h-8 !px-2.5 text-xs" onClick={onSnooze}>
-          延期
-        </button>
-        <button type="button" className="app-button-secondary !h-8 !px-2.5 text-xs" onClick={onIgnore}>
-          忽略
-        </button>
+      <RowActions
+        className="flex shrink-0 items-center gap-1.5"
+        buttonClassName="app-button-secondary !h-8 !px-2.5 text-xs"
+        actions={pendingReminderActions(handlers)}
+      >
         <button type="button" className="app-button-ghost h-8 w-8 !p-0" aria-label="编辑提醒" onClick={onEdit}>
           <Pencil size={14} aria-hidden="true" />
         </button>
         <button type="button" className="app-button-ghost h-8 w-8 !p-0" aria-label="删除提醒" onClick={onDelete}>
           <Trash2 size={14} aria-hidden="true" />
         </button>
-      </div>
+      </RowActions>
     </li>
   );
 }

@@ -22,6 +22,7 @@ import { TodayEditors, type TodayEditor } from '../components/TodayEditors';
 import { TodayHeader } from '../components/TodayHeader';
 import { TodayInsightRail } from '../components/TodayInsightRail';
 import { TodayPersonDrawer } from '../components/TodayPersonDrawer';
+import { noticedStep } from '../hooks/noticedStep';
 import { buildDeckCards, insightRail, isEmptyWorkspace } from '../hooks/todayDeck';
 import { useOverviewRefresh } from '../hooks/useOverviewRefresh';
 import { usePersonDrawer } from '../hooks/usePersonDrawer';
@@ -59,14 +60,7 @@ export function TodayPage(): JSX.Element {
   const rail = useMemo(() => (overview === null ? [] : insightRail(overview, people, new Date())), [overview, people]);
   const railReminders = overview === null ? 0 : overview.overdue_reminders.length + overview.today_reminders.length;
 
-  const act = async (run: () => Promise<unknown>, message: string): Promise<void> => {
-    try {
-      await run();
-      showToast(message);
-    } catch (failure: unknown) {
-      showError(failure);
-    }
-  };
+  const act = noticedStep({ showToast, showError });
 
   const snoozeTo = (reminder: ReminderView, days: number, message: string): void => {
     const dueAt = snoozeDueAt(daysFromNowAtNine(days));
