@@ -120,10 +120,13 @@ export function useSettingsWorkspace({ open, language, liveStatus = null }: Sett
   }, [open, status?.configured, status?.available, refetchPending]);
   const pendingCount = pending.data?.length ?? status?.pending_count ?? 0;
 
-  const formFailure = useCallback((failure: unknown, next: NextStep) => {
-    setFormError(errorText(failure));
+  // A step's failure and what it offers next come and go together.
+  const showFormError = useCallback((text: string | null, next: NextStep = null) => {
+    setFormError(text);
     setNextStep(next);
   }, []);
+  const formFailure = useCallback((failure: unknown, next: NextStep) => showFormError(errorText(failure), next), [showFormError]);
+
 
   const runAction = useCallback((action: () => Promise<string>) => {
     setBusy(true);
@@ -156,52 +159,42 @@ export function useSettingsWorkspace({ open, language, liveStatus = null }: Sett
     });
   }, [runAction, status]);
 
+  // The choice and the create step each start without the other's failure.
   const openSwitch = useCallback(() => {
     setSwitchDialog('choice');
-    setFormError(null);
-    setNextStep(null);
-  }, []);
+    showFormError(null);
+  }, [showFormError]);
   const enterCreate = useCallback(() => {
     setSwitchDialog('create');
-    setFormError(null);
-    setNextStep(null);
-  }, []);
-  const backToChoice = useCallback(() => {
-    setSwitchDialog('choice');
-    setFormError(null);
-    setNextStep(null);
-  }, []);
+    showFormError(null);
+  }, [showFormError]);
   const closeSwitch = useCallback(() => setSwitchDialog('closed'), []);
 
   const chooseSaveLocation = useCallback(async () => {
     if (!isDesktopShell()) {
       // Said where the person looks: in the dialog that asked for the folder.
-      setFormError('请在羽笺桌面应用中选择保存位置。');
-      setNextStep(null);
+      showFormError('请在羽笺桌面应用中选择保存位置。');
       return;
     }
     try {
       const chosen = await pickFolder('选择羽笺仓库的保存位置');
       if (chosen !== null) {
         setSaveLocation(chosen);
-        setFormError(null);
-        setNextStep(null);
+        showFormError(null);
       }
     } catch {
       // The dialog itself failed; the location stays as it was and nothing is shown.
     }
-  }, []);
+  }, [showFormError]);
 
   const create = useCallback(async () => {
     const name = newName.trim();
     if (saveLocation === null || name === '') {
-      setFormError('请填写仓库名称并选择保存位置。');
-      setNextStep(null);
+      showFormError('请填写仓库名称并选择保存位置。');
       return;
     }
     setBusy(true);
-    setFormError(null);
-    setNextStep(null);
+    showFormError(null);
     setError(null);
     setSuccess(null);
     try {
@@ -217,30 +210,27 @@ export function useSettingsWorkspace({ open, language, liveStatus = null }: Sett
     } finally {
       setBusy(false);
     }
-  }, [newName, saveLocation, formFailure]);
+  }, [newName, saveLocation, formFailure, showFormError]);
 
   const previewFolder = useCallback(
     async (folder: string) => {
       const found = await previewWorkspace(folder);
       setPreview(found);
       setSwitchDialog('closed');
-      setFormError(null);
-      setNextStep(null);
+      showFormError(null);
     },
-    [],
+    [showFormError],
   );
 
   const startOpen = useCallback(async () => {
     if (!isDesktopShell()) {
-      setFormError('浏览器预览环境不能选择本地文件夹，请在羽笺桌面应用中打开仓库。');
-      setNextStep(null);
+      showFormError('浏览器预览环境不能选择本地文件夹，请在羽笺桌面应用中打开仓库。');
       return;
     }
     setBusy(true);
     setError(null);
     setSuccess(null);
-    setFormError(null);
-    setNextStep(null);
+    showFormError(null);
     try {
       const folder = await pickFolder('打开已有羽笺数据仓库');
       if (folder === null) return;
@@ -250,14 +240,13 @@ export function useSettingsWorkspace({ open, language, liveStatus = null }: Sett
     } finally {
       setBusy(false);
     }
-  }, [previewFolder, formFailure]);
+  }, [previewFolder, formFailure, showFormError]);
 
   /** Creating met a workspace in that very folder: offer to open it instead. */
   const openInstead = useCallback(async () => {
     if (saveLocation === null) return;
     setBusy(true);
-    setFormError(null);
-    setNextStep(null);
+    showFormError(null);
     try {
       await previewFolder(joinWorkspacePath(saveLocation, newName.trim()));
     } catch (failure: unknown) {
@@ -265,19 +254,17 @@ export function useSettingsWorkspace({ open, language, liveStatus = null }: Sett
     } finally {
       setBusy(false);
     }
-  }, [saveLocation, newName, previewFolder, formFailure]);
+  }, [saveLocation, newName, previewFolder, formFailure, showFormError]);
 
   const dropPreview = useCallback(() => {
     setPreview(null);
-    setFormError(null);
-    setNextStep(null);
-  }, []);
+    showFormError(null);
+  }, [showFormError]);
 
   const confirmOpen = useCallback(async () => {
     if (preview === null) return;
     setBusy(true);
-    setFormError(null);
-    setNextStep(null);
+    showFormError(null);
     try {
       const opened = await openWorkspace(preview.path);
       setStatus(opened);
@@ -290,7 +277,7 @@ export function useSettingsWorkspace({ open, language, liveStatus = null }: Sett
     } finally {
       setBusy(false);
     }
-  }, [preview, formFailure]);
+  }, [preview, formFailure, showFormError]);
 
   return {
     status,
@@ -310,7 +297,7 @@ export function useSettingsWorkspace({ open, language, liveStatus = null }: Sett
     reveal,
     openSwitch,
     enterCreate,
-    backToChoice,
+    backToChoice: openSwitch,
     closeSwitch,
     chooseSaveLocation,
     create,
