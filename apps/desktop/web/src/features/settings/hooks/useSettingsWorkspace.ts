@@ -127,7 +127,6 @@ export function useSettingsWorkspace({ open, language, liveStatus = null }: Sett
   }, []);
   const formFailure = useCallback((failure: unknown, next: NextStep) => showFormError(errorText(failure), next), [showFormError]);
 
-
   const runAction = useCallback((action: () => Promise<string>) => {
     setBusy(true);
     setError(null);
