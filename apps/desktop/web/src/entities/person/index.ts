@@ -99,6 +99,7 @@ export {
   tagFormOf,
   tagFormToPayload,
   warningsSummary,
+  type CardFields,
   type OrganizationForm,
   type TagEditorForm,
   type TagForm,

@@ -5,17 +5,11 @@ import { useToast } from '../../../shell/toast/useToast';
 import { copyText } from '../../../shell/ui/clipboard';
 import { Modal } from '../../../shell/ui/Modal';
 import { errorText } from '../../../shell/ui/errorText';
-import { generatePublicCardQr, type PublicCardQr, publicCardOf, qrDownloadName } from '../../person';
+import { type CardFields, generatePublicCardQr, type PublicCardQr, publicCardOf, qrDownloadName } from '../../person';
 import { downloadTextFile } from '../hooks/sharing';
 
-export interface PublicCardButtonProps {
-  name: string;
-  title?: string | null;
-  organization?: string | null;
-  phone?: string | null;
-  email?: string | null;
-  wechat?: string | null;
-}
+/** The fields the card shows. */
+export type PublicCardButtonProps = CardFields;
 
 function newCardId(): string {
   if (typeof crypto !== 'undefined' && typeof crypto.randomUUID === 'function') return crypto.randomUUID().toLowerCase();
