@@ -6,6 +6,15 @@ import { PendingReminderRow } from './PendingReminderRow';
 const reminder = { id: 3, title: '回电话', reminder_type: '联系提醒', due_at: null, person: { id: 4, name: 'Ada' } } as unknown as ReminderView;
 
 describe('a pending reminder of the side panel', () => {
+  it('shows its title, kind and due time, and whom it is about', () => {
+    const { container } = render(
+      <ul>
+        <PendingReminderRow reminder={reminder} onComplete={vi.fn()} onSnooze={vi.fn()} onIgnore={vi.fn()} />
+      </ul>,
+    );
+    expect([...container.querySelectorAll('p')].map((line) => line.textContent)).toEqual(['回电话', '联系提醒 · 未设置', 'Ada']);
+  });
+
   it.each([
     ['完成', 'onComplete'],
     ['延期', 'onSnooze'],

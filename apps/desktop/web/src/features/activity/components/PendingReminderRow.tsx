@@ -1,7 +1,7 @@
 import type { ReminderView } from '../../../entities/records';
-import { formatShortDateTime } from '../hooks/activityFormat';
 import { pendingReminderActions, type PendingReminderHandlers } from '../hooks/reminderActions';
 import { RecordText } from '../../../shell/ui/RecordText';
+import { ReminderSummary } from './ReminderSummary';
 import { RowActions } from './RowActions';
 
 export interface PendingReminderRowProps extends PendingReminderHandlers {
@@ -11,14 +11,7 @@ export interface PendingReminderRowProps extends PendingReminderHandlers {
 export function PendingReminderRow({ reminder, ...handlers }: PendingReminderRowProps): JSX.Element {
   return (
     <li className="rounded-xl border border-paper-200 px-3 py-2" data-reminder-id={reminder.id}>
-      <p className="truncate text-sm font-medium text-ink-950">
-        <RecordText text={reminder.title} />
-      </p>
-      <p className="mt-0.5 text-xs text-ink-500">
-        <span>{reminder.reminder_type}</span>
-        {' · '}
-        <span>{formatShortDateTime(reminder.due_at, '未设置')}</span>
-      </p>
+      <ReminderSummary reminder={reminder} titleClassName="truncate text-sm font-medium text-ink-950" />
       {reminder.person !== null && (
         <p className="text-xs text-ink-600">
           <RecordText text={reminder.person.name} />

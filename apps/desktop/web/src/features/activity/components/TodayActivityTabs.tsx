@@ -26,7 +26,15 @@ function FirstTwo<T>({ items, emptyText, children }: { items: readonly T[]; empt
   return <ul className="space-y-2">{shown.map(children)}</ul>;
 }
 
-function ReminderCard({ reminder, urgent = false, actions }: { reminder: ReminderView; urgent?: boolean; actions: readonly RowAction[] }): JSX.Element {
+interface ReminderTab {
+  reminders: readonly ReminderView[];
+  emptyText: string;
+  urgent: boolean;
+  /** The reminder's own buttons, before "查看这个人". */
+  actions: (reminder: ReminderView) => RowAction[];
+}
+
+function ReminderCard({ reminder, urgent, actions }: { reminder: ReminderView; urgent: boolean; actions: readonly RowAction[] }): JSX.Element {
   return (
     <li
       className={urgent ? 'rounded-xl border border-rose-200 bg-rose-50/50 px-3 py-2' : 'rounded-xl border border-paper-200 px-3 py-2'}
@@ -68,38 +76,34 @@ export const TodayActivityTabs = forwardRef<HTMLElement, TodayActivityTabsProps>
 
   const openPerson = (id: number | null): RowAction => ({ label: '查看这个人', run: () => props.onOpenPerson(id) });
 
+  // The two reminder tabs differ in what they list, their look, and what their buttons do.
+  const reminderTabs: Readonly<Record<'today' | 'overdue', ReminderTab>> = {
+    today: {
+      reminders: overview.today_reminders,
+      emptyText: '今天暂无提醒',
+      urgent: false,
+      actions: (reminder) => [
+        { label: '完成', run: () => props.onComplete(reminder) },
+        { label: '延期', run: () => props.onSnoozeTomorrow(reminder) },
+      ],
+    },
+    overdue: {
+      reminders: overview.overdue_reminders,
+      emptyText: '暂无逾期提醒',
+      urgent: true,
+      actions: (reminder) => [
+        { label: '延期', run: () => props.onSnoozeThreeDays(reminder) },
+        { label: '忽略', run: () => props.onIgnore(reminder) },
+      ],
+    },
+  };
+
   let panel: JSX.Element;
-  if (tab === 'today') {
+  if (tab === 'today' || tab === 'overdue') {
+    const { reminders, emptyText, urgent, actions } = reminderTabs[tab];
     panel = (
-      <FirstTwo items={overview.today_reminders} emptyText="今天暂无提醒">
-        {(reminder) => (
-          <ReminderCard
-            key={reminder.id}
-            reminder={reminder}
-            actions={[
-              { label: '完成', run: () => props.onComplete(reminder) },
-              { label: '延期', run: () => props.onSnoozeTomorrow(reminder) },
-              openPerson(reminder.person_id),
-            ]}
-          />
-        )}
-      </FirstTwo>
-    );
-  } else if (tab === 'overdue') {
-    panel = (
-      <FirstTwo items={overview.overdue_reminders} emptyText="暂无逾期提醒">
-        {(reminder) => (
-          <ReminderCard
-            key={reminder.id}
-            reminder={reminder}
-            urgent
-            actions={[
-              { label: '延期', run: () => props.onSnoozeThreeDays(reminder) },
-              { label: '忽略', run: () => props.onIgnore(reminder) },
-              openPerson(reminder.person_id),
-            ]}
-          />
-        )}
+      <FirstTwo items={reminders} emptyText={emptyText}>
+        {(reminder) => <ReminderCard key={reminder.id} reminder={reminder} urgent={urgent} actions={[...actions(reminder), openPerson(reminder.person_id)]} />}
       </FirstTwo>
     );
   } else if (tab === 'dates') {

@@ -23,6 +23,7 @@ import { usePeopleChoices } from '../api/todayReads';
 import { InteractionFilterBar } from '../components/InteractionFilterBar';
 import { InteractionSidePanels } from '../components/InteractionSidePanels';
 import { InteractionTimeline } from '../components/InteractionTimeline';
+import { editorOutcome } from '../hooks/editorOutcome';
 import { noticedStep } from '../hooks/noticedStep';
 import { PAGE_SIZE, countSince, recentPeople, typeCounts } from '../hooks/timeline';
 import { useInteractionFilters } from '../hooks/useInteractionFilters';
@@ -136,12 +137,7 @@ export function InteractionsPage(): JSX.Element {
       <InteractionEditor
         open={editor !== null}
         interaction={editor?.interaction == null ? null : (items.find((item) => item.id === editor.interaction?.id) ?? editor.interaction)}
-        onClose={() => setEditor(null)}
-        onSuccess={(_saved, message) => {
-          setEditor(null);
-          showToast(message);
-        }}
-        onError={(message) => showToast(message, 'error')}
+        {...editorOutcome(() => setEditor(null), showToast)}
       />
       <ReminderEditor
         open={reminderEditor !== null}
@@ -150,12 +146,7 @@ export function InteractionsPage(): JSX.Element {
         initialOrganizationId={reminderEditor?.organizationId ?? null}
         initialProjectId={reminderEditor?.projectId ?? null}
         titleHint={reminderEditor?.titleHint}
-        onClose={() => setReminderEditor(null)}
-        onSuccess={(_saved, message) => {
-          setReminderEditor(null);
-          showToast(message);
-        }}
-        onError={(message) => showToast(message, 'error')}
+        {...editorOutcome(() => setReminderEditor(null), showToast)}
       />
     </div>
   );

@@ -19,6 +19,7 @@ import {
   projectStatusChipClass,
   projectStatusLabel,
 } from '../../../entities/records';
+import { editorOutcome } from '../hooks/editorOutcome';
 import { useOptionText } from '../hooks/useOptionText';
 import { OrganizationDetail, TagDetail, ProjectDrawer } from '../../../entities/details';
 import { ProjectEditor } from '../components/ProjectEditor';
@@ -274,24 +275,14 @@ export function ProjectsPage(): JSX.Element {
         open={editorOpen}
         project={editingId !== null && profile?.project.id === editingId ? profile.project : null}
         profile={editingId !== null && profile?.project.id === editingId ? profile : null}
-        onClose={() => setEditorOpen(false)}
-        onSuccess={(_saved, message) => {
-          setEditorOpen(false);
-          showToast(message);
-        }}
-        onError={(message) => showToast(message, 'error')}
+        {...editorOutcome(() => setEditorOpen(false), showToast)}
       />
       <InteractionEditor
         open={interactionOpen}
         initialProjectIds={profile !== null ? [profile.project.id] : []}
         initialPersonIds={profile?.people.map((member) => member.person.id) ?? []}
         initialOrganizationIds={profile?.organizations.map((member) => member.organization.id) ?? []}
-        onClose={() => setInteractionOpen(false)}
-        onSuccess={(_, message) => {
-          setInteractionOpen(false);
-          showToast(message);
-        }}
-        onError={(message) => showToast(message, 'error')}
+        {...editorOutcome(() => setInteractionOpen(false), showToast)}
       />
       <ReminderEditor
         open={reminderOpen}
@@ -299,12 +290,7 @@ export function ProjectsPage(): JSX.Element {
         initialPersonId={firstPerson}
         initialOrganizationId={firstOrganization}
         titleHint={profile !== null ? `跟进：${profile.project.name}` : undefined}
-        onClose={() => setReminderOpen(false)}
-        onSuccess={(_, message) => {
-          setReminderOpen(false);
-          showToast(message);
-        }}
-        onError={(message) => showToast(message, 'error')}
+        {...editorOutcome(() => setReminderOpen(false), showToast)}
       />
       <OrganizationDetail
         organizationId={organizationId}

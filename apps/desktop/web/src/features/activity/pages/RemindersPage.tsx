@@ -16,12 +16,13 @@ import {
   ReminderEditor,
 } from '../../../entities/records';
 import { useReminders } from '../api/reminderReads';
+import { ReminderSummary } from '../components/ReminderSummary';
 import { RowActions } from '../components/RowActions';
 import { SnoozeDialog } from '../components/SnoozeDialog';
 import { WindowedList } from '../components/WindowedList';
-import { formatShortDateTime } from '../hooks/activityFormat';
 import { pendingReminderActions, type PendingReminderHandlers } from '../hooks/reminderActions';
 import { groupReminders, reminderStatusLabel } from '../hooks/reminderGroups';
+import { editorOutcome } from '../hooks/editorOutcome';
 import { noticedStep } from '../hooks/noticedStep';
 
 const STATUS_FILTERS: ReadonlyArray<{ value: string; label: string }> = [
@@ -137,12 +138,7 @@ export function RemindersPage(): JSX.Element {
       <ReminderEditor
         open={editor !== null}
         reminder={editor?.reminder == null ? null : (items.find((item) => item.id === editor.reminder?.id) ?? editor.reminder)}
-        onClose={() => setEditor(null)}
-        onSuccess={(_saved, message) => {
-          setEditor(null);
-          showToast(message);
-        }}
-        onError={(message) => showToast(message, 'error')}
+        {...editorOutcome(() => setEditor(null), showToast)}
       />
     </div>
   );
@@ -158,16 +154,10 @@ function ReminderItem({ reminder, onEdit, onDelete, ...handlers }: ReminderItemP
   return (
     <li className="app-panel flex items-start justify-between gap-4 px-4 py-3" data-reminder-id={reminder.id}>
       <div className="min-w-0">
-        <p className="truncate font-medium text-ink-950">
-          <RecordText text={reminder.title} />
-        </p>
-        <p className="mt-0.5 text-xs text-ink-500">
-          <span>{reminder.reminder_type}</span>
-          {' · '}
-          <span>{formatShortDateTime(reminder.due_at, '未设置')}</span>
+        <ReminderSummary reminder={reminder} titleClassName="truncate font-medium text-ink-950">
           {' · '}
           <span data-status={reminder.effective_status}>{reminderStatusLabel(reminder.effective_status)}</span>
-        </p>
+        </ReminderSummary>
         <p className="mt-0.5 text-xs text-ink-600">{reminder.person !== null ? <RecordText text={reminder.person.name} /> : '未关联人物'}</p>
         {reminder.notes !== null && reminder.notes !== '' && <p className="mt-1 text-sm text-ink-700">{reminder.notes}</p>}
       </div>
