@@ -33,6 +33,38 @@ function Section({ title, children }: { title: string; children: ReactNode }): J
   );
 }
 
+interface ListLine {
+  key: number;
+  /** The record's own name or title. */
+  name: string;
+  detail: ReactNode;
+}
+
+/**
+ * A titled list of the person's records, one line each: its name, then what it is. `fit` keeps
+ * the detail whole and cuts a long name short.
+ */
+function ListSection({ title, emptyText, lines, fit = false }: { title: string; emptyText: string; lines: readonly ListLine[]; fit?: boolean }): JSX.Element {
+  return (
+    <Section title={title}>
+      {lines.length === 0 ? (
+        <p className="text-sm text-ink-500">{emptyText}</p>
+      ) : (
+        <ul className="flex flex-col gap-1">
+          {lines.map((line) => (
+            <li key={line.key} className="flex items-center justify-between gap-2 text-sm">
+              <span className={fit ? 'truncate font-medium text-ink-800' : 'font-medium text-ink-800'}>
+                <RecordText text={line.name} />
+              </span>
+              <span className={fit ? 'shrink-0 text-ink-500' : 'text-ink-500'}>{line.detail}</span>
+            </li>
+          ))}
+        </ul>
+      )}
+    </Section>
+  );
+}
+
 function present(value: string | null | undefined): value is string {
   return value !== null && value !== undefined && value.trim() !== '';
 }
@@ -127,59 +159,38 @@ export function PersonProfilePanel({
           );
         })}
       </div>
-      <Section title="你们的关系">
-        {relationships.length === 0 ? (
-          <p className="text-sm text-ink-500">暂无关联人物。</p>
-        ) : (
-          <ul className="flex flex-col gap-1">
-            {relationships.map((relationship) => (
-              <li key={relationship.id} className="flex items-center justify-between gap-2 text-sm">
-                <span className="font-medium text-ink-800">
-                  <RecordText text={relationship.other_person.name} />
-                </span>
-                <span className="text-ink-500">
-                  <RecordText text={relationship.relation_type} />
-                  <span> · 强度 </span>
-                  <span>{relationship.strength}</span>
-                </span>
-              </li>
-            ))}
-          </ul>
-        )}
-      </Section>
+      <ListSection
+        title="你们的关系"
+        emptyText="暂无关联人物。"
+        lines={relationships.map((relationship) => ({
+          key: relationship.id,
+          name: relationship.other_person.name,
+          detail: (
+            <>
+              <RecordText text={relationship.relation_type} />
+              <span> · 强度 </span>
+              <span>{relationship.strength}</span>
+            </>
+          ),
+        }))}
+      />
       {archivesPanel}
-      <Section title="最近联系">
-        {interactions.length === 0 ? (
-          <p className="text-sm text-ink-500">暂无联系记录。</p>
-        ) : (
-          <ul className="flex flex-col gap-1">
-            {interactions.map((interaction) => (
-              <li key={interaction.id} className="flex items-center justify-between gap-2 text-sm">
-                <span className="truncate font-medium text-ink-800">
-                  <RecordText text={interaction.title} />
-                </span>
-                <span className="shrink-0 text-ink-500">{`${interaction.interaction_type} · ${formatDateTime(interaction.occurred_at)}`}</span>
-              </li>
-            ))}
-          </ul>
-        )}
-      </Section>
-      <Section title="提醒">
-        {reminders.length === 0 ? (
-          <p className="text-sm text-ink-500">暂无待处理提醒。</p>
-        ) : (
-          <ul className="flex flex-col gap-1">
-            {reminders.map((reminder) => (
-              <li key={reminder.id} className="flex items-center justify-between gap-2 text-sm">
-                <span className="truncate font-medium text-ink-800">
-                  <RecordText text={reminder.title} />
-                </span>
-                <span className="shrink-0 text-ink-500">{formatDateTime(reminder.due_at)}</span>
-              </li>
-            ))}
-          </ul>
-        )}
-      </Section>
+      <ListSection
+        title="最近联系"
+        emptyText="暂无联系记录。"
+        fit
+        lines={interactions.map((interaction) => ({
+          key: interaction.id,
+          name: interaction.title,
+          detail: `${interaction.interaction_type} · ${formatDateTime(interaction.occurred_at)}`,
+        }))}
+      />
+      <ListSection
+        title="提醒"
+        emptyText="暂无待处理提醒。"
+        fit
+        lines={reminders.map((reminder) => ({ key: reminder.id, name: reminder.title, detail: formatDateTime(reminder.due_at) }))}
+      />
       <Section title="关系备注">
         <p className="whitespace-pre-wrap text-sm text-ink-700">{present(person.notes) ? <RecordText text={person.notes} /> : '暂无备注。'}</p>
       </Section>
