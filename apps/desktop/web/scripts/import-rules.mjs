@@ -3,7 +3,7 @@
 // The page is built in layers, each importing only the ones below it:
 //
 //   main.tsx      the entry
-//   shell/app/    the root: mounts the features' pages and dialogs and composes them
+//   app/          the root: mounts the features' pages and dialogs and composes them
 //   features/     one folder a screen or dialog family; features do not import each other
 //   entities/     what several features show (records, their reads and the views of them), in
 //                 the order of ENTITY_ORDER: an entity imports only the entities before it
@@ -12,8 +12,8 @@
 //
 //  1. A feature's or an entity's insides are its own: from outside features/<name>/ or
 //     entities/<name>/ only its public index.ts may be imported (tests included).
-//  2. Nothing but the root itself and the entry (main.tsx) imports the root in shell/app/, so
-//     that the rest stays below it; tests may, to render it.
+//  2. Nothing but the root itself and the entry (main.tsx) imports the root in app/, so that
+//     the rest stays below it; tests may, to render it.
 
 /** Bottom first: an entity may import only those listed before it. */
 export const ENTITY_ORDER = ['workspace', 'insights', 'person', 'records', 'details'];
@@ -41,17 +41,13 @@ export function importViolation(importer, target) {
     }
     if (to.layer === 'features') {
       if (from?.layer === 'features') {
-        return `a feature imports no other feature; move what both show into entities/ or compose them in shell/app/`;
+        return `a feature imports no other feature; move what both show into entities/ or compose them in app/`;
       }
       if (from?.layer === 'entities') return 'an entity imports no feature';
-      if (importer.startsWith('shell/') && !importer.startsWith('shell/app/')) {
-        return 'the frame imports no feature; only shell/app/ mounts them';
-      }
+      if (importer.startsWith('shell/')) return 'the frame imports no feature; only app/ mounts them';
     }
     if (to.layer === 'entities') {
-      if (importer.startsWith('shell/') && !importer.startsWith('shell/app/')) {
-        return 'the frame imports no entity; the frame lies below them';
-      }
+      if (importer.startsWith('shell/')) return 'the frame imports no entity; the frame lies below them';
       if (from?.layer === 'entities') {
         const below = ENTITY_ORDER.indexOf(to.name);
         const above = ENTITY_ORDER.indexOf(from.name);
@@ -62,10 +58,10 @@ export function importViolation(importer, target) {
       }
     }
   }
-  if (target.startsWith('shell/app/') && !importer.startsWith('shell/app/') && importer !== 'main.tsx' && !isTest(importer)) {
+  if (target.startsWith('app/') && !importer.startsWith('app/') && importer !== 'main.tsx' && !isTest(importer)) {
     return from?.layer === 'entities'
-      ? 'an entity imports nothing of the root in shell/app/'
-      : 'only the entry imports the application root in shell/app/';
+      ? 'an entity imports nothing of the root in app/'
+      : 'only the entry imports the application root in app/';
   }
   return null;
 }

@@ -1,8 +1,8 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './styles/index.css';
-import { App } from './shell/app/App';
-import { AppProviders } from './shell/app/AppProviders';
+import { App } from './app/App';
+import { AppProviders } from './app/AppProviders';
 import { DomTranslator } from './shell/i18n/DomTranslator';
 import { initI18n } from './shell/i18n/i18n';
 import { readInitialTheme, showTheme } from './shell/theme/theme';

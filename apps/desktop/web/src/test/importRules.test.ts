@@ -9,24 +9,24 @@ describe('importViolation', () => {
     ['features/settings/hooks/useSettingsWorkspace.ts', 'features/settings/components/settingsText.ts', null],
     ['features/settings/hooks/useSettingsWorkspace.ts', 'shell/ui/pageReload.ts', null],
     ['entities/details/components/TagDetail.tsx', 'entities/details/components/detailParts.tsx', null],
-    ['shell/app/App.tsx', 'features/settings/index.ts', null],
-    ['shell/app/App.tsx', 'shell/layout/AppLayout.tsx', null],
+    ['app/App.tsx', 'features/settings/index.ts', null],
+    ['app/App.tsx', 'shell/layout/AppLayout.tsx', null],
     ['shell/layout/Sidebar.tsx', 'shell/navigation/routeKeys.ts', null],
-    ['main.tsx', 'shell/app/App.tsx', null],
-    ['shell/app/App.test.tsx', 'features/people/index.ts', null],
-    ['features/settings/components/SettingsDialog.test.tsx', 'shell/app/AppProviders.tsx', null],
+    ['main.tsx', 'app/App.tsx', null],
+    ['app/App.test.tsx', 'features/people/index.ts', null],
+    ['features/settings/components/SettingsDialog.test.tsx', 'app/AppProviders.tsx', null],
     // features and the root build on the entities' public faces, entities on lower entities and the frame
     ['features/settings/hooks/useSettingsWorkspace.ts', 'entities/workspace/index.ts', null],
     ['features/people/pages/PersonsPage.tsx', 'entities/details/index.ts', null],
-    ['shell/app/App.tsx', 'entities/records/index.ts', null],
+    ['app/App.tsx', 'entities/records/index.ts', null],
     ['entities/details/components/ProjectDrawer.tsx', 'entities/records/index.ts', null],
     ['entities/records/components/InteractionEditor.tsx', 'entities/person/index.ts', null],
     ['entities/person/api/peopleReads.ts', 'entities/insights/index.ts', null],
     ['entities/person/components/PersonPicker.tsx', 'shell/ui/RecordText.tsx', null],
     // reaching into another feature or entity
     ['features/settings/components/SettingsDialog.tsx', 'features/update/components/UpdatePanel.tsx', 'reaches into'],
-    ['shell/app/routePages.tsx', 'features/people/pages/PersonsPage.tsx', 'reaches into'],
-    ['shell/app/App.test.tsx', 'features/onboarding/api/onboardingSteps.ts', 'reaches into'],
+    ['app/routePages.tsx', 'features/people/pages/PersonsPage.tsx', 'reaches into'],
+    ['app/App.test.tsx', 'features/onboarding/api/onboardingSteps.ts', 'reaches into'],
     ['features/activity/pages/TodayPage.tsx', 'entities/insights/components/HeatmapCalendar.tsx', 'reaches into'],
     ['entities/details/components/ProjectDrawer.tsx', 'entities/records/api/projectReads.ts', 'reaches into'],
     // one feature importing another, tests included
@@ -36,7 +36,7 @@ describe('importViolation', () => {
     // an entity importing a feature or the root
     ['entities/records/components/SavedDownloadNotice.tsx', 'features/workspace/index.ts', 'an entity imports no feature'],
     ['entities/details/components/organizationScreens.test.tsx', 'features/people/index.ts', 'an entity imports no feature'],
-    ['entities/person/api/peopleReads.ts', 'shell/app/queryClient.ts', 'an entity imports nothing of the root'],
+    ['entities/person/api/peopleReads.ts', 'app/queryClient.ts', 'an entity imports nothing of the root'],
     // an entity importing one at or above its own level: no circle between entities
     ['entities/records/components/InteractionEditor.tsx', 'entities/details/index.ts', 'lies below entities/details/'],
     ['entities/person/api/peopleReads.ts', 'entities/records/index.ts', 'lies below entities/records/'],
@@ -47,8 +47,8 @@ describe('importViolation', () => {
     ['shell/ui/Modal.tsx', 'features/onboarding/index.ts', 'the frame imports no feature'],
     ['shell/ui/SideDrawer.tsx', 'entities/person/index.ts', 'the frame imports no entity'],
     // the root imported from below
-    ['shell/layout/Sidebar.tsx', 'shell/app/navigationStore.ts', 'only the entry'],
-    ['features/people/pages/PersonsPage.tsx', 'shell/app/App.tsx', 'only the entry'],
+    ['shell/layout/Sidebar.tsx', 'app/navigationStore.ts', 'only the entry'],
+    ['features/people/pages/PersonsPage.tsx', 'app/App.tsx', 'only the entry'],
   ])('%s → %s', (importer, target, expected) => {
     const reason = importViolation(importer, target);
     if (expected === null) expect(reason).toBeNull();

@@ -1,7 +1,7 @@
 import type { ReactElement, ReactNode } from 'react';
 import { notifyManager, QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render, renderHook, type RenderHookResult, type RenderResult } from '@testing-library/react';
-import { useNativeEventInvalidation } from '../shell/app/useNativeEventInvalidation';
+import { useNativeEventInvalidation } from '../app/useNativeEventInvalidation';
 
 // Answers reach the screen in the same turn as they arrive, not on a later timer: tests that
 // move a fake clock by hand see a read's answer as soon as its promise settles.

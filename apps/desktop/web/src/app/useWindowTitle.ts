@@ -1,7 +1,7 @@
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
-import { desktopBridge } from '../bridge';
-import { languageCodeOf, productName } from '../i18n/language';
+import { desktopBridge } from '../shell/bridge';
+import { languageCodeOf, productName } from '../shell/i18n/language';
 
 /** Keeps the native window's title in the page's language; failures are of no consequence. */
 export function useWindowTitle(): void {

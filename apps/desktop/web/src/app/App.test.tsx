@@ -1,18 +1,18 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import i18next from 'i18next';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { AVAILABLE_STATUS, installFakeBridge } from '../../test/fakeBridge';
-import { DESKTOP_UNAVAILABLE_SENTENCE, unwrapMutationResult } from '../bridge';
-import { ONBOARDING_STORAGE_KEY, SHORTCUT_HINT_STORAGE_KEY } from '../../features/onboarding';
+import { AVAILABLE_STATUS, installFakeBridge } from '../test/fakeBridge';
+import { DESKTOP_UNAVAILABLE_SENTENCE, unwrapMutationResult } from '../shell/bridge';
+import { ONBOARDING_STORAGE_KEY, SHORTCUT_HINT_STORAGE_KEY } from '../features/onboarding';
 import { App } from './App';
 import { AppProviders } from './AppProviders';
-import { useNavigationStore } from '../navigation/navigationStore';
+import { useNavigationStore } from '../shell/navigation/navigationStore';
 import { createQueryClient } from './queryClient';
-import { readKey } from '../query/domainKeys';
+import { readKey } from '../shell/query/domainKeys';
 
 const failingTags = vi.hoisted(() => ({ fail: false }));
-vi.mock('../../features/people', async (importOriginal) => ({
-  ...(await importOriginal<typeof import('../../features/people')>()),
+vi.mock('../features/people', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('../features/people')>()),
   TagsPage: () => {
     if (failingTags.fail) throw new Error('标签详情加载失败。');
     return <h1>标签管理</h1>;

@@ -1,7 +1,7 @@
 import { useEffect } from 'react';
 import type { QueryClient } from '@tanstack/react-query';
-import { MUTATION_RESULT_EVENT } from '../bridge';
-import { PENDING_OPERATIONS_QUERY_KEY } from '../navigation/queryKeys';
+import { MUTATION_RESULT_EVENT } from '../shell/bridge';
+import { PENDING_OPERATIONS_QUERY_KEY } from '../shell/navigation/queryKeys';
 
 /**
  * A write that the native side could only queue succeeds like any other, so without this the

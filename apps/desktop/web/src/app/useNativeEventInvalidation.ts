@@ -1,10 +1,10 @@
 import { useEffect } from 'react';
 import type { QueryClient } from '@tanstack/react-query';
-import { isDesktopShell, listenNative } from '../bridge';
-import { PENDING_OPERATIONS_QUERY_KEY, queryKeysForDomains } from '../navigation/queryKeys';
-import { dependsOnDomain } from '../query/domainKeys';
-import { onDomainChange } from '../query/domainChanges';
-import { createInvalidationBatcher } from '../query/invalidationBatcher';
+import { isDesktopShell, listenNative } from '../shell/bridge';
+import { PENDING_OPERATIONS_QUERY_KEY, queryKeysForDomains } from '../shell/navigation/queryKeys';
+import { dependsOnDomain } from '../shell/query/domainKeys';
+import { onDomainChange } from '../shell/query/domainChanges';
+import { createInvalidationBatcher } from '../shell/query/invalidationBatcher';
 
 /** Reads again every query whose answer is made of one of the changed record kinds. */
 export function invalidateDomains(client: QueryClient, domains: readonly string[]): Promise<void> {

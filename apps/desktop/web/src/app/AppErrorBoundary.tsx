@@ -1,6 +1,6 @@
 import { Component, type ErrorInfo, type ReactNode } from 'react';
 import { TriangleAlert } from 'lucide-react';
-import { pageReload } from '../ui/pageReload';
+import { pageReload } from '../shell/ui/pageReload';
 
 export interface AppErrorBoundaryProps {
   resetKey: string;
