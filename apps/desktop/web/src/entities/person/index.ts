@@ -63,7 +63,7 @@ export type {
 export { ContactButtons, type ContactButtonsProps } from './components/ContactButtons';
 export { OrganizationPicker, type OrganizationPickerProps } from './components/OrganizationPicker';
 export { PersonAvatar, type PersonAvatarSize } from './components/PersonAvatar';
-export { PersonPicker, type PersonPickerProps } from './components/PersonPicker';
+export { PersonPicker, toggledSelection, type PersonPickerProps } from './components/PersonPicker';
 export { avatarPresets, avatarImageSource, normalizeAvatarValue, type AvatarPreset } from './components/avatarPresets';
 export { formatDate, formatDateTime, formatMonthDay } from './components/personDates';
 export {

@@ -61,4 +61,3 @@ export { editsOnto } from './hooks/editsOnto';
 export { navigateTo } from './hooks/navigateTo';
 export { useOpeningCount } from './hooks/useOpeningCount';
 export { useRecordSave } from './hooks/useRecordSave';
-export { useSettledText } from './hooks/useSettledText';

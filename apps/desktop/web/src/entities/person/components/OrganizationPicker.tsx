@@ -4,6 +4,7 @@ import { RecordText } from '../../../shell/ui/RecordText';
 import { showBidiControls } from '../../../shell/ui/bidi';
 import { useOrganizationsList } from '../api/peopleReads';
 import { useDebouncedValue } from '../hooks/useDebouncedValue';
+import { toggledSelection } from './PersonPicker';
 
 export interface OrganizationPickerProps {
   label: string;
@@ -26,13 +27,7 @@ export function OrganizationPicker({ label, selectedIds, onChange, multiple = fa
   const organizations = listed.failed ? [] : (read.data?.items ?? []);
   const chips = organizations.filter((organization) => selectedIds.includes(organization.id));
 
-  const choose = (id: number): void => {
-    if (!multiple) {
-      onChange([id]);
-      return;
-    }
-    onChange(selectedIds.includes(id) ? selectedIds.filter((chosen) => chosen !== id) : [...selectedIds, id]);
-  };
+  const choose = (id: number): void => onChange(toggledSelection(selectedIds, id, multiple));
 
   let listBody: JSX.Element;
   if (listed.loading) {

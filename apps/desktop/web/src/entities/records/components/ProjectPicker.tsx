@@ -1,11 +1,11 @@
 import { useState } from 'react';
 import { Check, X } from 'lucide-react';
 import { useProjects } from '../api/projectReads';
-import { useSettledText } from '../hooks/useSettledText';
 import type { ProjectView } from '../api/nativeShapes';
 import { projectStatusLabel } from './projectLabels';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { showBidiControls } from '../../../shell/ui/bidi';
+import { toggledSelection, useDebouncedValue } from '../../person';
 
 export interface ProjectPickerProps {
   label: string;
@@ -19,15 +19,12 @@ export interface ProjectPickerProps {
 const SEARCH_PAUSE_MS = 180;
 const NO_PROJECTS: ProjectView[] = [];
 
-/** The next selection after a click on a row. */
-export function toggledProjectSelection(selectedIds: readonly number[], id: number, multiple: boolean): number[] {
-  if (!multiple) return [id];
-  return selectedIds.includes(id) ? selectedIds.filter((kept) => kept !== id) : [...selectedIds, id];
-}
+/** The next selection after a click on a row: as for any picker. */
+export const toggledProjectSelection = toggledSelection;
 
 export function ProjectPicker({ label, selectedIds, onChange, multiple = false, required = false }: ProjectPickerProps): JSX.Element {
   const [search, setSearch] = useState('');
-  const settledSearch = useSettledText(search, SEARCH_PAUSE_MS);
+  const settledSearch = useDebouncedValue(search, SEARCH_PAUSE_MS);
   const read = useProjects({ q: settledSearch, limit: 200 });
   const projects = read.data?.items ?? NO_PROJECTS;
   // Still typing, or the answer for what was typed has not come: the list is loading.

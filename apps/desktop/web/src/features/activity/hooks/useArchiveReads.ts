@@ -1,6 +1,7 @@
 import { useMemo } from 'react';
 import { errorText } from '../../../shell/ui/errorText';
-import { useArchive, useArchivePreview, useArchives, useSettledText, type ArchiveDto } from '../../../entities/records';
+import { useDebouncedValue } from '../../../entities/person';
+import { useArchive, useArchivePreview, useArchives, type ArchiveDto } from '../../../entities/records';
 import { usePeopleChoices } from '../api/todayReads';
 import type { ArchiveOpenedPreview } from '../components/ArchiveOpenedDialog';
 import type { PersonChoice } from '../components/ArchivePersonSelect';
@@ -30,7 +31,7 @@ export interface ArchiveReads {
 
 /** What the archives screen reads: the filtered list, the people to filter by, the chosen archive and the one opened. */
 export function useArchiveReads({ search, personFilter, selectedId, openedId }: ArchiveReadsInput): ArchiveReads {
-  const settledSearch = useSettledText(search, SEARCH_PAUSE_MS);
+  const settledSearch = useDebouncedValue(search, SEARCH_PAUSE_MS);
   const list = useArchives({ q: settledSearch, ...(personFilter !== '' ? { person_id: Number(personFilter) } : {}), limit: 100 });
   const peopleRead = usePeopleChoices();
   const selectedRead = useArchive(selectedId);

@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useState } from 'react';
 import { INTERACTIONS_FILTER_EVENT } from '../../../entities/details';
-import { useSettledText } from '../../../entities/records';
+import { useDebouncedValue } from '../../../entities/person';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { personFilterOf } from './timeline';
 
@@ -51,7 +51,7 @@ export function useInteractionFilters(): InteractionFilters {
   const [personFilter, setPersonFilter] = useState(personFilterFromAddress);
   const [typeFilter, setTypeFilter] = useState('');
   const [day, setDay] = useState(() => addressParam('date') ?? '');
-  const settledSearch = useSettledText(search, SEARCH_PAUSE_MS);
+  const settledSearch = useDebouncedValue(search, SEARCH_PAUSE_MS);
 
   const query = useMemo(
     () => ({

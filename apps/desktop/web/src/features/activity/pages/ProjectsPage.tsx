@@ -10,7 +10,6 @@ import {
   useProjects,
   deleteProject,
   type ProjectView,
-  useSettledText,
   InteractionEditor,
   ReminderEditor,
   formatMonthDay,
@@ -19,6 +18,7 @@ import {
   projectStatusChipClass,
   projectStatusLabel,
 } from '../../../entities/records';
+import { useDebouncedValue } from '../../../entities/person';
 import { editorOutcome } from '../hooks/editorOutcome';
 import { useOptionText } from '../hooks/useOptionText';
 import { OrganizationDetail, TagDetail, ProjectDrawer } from '../../../entities/details';
@@ -112,7 +112,7 @@ export function ProjectsPage(): JSX.Element {
   const [organizationId, setOrganizationId] = useState<number | null>(null);
   const [tagId, setTagId] = useState<number | null>(null);
   const optionText = useOptionText();
-  const settledSearch = useSettledText(search, SEARCH_PAUSE_MS);
+  const settledSearch = useDebouncedValue(search, SEARCH_PAUSE_MS);
   const list = useProjects({ q: settledSearch, status, category, limit: 200 });
   const items = list.data?.items ?? NO_PROJECTS;
   const rows = useMemo(() => pairsOf(items), [items]);
