@@ -59,5 +59,6 @@ export {
 export { readStoredTime, sharedDateFormat, storedTimeInputValue } from './hooks/dateFormatters';
 export { editsOnto } from './hooks/editsOnto';
 export { navigateTo } from './hooks/navigateTo';
+export { offerDownload } from './hooks/offerDownload';
 export { useOpeningCount } from './hooks/useOpeningCount';
 export { useRecordSave } from './hooks/useRecordSave';

@@ -1,22 +1,10 @@
 import { copyText } from '../../../shell/ui/clipboard';
 import { openExternal, websiteHref } from '../../../shell/ui/externalLinks';
+import { offerDownload } from '../../records';
 
-/**
- * Offers a text as a file download under the given name; the web view's download handling
- * decides where it is written.
- */
+/** Offers a text as a file download under the given name. */
 export function downloadTextFile(text: string, fileName: string, mediaType: string): void {
-  const url = URL.createObjectURL(new Blob([text], { type: mediaType }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = fileName;
-  link.rel = 'noopener';
-  link.style.display = 'none';
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  // The download has taken its copy once the click has been handled.
-  window.setTimeout(() => URL.revokeObjectURL(url), 30_000);
+  offerDownload(new Blob([text], { type: mediaType }), fileName);
 }
 
 /**

@@ -1,5 +1,6 @@
 // How an archive's file reaches the person: shown in the window when the window can show it,
 // else handed to the web view's download handling, which writes it to the download folder.
+import { offerDownload } from '../hooks/offerDownload';
 
 /** The file's type without parameters, in lower case. */
 function essence(mimeType: string | null | undefined): string {
@@ -24,18 +25,7 @@ export function shownInPlace(mimeType: string | null | undefined, fileName?: str
 export async function downloadArchiveFile(url: string, fileName: string | null | undefined): Promise<void> {
   const response = await fetch(url);
   if (!response.ok) throw new Error(ARCHIVE_FILE_UNREADABLE);
-  const blob = await response.blob();
-  const href = URL.createObjectURL(blob);
-  const link = document.createElement('a');
-  link.href = href;
-  link.download = fileName !== null && fileName !== undefined && fileName !== '' ? fileName : 'attachment';
-  link.rel = 'noopener';
-  link.style.display = 'none';
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  // The download has taken its copy once the click has been handled.
-  window.setTimeout(() => URL.revokeObjectURL(href), 30_000);
+  offerDownload(await response.blob(), fileName !== null && fileName !== undefined && fileName !== '' ? fileName : 'attachment');
 }
 
 export const ARCHIVE_FILE_UNREADABLE = '无法读取该档案的文件。';
