@@ -1,7 +1,8 @@
-import { useTranslation } from 'react-i18next';
 import { showBidiControls } from '../../../shell/ui/bidi';
 import { INTERACTION_TYPES, type PersonSummary } from '../../../entities/records';
 import type { InteractionFilters } from '../hooks/useInteractionFilters';
+import { useOptionText } from '../hooks/useOptionText';
+import { FilterSelect } from './FilterSelect';
 
 export interface InteractionFilterBarProps {
   filters: InteractionFilters;
@@ -11,7 +12,7 @@ export interface InteractionFilterBarProps {
 /** The search, the person and the type to show, and the day when one is chosen. */
 export function InteractionFilterBar({ filters, people }: InteractionFilterBarProps): JSX.Element {
   // Choices inside a select are not rewritten by the page translator: they are translated here.
-  const { t } = useTranslation();
+  const optionText = useOptionText();
   const { search, setSearch, personFilter, setPersonFilter, typeFilter, setTypeFilter, day, clearDay } = filters;
   return (
     <>
@@ -24,7 +25,7 @@ export function InteractionFilterBar({ filters, people }: InteractionFilterBarPr
           onChange={(event) => setSearch(event.target.value)}
         />
         <select className="app-input" aria-label="人物" value={personFilter} onChange={(event) => setPersonFilter(event.target.value)}>
-          <option value="">{t('全部人物')}</option>
+          <option value="">{optionText('全部人物')}</option>
           {people.map((person) => (
             <option key={person.id} value={String(person.id)}>
               {showBidiControls(person.name)}
@@ -32,14 +33,7 @@ export function InteractionFilterBar({ filters, people }: InteractionFilterBarPr
           ))}
           {personFilter !== '' && !people.some((person) => String(person.id) === personFilter) && <option value={personFilter}>#{personFilter}</option>}
         </select>
-        <select className="app-input" aria-label="类型" value={typeFilter} onChange={(event) => setTypeFilter(event.target.value)}>
-          <option value="">{t('全部类型')}</option>
-          {INTERACTION_TYPES.map((type) => (
-            <option key={type} value={type}>
-              {t(type)}
-            </option>
-          ))}
-        </select>
+        <FilterSelect label="类型" value={typeFilter} onChange={setTypeFilter} allLabel="全部类型" choices={INTERACTION_TYPES} />
       </div>
       {day !== '' && (
         <div className="flex items-center gap-2 text-sm" data-testid="date-filter">

@@ -20,8 +20,8 @@ import {
 } from '../../../entities/records';
 import { useDebouncedValue } from '../../../entities/person';
 import { editorOutcome } from '../hooks/editorOutcome';
-import { useOptionText } from '../hooks/useOptionText';
 import { OrganizationDetail, TagDetail, ProjectDrawer } from '../../../entities/details';
+import { FilterSelect } from '../components/FilterSelect';
 import { ProjectEditor } from '../components/ProjectEditor';
 import { WindowedList } from '../components/WindowedList';
 
@@ -111,7 +111,6 @@ export function ProjectsPage(): JSX.Element {
   const [reminderOpen, setReminderOpen] = useState(false);
   const [organizationId, setOrganizationId] = useState<number | null>(null);
   const [tagId, setTagId] = useState<number | null>(null);
-  const optionText = useOptionText();
   const settledSearch = useDebouncedValue(search, SEARCH_PAUSE_MS);
   const list = useProjects({ q: settledSearch, status, category, limit: 200 });
   const items = list.data?.items ?? NO_PROJECTS;
@@ -201,22 +200,8 @@ export function ProjectsPage(): JSX.Element {
           <Search size={15} className="pointer-events-none absolute left-3 top-1/2 -translate-y-1/2 text-ink-400" aria-hidden="true" />
           <input className="app-input w-full !pl-9" value={search} placeholder="搜索项目名称" onChange={(event) => setSearch(event.target.value)} />
         </label>
-        <select className="app-input" aria-label="类型" value={category} onChange={(event) => setCategory(event.target.value)}>
-          <option value="">{optionText('全部类型')}</option>
-          {PROJECT_CATEGORIES.map((option) => (
-            <option key={option} value={option}>
-              {optionText(option)}
-            </option>
-          ))}
-        </select>
-        <select className="app-input" aria-label="状态" value={status} onChange={(event) => setStatus(event.target.value)}>
-          <option value="">{optionText('全部状态')}</option>
-          {PROJECT_STATUSES.map(([value, label]) => (
-            <option key={value} value={value}>
-              {optionText(label)}
-            </option>
-          ))}
-        </select>
+        <FilterSelect label="类型" value={category} onChange={setCategory} allLabel="全部类型" choices={PROJECT_CATEGORIES} />
+        <FilterSelect label="状态" value={status} onChange={setStatus} allLabel="全部状态" choices={PROJECT_STATUSES} />
       </div>
 
       {items.length === 0 ? (

@@ -1,5 +1,4 @@
 import { Pencil, Plus, Trash2 } from 'lucide-react';
-import { useTranslation } from 'react-i18next';
 import { useMemo, useState } from 'react';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
@@ -17,6 +16,7 @@ import {
 } from '../../../entities/records';
 import { useReminders } from '../api/reminderReads';
 import { ReminderSummary } from '../components/ReminderSummary';
+import { FilterSelect } from '../components/FilterSelect';
 import { RowActions } from '../components/RowActions';
 import { SnoozeDialog } from '../components/SnoozeDialog';
 import { WindowedList } from '../components/WindowedList';
@@ -25,11 +25,10 @@ import { groupReminders, reminderStatusLabel } from '../hooks/reminderGroups';
 import { editorOutcome } from '../hooks/editorOutcome';
 import { noticedStep } from '../hooks/noticedStep';
 
-const STATUS_FILTERS: ReadonlyArray<{ value: string; label: string }> = [
-  { value: '', label: '全部状态' },
-  { value: 'pending', label: '待提醒' },
-  { value: 'completed', label: '已完成' },
-  { value: 'ignored', label: '已忽略' },
+const STATUS_FILTERS: ReadonlyArray<readonly [value: string, label: string]> = [
+  ['pending', '待提醒'],
+  ['completed', '已完成'],
+  ['ignored', '已忽略'],
 ];
 
 const NO_REMINDERS: ReminderView[] = [];
@@ -39,8 +38,6 @@ interface EditorTarget {
 }
 
 export function RemindersPage(): JSX.Element {
-  // Choices inside a select are not rewritten by the page translator: they are translated here.
-  const { t } = useTranslation();
   const { toast, clearToast, showToast, showError } = useToast();
   const [status, setStatus] = useState('');
   const [editor, setEditor] = useState<EditorTarget | null>(null);
@@ -83,13 +80,7 @@ export function RemindersPage(): JSX.Element {
         <StatTile label="已完成" value={completedCount} hint="已完成状态" />
       </div>
       <div>
-        <select className="app-input" aria-label="状态" value={status} onChange={(event) => setStatus(event.target.value)}>
-          {STATUS_FILTERS.map((filter) => (
-            <option key={filter.value} value={filter.value}>
-              {t(filter.label)}
-            </option>
-          ))}
-        </select>
+        <FilterSelect label="状态" value={status} onChange={setStatus} allLabel="全部状态" choices={STATUS_FILTERS} />
       </div>
       <ErrorBox text={error} />
       {loading ? (
