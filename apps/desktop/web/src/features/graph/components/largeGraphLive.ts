@@ -1,0 +1,89 @@
+import { toGraph, type GraphView } from './graphView';
+import type { GraphScene } from './largeGraphScene';
+import { NodeGrid } from './nodeGrid';
+import { NodePlaces } from './nodePlaces';
+
+/** The places of the drawn nodes in scene order, made anew when the scene or a place changes. */
+export interface Placed {
+  scene: GraphScene;
+  version: number;
+  xs: Float64Array;
+  ys: Float64Array;
+  radii: Float64Array;
+  grid: NodeGrid | null;
+}
+
+export interface Gesture {
+  pointer: number;
+  node: number;
+  startX: number;
+  startY: number;
+  lastX: number;
+  lastY: number;
+  moved: boolean;
+}
+
+/** What the large canvas keeps between frames, outside React's renders. */
+export interface Live {
+  view: GraphView | null;
+  places: NodePlaces;
+  placed: Placed | null;
+  layoutKey: string | null;
+  size: { width: number; height: number; ratio: number };
+  frame: number | undefined;
+  gesture: Gesture | null;
+  pictures: Map<string, HTMLImageElement>;
+}
+
+export function placedOf(live: Live, scene: GraphScene): Placed {
+  const current = live.placed;
+  if (current !== null && current.scene === scene && current.version === live.places.version) return current;
+  const count = scene.nodes.length;
+  const xs = new Float64Array(count);
+  const ys = new Float64Array(count);
+  const radii = new Float64Array(count);
+  scene.nodes.forEach((node, index) => {
+    const at = live.places.get(node.id);
+    xs[index] = at?.x ?? 0;
+    ys[index] = at?.y ?? 0;
+    radii[index] = node.radius;
+  });
+  live.placed = { scene, version: live.places.version, xs, ys, radii, grid: null };
+  return live.placed;
+}
+
+/** A canvas's state before anything is drawn. */
+export function freshLive(): Live {
+  return {
+    view: null,
+    places: new NodePlaces(),
+    placed: null,
+    layoutKey: null,
+    size: { width: 0, height: 0, ratio: 1 },
+    frame: undefined,
+    gesture: null,
+    pictures: new Map(),
+  };
+}
+
+/** The node under a point of the surface, or -1. */
+export function nodeAt(live: Live, scene: GraphScene, x: number, y: number, slack: number): number {
+  if (live.view === null) return -1;
+  const placed = placedOf(live, scene);
+  placed.grid ??= new NodeGrid(placed.xs, placed.ys, placed.radii);
+  const at = toGraph(live.view, { x, y });
+  return placed.grid.hit(at.x, at.y, slack / live.view.scale);
+}
+
+/** A node's picture once loaded; it is asked for the first time a node needs it on screen. */
+export function pictureOf(live: Live, source: string, loaded: () => void): HTMLImageElement | null {
+  let image = live.pictures.get(source);
+  if (image === undefined) {
+    image = new Image();
+    image.decoding = 'async';
+    image.onload = loaded;
+    image.src = source;
+    live.pictures.set(source, image);
+  }
+  return image.complete && image.naturalWidth > 0 ? image : null;
+}
