@@ -9,7 +9,8 @@ import { useEgoGraph, useGraph, useGraphTags } from '../api/graphReads';
 import type { GraphData, GraphNode } from '../api/graphTypes';
 import { GraphCanvas, type FocusRequest, type ZoomCommand } from '../components/GraphCanvas';
 import { GraphNodeCard } from '../components/GraphNodeCard';
-import { GraphFilterPanel, GraphToolbar, type GraphMode } from '../components/GraphToolbar';
+import { GraphFilterPanel } from '../components/GraphFilterPanel';
+import { GraphToolbar, type GraphMode } from '../components/GraphToolbar';
 import {
   dedupeGraph,
   defaultGraphFilter,
