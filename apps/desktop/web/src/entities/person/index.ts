@@ -80,7 +80,6 @@ export {
   EMPTY_TAG_FORM,
   FALLBACK_RELATION_TYPES,
   formatDetailTime,
-  importFailureText,
   isAccessRefusal,
   moreWarningsText,
   nextSortOrder,

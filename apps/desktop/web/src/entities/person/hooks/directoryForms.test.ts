@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
+import { errorText } from '../../../shell/ui/errorText';
 import type { ImportCandidate } from '../api/directoryShapes';
 import {
   applyImportPayload,
   formatDetailTime,
-  importFailureText,
   isAccessRefusal,
   nextSortOrder,
   organizationChanges,
@@ -184,8 +184,8 @@ describe('contacts import', () => {
     [{ code: 'io', message: '无法读取 vCard 文件。', retryable: false }, '无法读取 vCard 文件。'],
     ['   ', '操作失败，请稍后重试。'],
     [42, '操作失败，请稍后重试。'],
-  ])('failure %j reads %j', (failure, expected) => {
-    expect(importFailureText(failure)).toBe(expected);
+  ])('an import failure %j reads %j', (failure, expected) => {
+    expect(errorText(failure)).toBe(expected);
   });
 
   it.each([

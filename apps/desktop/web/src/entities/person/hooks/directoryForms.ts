@@ -1,4 +1,3 @@
-import { errorText } from '../../../shell/ui/errorText';
 import type {
   ApplyImportPayload,
   ImportCandidate,
@@ -170,11 +169,6 @@ export function warningsSummary(warnings: readonly string[]): { shown: string; c
 /** The tail that follows the first three warnings when there are more. */
 export function moreWarningsText(count: number): string {
   return ` 等 ${count} 条提示。`;
-}
-
-/** A failed read or import as the dialog shows it. */
-export function importFailureText(failure: unknown): string {
-  return errorText(failure);
 }
 
 /** Whether a failure asks the user for access rather than telling what went wrong. */
