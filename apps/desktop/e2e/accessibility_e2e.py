@@ -195,17 +195,7 @@ return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}T${pad(d.
 
 def start(h, language, theme):
     """Starts the page again in a language and theme, with the first-use aids out of the way."""
-    h.driver.script("""
-const [language, theme] = arguments;
-window.localStorage.setItem('quillory:onboarding-completed', 'true');
-window.localStorage.setItem('quillory:shortcut-hint-shown', 'true');
-window.localStorage.setItem('quillory-language', language);
-window.localStorage.setItem('quillory-theme', theme);
-window.location.reload();
-return true;
-""", language, theme)
-    time.sleep(0.5)
-    if not wait_for(h.driver, "return !!document.querySelector('nav button[data-route]');", 30):
+    if not h.start_page(language, theme):
         return False
     with open(AXE_PATH, encoding="utf-8") as f:
         source = f.read()

@@ -185,15 +185,7 @@ return JSON.stringify({ pages, body: document.body ? document.body.innerText.sli
 
 def archive_files_checks(h, person_id):
     # The screens in Chinese, past the first-run steps.
-    h.driver.script("""
-window.localStorage.setItem('quillory:onboarding-completed', 'true');
-window.localStorage.setItem('quillory:shortcut-hint-shown', 'true');
-window.localStorage.setItem('quillory-language', 'zh-CN');
-window.location.reload();
-return true;
-""")
-    time.sleep(0.5)
-    wait_for(h.driver, "return !!document.querySelector('nav button[data-route]');", 30)
+    h.start_page("zh-CN")
     h.driver.script("""
 window.history.pushState(null, '', '/archives');
 window.dispatchEvent(new PopStateEvent('popstate'));

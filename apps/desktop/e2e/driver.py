@@ -210,6 +210,35 @@ return true;
 """, seconds, text))
 
 
+# The key WebDriver gives an element under in its answers.
+ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
+
+
+def find_element(driver, css, seconds=10):
+    """The first element matching the selector, once there is one, or None."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        found = driver.s("POST", "/elements", {"using": "css selector", "value": css})
+        if found:
+            return found[0][ELEMENT]
+        time.sleep(0.3)
+    return None
+
+
+def type_text(driver, css, text, clear=False):
+    """Types as a person does; types again when the field did not end up holding the text."""
+    element = find_element(driver, css)
+    if element is None:
+        return False
+    for attempt in range(3):
+        if clear or attempt > 0:
+            # Select all and delete, as a person does, so the page hears every change.
+            driver.s("POST", f"/element/{element}/value", {"text": "\ue009a\ue000\ue003"})
+        if text:
+            driver.s("POST", f"/element/{element}/value", {"text": text})
+        if wait_for(driver, "return document.querySelector(arguments[0]).value === arguments[1];", 3, css, text):
+            return True
+    return False
 
 
 class Harness:
@@ -321,6 +350,21 @@ class Harness:
     def check(self, name, ok, detail=""):
         self.run.check(name, ok, detail)
         return ok
+
+    def start_page(self, language="zh-CN", theme=None, seconds=30):
+        """The page started again past the first-use aids, in a language (and a theme, when
+        given): true once its navigation is drawn."""
+        self.driver.script("""
+const [language, theme] = arguments;
+window.localStorage.setItem('quillory:onboarding-completed', 'true');
+window.localStorage.setItem('quillory:shortcut-hint-shown', 'true');
+window.localStorage.setItem('quillory-language', language);
+if (theme !== null) window.localStorage.setItem('quillory-theme', theme);
+window.location.reload();
+return true;
+""", language, theme)
+        time.sleep(0.5)
+        return bool(wait_for(self.driver, "return !!document.querySelector('nav button[data-route]');", seconds))
 
     def wait_ready(self, seconds=60):
         return bool(wait_for(self.driver,

@@ -4,7 +4,6 @@ arrow keys and opened with Enter or a click, each on its own page. The sidebar's
 opens the reminders, projects, archives and tags pages."""
 
 import json
-import time
 
 from driver import unwrap, wait_for
 
@@ -52,15 +51,7 @@ def run(h):
     person = unwrap(h.invoke("create_person", {"payload": {"name": "青禾", "organization_id": organization.get("id")}})) or {}
     unwrap(h.invoke("create_tag", {"payload": {"name": "青年", "color": "#2563eb"}}))
     h.check("records to find", isinstance(person.get("id"), int), dumps(person))
-    h.driver.script("""
-window.localStorage.setItem('quillory:onboarding-completed', 'true');
-window.localStorage.setItem('quillory:shortcut-hint-shown', 'true');
-window.localStorage.setItem('quillory-language', 'zh-CN');
-window.location.reload();
-return true;
-""")
-    time.sleep(0.5)
-    wait_for(h.driver, "return !!document.querySelector('nav button[data-route]');", 30)
+    h.start_page("zh-CN")
     go(h, "/today")
 
     # Ctrl+K puts the focus into the top bar's field

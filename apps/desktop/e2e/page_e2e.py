@@ -2,10 +2,7 @@
 language is not Chinese): the setup screen, a folder that is not a workspace, Settings in the
 dark theme, the search shortcut, and an open workspace folder that vanishes and comes back."""
 
-import json
-import os
 import re
-import shutil
 import time
 
 from driver import click_button, wait_for

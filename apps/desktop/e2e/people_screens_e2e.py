@@ -12,11 +12,10 @@ import struct
 import time
 import zlib
 
-from driver import click_button, wait_for
+from driver import click_button, find_element, type_text, wait_for
 
 NAME = "people_screens"
 
-ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
 VISIBLE_TEXT = "return document.body ? document.body.innerText : '';"
 
 TOP_DIALOG = """
@@ -88,30 +87,6 @@ def panel_in_view(h):
     return {"inside": min(pixel) > 200, "pixel": pixel}
 
 
-def find(h, css, seconds=10):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        found = h.driver.s("POST", "/elements", {"using": "css selector", "value": css})
-        if found:
-            return found[0][ELEMENT]
-        time.sleep(0.3)
-    return None
-
-
-def type_into(h, css, text, clear=False):
-    element = find(h, css)
-    if element is None:
-        return False
-    for attempt in range(3):
-        if clear or attempt > 0:
-            h.driver.s("POST", f"/element/{element}/value", {"text": "\ue009a\ue000\ue003"})
-        if text:
-            h.driver.s("POST", f"/element/{element}/value", {"text": text})
-        if wait_for(h.driver, "return document.querySelector(arguments[0]).value === arguments[1];", 3, css, text):
-            return True
-    return False
-
-
 def press(h, key):
     """A key pressed as a person does, on whatever has the focus."""
     h.driver.s("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard", "actions": [
@@ -125,13 +100,7 @@ def dialog_titles(h):
 
 
 def open_people(h, language):
-    h.driver.script(
-        "window.localStorage.setItem('quillory:onboarding-completed', 'true');"
-        "window.localStorage.setItem('quillory:shortcut-hint-shown', 'true');"
-        "window.localStorage.setItem('quillory-language', arguments[0]);"
-        "window.location.reload(); return true;", language)
-    time.sleep(0.5)
-    wait_for(h.driver, "return !!document.querySelector('nav button[data-route=\"persons\"]');", 30)
+    h.start_page(language)
     h.driver.script("document.querySelector('nav button[data-route=\"persons\"]').click(); return true;")
     return bool(wait_for(h.driver, "return location.pathname === '/persons' && !!document.querySelector('[data-testid=\"person-list\"]');", 20))
 
@@ -225,7 +194,7 @@ return !document.querySelector('[data-testid="person-card-overlay"]')
 
 
 def search_checks(h):
-    typed = type_into(h, 'input[placeholder="搜索姓名、昵称、手机、微信、邮箱、备注"]', "王")
+    typed = type_text(h.driver, 'input[placeholder="搜索姓名、昵称、手机、微信、邮箱、备注"]', "王")
     narrowed = typed and wait_for(h.driver, "return document.querySelectorAll('[data-person-id]').length === 1;", 10)
     cleared = narrowed and bool(wait_for(h.driver, """
 const button = document.querySelector('button[aria-label="清空搜索"]');
@@ -242,16 +211,16 @@ return document.querySelector('input[placeholder="搜索姓名、昵称、手机
 
 def picker_checks(h):
     click_button(h.driver, "添加人物", 10)
-    find(h, 'input[placeholder="姓名 *"]')
+    find_element(h.driver, 'input[placeholder="姓名 *"]')
     picker = '[role="dialog"] input[placeholder="搜索人物姓名、职位或组织"]'
-    type_into(h, picker, "王")
+    type_text(h.driver, picker, "王")
     chosen = wait_for(h.driver, """
 const row = Array.from(document.querySelectorAll('[role="dialog"] button[aria-pressed]')).find((b) => b.textContent.includes('王芳'));
 if (!row) return false;
 row.click();
 return true;
 """, 10)
-    type_into(h, picker, "陈", clear=True)
+    type_text(h.driver, picker, "陈", clear=True)
     kept = chosen and wait_for(h.driver, """
 const rows = Array.from(document.querySelectorAll('[role="dialog"] button[aria-pressed]')).map((b) => b.textContent);
 return rows.some((t) => t.includes('陈一鸣')) && !rows.some((t) => t.includes('王芳'))
@@ -279,7 +248,7 @@ const dialog = Array.from(document.querySelectorAll('[role="dialog"]')).find((d)
 dialog.querySelector('input').setAttribute('data-e2e', 'org-name');
 return true;
 """)
-        type_into(h, 'input[data-e2e="org-name"]', "", clear=True)
+        type_text(h.driver, 'input[data-e2e="org-name"]', "", clear=True)
         wait_for(h.driver, """
 const dialog = Array.from(document.querySelectorAll('[role="dialog"]')).find((d) => d.querySelector('h2')?.textContent.trim() === '编辑组织');
 const save = Array.from(dialog.querySelectorAll('button')).find((b) => b.textContent.trim() === '保存');

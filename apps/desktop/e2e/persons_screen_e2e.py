@@ -6,47 +6,19 @@ import json
 import re
 import time
 
-from driver import WebDriverError, click_button, wait_for
+from driver import WebDriverError, click_button, find_element, type_text, wait_for
 
 NAME = "persons_screen"
 
-ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
 HAN = re.compile(r"[\u3400-\u9fff]")
 VISIBLE_TEXT = "return document.body ? document.body.innerText : '';"
-
-
-def find(h, css, seconds=10):
-    """The first element matching the selector, once there is one, or None."""
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        found = h.driver.s("POST", "/elements", {"using": "css selector", "value": css})
-        if found:
-            return found[0][ELEMENT]
-        time.sleep(0.3)
-    return None
-
-
-def type_into(h, css, text, clear=False):
-    """Types as a person does; types again when the field did not end up holding the text."""
-    element = find(h, css)
-    if element is None:
-        return False
-    for _ in range(3):
-        if clear or _ > 0:
-            # Select all and delete, as a person does, so the page hears every change.
-            h.driver.s("POST", f"/element/{element}/value", {"text": "\ue009a\ue000\ue003"})
-        if text:
-            h.driver.s("POST", f"/element/{element}/value", {"text": text})
-        if wait_for(h.driver, "return document.querySelector(arguments[0]).value === arguments[1];", 3, css, text):
-            return True
-    return False
 
 
 def click(h, css, seconds=10):
     """Clicks as a person does, once nothing (a closing dialog) lies over the element."""
     deadline = time.time() + seconds
     while time.time() < deadline:
-        element = find(h, css, 2)
+        element = find_element(h.driver, css, 2)
         if element is not None:
             try:
                 h.driver.s("POST", f"/element/{element}/click", {})
@@ -86,13 +58,7 @@ return rows.some((t) => t.includes(arguments[0])) === arguments[1];
 
 def open_people(h, language):
     """The page afresh in the given language, on "/persons" through the navigation."""
-    h.driver.script(
-        "window.localStorage.setItem('quillory:onboarding-completed', 'true');"
-        "window.localStorage.setItem('quillory:shortcut-hint-shown', 'true');"
-        "window.localStorage.setItem('quillory-language', arguments[0]);"
-        "window.location.reload(); return true;", language)
-    time.sleep(0.5)
-    wait_for(h.driver, "return !!document.querySelector('nav button[data-route=\"persons\"]');", 30)
+    h.start_page(language)
     h.driver.script("document.querySelector('nav button[data-route=\"persons\"]').click(); return true;")
     return bool(wait_for(h.driver, "return location.pathname === '/persons' && !!document.querySelector('[data-testid=\"person-list\"]');", 20))
 
@@ -111,10 +77,10 @@ def run(h):
     h.check('"/persons" opens the people page', open_people(h, "zh-CN"), h.driver.script(VISIBLE_TEXT))
 
     # A person through the form: name, phone and a tag made on the spot.
-    h.check("the form opens", click_button(h.driver, "添加人物", 10) and bool(find(h, 'input[placeholder="姓名 *"]')))
-    type_into(h, 'input[placeholder="姓名 *"]', "林小雨")
-    type_into(h, 'input[placeholder="手机号码"]', "138 0000 0000")
-    type_into(h, 'input[placeholder="快速创建标签"]', "大学同学")
+    h.check("the form opens", click_button(h.driver, "添加人物", 10) and bool(find_element(h.driver, 'input[placeholder="姓名 *"]')))
+    type_text(h.driver, 'input[placeholder="姓名 *"]', "林小雨")
+    type_text(h.driver, 'input[placeholder="手机号码"]', "138 0000 0000")
+    type_text(h.driver, 'input[placeholder="快速创建标签"]', "大学同学")
     tagged = click_button(h.driver, "创建并选择标签", 10) and bool(wait_for(h.driver, """
 return Array.from(document.querySelectorAll('button[aria-pressed="true"]')).some((b) => b.textContent.trim() === '大学同学');
 """, 10))
@@ -138,7 +104,7 @@ return Array.from(document.querySelectorAll('button[aria-pressed="true"]')).some
 const input = document.querySelector('input[placeholder="手机号码"]');
 return input && input.value === '138 0000 0000';
 """, 10)))
-    type_into(h, 'input[placeholder="手机号码"]', "", clear=True)
+    type_text(h.driver, 'input[placeholder="手机号码"]', "", clear=True)
     h.driver.script("document.querySelector('details') && (document.querySelector('details').open = true); return true;")
     h.check("the form counts its change as unsaved", bool(wait_for(h.driver, "return document.body.innerText.includes('有未保存的修改');", 5)))
     dialog_button(h, "编辑人物", "保存修改")
@@ -167,7 +133,7 @@ return dialog ? dialog.innerText : null;
 
     # An organization and a tag in the management modal.
     click_button(h.driver, "组织管理", 10)
-    type_into(h, 'input[placeholder="新建组织"]', "青木设计")
+    type_text(h.driver, 'input[placeholder="新建组织"]', "青木设计")
     dialog_button(h, "组织管理", "创建组织")
     orgs = wait_for(h.driver, """
 return Array.from(document.querySelectorAll('[role="dialog"] li')).some((li) => li.textContent.includes('青木设计'));
@@ -178,7 +144,7 @@ return Array.from(document.querySelectorAll('[role="dialog"] li')).some((li) => 
     h.driver.script("document.querySelector('[role=\"dialog\"] button[aria-label=\"关闭\"]').click(); return true;")
     wait_for(h.driver, "return !document.querySelector('[role=\"dialog\"]');", 10)
     click_button(h.driver, "标签管理", 10)
-    type_into(h, 'input[placeholder="新建标签"]', "投资人")
+    type_text(h.driver, 'input[placeholder="新建标签"]', "投资人")
     dialog_button(h, "标签管理", "创建标签")
     tags = h.value("list_tags", {"query": {}}) or {}
     h.check("a tag made in the management modal is stored",
@@ -225,8 +191,8 @@ const city = document.querySelector('input[name="city"]');
 return city && city.value === '杭州';
 """, 15)
     h.check("the profile page shows the stored profile", bool(loaded), h.driver.script(VISIBLE_TEXT))
-    type_into(h, 'input[name="title"]', "产品设计师")
-    type_into(h, 'input[name="city"]', "", clear=True)
+    type_text(h.driver, 'input[name="title"]', "产品设计师")
+    type_text(h.driver, 'input[name="city"]', "", clear=True)
     click_button(h.driver, "Save", 10)
     saved = wait_for(h.driver, "return document.body.innerText.includes('Profile saved.');", 10)
     owner = h.value("get_owner_profile") or {}

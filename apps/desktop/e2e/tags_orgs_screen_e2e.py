@@ -73,15 +73,7 @@ def page_shows(h, text, seconds=10):
 
 
 def start_in_chinese(h):
-    h.driver.script("""
-window.localStorage.setItem('quillory:onboarding-completed', 'true');
-window.localStorage.setItem('quillory:shortcut-hint-shown', 'true');
-window.localStorage.setItem('quillory-language', 'zh-CN');
-window.location.reload();
-return true;
-""")
-    time.sleep(0.5)
-    return bool(wait_for(h.driver, "return !!document.querySelector('nav button[data-route]');", 30))
+    return h.start_page("zh-CN")
 
 
 def tag_checks(h):
