@@ -72,13 +72,17 @@ export function drawLargeGraph(
     const y2 = sy(edge.target);
     if (Math.max(x1, x2) < 0 || Math.min(x1, x2) > width || Math.max(y1, y2) < 0 || Math.min(y1, y2) > height) return;
     const dimmed = active !== null && scene.nodes[edge.source]!.id !== active.id && scene.nodes[edge.target]!.id !== active.id;
-    const colour = dimmed ? colours.dimmedEdge : edge.colour;
-    const lineWidth = Math.max((dimmed ? DIMMED_EDGE_WIDTH : edge.width) * view.scale, 0.3);
-    const alpha = dimmed ? DIMMED_EDGE_OPACITY : 1;
-    const key = `${dimmed ? 0 : 1}|${colour}|${lineWidth}|${edge.dashes ? 1 : 0}`;
+    // Dimmed edges share one look; the others are grouped by the look the scene gave them.
+    const key = dimmed ? (edge.dashes ? '0|dashed' : '0|solid') : edge.stroke;
     let stroke = strokes.get(key);
     if (stroke === undefined) {
-      stroke = { colour, width: lineWidth, alpha, dashes: edge.dashes, lines: [] };
+      stroke = {
+        colour: dimmed ? colours.dimmedEdge : edge.colour,
+        width: Math.max((dimmed ? DIMMED_EDGE_WIDTH : edge.width) * view.scale, 0.3),
+        alpha: dimmed ? DIMMED_EDGE_OPACITY : 1,
+        dashes: edge.dashes,
+        lines: [],
+      };
       strokes.set(key, stroke);
     }
     stroke.lines.push(x1, y1, x2, y2);

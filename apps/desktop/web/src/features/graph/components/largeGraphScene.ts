@@ -28,6 +28,8 @@ export interface SceneEdge {
   label: string | undefined;
   labelColour: string;
   labelStroke: string;
+  /** Which edges are stroked together when not dimmed, made once rather than every frame. */
+  stroke: string;
 }
 
 export interface GraphScene {
@@ -83,6 +85,7 @@ export function buildScene(nodes: readonly GraphNode[], edges: readonly GraphEdg
       label: style.label,
       labelColour: style.font.color,
       labelStroke: style.font.strokeColor,
+      stroke: `1|${style.color.color}|${style.width}|${style.dashes ? 1 : 0}`,
     });
   }
   return { nodes: sceneNodes, edges: sceneEdges, index };
