@@ -33,12 +33,13 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
     () => buildScene(nodes, edges, { avatarMode, circleColorMode, detail, avatarSource, theme }),
     [nodes, edges, avatarMode, circleColorMode, detail, avatarSource, theme],
   );
-  const activeId = hoveredId ?? draggedId ?? markedId;
-  const active = useMemo(() => litAround(activeId, edges), [activeId, edges]);
+  const pointedId = hoveredId ?? draggedId;
+  const activeId = pointedId ?? markedId;
+  const active = useMemo(() => litAround(activeId, nodes, edges), [activeId, nodes, edges]);
 
   // What the next frame draws; read when it is drawn, so one frame serves every change before it.
-  const drawingRef = useRef({ scene, active, markedId, theme });
-  drawingRef.current = { scene, active, markedId, theme };
+  const drawingRef = useRef({ scene, active, markedId, pointedId, theme });
+  drawingRef.current = { scene, active, markedId, pointedId, theme };
 
   const followLevel = (view: GraphView): void => {
     const level = view.scale >= DETAIL_SCALE;
@@ -66,9 +67,14 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
       ratio,
       active: current.active,
       selectedId: current.markedId,
+      pointedId: current.pointedId,
       theme: current.theme,
       picture: (source) => pictureOf(live, source, requestDraw),
     });
+    // For the end-to-end checks: a canvas at rest draws no frame.
+    live.draws += 1;
+    const container = containerRef.current;
+    if (container !== null) container.dataset['draws'] = String(live.draws);
   };
 
   const requestDraw = (): void => {
@@ -107,7 +113,7 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
     resize();
     const observer = typeof ResizeObserver === 'function' ? new ResizeObserver(resize) : null;
     observer?.observe(container);
-    Object.assign(container, { graphPositions: () => live.places.snapshot() });
+    Object.assign(container, { graphPositions: () => live.places.snapshot(), graphView: () => live.view });
     return () => {
       observer?.disconnect();
       if (live.frame !== undefined) window.cancelAnimationFrame(live.frame);
@@ -115,7 +121,7 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
       live.places.clear();
       live.placed = null;
       live.pictures.clear();
-      Object.assign(container, { graphPositions: undefined });
+      Object.assign(container, { graphPositions: undefined, graphView: undefined });
     };
   }, []);
 
@@ -141,7 +147,7 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
 
   useEffect(() => {
     requestDraw();
-  }, [active, markedId, theme]);
+  }, [active, markedId, pointedId, theme]);
 
   useEffect(() => setMarkedId(selectedId), [selectedId]);
 
@@ -179,6 +185,10 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
     canvasRef,
     liveRef,
     scene: () => drawingRef.current.scene,
+    paint: () => {
+      const current = drawingRef.current;
+      return { active: current.active, selectedId: current.markedId, pointedId: current.pointedId };
+    },
     setView,
     requestDraw,
     setHoveredId,

@@ -169,7 +169,7 @@ export function SimulatedGraphCanvas(props: GraphCanvasProps): JSX.Element {
   }, []);
 
   const activeId = hoveredId ?? draggedId ?? selectedId;
-  const active = useMemo(() => litAround(activeId, uniqueEdges), [activeId, uniqueEdges]);
+  const active = useMemo(() => litAround(activeId, uniqueNodes, uniqueEdges), [activeId, uniqueNodes, uniqueEdges]);
 
   useEffect(() => {
     const canvas = canvasRef.current;

@@ -2,26 +2,8 @@ import { describe, expect, it } from 'vitest';
 import type { GraphEdge, GraphNode } from '../api/graphTypes';
 import { drawLargeGraph, type DrawState } from './drawLargeGraph';
 import { buildScene } from './largeGraphScene';
-
-/** A drawing context that records what is asked of it and the state at each drawing call. */
-function recorder() {
-  const calls: Array<{ name: string; args: unknown[]; alpha: number; fill: unknown; stroke: unknown; width: number }> = [];
-  const state = { globalAlpha: 1, fillStyle: '' as unknown, strokeStyle: '' as unknown, lineWidth: 1, font: '', textAlign: '', textBaseline: '', lineJoin: '', lineCap: '' };
-  const ctx = new Proxy(state, {
-    get(target, key: string) {
-      if (key in target) return target[key as keyof typeof target];
-      return (...args: unknown[]) => {
-        calls.push({ name: key, args, alpha: target.globalAlpha, fill: target.fillStyle, stroke: target.strokeStyle, width: target.lineWidth });
-      };
-    },
-    set(target, key: string, value) {
-      (target as Record<string, unknown>)[key] = value;
-      return true;
-    },
-  }) as unknown as CanvasRenderingContext2D;
-  const count = (name: string) => calls.filter((call) => call.name === name).length;
-  return { ctx, calls, count };
-}
+import { paintsAt, recordingContext as recorder } from './canvasRecorder';
+import { paintedOver } from './paintOrder';
 
 const node = (id: string, label = id): GraphNode =>
   ({ id, type: 'person', label, ref_id: 1, title: null, avatar: null, tags: [], size: null, color: null, degree: 1, metadata: null, x: 0, y: 0 }) as GraphNode;
@@ -36,6 +18,7 @@ const state = (overrides: Partial<DrawState> = {}): DrawState => ({
   ratio: 1,
   active: null,
   selectedId: null,
+  pointedId: null,
   theme: 'light',
   picture: () => null,
   ...overrides,
@@ -92,5 +75,82 @@ describe('drawLargeGraph', () => {
     drawLargeGraph(ctx, dark, xs, ys, state({ view: { scale: 1, offsetX: 0, offsetY: -1000 }, selectedId: 'n1', theme: 'dark' }));
     const white = calls.filter((call) => call.name === 'stroke' && call.stroke === '#ffffff');
     expect(white.map((call) => call.width)).toEqual([2.5]);
+  });
+});
+
+describe('drawLargeGraph marks', () => {
+  // Four persons 100 units apart: at scale 0.05 each is a dot at its smallest, 5 pixels apart.
+  const people = [node('plain'), { ...node('starred'), metadata: { is_starred: true } }, { ...node('stale'), metadata: { is_stale_90d: true } }, node('chosen')];
+  const px = Float64Array.from(people, (_, index) => 100 + index * 100);
+  const py = new Float64Array(people.length).fill(100);
+  const drawn = buildScene(people, [], context);
+  const at = (id: string): { x: number; y: number } => ({ x: px[drawn.index.get(id)!]! * 0.05, y: 5 });
+
+  it.each([
+    ['starred', '#f59e0b', 'light'],
+    ['stale', '#ef4444', 'light'],
+    ['chosen', '#ffffff', 'light'],
+    ['starred', '#f59e0b', 'dark'],
+    ['chosen', '#ffffff', 'dark'],
+  ] as const)('rings the %s dot in %s at scale 0.05 in the %s theme, outside a dot it leaves whole', (id, colour, theme) => {
+    const { ctx, paints } = recorder();
+    drawLargeGraph(ctx, buildScene(people, [], { ...context, theme }), px, py, state({ selectedId: 'chosen', theme }));
+    const { x, y } = at(id);
+    const dot = paintsAt(paints, x, y).find((paint) => paint.kind === 'fill')!;
+    const r = dot.circles.find((circle) => circle.x === x)!.r;
+    expect(r).toBeGreaterThanOrEqual(1.5);
+    const ring = paintsAt(paints, x, y).find((paint) => paint.kind === 'stroke' && paint.colour === colour);
+    expect(ring).toBeDefined();
+    expect(ring!.width).toBeGreaterThanOrEqual(1);
+    expect(ring!.circles.find((circle) => circle.x === x)!.r - ring!.width / 2).toBeGreaterThanOrEqual(r);
+  });
+
+  it('edges the white ring of the selected small dot in its own colour, and rings no plain dot', () => {
+    const { ctx, paints } = recorder();
+    drawLargeGraph(ctx, drawn, px, py, state({ selectedId: 'chosen' }));
+    const chosen = at('chosen');
+    const strokes = paintsAt(paints, chosen.x, chosen.y).filter((paint) => paint.kind === 'stroke');
+    expect(strokes.map((paint) => paint.colour)).toEqual(['#3b82f6', '#ffffff']);
+    const plain = at('plain');
+    expect(paintsAt(paints, plain.x, plain.y).filter((paint) => paint.kind === 'stroke')).toEqual([]);
+  });
+});
+
+describe('drawLargeGraph order', () => {
+  // Six nodes 5 units apart at scale 1, each over its neighbours: pictures, a mark, a tag.
+  const picture = 'data:image/png;base64,AAAA';
+  const people = [
+    { ...node('a'), avatar: picture },
+    node('b'),
+    { ...node('c'), metadata: { is_starred: true } },
+    node('d'),
+    { ...node('e'), avatar: picture },
+    { ...node('f'), type: 'tag' },
+  ];
+  const drawn = buildScene(people, [], { ...context, avatarMode: true });
+  const px = Float64Array.from(people, (_, index) => index * 5);
+  const py = new Float64Array(people.length);
+  const view = { scale: 1, offsetX: 50, offsetY: 50 };
+
+  it.each<[string, Partial<DrawState>]>([
+    ['as they come', {}],
+    ['with some lit round an active node', { active: { id: 'd', lit: new Set(['d', 'b', 'f']) } }],
+    ['with a dot selected', { selectedId: 'b' }],
+    ['with a picture selected and a dot under the pointer', { selectedId: 'a', pointedId: 'd' }],
+    ['with the selected node under the pointer', { selectedId: 'c', pointedId: 'c' }],
+  ])('draws the nodes %s in the order the pointer finds them', (_name, overrides) => {
+    const { ctx, paints } = recorder();
+    const drawState = state({ view, width: 200, ...overrides });
+    drawLargeGraph(ctx, drawn, px, py, drawState);
+    const fills = paints.filter((paint) => paint.kind === 'fill');
+    const place = (index: number): number => {
+      const x = px[index]! + 50;
+      const fill = fills.findIndex((paint) => paint.circles.some((circle) => circle.x === x && circle.y === 50));
+      return fill * 1000 + fills[fill]!.circles.findIndex((circle) => circle.x === x);
+    };
+    const indexes = people.map((_, index) => index);
+    const paintState = { scale: 1, active: drawState.active, selectedId: drawState.selectedId, pointedId: drawState.pointedId };
+    const found = [...indexes].sort((a, b) => (paintedOver(drawn, a, b, paintState) ? 1 : -1));
+    expect([...indexes].sort((a, b) => place(a) - place(b))).toEqual(found);
   });
 });

@@ -1,6 +1,7 @@
 import { GRAPH_THEMES, type GraphTheme, type StyleContext } from './graphStyles';
 import type { GraphView } from './graphView';
 import type { GraphScene } from './largeGraphScene';
+import { dotGroup, drawnRadius, Layer, layerOf, PICTURE_DOT, SMALLEST_DOT, type PaintState } from './paintOrder';
 
 export interface DrawState {
   view: GraphView;
@@ -10,6 +11,8 @@ export interface DrawState {
   ratio: number;
   active: StyleContext['active'];
   selectedId: string | null;
+  /** The node under the pointer or dragged, drawn over every other. */
+  pointedId: string | null;
   theme: GraphTheme;
   /** A loaded picture, or null while it loads or cannot be shown. */
   picture: (source: string) => CanvasImageSource | null;
@@ -19,11 +22,11 @@ export interface DrawState {
 const DIMMED_NODE_OPACITY = 0.18;
 const DIMMED_EDGE_OPACITY = 0.16;
 const DIMMED_EDGE_WIDTH = 0.5;
-/** A dot never shrinks below this radius on screen, so that every node stays visible. */
-export const SMALLEST_DOT = 1.5;
-/** Below this radius on screen a node has no border and no picture: neither would show. */
+/** Below this radius on screen a node has no plain border: it would not show. */
 const DETAILED_DOT = 3;
-const PICTURE_DOT = 6;
+/** A mark's ring is never thinner than this on screen. */
+const SMALLEST_RING = 1;
+const SELECTED_RING = '#ffffff';
 /** Text smaller than this on screen is not drawn, and larger is drawn at this size at most. */
 const SMALLEST_TEXT = 5;
 const LARGEST_TEXT = 30;
@@ -32,6 +35,14 @@ const THICK_BATCH = 32;
 const DASH = 5;
 const EDGE_FONT_SIZE = 11;
 const EDGE_LABEL_STROKE = 4;
+
+/** How wide a mark's ring is drawn. */
+const ringWidth = (borderWidth: number, scale: number): number => Math.max(borderWidth * scale, SMALLEST_RING);
+/**
+ * Where a mark's ring runs: on the dot's edge, as a border, while the dot is large; outside a
+ * dot drawn at its smallest, which the ring then leaves whole.
+ */
+const ringRadius = (r: number, ring: number): number => Math.max(r, SMALLEST_DOT + ring / 2);
 
 interface Stroke {
   colour: string;
@@ -128,50 +139,73 @@ export function drawLargeGraph(
     }
   }
 
-  // Nodes: dots of one look together; pictures, the selected node and labels after them.
+  // Nodes in the one order that the pointer finds them in too (paintOrder): dots of one look
+  // in one path, the dimmed under the lit; then pictures, the selected node and the pointed one.
+  const paint: PaintState = { scale: view.scale, active, selectedId: state.selectedId, pointedId: state.pointedId };
   const dots = new Map<string, number[]>();
   const pictured: number[] = [];
   const shown: number[] = [];
+  let selected = -1;
+  let pointed = -1;
   for (let index = 0; index < scene.nodes.length; index += 1) {
     const node = scene.nodes[index]!;
-    const r = Math.max(node.radius * view.scale, SMALLEST_DOT);
+    const r = drawnRadius(node, view.scale);
     const x = sx(index);
     const y = sy(index);
     if (x + r < 0 || x - r > width || y + r < 0 || y - r > height) continue;
     shown.push(index);
-    if (node.id === state.selectedId) continue;
-    if (node.picture !== undefined && r >= PICTURE_DOT) {
-      pictured.push(index);
-      continue;
+    const layer = layerOf(node, paint);
+    if (layer === Layer.pointed) pointed = index;
+    else if (layer === Layer.selected) selected = index;
+    else if (layer === Layer.picture) pictured.push(index);
+    else {
+      const key = dotGroup(node, active);
+      const list = dots.get(key);
+      if (list === undefined) dots.set(key, [index]);
+      else list.push(index);
     }
-    const bordered = r >= DETAILED_DOT;
-    const key = `${lit(index) ? 1 : 0}|${node.fill}|${bordered ? `${node.border}|${node.borderWidth}` : ''}`;
-    const list = dots.get(key);
-    if (list === undefined) dots.set(key, [index]);
-    else list.push(index);
   }
-  for (const list of dots.values()) {
+  const circle = (index: number, r: number): void => {
+    ctx.moveTo(sx(index) + r, sy(index));
+    ctx.arc(sx(index), sy(index), r, 0, Math.PI * 2);
+  };
+  for (const key of [...dots.keys()].sort()) {
+    const list = dots.get(key)!;
     const first = scene.nodes[list[0]!]!;
     ctx.globalAlpha = lit(list[0]!) ? 1 : DIMMED_NODE_OPACITY;
     ctx.beginPath();
-    let bordered = false;
+    let detailed = 0;
     for (const index of list) {
-      const r = Math.max(scene.nodes[index]!.radius * view.scale, SMALLEST_DOT);
-      bordered = r >= DETAILED_DOT;
-      ctx.moveTo(sx(index) + r, sy(index));
-      ctx.arc(sx(index), sy(index), r, 0, Math.PI * 2);
+      const r = drawnRadius(scene.nodes[index]!, view.scale);
+      if (r >= DETAILED_DOT) detailed += 1;
+      circle(index, r);
     }
     ctx.fillStyle = first.fill;
     ctx.fill();
-    if (bordered) {
-      ctx.strokeStyle = first.border;
+    ctx.strokeStyle = first.border;
+    if (first.marked) {
+      // A mark shows at every zoom: a ring round the dot, however small.
+      const ring = ringWidth(first.borderWidth, view.scale);
+      ctx.beginPath();
+      for (const index of list) circle(index, ringRadius(drawnRadius(scene.nodes[index]!, view.scale), ring));
+      ctx.lineWidth = ring;
+      ctx.stroke();
+    } else if (detailed > 0) {
+      // A plain border only where it would show; the path filled serves when it shows on all.
+      if (detailed < list.length) {
+        ctx.beginPath();
+        for (const index of list) {
+          const r = drawnRadius(scene.nodes[index]!, view.scale);
+          if (r >= DETAILED_DOT) circle(index, r);
+        }
+      }
       ctx.lineWidth = Math.max(first.borderWidth * view.scale, 0.5);
       ctx.stroke();
     }
   }
-  const single = (index: number, border: string, borderWidth: number): void => {
+  const single = (index: number, isSelected: boolean): void => {
     const node = scene.nodes[index]!;
-    const r = Math.max(node.radius * view.scale, SMALLEST_DOT);
+    const r = drawnRadius(node, view.scale);
     const x = sx(index);
     const y = sy(index);
     ctx.globalAlpha = lit(index) ? 1 : DIMMED_NODE_OPACITY;
@@ -185,18 +219,36 @@ export function drawLargeGraph(
       ctx.clip();
       ctx.drawImage(picture, x - r, y - r, r * 2, r * 2);
       ctx.restore();
+    }
+    if (!isSelected && !node.marked) {
+      if (r < DETAILED_DOT) return;
       ctx.beginPath();
       ctx.arc(x, y, r, 0, Math.PI * 2);
+      ctx.strokeStyle = node.border;
+      ctx.lineWidth = Math.max(node.borderWidth * view.scale, 0.5);
+      ctx.stroke();
+      return;
     }
-    if (r >= DETAILED_DOT) {
-      ctx.strokeStyle = border;
-      ctx.lineWidth = Math.max(borderWidth * view.scale, 0.5);
+    const ring = ringWidth(isSelected ? node.borderWidth + 1 : node.borderWidth, view.scale);
+    const around = ringRadius(r, ring);
+    if (isSelected && r < DETAILED_DOT) {
+      // The white ring round a small dot would vanish into a light canvas: an edge in the dot's
+      // own colour round it shows it.
+      ctx.beginPath();
+      ctx.arc(x, y, around + ring / 2 + SMALLEST_RING / 2, 0, Math.PI * 2);
+      ctx.strokeStyle = node.fill;
+      ctx.lineWidth = SMALLEST_RING;
       ctx.stroke();
     }
+    ctx.beginPath();
+    ctx.arc(x, y, around, 0, Math.PI * 2);
+    ctx.strokeStyle = isSelected ? SELECTED_RING : node.border;
+    ctx.lineWidth = ring;
+    ctx.stroke();
   };
-  for (const index of pictured) single(index, scene.nodes[index]!.border, scene.nodes[index]!.borderWidth);
-  const selected = state.selectedId === null ? undefined : scene.index.get(state.selectedId);
-  if (selected !== undefined && shown.includes(selected)) single(selected, '#ffffff', scene.nodes[selected]!.borderWidth + 1);
+  for (const index of pictured) single(index, false);
+  if (selected >= 0) single(selected, true);
+  if (pointed >= 0) single(pointed, scene.nodes[pointed]!.id === state.selectedId);
   ctx.globalAlpha = 1;
 
   ctx.textAlign = 'center';
@@ -206,7 +258,7 @@ export function drawLargeGraph(
     const node = scene.nodes[index]!;
     const wanted = node.fontSize * view.scale;
     if (node.label === '' || wanted < SMALLEST_TEXT) continue;
-    const r = Math.max(node.radius * view.scale, SMALLEST_DOT);
+    const r = drawnRadius(node, view.scale);
     const x = sx(index);
     const y = sy(index) + r + 2;
     ctx.font = `${Math.min(wanted, LARGEST_TEXT)}px ${node.fontFace}`;

@@ -61,20 +61,26 @@ describe('node and edge emphasis', () => {
     { id: 'e1', source: 'p', target: 'q', type: 'relationship', strength: 4, label: null, relation_type: '同事' },
     { id: 'e2', source: 'q', target: 'r', type: 'person_tag', strength: null, label: null, relation_type: null },
   ] as GraphEdge[];
+  const shown = [{ id: 'p' }, { id: 'q' }, { id: 'r' }];
 
   it('marks starred and stale persons and dims what is away from the active node', () => {
     expect(visNodeStyle(person(null, { is_starred: true }), context({ detail: true })).color.border).toBe('#f59e0b');
     expect(visNodeStyle(person(null, { is_starred: true }), context({ detail: true })).borderWidth).toBe(3);
     expect(visNodeStyle(person(null, { is_stale_90d: true }), context()).color.border).toBe('#ef4444');
-    const away = litAround('r', edges);
+    const away = litAround('r', shown, edges);
     expect(visNodeStyle(person(null), context({ active: away })).opacity).toBe(0.18);
-    expect(visNodeStyle(person(null), context({ active: litAround('q', edges) })).opacity).toBe(1);
+    expect(visNodeStyle(person(null), context({ active: litAround('q', shown, edges) })).opacity).toBe(1);
+  });
+
+  it('dims nothing around an active node that is not shown', () => {
+    expect(litAround('gone', shown, edges)).toBeNull();
+    expect(litAround('r', shown.slice(0, 2), edges)).toBeNull();
   });
 
   it('labels relationship edges and dashes tag edges', () => {
     const relationship = visEdgeStyle(edges[0]!, { active: null, dynamicCurves: true });
     expect(relationship).toMatchObject({ label: '同事', width: 4, dashes: false, smooth: { type: 'dynamic', roundness: 0.22 } });
-    const tag = visEdgeStyle(edges[1]!, { active: litAround('p', edges), dynamicCurves: false });
+    const tag = visEdgeStyle(edges[1]!, { active: litAround('p', shown, edges), dynamicCurves: false });
     expect(tag).toMatchObject({ width: 0.5, dashes: true, smooth: { type: 'continuous' } });
     expect(tag.label).toBeUndefined();
   });

@@ -172,13 +172,23 @@ function pictureOf(node: GraphNode, context: StyleContext, background: string): 
   return context.avatarSource(avatar) ?? initialsPicture(node.label, background);
 }
 
+/** A starred person and one not contacted for three months carry a border of their own. */
+function marksOf(node: GraphNode): { starred: boolean; stale: boolean } {
+  if (node.type !== 'person') return { starred: false, stale: false };
+  const metadata = metadataOf(node);
+  return { starred: metadata['is_starred'] === true, stale: metadata['is_stale_90d'] === true };
+}
+
+export function isMarked(node: GraphNode): boolean {
+  const { starred, stale } = marksOf(node);
+  return starred || stale;
+}
+
 export function visNodeStyle(node: GraphNode, context: StyleContext): VisNodeStyle {
   const theme = context.theme ?? 'light';
   const colours = GRAPH_THEMES[theme];
-  const metadata = metadataOf(node);
   const isPerson = node.type === 'person';
-  const starred = isPerson && metadata['is_starred'] === true;
-  const stale = isPerson && metadata['is_stale_90d'] === true;
+  const { starred, stale } = marksOf(node);
   const background = context.circleColorMode && isPerson ? circleColor(node, theme) : nodeColor(node, theme);
   const marked = starred || stale;
   const borderWidth = marked ? (context.detail ? 3 : 2.5) : 1.5;
@@ -273,9 +283,16 @@ export function visEdgeStyle(edge: GraphEdge, context: EdgeStyleContext): VisEdg
   return style;
 }
 
-/** The active node and its direct neighbours over the visible edges. */
-export function litAround(activeId: string | null, edges: readonly GraphEdge[]): StyleContext['active'] {
-  if (activeId === null) return null;
+/**
+ * The active node and its direct neighbours over the visible edges; none when the active node
+ * is not among the visible nodes (a filter hides it, or it is gone), which then dims nothing.
+ */
+export function litAround(
+  activeId: string | null,
+  nodes: ReadonlyArray<Pick<GraphNode, 'id'>>,
+  edges: readonly GraphEdge[],
+): StyleContext['active'] {
+  if (activeId === null || !nodes.some((node) => node.id === activeId)) return null;
   const lit = new Set<string>([activeId]);
   for (const edge of edges) {
     if (edge.source === activeId) lit.add(edge.target);

@@ -2,6 +2,7 @@ import { toGraph, type GraphView } from './graphView';
 import type { GraphScene } from './largeGraphScene';
 import { NodeGrid } from './nodeGrid';
 import { NodePlaces } from './nodePlaces';
+import { paintedOver, SMALLEST_DOT, type PaintState } from './paintOrder';
 
 /** The places of the drawn nodes in scene order, made anew when the scene or a place changes. */
 export interface Placed {
@@ -33,6 +34,8 @@ export interface Live {
   frame: number | undefined;
   gesture: Gesture | null;
   pictures: Map<string, HTMLImageElement>;
+  /** How many frames were drawn. */
+  draws: number;
 }
 
 export function placedOf(live: Live, scene: GraphScene): Placed {
@@ -63,16 +66,26 @@ export function freshLive(): Live {
     frame: undefined,
     gesture: null,
     pictures: new Map(),
+    draws: 0,
   };
 }
 
-/** The node under a point of the surface, or -1. */
-export function nodeAt(live: Live, scene: GraphScene, x: number, y: number, slack: number): number {
-  if (live.view === null) return -1;
+/**
+ * The node under a point of the surface, or -1: the one whose drawn edge is nearest, within
+ * `slack` pixels; of nodes equally near, the one drawn on top.
+ */
+export function nodeAt(live: Live, scene: GraphScene, paint: Omit<PaintState, 'scale'>, x: number, y: number, slack: number): number {
+  const view = live.view;
+  if (view === null) return -1;
   const placed = placedOf(live, scene);
   placed.grid ??= new NodeGrid(placed.xs, placed.ys, placed.radii);
-  const at = toGraph(live.view, { x, y });
-  return placed.grid.hit(at.x, at.y, slack / live.view.scale);
+  const at = toGraph(view, { x, y });
+  const state: PaintState = { ...paint, scale: view.scale };
+  return placed.grid.nearest(at.x, at.y, {
+    least: SMALLEST_DOT / view.scale,
+    slack: slack / view.scale,
+    over: (a, b) => paintedOver(scene, a, b, state),
+  });
 }
 
 /** A node's picture once loaded; it is asked for the first time a node needs it on screen. */

@@ -1,5 +1,5 @@
 import type { GraphEdge, GraphNode } from '../api/graphTypes';
-import { visEdgeStyle, visNodeStyle, type StyleContext } from './graphStyles';
+import { isMarked, visEdgeStyle, visNodeStyle, type StyleContext } from './graphStyles';
 
 /** What the large canvas draws of a node, taken from the node's style on the graph page. */
 export interface SceneNode {
@@ -9,6 +9,10 @@ export interface SceneNode {
   fill: string;
   border: string;
   borderWidth: number;
+  /** Starred or stale: its border is a mark that shows at every zoom. */
+  marked: boolean;
+  /** Which dots are filled and stroked together, made once rather than every frame. */
+  look: string;
   /** The picture drawn in place of the dot, when the avatar mode shows one. */
   picture: string | undefined;
   fontSize: number;
@@ -61,6 +65,8 @@ export function buildScene(nodes: readonly GraphNode[], edges: readonly GraphEdg
       fill: style.color.background,
       border: style.color.border,
       borderWidth: style.borderWidth,
+      marked: isMarked(node),
+      look: `${style.color.background}|${style.color.border}|${style.borderWidth}`,
       picture: style.shape === 'circularImage' ? style.image : undefined,
       fontSize: style.font.size,
       fontFace: style.font.face,

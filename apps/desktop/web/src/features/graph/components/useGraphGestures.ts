@@ -1,8 +1,8 @@
 import { useEffect, type Dispatch, type MutableRefObject, type PointerEvent as ReactPointerEvent, type RefObject, type SetStateAction } from 'react';
-import { SMALLEST_DOT } from './drawLargeGraph';
 import { toGraph, zoomAround, type GraphView } from './graphView';
 import type { GraphScene } from './largeGraphScene';
 import { nodeAt as nodeUnder, type Live } from './largeGraphLive';
+import type { PaintState } from './paintOrder';
 
 /** How far the pointer moves before a press becomes a drag, in pixels. */
 const DRAG_START = 4;
@@ -14,6 +14,8 @@ export interface GraphGestureHost {
   liveRef: MutableRefObject<Live>;
   /** The scene drawn now. */
   scene: () => GraphScene;
+  /** How its nodes are stacked now. */
+  paint: () => Omit<PaintState, 'scale'>;
   setView: (view: GraphView) => void;
   requestDraw: () => void;
   setHoveredId: Dispatch<SetStateAction<string | null>>;
@@ -32,7 +34,8 @@ export interface GraphGestureHandlers {
 /**
  * What the pointer does on the large canvas: a click selects the node under it, a drag moves
  * that node or, off the nodes, the view; the wheel zooms round the pointer; a hover lights
- * the node under it.
+ * the node under it. A click and a hover find the same node: the one whose drawn edge is
+ * nearest, and of nodes under the pointer alike the one drawn on top.
  */
 export function useGraphGestures(host: GraphGestureHost): GraphGestureHandlers {
   const { canvasRef, liveRef, setView, requestDraw, setHoveredId, setDraggedId } = host;
@@ -52,8 +55,7 @@ export function useGraphGestures(host: GraphGestureHost): GraphGestureHandlers {
     return () => canvas.removeEventListener('wheel', wheel);
   }, []);
 
-  // A dot drawn larger than its size (the smallest dot) is found where it is drawn.
-  const nodeAt = (x: number, y: number): number => nodeUnder(liveRef.current, host.scene(), x, y, SMALLEST_DOT + HIT_SLACK);
+  const nodeAt = (x: number, y: number): number => nodeUnder(liveRef.current, host.scene(), host.paint(), x, y, HIT_SLACK);
   const local = (event: ReactPointerEvent): { x: number; y: number } => {
     const box = event.currentTarget.getBoundingClientRect();
     return { x: event.clientX - box.left, y: event.clientY - box.top };
