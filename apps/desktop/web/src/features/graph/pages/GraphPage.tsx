@@ -166,6 +166,14 @@ export function GraphPage(): JSX.Element {
     setEgo({ nodeId, label, depth, fromFocus: false, stamp: Date.now() });
   }, []);
 
+  // A selected node that a filter hides stays selected, to come back with its card; one gone
+  // from the lists (deleted from its card, or elsewhere) is let go.
+  useEffect(() => {
+    if (graph === EMPTY) return;
+    const ids = new Set(graph.nodes.map((node) => node.id));
+    setBody((state) => (state.selectedId === null || ids.has(state.selectedId) ? state : { ...state, selectedId: null }));
+  }, [graph]);
+
   const pinnedId = mode.type === 'ego' ? mode.nodeId : null;
   const visible = useMemo(() => visibleSubset(graph.nodes, graph.edges, body.filter, pinnedId), [graph, body.filter, pinnedId]);
   const relationTypes = useMemo(() => relationTypesOf(graph.edges), [graph.edges]);

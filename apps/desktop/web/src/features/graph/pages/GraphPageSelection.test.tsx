@@ -1,0 +1,141 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, fireEvent, screen, waitFor } from '@testing-library/react';
+import { installFakeBridge } from '../../../test/fakeBridge';
+import { renderWithQuery } from '../../../test/queryRender';
+import { useNavigationStore } from '../../../shell/navigation/navigationStore';
+import type { GraphData, GraphEdge, GraphNode } from '../api/graphTypes';
+import { recordingContext } from '../components/canvasRecorder';
+import { GraphPage } from './GraphPage';
+
+// The simulated canvas's network needs a real drawing surface; the stand-in records its items.
+const fake = await vi.hoisted(async () => import('../components/graphNetworkFake'));
+vi.mock('vis-network', () => ({ Network: fake.FakeNetwork }));
+
+const person = (id: string, label: string, index: number, starred: boolean): GraphNode => ({
+  id,
+  type: 'person',
+  label,
+  ref_id: index + 10,
+  title: null,
+  avatar: null,
+  tags: [],
+  size: null,
+  color: null,
+  degree: 1,
+  metadata: { importance: 3, is_starred: starred, tag_ids: [] },
+  x: (index % 20) * 100,
+  y: Math.floor(index / 20) * 100,
+});
+
+const ownerEdge = (target: string): GraphEdge => ({
+  id: `self-person-${target}`,
+  source: 'me',
+  target,
+  type: 'self_person',
+  edge_type: 'self_person',
+  source_type: 'self',
+  target_type: 'person',
+  relation_type: null,
+  strength: 3,
+  label: null,
+  weight: 3,
+  metadata: null,
+});
+
+/** The owner, Target (not starred) and `starred` starred persons, each tied to the owner. */
+function graphOf(starred: number, withTarget = true): GraphData {
+  const owner: GraphNode = { ...person('me', 'Me', 0, false), type: 'self', tags: null, metadata: null, ref_id: 1 };
+  const others = Array.from({ length: starred }, (_, index) => person(`s${index}`, `Starred ${index}`, index + 2, true));
+  const people = withTarget ? [person('target', 'Target', 1, false), ...others] : others;
+  return { nodes: [owner, ...people], edges: people.map((item) => ownerEdge(item.id)) };
+}
+
+// The large canvas draws in frames run by hand, each on a recording context of its own.
+let frames: FrameRequestCallback[] = [];
+let lastFrame: ReturnType<typeof recordingContext> | null = null;
+const drawFrames = (): void =>
+  act(() => {
+    const due = frames;
+    frames = [];
+    for (const frame of due) frame(0);
+  });
+
+beforeEach(() => {
+  frames = [];
+  lastFrame = null;
+  vi.spyOn(window, 'requestAnimationFrame').mockImplementation((frame) => frames.push(frame));
+  vi.spyOn(window, 'cancelAnimationFrame').mockImplementation(() => undefined);
+  vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockImplementation(() => {
+    lastFrame = recordingContext();
+    return lastFrame.ctx;
+  });
+  vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockReturnValue(800);
+  vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(600);
+  useNavigationStore.setState({ graphFocus: null });
+});
+afterEach(() => vi.restoreAllMocks());
+
+/** Whether the canvas shows any node dimmed now: the network's items, or the last frame drawn. */
+function dimmedOn(large: boolean): boolean {
+  if (!large) return (fake.FakeNetwork.last?.nodes.get() ?? []).some((item) => item.opacity < 1);
+  drawFrames();
+  const fills = (lastFrame?.paints ?? []).filter((paint) => paint.kind === 'fill');
+  expect(fills.length).toBeGreaterThan(0);
+  return fills.some((paint) => paint.alpha < 1);
+}
+
+describe('GraphPage selection on either canvas', () => {
+  it.each([
+    ['the simulated canvas of a small graph', 2, false],
+    ['the large canvas', 400, true],
+  ])('on %s: a filter that hides the selected node dims nothing, and deleting it lets the selection go', async (_name, starred, large) => {
+    const bridge = installFakeBridge({
+      get_graph: () => graphOf(starred),
+      list_tags: () => ({ items: [], total: 0, limit: 300, offset: 0 }),
+      get_person_profile: () => new Promise(() => undefined),
+    });
+    const { client } = renderWithQuery(<GraphPage />);
+    const count = String(starred + 2);
+    await waitFor(() => expect(screen.getByTestId('graph-node-count').textContent).toBe(count));
+    expect(screen.getByTestId('graph-canvas').querySelector('canvas') !== null).toBe(large);
+    const refresh = async (graph: GraphData, nodes: number): Promise<void> => {
+      bridge.answers.set('get_graph', () => graph);
+      await act(async () => {
+        await client.invalidateQueries({ predicate: (query) => query.queryKey[1] === 'get_graph' });
+      });
+      await waitFor(() => expect(screen.getByTestId('graph-node-count').textContent).toBe(String(nodes)));
+    };
+
+    // Target chosen from the search: selected, its card open, the rest of the graph dimmed.
+    fireEvent.change(screen.getByTestId('graph-search'), { target: { value: 'Target' } });
+    fireEvent.click(screen.getByRole('option'));
+    expect(screen.getByTestId('person-card')).toBeTruthy();
+    expect(dimmedOn(large)).toBe(true);
+
+    // Only starred persons: Target is hidden, its card goes and nothing is dimmed.
+    fireEvent.click(screen.getByRole('button', { name: '筛选' }));
+    fireEvent.click(screen.getByText('仅看标星密友'));
+    await waitFor(() => expect(screen.getByTestId('graph-node-count').textContent).toBe(String(starred + 1)));
+    expect(screen.queryByTestId('person-card')).toBeNull();
+    expect(dimmedOn(large)).toBe(false);
+
+    // Shown again, it is still the selected node.
+    fireEvent.click(screen.getByText('仅看标星密友'));
+    await waitFor(() => expect(screen.getByTestId('graph-node-count').textContent).toBe(count));
+    expect(screen.getByTestId('person-card')).toBeTruthy();
+    expect(dimmedOn(large)).toBe(true);
+
+    // Deleted: gone from the lists, nothing dimmed; back again (a sync restores its file), it is
+    // no longer selected.
+    await refresh(graphOf(starred, false), starred + 1);
+    expect(screen.queryByTestId('person-card')).toBeNull();
+    expect(dimmedOn(large)).toBe(false);
+    await refresh(graphOf(starred), starred + 2);
+    expect(screen.queryByTestId('person-card')).toBeNull();
+    expect(dimmedOn(large)).toBe(false);
+    if (!large) {
+      const selections = fake.FakeNetwork.last!.calls.filter(([name]) => name === 'selectNodes' || name === 'unselectAll');
+      expect(selections.at(-1)).toEqual(['unselectAll', null]);
+    }
+  });
+});
