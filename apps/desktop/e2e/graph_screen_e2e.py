@@ -8,7 +8,7 @@ import datetime
 import json
 import time
 
-from driver import wait_for
+from driver import WebDriverError, find_element, wait_for
 
 NAME = "graph_screen"
 
@@ -60,6 +60,167 @@ return {
   loading: !!Array.from(document.querySelectorAll('[data-testid="graph-mode"] span')).find((s) => /Loading|加载中/.test(s.textContent)),
 };
 """
+
+
+# Counts the frames the canvas draws over about half a second of animation frames.
+QUIET_FRAMES = """
+const done = arguments[arguments.length - 1];
+const box = document.querySelector('[data-testid="graph-canvas"]');
+const before = box.dataset.draws ?? null;
+let frames = 0;
+const tick = () => {
+  frames += 1;
+  if (frames < 30) requestAnimationFrame(tick);
+  else setTimeout(() => done({ before, after: box.dataset.draws ?? null, frames }), 200);
+};
+requestAnimationFrame(tick);
+"""
+
+# A person's dot on the large canvas to click: in view, clear of the toolbar and the card, and
+# with no other node drawn over the point clicked (the page's pixel, rounded as a pointer is).
+# Of those, one whose click the rule of old got wrong (a later node within its reach of 4.5
+# pixels beyond the edge), the one with the nearest neighbour first.
+DOT_TO_CLICK = """
+const [radii, people, skip] = arguments;
+const box = document.querySelector('[data-testid="graph-canvas"]');
+const view = box.graphView();
+const places = box.graphPositions();
+const order = (box.dataset.drawnNodes || '').split(',').filter(Boolean);
+const rect = box.getBoundingClientRect();
+const wanted = new Set(people);
+const points = order.map((id, index) => ({
+  id, index,
+  x: places[id].x * view.scale + view.offsetX,
+  y: places[id].y * view.scale + view.offsetY,
+  r: Math.max((radii[id] ?? 46) * view.scale, 1.5),
+}));
+let best = null;
+for (const p of points) {
+  if (!wanted.has(p.id) || p.id === skip) continue;
+  if (p.x < 40 || p.x > rect.width - 420 || p.y < 110 || p.y > rect.height - 60) continue;
+  const px = Math.round(rect.left + p.x);
+  const py = Math.round(rect.top + p.y);
+  const cx = px - rect.left;
+  const cy = py - rect.top;
+  let covered = false;
+  let nearest = Infinity;
+  let oldMiss = false;
+  for (const q of points) {
+    if (q === p) continue;
+    const d = Math.hypot(q.x - cx, q.y - cy);
+    if (d <= q.r + 0.5) covered = true;
+    nearest = Math.min(nearest, d - q.r);
+    if (q.index > p.index && d <= q.r + 4.5) oldMiss = true;
+  }
+  if (covered) continue;
+  const rank = (oldMiss ? 0 : 1e6) + nearest;
+  if (best === null || rank < best.rank) best = { id: p.id, x: px, y: py, nearest, oldMiss, scale: view.scale, rank };
+}
+return best;
+"""
+
+
+def drawn_radius(node):
+    """The radius the canvas draws a node at, in graph units, for the owner and persons."""
+    degree = min(node.get("degree") or 0, 8)
+    if node.get("type") == "self":
+        return max(min(76, 62 + degree) / 1.65, 34)
+    importance = (node.get("metadata") or {}).get("importance", 3)
+    return max(min(56, 36 + 2 * importance + degree) / 1.65, 20)
+
+
+ZOOM_LABELS = {"Zoom in": "放大", "Zoom out": "缩小"}
+
+SCALE = """
+const box = document.querySelector('[data-testid="graph-canvas"]');
+const view = box && typeof box.graphView === 'function' ? box.graphView() : null;
+return view ? view.scale : null;
+"""
+
+
+def pointer(h, *steps):
+    """Real pointer input through WebDriver: the steps of one mouse, in viewport pixels."""
+    h.driver.s("POST", "/actions", {"actions": [{
+        "type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+        "actions": list(steps)}]})
+    h.driver.s("DELETE", "/actions")
+
+
+def click_at(h, x, y):
+    pointer(h, {"type": "pointerMove", "duration": 0, "x": x, "y": y, "origin": "viewport"},
+            {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0})
+
+
+def wheel_at(h, x, y, delta_y):
+    """The wheel turned over a point: WebDriver's wheel when it has one, else the event the
+    page would get from it."""
+    try:
+        h.driver.s("POST", "/actions", {"actions": [{
+            "type": "wheel", "id": "wheel",
+            "actions": [{"type": "scroll", "x": x, "y": y, "deltaX": 0, "deltaY": delta_y,
+                         "duration": 0, "origin": "viewport"}]}]})
+        h.driver.s("DELETE", "/actions")
+        return "webdriver"
+    except WebDriverError:
+        h.driver.script("""
+const [x, y, deltaY] = arguments;
+document.elementFromPoint(x, y).dispatchEvent(new WheelEvent('wheel', { deltaY, clientX: x, clientY: y, bubbles: true, cancelable: true }));
+return true;
+""", x, y, delta_y)
+        return "event"
+
+
+def card_of(h, label):
+    return wait_for(h.driver, """
+const card = document.querySelector('[data-testid="person-card"]');
+return card && card.textContent.includes(arguments[0]) ? card.textContent : null;
+""", 20, label)
+
+
+def clicks_open_cards(h, labels, radii):
+    """At the fitted view of the large graph a click on a dot opens that person's card; after a
+    zoom with the wheel and with the buttons, a click does again."""
+    people = list(labels)
+    dot = h.driver.script(DOT_TO_CLICK, radii, people, None)
+    if not h.check("graph screen: the fitted large graph has a person's dot clear to click",
+                   isinstance(dot, dict), json.dumps(dot)):
+        return
+    click_at(h, dot["x"], dot["y"])
+    card = card_of(h, labels[dot["id"]])
+    h.check("graph screen: a click on a dot of the fitted large graph opens that person's card",
+            bool(card), json.dumps({"dot": dot, "label": labels[dot["id"]], "card": card}, ensure_ascii=False))
+
+    fitted = h.driver.script(SCALE)
+    how = wheel_at(h, dot["x"], dot["y"], -240)
+    wheeled = wait_for(h.driver, SCALE.replace("return view ? view.scale : null;",
+                                               "return view && view.scale > arguments[0] * 1.05 ? view.scale : null;"), 10, fitted)
+    # Twice in and once out with the buttons: a quarter larger than after the wheel.
+    scales = []
+    for label in ("Zoom in", "Zoom in", "Zoom out"):
+        button = find_element(h.driver, f'button[aria-label="{label}"], button[aria-label="{ZOOM_LABELS[label]}"]')
+        before = h.driver.script(SCALE)
+        if button is not None:
+            h.driver.s("POST", f"/element/{button}/click", {})
+        scales.append(wait_for(h.driver, SCALE.replace("return view ? view.scale : null;",
+                                                       "return view && view.scale !== arguments[0] ? view.scale : null;"), 10, before))
+    print(f"     2,000 people: clicked a dot at scale {dot['scale']:.3f}, {dot['nearest']:.1f} px from the next"
+          f" edge{' (a later node within the old reach)' if dot['oldMiss'] else ''}; wheel by {how}")
+    h.check("graph screen: the large graph zooms with the wheel and with the buttons",
+            isinstance(fitted, (int, float)) and bool(wheeled) and all(scales)
+            and abs(scales[-1] / wheeled - 1.25) < 1e-6,
+            json.dumps({"fitted": fitted, "wheel": [how, wheeled], "buttons": scales}))
+
+    again = h.driver.script(DOT_TO_CLICK, radii, people, dot["id"])
+    if not h.check("graph screen: the zoomed large graph has another person's dot clear to click",
+                   isinstance(again, dict), json.dumps(again)):
+        return
+    print(f"     2,000 people: clicked a dot at scale {again['scale']:.3f}, {again['nearest']:.1f} px from the next"
+          f" edge{' (a later node within the old reach)' if again['oldMiss'] else ''}")
+    click_at(h, again["x"], again["y"])
+    card = card_of(h, labels[again["id"]])
+    h.check("graph screen: after the zoom a click on a dot opens that person's card",
+            bool(card), json.dumps({"dot": again, "label": labels[again["id"]], "card": card}, ensure_ascii=False))
+    h.screenshot("graph-large-card.png")
 
 
 def settled(h, wanted_ids, title_part, seconds):
@@ -234,10 +395,18 @@ const box = document.querySelector('[data-testid="graph-canvas"]');
 return box && box.dataset.settled === 'true';
 """, 240)
     print(f"     2,000 people: drawn after {drawn_after:.1f} s, at rest after {time.time() - started:.1f} s")
-    h.check("graph screen: 2,000 people are all drawn and the simulation comes to rest",
-            ok and bool(rest) and len(wanted) > 2000,
+    # At rest the large canvas draws no frame: its count of frames stays put while nothing changes.
+    quiet = h.driver.async_script(QUIET_FRAMES, timeout=20) if rest else None
+    h.check("graph screen: 2,000 people are all drawn and the canvas comes to rest, drawing nothing more",
+            ok and bool(rest) and len(wanted) > 2000 and isinstance(quiet, dict)
+            and quiet["before"] is not None and int(quiet["before"]) >= 1
+            and quiet["after"] == quiet["before"],
             json.dumps({"drawn": len(state["drawn"]) if isinstance(state, dict) else None,
-                        "wanted": len(wanted), "rest": rest}))
+                        "wanted": len(wanted), "rest": rest, "frames": quiet}))
+    h.screenshot("graph-large-fitted.png")
+    labels = {n["id"]: n.get("label") for n in graph.get("nodes", []) if n.get("type") == "person"}
+    radii = {n["id"]: drawn_radius(n) for n in graph.get("nodes", []) if n.get("type") in ("self", "person")}
+    clicks_open_cards(h, labels, radii)
     # Where the native side placed a node is where the canvas draws it.
     native = {n["id"]: (n["x"], n["y"]) for n in graph.get("nodes", [])
               if isinstance(n.get("x"), (int, float)) and isinstance(n.get("y"), (int, float))}
