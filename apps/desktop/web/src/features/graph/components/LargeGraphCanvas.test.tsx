@@ -5,6 +5,7 @@ import type { GraphCanvasProps } from './graphCanvasProps';
 import { LargeGraphCanvas } from './LargeGraphCanvas';
 import { QUIET_CANVAS_PROPS } from './graphCanvasTestProps';
 import { recordingContext, type RecordedPaint } from './canvasRecorder';
+import { handDrawnSurface } from './canvasTestSurface';
 import { nodeDrawnSize } from './graphModel';
 import { toScreen, type GraphView } from './graphView';
 
@@ -24,22 +25,12 @@ class TestPointerEvent extends MouseEvent {
 }
 if (typeof window.PointerEvent !== 'function') Object.assign(window, { PointerEvent: TestPointerEvent });
 
-// Frames are run by hand, so that a test knows when the canvas has drawn.
-let frames: FrameRequestCallback[] = [];
-const flush = (): void =>
-  act(() => {
-    const due = frames;
-    frames = [];
-    for (const frame of due) frame(0);
-  });
+// Without a drawing context unless a test gives one; frames are run by hand.
+let surface: ReturnType<typeof handDrawnSurface>;
+const flush = (): void => surface.draw();
 
 beforeEach(() => {
-  frames = [];
-  vi.spyOn(window, 'requestAnimationFrame').mockImplementation((frame) => frames.push(frame));
-  vi.spyOn(window, 'cancelAnimationFrame').mockImplementation(() => undefined);
-  vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
-  vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockReturnValue(800);
-  vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(600);
+  surface = handDrawnSurface(() => null);
 });
 afterEach(() => vi.restoreAllMocks());
 
@@ -98,7 +89,7 @@ describe('LargeGraphCanvas', () => {
 
   it('draws nothing while nothing changes', () => {
     focused();
-    expect(frames).toHaveLength(0);
+    expect(surface.pending()).toBe(0);
   });
 });
 
@@ -123,7 +114,7 @@ describe('LargeGraphCanvas at a fitted view of a dense graph', () => {
 
   beforeEach(() => {
     recorder = recordingContext();
-    vi.mocked(HTMLCanvasElement.prototype.getContext).mockImplementation(() => recorder.ctx);
+    surface = handDrawnSurface(() => recorder.ctx);
   });
 
   function fitted(props: Partial<GraphCanvasProps> = {}) {
@@ -240,6 +231,6 @@ describe('LargeGraphCanvas at a fitted view of a dense graph', () => {
     hover(canvas, screen('b5'));
     flush();
     expect(box.dataset['draws']).toBe('2');
-    expect(frames).toHaveLength(0);
+    expect(surface.pending()).toBe(0);
   });
 });

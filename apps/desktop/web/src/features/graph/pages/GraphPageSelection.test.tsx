@@ -5,6 +5,7 @@ import { renderWithQuery } from '../../../test/queryRender';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import type { GraphData, GraphEdge, GraphNode } from '../api/graphTypes';
 import { recordingContext } from '../components/canvasRecorder';
+import { handDrawnSurface } from '../components/canvasTestSurface';
 import { GraphPage } from './GraphPage';
 
 // The simulated canvas's network needs a real drawing surface; the stand-in records its items.
@@ -51,26 +52,15 @@ function graphOf(starred: number, withTarget = true): GraphData {
 }
 
 // The large canvas draws in frames run by hand, each on a recording context of its own.
-let frames: FrameRequestCallback[] = [];
 let lastFrame: ReturnType<typeof recordingContext> | null = null;
-const drawFrames = (): void =>
-  act(() => {
-    const due = frames;
-    frames = [];
-    for (const frame of due) frame(0);
-  });
+let surface: ReturnType<typeof handDrawnSurface>;
 
 beforeEach(() => {
-  frames = [];
   lastFrame = null;
-  vi.spyOn(window, 'requestAnimationFrame').mockImplementation((frame) => frames.push(frame));
-  vi.spyOn(window, 'cancelAnimationFrame').mockImplementation(() => undefined);
-  vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockImplementation(() => {
+  surface = handDrawnSurface(() => {
     lastFrame = recordingContext();
     return lastFrame.ctx;
   });
-  vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockReturnValue(800);
-  vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(600);
   useNavigationStore.setState({ graphFocus: null });
 });
 afterEach(() => vi.restoreAllMocks());
@@ -78,7 +68,7 @@ afterEach(() => vi.restoreAllMocks());
 /** Whether the canvas shows any node dimmed now: the network's items, or the last frame drawn. */
 function dimmedOn(large: boolean): boolean {
   if (!large) return (fake.FakeNetwork.last?.nodes.get() ?? []).some((item) => item.opacity < 1);
-  drawFrames();
+  surface.draw();
   const fills = (lastFrame?.paints ?? []).filter((paint) => paint.kind === 'fill');
   expect(fills.length).toBeGreaterThan(0);
   return fills.some((paint) => paint.alpha < 1);
