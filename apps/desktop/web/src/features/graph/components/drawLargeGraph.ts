@@ -1,7 +1,7 @@
 import { GRAPH_THEMES, type GraphTheme, type StyleContext } from './graphStyles';
 import type { GraphView } from './graphView';
 import type { GraphScene } from './largeGraphScene';
-import { dotGroup, drawnRadius, Layer, layerOf, PICTURE_DOT, SMALLEST_DOT, type PaintState } from './paintOrder';
+import { drawnRadius, Layer, layerOf, PICTURE_DOT, SMALLEST_DOT, type PaintState } from './paintOrder';
 
 export interface DrawState {
   view: GraphView;
@@ -142,7 +142,8 @@ export function drawLargeGraph(
   // Nodes in the one order that the pointer finds them in too (paintOrder): dots of one look
   // in one path, the dimmed under the lit; then pictures, the selected node and the pointed one.
   const paint: PaintState = { scale: view.scale, active, selectedId: state.selectedId, pointedId: state.pointedId };
-  const dots = new Map<string, number[]>();
+  // Dots by look: the dimmed ones, then the lit ones.
+  const dots = [new Map<string, number[]>(), new Map<string, number[]>()] as const;
   const pictured: number[] = [];
   const shown: number[] = [];
   let selected = -1;
@@ -159,9 +160,9 @@ export function drawLargeGraph(
     else if (layer === Layer.selected) selected = index;
     else if (layer === Layer.picture) pictured.push(index);
     else {
-      const key = dotGroup(node, active);
-      const list = dots.get(key);
-      if (list === undefined) dots.set(key, [index]);
+      const looks = dots[lit(index) ? 1 : 0];
+      const list = looks.get(node.look);
+      if (list === undefined) looks.set(node.look, [index]);
       else list.push(index);
     }
   }
@@ -169,8 +170,7 @@ export function drawLargeGraph(
     ctx.moveTo(sx(index) + r, sy(index));
     ctx.arc(sx(index), sy(index), r, 0, Math.PI * 2);
   };
-  for (const key of [...dots.keys()].sort()) {
-    const list = dots.get(key)!;
+  for (const [, list] of dots.flatMap((looks) => [...looks.entries()].sort(([a], [b]) => (a < b ? -1 : 1)))) {
     const first = scene.nodes[list[0]!]!;
     ctx.globalAlpha = lit(list[0]!) ? 1 : DIMMED_NODE_OPACITY;
     ctx.beginPath();

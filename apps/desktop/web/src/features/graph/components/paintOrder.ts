@@ -31,13 +31,18 @@ export function layerOf(node: SceneNode, state: PaintState): Layer {
 }
 
 /** Whether a node is lit: every node is while none is active. */
-export const isLit = (node: SceneNode, active: PaintState['active']): boolean => active === null || active.lit.has(node.id);
+const isLit = (node: SceneNode, active: PaintState['active']): boolean => active === null || active.lit.has(node.id);
 
 /**
- * The group a dot is drawn with: dots of one look in one path, the dimmed groups before the lit
- * ones. Groups are drawn in the order of these keys.
+ * Whether dot `a` is drawn over dot `b`: dots of one look go in one path, the dimmed under the
+ * lit, looks in the order of their keys, and within a look later nodes over earlier ones.
  */
-export const dotGroup = (node: SceneNode, active: PaintState['active']): string => `${isLit(node, active) ? 1 : 0}|${node.look}`;
+export function dotOver(nodeA: SceneNode, a: number, nodeB: SceneNode, b: number, active: PaintState['active']): boolean {
+  const litA = isLit(nodeA, active);
+  if (litA !== isLit(nodeB, active)) return litA;
+  if (nodeA.look !== nodeB.look) return nodeA.look > nodeB.look;
+  return a > b;
+}
 
 /**
  * Whether node `a` is drawn over node `b`: the one order in which the canvas draws its nodes and
@@ -49,10 +54,5 @@ export function paintedOver(scene: GraphScene, a: number, b: number, state: Pain
   const layerA = layerOf(nodeA, state);
   const layerB = layerOf(nodeB, state);
   if (layerA !== layerB) return layerA > layerB;
-  if (layerA === Layer.dot) {
-    const groupA = dotGroup(nodeA, state.active);
-    const groupB = dotGroup(nodeB, state.active);
-    if (groupA !== groupB) return groupA > groupB;
-  }
-  return a > b;
+  return layerA === Layer.dot ? dotOver(nodeA, a, nodeB, b, state.active) : a > b;
 }
