@@ -50,15 +50,17 @@ using Record = PendingRecord<N>;
 
 const CommandTable& spy_table() {
   static const CommandTable table({
-      command<&Spy<>::run>("get_graph"),
-      command<&Spy<Record<"TagQuery">>::run>("list_tags", {"query"}),
-      command<&Spy<OptionalInt, OptionalInt>::run>("get_heatmap", {"days", "personId"}),
-      command<&Spy<std::optional<Record<"PersonQuery">>>::run>("list_persons", {"query"}),
-      command<&Spy<Id, Record<"PersonPayload">>::run>("update_person", {"id", "payload"}),
-      command<&Spy<std::string, Id>::run>("get_ego_graph", {"nodeId", "depth"}),
+      command<&Spy<>::run>("get_graph", kNoRecords),
+      command<&Spy<Record<"TagQuery">>::run>("list_tags", {"query"}, kNoRecords),
+      command<&Spy<OptionalInt, OptionalInt>::run>("get_heatmap", {"days", "personId"}, kNoRecords),
+      command<&Spy<std::optional<Record<"PersonQuery">>>::run>("list_persons", {"query"},
+                                                               kNoRecords),
+      command<&Spy<Id, Record<"PersonPayload">>::run>("update_person", {"id", "payload"},
+                                                      kNoRecords),
+      command<&Spy<std::string, Id>::run>("get_ego_graph", {"nodeId", "depth"}, kNoRecords),
       command<&Spy<Id, std::optional<Record<"ArchiveApplyPayload">>>::run>(
-          "apply_archive_to_person", {"id", "payload"}),
-      command<&Spy<Id>::run>("list_person_relationships", {"personId"}),
+          "apply_archive_to_person", {"id", "payload"}, kNoRecords),
+      command<&Spy<Id>::run>("list_person_relationships", {"personId"}, kNoRecords),
   });
   return table;
 }
@@ -126,17 +128,17 @@ Result<json::Value> unordered() {
 
 const CommandTable& answer_table() {
   static const CommandTable table({
-      command<&error_with_context>("with_context"),
-      command<&unavailable>("unavailable"),
-      command<&bad_text>("bad_text"),
-      command<&throws_runtime>("throws_runtime"),
-      command<&throws_bad_alloc>("throws_bad_alloc"),
-      command<&throws_other>("throws_other"),
-      in_background(command<&throws_runtime>("background_throws")),
-      command<&nothing>("nothing"),
-      command<&finder_fails>("finder_fails", {"path"}),
-      command<&finder_works>("finder_works", {"path"}),
-      command<&unordered>("unordered"),
+      command<&error_with_context>("with_context", kNoRecords),
+      command<&unavailable>("unavailable", kNoRecords),
+      command<&bad_text>("bad_text", kNoRecords),
+      command<&throws_runtime>("throws_runtime", kNoRecords),
+      command<&throws_bad_alloc>("throws_bad_alloc", kNoRecords),
+      command<&throws_other>("throws_other", kNoRecords),
+      in_background(command<&throws_runtime>("background_throws", kNoRecords)),
+      command<&nothing>("nothing", kNoRecords),
+      command<&finder_fails>("finder_fails", {"path"}, kNoRecords),
+      command<&finder_works>("finder_works", {"path"}, kNoRecords),
+      command<&unordered>("unordered", kNoRecords),
   });
   return table;
 }

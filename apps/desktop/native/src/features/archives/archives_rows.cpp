@@ -27,15 +27,20 @@ struct RecordTypeName<UploadArchivePayload> {
 };
 
 std::vector<CommandDefinition> archives_rows() {
+  using enum EntityType;
   return {
-      command<&get_archive>("get_archive", {"id"}),
-      command<&list_archives>("list_archives", {"query"}),
-      command<&parse_archive>("parse_archive", {"id"}),
-      command<&delete_archive>("delete_archive", {"id"}),
-      command<&preview_archive>("preview_archive", {"id"}),
-      command<&create_text_archive>("create_text_archive", {"payload"}),
-      command<&create_upload_archive>("create_upload_archive", {"payload"}),
-      command<&apply_archive_to_person>("apply_archive_to_person", {"id", "payload"}),
+      command<&get_archive>("get_archive", {"id"}, {.reads = {Person, Archive}}),
+      command<&list_archives>("list_archives", {"query"}, {.reads = {Person, Archive}}),
+      command<&parse_archive>("parse_archive", {"id"},
+                              {.reads = {Person, Archive}, .writes = {Archive}}),
+      command<&delete_archive>("delete_archive", {"id"}, {.reads = {Archive}, .writes = {Archive}}),
+      command<&preview_archive>("preview_archive", {"id"}, {.reads = {Archive}}),
+      command<&create_text_archive>("create_text_archive", {"payload"},
+                                    {.reads = {Person}, .writes = {Archive}}),
+      command<&create_upload_archive>("create_upload_archive", {"payload"},
+                                      {.reads = {Person}, .writes = {Archive}}),
+      command<&apply_archive_to_person>("apply_archive_to_person", {"id", "payload"},
+                                        {.reads = {Person, Archive}, .writes = {Person, Archive}}),
   };
 }
 

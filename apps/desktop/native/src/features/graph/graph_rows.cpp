@@ -11,11 +11,16 @@ namespace {
 }  // namespace
 
 std::vector<CommandDefinition> graph_rows() {
+  using enum EntityType;
   return {
-      command<&get_shared_graph>("get_graph"),
-      command<&get_ego_graph>("get_ego_graph", {"nodeId", "depth"}),
-      command<&get_network_stats>("get_network_stats"),
-      command<&get_bridge_people>("get_bridge_people"),
+      command<&get_shared_graph>("get_graph", {.reads = {Profile, Organization, Tag, Person,
+                                                         Interaction, Project, Relationship}}),
+      command<&get_ego_graph>(
+          "get_ego_graph", {"nodeId", "depth"},
+          {.reads = {Profile, Organization, Tag, Person, Interaction, Project, Relationship}}),
+      command<&get_network_stats>("get_network_stats",
+                                  {.reads = {Tag, Person, Interaction, Relationship}}),
+      command<&get_bridge_people>("get_bridge_people", {.reads = {Person, Relationship}}),
   };
 }
 

@@ -21,11 +21,14 @@ struct RecordTypeName<ContactsPreviewPayload> {
 };
 
 std::vector<CommandDefinition> import_rows() {
+  using enum EntityType;
   return {
-      command<&apply_vcard_import>("apply_vcard_import", {"payload"}),
-      command<&read_macos_contacts>("read_macos_contacts"),
-      command<&preview_vcard_import>("preview_vcard_import"),
-      command<&preview_contacts_import>("preview_contacts_import", {"payload"}),
+      command<&apply_vcard_import>("apply_vcard_import", {"payload"},
+                                   {.reads = {Person}, .writes = {Person}}),
+      command<&read_macos_contacts>("read_macos_contacts", kNoRecords),
+      command<&preview_vcard_import>("preview_vcard_import", {.reads = {Person}}),
+      command<&preview_contacts_import>("preview_contacts_import", {"payload"},
+                                        {.reads = {Person}}),
   };
 }
 

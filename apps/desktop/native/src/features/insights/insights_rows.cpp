@@ -11,14 +11,15 @@ namespace {
 }  // namespace
 
 std::vector<CommandDefinition> insights_rows() {
+  using enum EntityType;
   return {
-      command<&get_streak>("get_streak"),
-      command<&tick_streak>("tick_streak"),
-      command<&get_heatmap>("get_heatmap", {"days", "personId"}),
-      command<&get_insights>("get_insights"),
-      command<&get_mood_stats>("get_mood_stats"),
-      command<&get_achievements>("get_achievements"),
-      command<&check_achievements>("check_achievements"),
+      command<&get_streak>("get_streak", {.reads = {Interaction}}),
+      command<&tick_streak>("tick_streak", {.reads = {Interaction}}),
+      command<&get_heatmap>("get_heatmap", {"days", "personId"}, {.reads = {Interaction}}),
+      command<&get_insights>("get_insights", {.reads = {Person, Interaction, Reminder}}),
+      command<&get_mood_stats>("get_mood_stats", {.reads = {Interaction}}),
+      command<&get_achievements>("get_achievements", {.reads = {Person, Interaction}}),
+      command<&check_achievements>("check_achievements", {.reads = {Person, Interaction}}),
   };
 }
 

@@ -16,11 +16,18 @@ struct RecordTypeName<InteractionPayload> {
 };
 
 std::vector<CommandDefinition> interactions_rows() {
+  using enum EntityType;
   return {
-      command<&list_interactions>("list_interactions", {"query"}),
-      command<&create_interaction>("create_interaction", {"payload"}),
-      command<&update_interaction>("update_interaction", {"id", "payload"}),
-      command<&delete_interaction>("delete_interaction", {"id"}),
+      command<&list_interactions>("list_interactions", {"query"},
+                                  {.reads = {Organization, Person, Interaction, Project}}),
+      command<&create_interaction>(
+          "create_interaction", {"payload"},
+          {.reads = {Organization, Person, Project}, .writes = {Interaction}}),
+      command<&update_interaction>(
+          "update_interaction", {"id", "payload"},
+          {.reads = {Organization, Person, Interaction, Project}, .writes = {Interaction}}),
+      command<&delete_interaction>("delete_interaction", {"id"},
+                                   {.reads = {Interaction}, .writes = {Interaction}}),
   };
 }
 

@@ -19,13 +19,17 @@ struct RecordTypeName<OrganizationCreate> {
 };
 
 std::vector<CommandDefinition> organizations_rows() {
+  using enum EntityType;
   return {
-      command<&get_organization>("get_organization", {"id"}),
-      command<&list_organizations>("list_organizations", {"query"}),
-      command<&create_organization>("create_organization", {"payload"}),
-      command<&update_organization>("update_organization", {"id", "payload"}),
-      command<&delete_organization>("delete_organization", {"id"}),
-      command<&get_organization_profile>("get_organization_profile", {"id"}),
+      command<&get_organization>("get_organization", {"id"}, {.reads = {Organization}}),
+      command<&list_organizations>("list_organizations", {"query"}, {.reads = {Organization}}),
+      command<&create_organization>("create_organization", {"payload"}, {.writes = {Organization}}),
+      command<&update_organization>("update_organization", {"id", "payload"},
+                                    {.reads = {Organization}, .writes = {Organization}}),
+      command<&delete_organization>("delete_organization", {"id"},
+                                    {.reads = {Organization}, .writes = {Organization}}),
+      command<&get_organization_profile>("get_organization_profile", {"id"},
+                                         {.reads = {Organization, Person, Project}}),
   };
 }
 

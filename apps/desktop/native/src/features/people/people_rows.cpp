@@ -27,14 +27,23 @@ struct RecordTypeName<PersonBatchPayload> {
 };
 
 std::vector<CommandDefinition> people_rows() {
+  using enum EntityType;
   return {
-      command<&get_person>("get_person", {"id"}),
-      command<&list_persons>("list_persons", {"query"}),
-      command<&create_person>("create_person", {"payload"}),
-      command<&update_person>("update_person", {"id", "payload"}),
-      command<&delete_person>("delete_person", {"id"}),
-      command<&get_person_profile>("get_person_profile", {"id"}),
-      command<&batch_update_persons>("batch_update_persons", {"payload"}),
+      command<&get_person>("get_person", {"id"},
+                           {.reads = {Organization, Tag, Person, Interaction}}),
+      command<&list_persons>("list_persons", {"query"},
+                             {.reads = {Organization, Tag, Person, Interaction}}),
+      command<&create_person>("create_person", {"payload"},
+                              {.reads = {Organization, Tag}, .writes = {Person}}),
+      command<&update_person>(
+          "update_person", {"id", "payload"},
+          {.reads = {Organization, Tag, Person, Interaction}, .writes = {Person}}),
+      command<&delete_person>("delete_person", {"id"}, {.reads = {Person}, .writes = {Person}}),
+      command<&get_person_profile>("get_person_profile", {"id"},
+                                   {.reads = {Organization, Tag, Person, Interaction, Project,
+                                              Relationship, Reminder, Archive}}),
+      command<&batch_update_persons>("batch_update_persons", {"payload"},
+                                     {.reads = {Organization, Tag, Person}, .writes = {Person}}),
   };
 }
 

@@ -19,11 +19,18 @@ struct RecordTypeName<RelationshipTypePayload> {
 };
 
 std::vector<CommandDefinition> relationship_types_rows() {
+  using enum EntityType;
   return {
-      command<&list_relationship_types>("list_relationship_types", {"query"}),
-      command<&create_relationship_type>("create_relationship_type", {"payload"}),
-      command<&update_relationship_type>("update_relationship_type", {"id", "payload"}),
-      command<&delete_relationship_type>("delete_relationship_type", {"id"}),
+      command<&list_relationship_types>("list_relationship_types", {"query"},
+                                        {.reads = {RelationshipType}}),
+      command<&create_relationship_type>("create_relationship_type", {"payload"},
+                                         {.writes = {RelationshipType}}),
+      command<&update_relationship_type>(
+          "update_relationship_type", {"id", "payload"},
+          {.reads = {RelationshipType}, .writes = {RelationshipType}}),
+      command<&delete_relationship_type>(
+          "delete_relationship_type", {"id"},
+          {.reads = {RelationshipType}, .writes = {RelationshipType}}),
   };
 }
 

@@ -20,16 +20,31 @@ struct RecordTypeName<SnoozePayload> {
 };
 
 std::vector<CommandDefinition> reminders_rows() {
+  using enum EntityType;
   return {
-      command<&list_reminders>("list_reminders", {"query"}),
-      command<&create_reminder>("create_reminder", {"payload"}),
-      command<&update_reminder>("update_reminder", {"id", "payload"}),
-      command<&ignore_reminder>("ignore_reminder", {"id"}),
-      command<&snooze_reminder>("snooze_reminder", {"id", "payload"}),
-      command<&delete_reminder>("delete_reminder", {"id"}),
-      command<&complete_reminder>("complete_reminder", {"id"}),
-      command<&list_today_reminders>("list_today_reminders"),
-      command<&list_overdue_reminders>("list_overdue_reminders"),
+      command<&list_reminders>("list_reminders", {"query"},
+                               {.reads = {Organization, Person, Project, Reminder}}),
+      command<&create_reminder>(
+          "create_reminder", {"payload"},
+          {.reads = {Organization, Person, Interaction, Project}, .writes = {Reminder}}),
+      command<&update_reminder>(
+          "update_reminder", {"id", "payload"},
+          {.reads = {Organization, Person, Interaction, Project, Reminder}, .writes = {Reminder}}),
+      command<&ignore_reminder>(
+          "ignore_reminder", {"id"},
+          {.reads = {Organization, Person, Project, Reminder}, .writes = {Reminder}}),
+      command<&snooze_reminder>(
+          "snooze_reminder", {"id", "payload"},
+          {.reads = {Organization, Person, Project, Reminder}, .writes = {Reminder}}),
+      command<&delete_reminder>("delete_reminder", {"id"},
+                                {.reads = {Reminder}, .writes = {Reminder}}),
+      command<&complete_reminder>(
+          "complete_reminder", {"id"},
+          {.reads = {Organization, Person, Project, Reminder}, .writes = {Reminder}}),
+      command<&list_today_reminders>("list_today_reminders",
+                                     {.reads = {Organization, Person, Project, Reminder}}),
+      command<&list_overdue_reminders>("list_overdue_reminders",
+                                       {.reads = {Organization, Person, Project, Reminder}}),
   };
 }
 

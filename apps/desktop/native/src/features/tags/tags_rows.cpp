@@ -20,12 +20,15 @@ struct RecordTypeName<TagPayload> {
 };
 
 std::vector<CommandDefinition> tags_rows() {
+  using enum EntityType;
   return {
-      command<&list_tags>("list_tags", {"query"}),
-      command<&create_tag>("create_tag", {"payload"}),
-      command<&update_tag>("update_tag", {"id", "payload"}),
-      command<&delete_tag>("delete_tag", {"id"}),
-      command<&get_tag_profile>("get_tag_profile", {"id"}),
+      command<&list_tags>("list_tags", {"query"}, {.reads = {Tag}}),
+      command<&create_tag>("create_tag", {"payload"}, {.writes = {Tag}}),
+      command<&update_tag>("update_tag", {"id", "payload"}, {.reads = {Tag}, .writes = {Tag}}),
+      command<&delete_tag>("delete_tag", {"id"}, {.reads = {Tag}, .writes = {Tag}}),
+      command<&get_tag_profile>(
+          "get_tag_profile", {"id"},
+          {.reads = {Organization, Tag, Person, Interaction, Project, Relationship}}),
   };
 }
 
