@@ -8,7 +8,7 @@
 // and its row is
 //
 //   command<&update_person>("update_person", {"id", "payload"},
-//                           {.reads = {Organization, Tag, Interaction}, .writes = {Person}})
+//                           Reads{Person, Organization, Tag, Interaction}, Writes{Person})
 //
 // with the record kinds it reads and writes (dispatch/record_access.h): the parameter types
 // say how each argument is read (dispatch/arguments.h), a trailing AppState& says that the
@@ -211,24 +211,24 @@ std::vector<ArgSpec> specs(const std::string_view* keys, std::index_sequence<I..
 }  // namespace binding
 
 // A row whose body takes the arguments named by `keys`, in this order, and reads and
-// writes the records of `access`.
+// writes records of the kinds given.
 template <auto Body, size_t N>
-CommandDefinition command(std::string_view name, const std::string_view (&keys)[N],
-                          RecordAccess access) {
+CommandDefinition command(std::string_view name, const std::string_view (&keys)[N], Reads reads,
+                          Writes writes) {
   using S = binding::Signature<decltype(Body)>;
   static_assert(S::kArguments == N, "one key per argument of the body");
   return CommandDefinition{name,     binding::specs<Body>(keys, std::make_index_sequence<N>{}),
                            S::kState, false, &binding::run_row<Body>, &binding::row_types<Body>,
-                           access};
+                           RecordAccess{reads, writes}};
 }
 
 // A row whose body takes no JSON arguments.
 template <auto Body>
-CommandDefinition command(std::string_view name, RecordAccess access) {
+CommandDefinition command(std::string_view name, Reads reads, Writes writes) {
   using S = binding::Signature<decltype(Body)>;
   static_assert(S::kArguments == 0, "a body with arguments needs their keys");
   return CommandDefinition{name, {}, S::kState, false, &binding::run_row<Body>,
-                           &binding::row_types<Body>, access};
+                           &binding::row_types<Body>, RecordAccess{reads, writes}};
 }
 
 // The same row, run as a task of its own.

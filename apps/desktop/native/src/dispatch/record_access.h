@@ -3,7 +3,7 @@
 // The record kinds a command reads and writes, declared beside its row:
 //
 //   command<&list_persons>("list_persons", {"query"},
-//                          {.reads = {Person, Organization, Tag, Interaction}})
+//                          Reads{Person, Organization, Tag, Interaction}, Writes{})
 //
 // The page keys each read by the kinds its answer is made of and, once a write is answered,
 // reads again what the write's kinds make stale; both come from these declarations, printed
@@ -53,14 +53,24 @@ class RecordKinds {
 // A workspace command that puts another folder's records in place of every record shown.
 inline constexpr RecordKinds kEveryKind = RecordKinds::every();
 
+// The two halves of a row's declaration, each of its own type so that a row cannot swap them.
+// `Reads{}, Writes{}`: a command that neither reads nor writes a record of the workspace.
+struct Reads : RecordKinds {
+  using RecordKinds::RecordKinds;
+  constexpr Reads() = default;
+  constexpr explicit Reads(RecordKinds kinds) : RecordKinds(kinds) {}
+};
+struct Writes : RecordKinds {
+  using RecordKinds::RecordKinds;
+  constexpr Writes() = default;
+  constexpr explicit Writes(RecordKinds kinds) : RecordKinds(kinds) {}
+};
+
 struct RecordAccess {
   RecordKinds reads;
   RecordKinds writes;
   constexpr bool operator==(const RecordAccess&) const = default;
 };
-
-// A command that neither reads nor writes a record of the workspace.
-inline constexpr RecordAccess kNoRecords{};
 
 // The name the page's queries give a kind's records, as the change events name their
 // folders once mapped: the kind's folder ("relationship-types", "profile"), but "persons"

@@ -76,7 +76,7 @@ struct Unbuilt {
 };
 
 // command<unbuilt::kBody<unbuilt::Id, unbuilt::Record<"TagPayload">>>("update_tag", {"id", "payload"},
-//                                                                    kNoRecords)
+//                                                                    Reads{}, Writes{})
 // decodes the call as a finished row would and answers "unsupported".
 namespace unbuilt {
 

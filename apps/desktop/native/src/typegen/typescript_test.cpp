@@ -81,12 +81,12 @@ std::string printed(const std::vector<CommandDefinition>& rows) {
 std::vector<CommandDefinition> thing_rows() {
   using enum EntityType;
   return {
-      command<&list_things>("list_things", {"query"}, {.reads = {Person, Tag}}),
+      command<&list_things>("list_things", {"query"}, Reads{Person, Tag}, Writes{}),
       command<&rename_thing>("rename_thing", {"id", "name"},
-                             {.reads = {RelationshipType}, .writes = {RelationshipType, Person}}),
-      command<&forget_thing>("forget_thing", {"id"}, {.writes = kEveryKind}),
+                             Reads{RelationshipType}, Writes{RelationshipType, Person}),
+      command<&forget_thing>("forget_thing", {"id"}, Reads{}, Writes{kEveryKind}),
       command<unbuilt::kBody<unbuilt::Id, unbuilt::Record<"TgPayload">>>(
-          "later_thing", {"id", "payload"}, kNoRecords),
+          "later_thing", {"id", "payload"}, Reads{}, Writes{}),
   };
 }
 
@@ -152,7 +152,7 @@ TEST(TypegenTest, PrintsTheRecordKindsOfEveryRowByThePagesNames) {
 
 TEST(TypegenTest, ATypeWithoutShapeOrANameGivenTwiceIsAProblem) {
   auto odd = typegen::print_command_types(
-      std::vector<CommandDefinition>{command<&odd_thing>("odd_thing", kNoRecords)});
+      std::vector<CommandDefinition>{command<&odd_thing>("odd_thing", Reads{}, Writes{})});
   ASSERT_FALSE(odd.ok());
   ASSERT_EQ(odd.error().size(), 1u);
   EXPECT_NE(odd.error()[0].find("odd_thing: quillory::(anonymous namespace)::TgUnregistered has no registered shape"),
@@ -160,8 +160,8 @@ TEST(TypegenTest, ATypeWithoutShapeOrANameGivenTwiceIsAProblem) {
       << odd.error()[0];
 
   auto twins = typegen::print_command_types(std::vector<CommandDefinition>{
-      command<&list_things>("list_things", {"query"}, kNoRecords),
-      command<&twin_thing>("twin_thing", kNoRecords)});
+      command<&list_things>("list_things", {"query"}, Reads{}, Writes{}),
+      command<&twin_thing>("twin_thing", Reads{}, Writes{})});
   ASSERT_FALSE(twins.ok());
   EXPECT_NE(twins.error()[0].find("the name TgView is given to both"), std::string::npos)
       << twins.error()[0];

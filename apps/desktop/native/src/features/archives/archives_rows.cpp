@@ -29,18 +29,17 @@ struct RecordTypeName<UploadArchivePayload> {
 std::vector<CommandDefinition> archives_rows() {
   using enum EntityType;
   return {
-      command<&get_archive>("get_archive", {"id"}, {.reads = {Person, Archive}}),
-      command<&list_archives>("list_archives", {"query"}, {.reads = {Person, Archive}}),
-      command<&parse_archive>("parse_archive", {"id"},
-                              {.reads = {Person, Archive}, .writes = {Archive}}),
-      command<&delete_archive>("delete_archive", {"id"}, {.reads = {Archive}, .writes = {Archive}}),
-      command<&preview_archive>("preview_archive", {"id"}, {.reads = {Archive}}),
-      command<&create_text_archive>("create_text_archive", {"payload"},
-                                    {.reads = {Person}, .writes = {Archive}}),
-      command<&create_upload_archive>("create_upload_archive", {"payload"},
-                                      {.reads = {Person}, .writes = {Archive}}),
+      command<&get_archive>("get_archive", {"id"}, Reads{Person, Archive}, Writes{}),
+      command<&list_archives>("list_archives", {"query"}, Reads{Person, Archive}, Writes{}),
+      command<&parse_archive>("parse_archive", {"id"}, Reads{Person, Archive}, Writes{Archive}),
+      command<&delete_archive>("delete_archive", {"id"}, Reads{Archive}, Writes{Archive}),
+      command<&preview_archive>("preview_archive", {"id"}, Reads{Archive}, Writes{}),
+      command<&create_text_archive>("create_text_archive", {"payload"}, Reads{Person},
+                                    Writes{Archive}),
+      command<&create_upload_archive>("create_upload_archive", {"payload"}, Reads{Person},
+                                      Writes{Archive}),
       command<&apply_archive_to_person>("apply_archive_to_person", {"id", "payload"},
-                                        {.reads = {Person, Archive}, .writes = {Person, Archive}}),
+                                        Reads{Person, Archive}, Writes{Person, Archive}),
   };
 }
 

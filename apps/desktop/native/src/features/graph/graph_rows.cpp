@@ -13,14 +13,15 @@ namespace {
 std::vector<CommandDefinition> graph_rows() {
   using enum EntityType;
   return {
-      command<&get_shared_graph>("get_graph", {.reads = {Profile, Organization, Tag, Person,
-                                                         Interaction, Project, Relationship}}),
+      command<&get_shared_graph>(
+          "get_graph",
+          Reads{Profile, Organization, Tag, Person, Interaction, Project, Relationship}, Writes{}),
       command<&get_ego_graph>(
           "get_ego_graph", {"nodeId", "depth"},
-          {.reads = {Profile, Organization, Tag, Person, Interaction, Project, Relationship}}),
+          Reads{Profile, Organization, Tag, Person, Interaction, Project, Relationship}, Writes{}),
       command<&get_network_stats>("get_network_stats",
-                                  {.reads = {Tag, Person, Interaction, Relationship}}),
-      command<&get_bridge_people>("get_bridge_people", {.reads = {Person, Relationship}}),
+                                  Reads{Tag, Person, Interaction, Relationship}, Writes{}),
+      command<&get_bridge_people>("get_bridge_people", Reads{Person, Relationship}, Writes{}),
   };
 }
 

@@ -23,12 +23,12 @@ struct RecordTypeName<ContactsPreviewPayload> {
 std::vector<CommandDefinition> import_rows() {
   using enum EntityType;
   return {
-      command<&apply_vcard_import>("apply_vcard_import", {"payload"},
-                                   {.reads = {Person}, .writes = {Person}}),
-      command<&read_macos_contacts>("read_macos_contacts", kNoRecords),
-      command<&preview_vcard_import>("preview_vcard_import", {.reads = {Person}}),
-      command<&preview_contacts_import>("preview_contacts_import", {"payload"},
-                                        {.reads = {Person}}),
+      command<&apply_vcard_import>("apply_vcard_import", {"payload"}, Reads{Person},
+                                   Writes{Person}),
+      command<&read_macos_contacts>("read_macos_contacts", Reads{}, Writes{}),
+      command<&preview_vcard_import>("preview_vcard_import", Reads{Person}, Writes{}),
+      command<&preview_contacts_import>("preview_contacts_import", {"payload"}, Reads{Person},
+                                        Writes{}),
   };
 }
 

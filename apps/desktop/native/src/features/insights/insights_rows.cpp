@@ -13,13 +13,13 @@ namespace {
 std::vector<CommandDefinition> insights_rows() {
   using enum EntityType;
   return {
-      command<&get_streak>("get_streak", {.reads = {Interaction}}),
-      command<&tick_streak>("tick_streak", {.reads = {Interaction}}),
-      command<&get_heatmap>("get_heatmap", {"days", "personId"}, {.reads = {Interaction}}),
-      command<&get_insights>("get_insights", {.reads = {Person, Interaction, Reminder}}),
-      command<&get_mood_stats>("get_mood_stats", {.reads = {Interaction}}),
-      command<&get_achievements>("get_achievements", {.reads = {Person, Interaction}}),
-      command<&check_achievements>("check_achievements", {.reads = {Person, Interaction}}),
+      command<&get_streak>("get_streak", Reads{Interaction}, Writes{}),
+      command<&tick_streak>("tick_streak", Reads{Interaction}, Writes{}),
+      command<&get_heatmap>("get_heatmap", {"days", "personId"}, Reads{Interaction}, Writes{}),
+      command<&get_insights>("get_insights", Reads{Person, Interaction, Reminder}, Writes{}),
+      command<&get_mood_stats>("get_mood_stats", Reads{Interaction}, Writes{}),
+      command<&get_achievements>("get_achievements", Reads{Person, Interaction}, Writes{}),
+      command<&check_achievements>("check_achievements", Reads{Person, Interaction}, Writes{}),
   };
 }
 

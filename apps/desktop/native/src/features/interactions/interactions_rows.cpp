@@ -19,15 +19,14 @@ std::vector<CommandDefinition> interactions_rows() {
   using enum EntityType;
   return {
       command<&list_interactions>("list_interactions", {"query"},
-                                  {.reads = {Organization, Person, Interaction, Project}}),
-      command<&create_interaction>(
-          "create_interaction", {"payload"},
-          {.reads = {Organization, Person, Project}, .writes = {Interaction}}),
-      command<&update_interaction>(
-          "update_interaction", {"id", "payload"},
-          {.reads = {Organization, Person, Interaction, Project}, .writes = {Interaction}}),
-      command<&delete_interaction>("delete_interaction", {"id"},
-                                   {.reads = {Interaction}, .writes = {Interaction}}),
+                                  Reads{Organization, Person, Interaction, Project}, Writes{}),
+      command<&create_interaction>("create_interaction", {"payload"},
+                                   Reads{Organization, Person, Project}, Writes{Interaction}),
+      command<&update_interaction>("update_interaction", {"id", "payload"},
+                                   Reads{Organization, Person, Interaction, Project},
+                                   Writes{Interaction}),
+      command<&delete_interaction>("delete_interaction", {"id"}, Reads{Interaction},
+                                   Writes{Interaction}),
   };
 }
 

@@ -21,15 +21,16 @@ struct RecordTypeName<OrganizationCreate> {
 std::vector<CommandDefinition> organizations_rows() {
   using enum EntityType;
   return {
-      command<&get_organization>("get_organization", {"id"}, {.reads = {Organization}}),
-      command<&list_organizations>("list_organizations", {"query"}, {.reads = {Organization}}),
-      command<&create_organization>("create_organization", {"payload"}, {.writes = {Organization}}),
-      command<&update_organization>("update_organization", {"id", "payload"},
-                                    {.reads = {Organization}, .writes = {Organization}}),
-      command<&delete_organization>("delete_organization", {"id"},
-                                    {.reads = {Organization}, .writes = {Organization}}),
+      command<&get_organization>("get_organization", {"id"}, Reads{Organization}, Writes{}),
+      command<&list_organizations>("list_organizations", {"query"}, Reads{Organization}, Writes{}),
+      command<&create_organization>("create_organization", {"payload"}, Reads{},
+                                    Writes{Organization}),
+      command<&update_organization>("update_organization", {"id", "payload"}, Reads{Organization},
+                                    Writes{Organization}),
+      command<&delete_organization>("delete_organization", {"id"}, Reads{Organization},
+                                    Writes{Organization}),
       command<&get_organization_profile>("get_organization_profile", {"id"},
-                                         {.reads = {Organization, Person, Project}}),
+                                         Reads{Organization, Person, Project}, Writes{}),
   };
 }
 

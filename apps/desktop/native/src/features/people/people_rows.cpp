@@ -29,21 +29,21 @@ struct RecordTypeName<PersonBatchPayload> {
 std::vector<CommandDefinition> people_rows() {
   using enum EntityType;
   return {
-      command<&get_person>("get_person", {"id"},
-                           {.reads = {Organization, Tag, Person, Interaction}}),
+      command<&get_person>("get_person", {"id"}, Reads{Organization, Tag, Person, Interaction},
+                           Writes{}),
       command<&list_persons>("list_persons", {"query"},
-                             {.reads = {Organization, Tag, Person, Interaction}}),
-      command<&create_person>("create_person", {"payload"},
-                              {.reads = {Organization, Tag}, .writes = {Person}}),
-      command<&update_person>(
-          "update_person", {"id", "payload"},
-          {.reads = {Organization, Tag, Person, Interaction}, .writes = {Person}}),
-      command<&delete_person>("delete_person", {"id"}, {.reads = {Person}, .writes = {Person}}),
-      command<&get_person_profile>("get_person_profile", {"id"},
-                                   {.reads = {Organization, Tag, Person, Interaction, Project,
-                                              Relationship, Reminder, Archive}}),
+                             Reads{Organization, Tag, Person, Interaction}, Writes{}),
+      command<&create_person>("create_person", {"payload"}, Reads{Organization, Tag},
+                              Writes{Person}),
+      command<&update_person>("update_person", {"id", "payload"},
+                              Reads{Organization, Tag, Person, Interaction}, Writes{Person}),
+      command<&delete_person>("delete_person", {"id"}, Reads{Person}, Writes{Person}),
+      command<&get_person_profile>(
+          "get_person_profile", {"id"},
+          Reads{Organization, Tag, Person, Interaction, Project, Relationship, Reminder, Archive},
+          Writes{}),
       command<&batch_update_persons>("batch_update_persons", {"payload"},
-                                     {.reads = {Organization, Tag, Person}, .writes = {Person}}),
+                                     Reads{Organization, Tag, Person}, Writes{Person}),
   };
 }
 

@@ -22,15 +22,13 @@ std::vector<CommandDefinition> relationship_types_rows() {
   using enum EntityType;
   return {
       command<&list_relationship_types>("list_relationship_types", {"query"},
-                                        {.reads = {RelationshipType}}),
-      command<&create_relationship_type>("create_relationship_type", {"payload"},
-                                         {.writes = {RelationshipType}}),
-      command<&update_relationship_type>(
-          "update_relationship_type", {"id", "payload"},
-          {.reads = {RelationshipType}, .writes = {RelationshipType}}),
-      command<&delete_relationship_type>(
-          "delete_relationship_type", {"id"},
-          {.reads = {RelationshipType}, .writes = {RelationshipType}}),
+                                        Reads{RelationshipType}, Writes{}),
+      command<&create_relationship_type>("create_relationship_type", {"payload"}, Reads{},
+                                         Writes{RelationshipType}),
+      command<&update_relationship_type>("update_relationship_type", {"id", "payload"},
+                                         Reads{RelationshipType}, Writes{RelationshipType}),
+      command<&delete_relationship_type>("delete_relationship_type", {"id"},
+                                         Reads{RelationshipType}, Writes{RelationshipType}),
   };
 }
 

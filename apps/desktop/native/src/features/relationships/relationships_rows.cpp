@@ -18,16 +18,16 @@ std::vector<CommandDefinition> relationships_rows() {
   using enum EntityType;
   return {
       command<&list_relationships>("list_relationships", {"personId"},
-                                   {.reads = {Organization, Person, Relationship}}),
-      command<&create_relationship>("create_relationship", {"payload"},
-                                    {.reads = {Organization, Person}, .writes = {Relationship}}),
-      command<&update_relationship>(
-          "update_relationship", {"id", "payload"},
-          {.reads = {Organization, Person, Relationship}, .writes = {Relationship}}),
-      command<&delete_relationship>("delete_relationship", {"id"},
-                                    {.reads = {Relationship}, .writes = {Relationship}}),
+                                   Reads{Organization, Person, Relationship}, Writes{}),
+      command<&create_relationship>("create_relationship", {"payload"}, Reads{Organization, Person},
+                                    Writes{Relationship}),
+      command<&update_relationship>("update_relationship", {"id", "payload"},
+                                    Reads{Organization, Person, Relationship},
+                                    Writes{Relationship}),
+      command<&delete_relationship>("delete_relationship", {"id"}, Reads{Relationship},
+                                    Writes{Relationship}),
       command<&list_person_relationships>("list_person_relationships", {"personId"},
-                                          {.reads = {Organization, Person, Relationship}}),
+                                          Reads{Organization, Person, Relationship}, Writes{}),
   };
 }
 

@@ -23,28 +23,24 @@ std::vector<CommandDefinition> reminders_rows() {
   using enum EntityType;
   return {
       command<&list_reminders>("list_reminders", {"query"},
-                               {.reads = {Organization, Person, Project, Reminder}}),
-      command<&create_reminder>(
-          "create_reminder", {"payload"},
-          {.reads = {Organization, Person, Interaction, Project}, .writes = {Reminder}}),
-      command<&update_reminder>(
-          "update_reminder", {"id", "payload"},
-          {.reads = {Organization, Person, Interaction, Project, Reminder}, .writes = {Reminder}}),
-      command<&ignore_reminder>(
-          "ignore_reminder", {"id"},
-          {.reads = {Organization, Person, Project, Reminder}, .writes = {Reminder}}),
-      command<&snooze_reminder>(
-          "snooze_reminder", {"id", "payload"},
-          {.reads = {Organization, Person, Project, Reminder}, .writes = {Reminder}}),
-      command<&delete_reminder>("delete_reminder", {"id"},
-                                {.reads = {Reminder}, .writes = {Reminder}}),
-      command<&complete_reminder>(
-          "complete_reminder", {"id"},
-          {.reads = {Organization, Person, Project, Reminder}, .writes = {Reminder}}),
+                               Reads{Organization, Person, Project, Reminder}, Writes{}),
+      command<&create_reminder>("create_reminder", {"payload"},
+                                Reads{Organization, Person, Interaction, Project},
+                                Writes{Reminder}),
+      command<&update_reminder>("update_reminder", {"id", "payload"},
+                                Reads{Organization, Person, Interaction, Project, Reminder},
+                                Writes{Reminder}),
+      command<&ignore_reminder>("ignore_reminder", {"id"},
+                                Reads{Organization, Person, Project, Reminder}, Writes{Reminder}),
+      command<&snooze_reminder>("snooze_reminder", {"id", "payload"},
+                                Reads{Organization, Person, Project, Reminder}, Writes{Reminder}),
+      command<&delete_reminder>("delete_reminder", {"id"}, Reads{Reminder}, Writes{Reminder}),
+      command<&complete_reminder>("complete_reminder", {"id"},
+                                  Reads{Organization, Person, Project, Reminder}, Writes{Reminder}),
       command<&list_today_reminders>("list_today_reminders",
-                                     {.reads = {Organization, Person, Project, Reminder}}),
+                                     Reads{Organization, Person, Project, Reminder}, Writes{}),
       command<&list_overdue_reminders>("list_overdue_reminders",
-                                       {.reads = {Organization, Person, Project, Reminder}}),
+                                       Reads{Organization, Person, Project, Reminder}, Writes{}),
   };
 }
 

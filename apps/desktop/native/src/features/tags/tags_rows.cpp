@@ -22,13 +22,13 @@ struct RecordTypeName<TagPayload> {
 std::vector<CommandDefinition> tags_rows() {
   using enum EntityType;
   return {
-      command<&list_tags>("list_tags", {"query"}, {.reads = {Tag}}),
-      command<&create_tag>("create_tag", {"payload"}, {.writes = {Tag}}),
-      command<&update_tag>("update_tag", {"id", "payload"}, {.reads = {Tag}, .writes = {Tag}}),
-      command<&delete_tag>("delete_tag", {"id"}, {.reads = {Tag}, .writes = {Tag}}),
+      command<&list_tags>("list_tags", {"query"}, Reads{Tag}, Writes{}),
+      command<&create_tag>("create_tag", {"payload"}, Reads{}, Writes{Tag}),
+      command<&update_tag>("update_tag", {"id", "payload"}, Reads{Tag}, Writes{Tag}),
+      command<&delete_tag>("delete_tag", {"id"}, Reads{Tag}, Writes{Tag}),
       command<&get_tag_profile>(
           "get_tag_profile", {"id"},
-          {.reads = {Organization, Tag, Person, Interaction, Project, Relationship}}),
+          Reads{Organization, Tag, Person, Interaction, Project, Relationship}, Writes{}),
   };
 }
 

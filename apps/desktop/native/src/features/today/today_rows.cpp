@@ -11,7 +11,7 @@ std::vector<CommandDefinition> today_rows() {
   return {
       command<&get_today_overview>(
           "get_today_overview",
-          {.reads = {Organization, Tag, Person, Interaction, Project, Relationship, Reminder}}),
+          Reads{Organization, Tag, Person, Interaction, Project, Relationship, Reminder}, Writes{}),
   };
 }
 
