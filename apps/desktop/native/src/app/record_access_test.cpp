@@ -325,10 +325,13 @@ class SeededWorkspace {
     fs_->take();
   }
 
-  // Written through a temporary file and a rename, as the program and sync clients do.
   void put(EntityType kind, std::string_view id, json::Object fields, uint64_t revision) {
+    restore(kind, id, record_bytes(kind, id, std::move(fields), revision));
+  }
+  // Written through a temporary file and a rename, as the program and sync clients do.
+  void restore(EntityType kind, std::string_view id, const std::string& bytes) {
     const std::string relative = record_file(kind, id);
-    root_.write(relative + ".next", record_bytes(kind, id, std::move(fields), revision));
+    root_.write(relative + ".next", bytes);
     std::filesystem::rename(root_.at(relative + ".next"), root_.at(relative));
   }
   void remove(EntityType kind, std::string_view id) {
@@ -336,11 +339,6 @@ class SeededWorkspace {
   }
   std::string read(EntityType kind, std::string_view id) const {
     return root_.read(record_file(kind, id));
-  }
-  void restore(EntityType kind, std::string_view id, const std::string& bytes) {
-    const std::string relative = record_file(kind, id);
-    root_.write(relative + ".next", bytes);
-    std::filesystem::rename(root_.at(relative + ".next"), root_.at(relative));
   }
 
   // "ok " or "error " and the answer's JSON.
