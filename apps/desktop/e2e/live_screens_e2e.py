@@ -1,5 +1,6 @@
 """Open screens while another program changes the workspace folder: the persons list and the
-person detail dialog follow a rename, a new file and a deleted file; Today, the interactions
+person detail dialog follow a rename, a new file and a deleted file; the persons list's last
+contact follows a quick log from the top bar and an interaction file written outside; Today, the interactions
 timeline and the graph show records written outside (the graph without laying out again);
 the person form, the interaction editor, the project editor and the owner profile page keep
 both the person's edit and the other program's change, and say the record changed elsewhere;
@@ -237,6 +238,72 @@ return !Array.from(document.querySelectorAll('[data-person-id]')).some((r) => r.
 """, 10)
     h.check("live: a person file deleted by another program leaves the list within 2 s",
             bool(gone) and took <= LIVE_SECONDS, f"{took:.2f} s; rows {dumps(h.driver.script(ROW_TEXTS))}")
+
+
+# Within this many seconds a person's last contact follows a new interaction (not a speed goal).
+CONTACT_SECONDS = 10
+
+ROW_OF = """
+const row = document.querySelector(`[data-person-id="${arguments[0]}"]`);
+return row ? row.innerText : null;
+"""
+
+LAST_CONTACT_SHOWN = """
+const row = document.querySelector(`[data-person-id="${arguments[0]}"]`);
+return !!row && row.innerText.includes('最近') && !row.innerText.includes('未联系')
+  && window.location.pathname === '/persons';
+"""
+
+
+def last_contact_checks(h, root, zhou, chen, interaction):
+    """A person's "最近" in the open persons list follows a contact logged from the top bar and
+    one written by another program; the list's reads depend on the interactions."""
+    go(h, "persons")
+    before = wait_for(h.driver, """
+const rows = [arguments[0], arguments[1]].map((id) => document.querySelector(`[data-person-id="${id}"]`));
+return rows.every((row) => row && row.innerText.includes('未联系')) ? rows.map((row) => row.innerText) : null;
+""", 20, zhou, chen)
+    if not h.check("live: the persons list shows 周二 and 陈三 not contacted yet", bool(before),
+                   dumps(h.driver.script(ROW_TEXTS))):
+        return
+    opened = wait_for(h.driver, """
+const button = document.querySelector('.topbar-quick-button');
+if (!button) return false;
+button.click();
+return true;
+""", 10)
+    chosen = wait_for(h.driver, """
+const editor = document.querySelector('[data-testid="interaction-editor"]');
+const person = editor && Array.from(editor.querySelectorAll('button[aria-pressed]')).find((b) => b.innerText.includes('周二'));
+if (!person) return false;
+if (person.getAttribute('aria-pressed') !== 'true') person.click();
+return person.getAttribute('aria-pressed') === 'true';
+""", 15)
+    saved = chosen and wait_for(h.driver, """
+const save = document.querySelector('[data-testid="interaction-save"]');
+if (!save || save.disabled) return false;
+save.click();
+return true;
+""", 10)
+    closed = saved and wait_for(h.driver, "return !document.querySelector('[data-testid=\"interaction-editor\"]');", 10)
+    if not h.check("live: the top bar's quick log records a contact with 周二 from the persons page",
+                   bool(opened) and bool(chosen) and bool(closed), h.driver.script(VISIBLE_TEXT)[:1200]):
+        close_dialogs(h)
+        return
+    shown, took = within(h, LAST_CONTACT_SHOWN, CONTACT_SECONDS, zhou)
+    print(f"     a quick log shows as 最近 after {took:.2f} s")
+    h.check("live: after a quick log the persons list shows 周二's 最近 without leaving the page",
+            bool(shown), f"{took:.2f} s; row {dumps(h.driver.script(ROW_OF, zhou))}")
+
+    template = record_file(root, "interactions", interaction)
+    chen_uuid = os.path.basename(record_file(root, "people", chen)).split(".")[0]
+    now = datetime.datetime.now().astimezone().replace(microsecond=0)
+    copy_record(template, {"title": "外来的电话", "occurred_at": now.isoformat(timespec="milliseconds"),
+                           "people": [{"person_id": chen_uuid}]}, new_uuid())
+    shown, took = within(h, LAST_CONTACT_SHOWN, CONTACT_SECONDS, chen)
+    print(f"     an interaction file written outside shows as 最近 after {took:.2f} s")
+    h.check("live: an interaction file written by another program shows as 陈三's 最近 in the open list",
+            bool(shown), f"{took:.2f} s; row {dumps(h.driver.script(ROW_OF, chen))}")
 
 
 # The scrolled box inside the open dialog: scrolls it by `arguments[0]` and answers its
@@ -610,6 +677,7 @@ def run(h):
     steps = (
         ("persons list", lambda: persons_list_checks(h, root, made["lin"])),
         ("detail dialog", lambda: detail_dialog_checks(h, root, made["lin"])),
+        ("last contact", lambda: last_contact_checks(h, root, made["zhou"], made["chen"], made["interaction"])),
         ("today and timeline", lambda: today_and_timeline_checks(h, root, made["interaction"])),
         ("graph", lambda: graph_checks(h, root, made["relationship"], made["chen"])),
         ("person form", lambda: person_form_checks(h, root, made["zhou"])),

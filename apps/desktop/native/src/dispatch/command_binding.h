@@ -5,10 +5,14 @@
 //   Result<MutationResult<PersonView>> update_person(int64_t id, PersonPayload payload,
 //                                                    AppState& state);
 //
-// and its row is `command<&update_person>("update_person", {"id", "payload"})`: the
-// parameter types say how each argument is read (dispatch/arguments.h), a trailing
-// AppState& says that the body takes the application state, and the return type says how
-// the answer is written:
+// and its row is
+//
+//   command<&update_person>("update_person", {"id", "payload"},
+//                           Reads{Person, Organization, Tag, Interaction}, Writes{Person})
+//
+// with the record kinds it reads and writes (dispatch/record_access.h): the parameter types
+// say how each argument is read (dispatch/arguments.h), a trailing AppState& says that the
+// body takes the application state, and the return type says how the answer is written:
 //   Result<T>                  T by its write_json (a json::Value: keys in byte order);
 //                              the error as the error object
 //   Status                     "null"; the error as the error object
@@ -32,6 +36,7 @@
 #include "base/result.h"
 #include "dispatch/arguments.h"
 #include "dispatch/invocation.h"
+#include "dispatch/record_access.h"
 #include "json/value.h"
 #include "shapes/codec.h"
 #include "shapes/type_ref.h"
@@ -64,6 +69,7 @@ struct CommandDefinition {
   bool background = false;
   CommandRowRunner run = nullptr;
   CommandTypes (*types)() = nullptr;
+  RecordAccess access;
 };
 
 namespace binding {
@@ -204,22 +210,25 @@ std::vector<ArgSpec> specs(const std::string_view* keys, std::index_sequence<I..
 
 }  // namespace binding
 
-// A row whose body takes the arguments named by `keys`, in this order.
+// A row whose body takes the arguments named by `keys`, in this order, and reads and
+// writes records of the kinds given.
 template <auto Body, size_t N>
-CommandDefinition command(std::string_view name, const std::string_view (&keys)[N]) {
+CommandDefinition command(std::string_view name, const std::string_view (&keys)[N], Reads reads,
+                          Writes writes) {
   using S = binding::Signature<decltype(Body)>;
   static_assert(S::kArguments == N, "one key per argument of the body");
-  return CommandDefinition{name, binding::specs<Body>(keys, std::make_index_sequence<N>{}),
-                           S::kState, false, &binding::run_row<Body>, &binding::row_types<Body>};
+  return CommandDefinition{name,     binding::specs<Body>(keys, std::make_index_sequence<N>{}),
+                           S::kState, false, &binding::run_row<Body>, &binding::row_types<Body>,
+                           RecordAccess{reads, writes}};
 }
 
 // A row whose body takes no JSON arguments.
 template <auto Body>
-CommandDefinition command(std::string_view name) {
+CommandDefinition command(std::string_view name, Reads reads, Writes writes) {
   using S = binding::Signature<decltype(Body)>;
   static_assert(S::kArguments == 0, "a body with arguments needs their keys");
   return CommandDefinition{name, {}, S::kState, false, &binding::run_row<Body>,
-                           &binding::row_types<Body>};
+                           &binding::row_types<Body>, RecordAccess{reads, writes}};
 }
 
 // The same row, run as a task of its own.

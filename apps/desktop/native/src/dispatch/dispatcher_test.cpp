@@ -50,15 +50,19 @@ using Record = PendingRecord<N>;
 
 const CommandTable& spy_table() {
   static const CommandTable table({
-      command<&Spy<>::run>("get_graph"),
-      command<&Spy<Record<"TagQuery">>::run>("list_tags", {"query"}),
-      command<&Spy<OptionalInt, OptionalInt>::run>("get_heatmap", {"days", "personId"}),
-      command<&Spy<std::optional<Record<"PersonQuery">>>::run>("list_persons", {"query"}),
-      command<&Spy<Id, Record<"PersonPayload">>::run>("update_person", {"id", "payload"}),
-      command<&Spy<std::string, Id>::run>("get_ego_graph", {"nodeId", "depth"}),
+      command<&Spy<>::run>("get_graph", Reads{}, Writes{}),
+      command<&Spy<Record<"TagQuery">>::run>("list_tags", {"query"}, Reads{}, Writes{}),
+      command<&Spy<OptionalInt, OptionalInt>::run>("get_heatmap", {"days", "personId"}, Reads{},
+                                                   Writes{}),
+      command<&Spy<std::optional<Record<"PersonQuery">>>::run>("list_persons", {"query"},
+                                                               Reads{}, Writes{}),
+      command<&Spy<Id, Record<"PersonPayload">>::run>("update_person", {"id", "payload"},
+                                                      Reads{}, Writes{}),
+      command<&Spy<std::string, Id>::run>("get_ego_graph", {"nodeId", "depth"}, Reads{},
+                                          Writes{}),
       command<&Spy<Id, std::optional<Record<"ArchiveApplyPayload">>>::run>(
-          "apply_archive_to_person", {"id", "payload"}),
-      command<&Spy<Id>::run>("list_person_relationships", {"personId"}),
+          "apply_archive_to_person", {"id", "payload"}, Reads{}, Writes{}),
+      command<&Spy<Id>::run>("list_person_relationships", {"personId"}, Reads{}, Writes{}),
   });
   return table;
 }
@@ -126,17 +130,17 @@ Result<json::Value> unordered() {
 
 const CommandTable& answer_table() {
   static const CommandTable table({
-      command<&error_with_context>("with_context"),
-      command<&unavailable>("unavailable"),
-      command<&bad_text>("bad_text"),
-      command<&throws_runtime>("throws_runtime"),
-      command<&throws_bad_alloc>("throws_bad_alloc"),
-      command<&throws_other>("throws_other"),
-      in_background(command<&throws_runtime>("background_throws")),
-      command<&nothing>("nothing"),
-      command<&finder_fails>("finder_fails", {"path"}),
-      command<&finder_works>("finder_works", {"path"}),
-      command<&unordered>("unordered"),
+      command<&error_with_context>("with_context", Reads{}, Writes{}),
+      command<&unavailable>("unavailable", Reads{}, Writes{}),
+      command<&bad_text>("bad_text", Reads{}, Writes{}),
+      command<&throws_runtime>("throws_runtime", Reads{}, Writes{}),
+      command<&throws_bad_alloc>("throws_bad_alloc", Reads{}, Writes{}),
+      command<&throws_other>("throws_other", Reads{}, Writes{}),
+      in_background(command<&throws_runtime>("background_throws", Reads{}, Writes{})),
+      command<&nothing>("nothing", Reads{}, Writes{}),
+      command<&finder_fails>("finder_fails", {"path"}, Reads{}, Writes{}),
+      command<&finder_works>("finder_works", {"path"}, Reads{}, Writes{}),
+      command<&unordered>("unordered", Reads{}, Writes{}),
   });
   return table;
 }

@@ -75,7 +75,8 @@ struct Unbuilt {
   }
 };
 
-// command<unbuilt::kBody<unbuilt::Id, unbuilt::Record<"TagPayload">>>("update_tag", {"id", "payload"})
+// command<unbuilt::kBody<unbuilt::Id, unbuilt::Record<"TagPayload">>>("update_tag", {"id", "payload"},
+//                                                                    Reads{}, Writes{})
 // decodes the call as a finished row would and answers "unsupported".
 namespace unbuilt {
 

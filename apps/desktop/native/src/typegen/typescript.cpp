@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "dispatch/command_binding.h"
+#include "dispatch/record_access.h"
+#include "model/entity_type.h"
 #include "shapes/envelope_writers.h"
 #include "shapes/shape_registry.h"
 
@@ -168,6 +170,42 @@ void print_declaration(const TypeInfo& info, uint8_t ways, std::string& out) {
   out += "}\n";
 }
 
+std::string quoted_kind(EntityType kind) {
+  return "\"" + std::string(page_kind_name(kind)) + "\"";
+}
+
+std::string print_kinds(RecordKinds kinds) {
+  std::string out = "[";
+  for (EntityType kind : kAllEntityTypes) {
+    if (!kinds.has(kind)) continue;
+    if (out.size() > 1) out += ", ";
+    out += quoted_kind(kind);
+  }
+  return out + "]";
+}
+
+// The record kinds of every row, under the names the page's queries use.
+void print_record_kinds(std::span<const CommandDefinition> rows, std::string& out) {
+  out += "/** A kind of workspace record, by the name the page's queries and change events use. */\n";
+  out += "export type RecordKind =";
+  for (EntityType kind : kAllEntityTypes) out += "\n  | " + quoted_kind(kind);
+  out += ";\n\n";
+  out +=
+      "/**\n"
+      " * The record kinds each command reads (a change to one of them can change its answer) and\n"
+      " * writes (a tombstone counts as the kind it deletes, an attachment as an archive).\n"
+      " */\n"
+      "export const COMMAND_RECORD_KINDS = {\n";
+  for (const CommandDefinition& row : rows) {
+    out += "  " + property(row.name) + ": { reads: " + print_kinds(row.access.reads) +
+           ", writes: " + print_kinds(row.access.writes) + " },\n";
+  }
+  out +=
+      "} as const satisfies {\n"
+      "  [K in keyof CommandMap]: { reads: readonly RecordKind[]; writes: readonly RecordKind[] };\n"
+      "};\n";
+}
+
 std::string print_arguments(const CommandDefinition& row, const CommandTypes& types) {
   if (row.arguments.empty()) return "NoArgs";
   std::string out = "{ ";
@@ -221,7 +259,8 @@ Result<std::string, std::vector<std::string>> print_command_types(
     }
     out += "{ args: " + print_arguments(row, types[i]) + "; result: " + print(types[i].result) + " };\n";
   }
-  out += "}\n";
+  out += "}\n\n";
+  print_record_kinds(rows, out);
   return out;
 }
 

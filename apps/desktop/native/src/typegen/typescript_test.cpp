@@ -78,14 +78,20 @@ std::string printed(const std::vector<CommandDefinition>& rows) {
   return text.ok() ? text.value() : "";
 }
 
+std::vector<CommandDefinition> thing_rows() {
+  using enum EntityType;
+  return {
+      command<&list_things>("list_things", {"query"}, Reads{Person, Tag}, Writes{}),
+      command<&rename_thing>("rename_thing", {"id", "name"},
+                             Reads{RelationshipType}, Writes{RelationshipType, Person}),
+      command<&forget_thing>("forget_thing", {"id"}, Reads{}, Writes{kEveryKind}),
+      command<unbuilt::kBody<unbuilt::Id, unbuilt::Record<"TgPayload">>>(
+          "later_thing", {"id", "payload"}, Reads{}, Writes{}),
+  };
+}
+
 TEST(TypegenTest, PrintsTheRowsAndTheShapesTheyReach) {
-  const std::string text = printed({
-      command<&list_things>("list_things", {"query"}),
-      command<&rename_thing>("rename_thing", {"id", "name"}),
-      command<&forget_thing>("forget_thing", {"id"}),
-      command<unbuilt::kBody<unbuilt::Id, unbuilt::Record<"TgPayload">>>("later_thing",
-                                                                         {"id", "payload"}),
-  });
+  const std::string text = printed(thing_rows());
   EXPECT_NE(text.find("export interface TgQuery {\n"
                       "  q?: string | null;\n"
                       "  limit?: number;\n"
@@ -122,8 +128,31 @@ TEST(TypegenTest, PrintsTheRowsAndTheShapesTheyReach) {
   EXPECT_EQ(text.find("TgTwin"), std::string::npos);
 }
 
+TEST(TypegenTest, PrintsTheRecordKindsOfEveryRowByThePagesNames) {
+  const std::string text = printed(thing_rows());
+  EXPECT_NE(text.find("export type RecordKind =\n  | \"profile\"\n  | \"organizations\"\n"
+                      "  | \"tags\"\n  | \"persons\"\n  | \"relationship-types\"\n"
+                      "  | \"interactions\"\n  | \"projects\"\n  | \"relationships\"\n"
+                      "  | \"reminders\"\n  | \"archives\";\n"),
+            std::string::npos)
+      << text;
+  const std::string every =
+      R"(["profile", "organizations", "tags", "persons", "relationship-types", "interactions", )"
+      R"("projects", "relationships", "reminders", "archives"])";
+  EXPECT_NE(text.find("export const COMMAND_RECORD_KINDS = {\n"
+                      R"(  list_things: { reads: ["tags", "persons"], writes: [] },)" "\n"
+                      R"(  rename_thing: { reads: ["relationship-types"], )"
+                      R"(writes: ["persons", "relationship-types"] },)" "\n"
+                      "  forget_thing: { reads: [], writes: " + every + " },\n"
+                      "  later_thing: { reads: [], writes: [] },\n"
+                      "} as const satisfies {\n"),
+            std::string::npos)
+      << text;
+}
+
 TEST(TypegenTest, ATypeWithoutShapeOrANameGivenTwiceIsAProblem) {
-  auto odd = typegen::print_command_types(std::vector<CommandDefinition>{command<&odd_thing>("odd_thing")});
+  auto odd = typegen::print_command_types(
+      std::vector<CommandDefinition>{command<&odd_thing>("odd_thing", Reads{}, Writes{})});
   ASSERT_FALSE(odd.ok());
   ASSERT_EQ(odd.error().size(), 1u);
   EXPECT_NE(odd.error()[0].find("odd_thing: quillory::(anonymous namespace)::TgUnregistered has no registered shape"),
@@ -131,7 +160,8 @@ TEST(TypegenTest, ATypeWithoutShapeOrANameGivenTwiceIsAProblem) {
       << odd.error()[0];
 
   auto twins = typegen::print_command_types(std::vector<CommandDefinition>{
-      command<&list_things>("list_things", {"query"}), command<&twin_thing>("twin_thing")});
+      command<&list_things>("list_things", {"query"}, Reads{}, Writes{}),
+      command<&twin_thing>("twin_thing", Reads{}, Writes{})});
   ASSERT_FALSE(twins.ok());
   EXPECT_NE(twins.error()[0].find("the name TgView is given to both"), std::string::npos)
       << twins.error()[0];

@@ -27,15 +27,19 @@ struct RecordTypeName<UploadArchivePayload> {
 };
 
 std::vector<CommandDefinition> archives_rows() {
+  using enum EntityType;
   return {
-      command<&get_archive>("get_archive", {"id"}),
-      command<&list_archives>("list_archives", {"query"}),
-      command<&parse_archive>("parse_archive", {"id"}),
-      command<&delete_archive>("delete_archive", {"id"}),
-      command<&preview_archive>("preview_archive", {"id"}),
-      command<&create_text_archive>("create_text_archive", {"payload"}),
-      command<&create_upload_archive>("create_upload_archive", {"payload"}),
-      command<&apply_archive_to_person>("apply_archive_to_person", {"id", "payload"}),
+      command<&get_archive>("get_archive", {"id"}, Reads{Person, Archive}, Writes{}),
+      command<&list_archives>("list_archives", {"query"}, Reads{Person, Archive}, Writes{}),
+      command<&parse_archive>("parse_archive", {"id"}, Reads{Person, Archive}, Writes{Archive}),
+      command<&delete_archive>("delete_archive", {"id"}, Reads{Archive}, Writes{Archive}),
+      command<&preview_archive>("preview_archive", {"id"}, Reads{Archive}, Writes{}),
+      command<&create_text_archive>("create_text_archive", {"payload"}, Reads{Person},
+                                    Writes{Archive}),
+      command<&create_upload_archive>("create_upload_archive", {"payload"}, Reads{Person},
+                                      Writes{Archive}),
+      command<&apply_archive_to_person>("apply_archive_to_person", {"id", "payload"},
+                                        Reads{Person, Archive}, Writes{Person, Archive}),
   };
 }
 

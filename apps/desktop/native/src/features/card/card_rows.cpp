@@ -15,7 +15,7 @@ struct RecordTypeName<PublicCardV1> {
 
 std::vector<CommandDefinition> card_rows() {
   return {
-      command<&generate_public_card_qr>("generate_public_card_qr", {"card"}),
+      command<&generate_public_card_qr>("generate_public_card_qr", {"card"}, Reads{}, Writes{}),
   };
 }
 

@@ -11,11 +11,17 @@ namespace {
 }  // namespace
 
 std::vector<CommandDefinition> graph_rows() {
+  using enum EntityType;
   return {
-      command<&get_shared_graph>("get_graph"),
-      command<&get_ego_graph>("get_ego_graph", {"nodeId", "depth"}),
-      command<&get_network_stats>("get_network_stats"),
-      command<&get_bridge_people>("get_bridge_people"),
+      command<&get_shared_graph>(
+          "get_graph",
+          Reads{Profile, Organization, Tag, Person, Interaction, Project, Relationship}, Writes{}),
+      command<&get_ego_graph>(
+          "get_ego_graph", {"nodeId", "depth"},
+          Reads{Profile, Organization, Tag, Person, Interaction, Project, Relationship}, Writes{}),
+      command<&get_network_stats>("get_network_stats",
+                                  Reads{Tag, Person, Interaction, Relationship}, Writes{}),
+      command<&get_bridge_people>("get_bridge_people", Reads{Person, Relationship}, Writes{}),
   };
 }
 

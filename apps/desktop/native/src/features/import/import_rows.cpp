@@ -21,11 +21,14 @@ struct RecordTypeName<ContactsPreviewPayload> {
 };
 
 std::vector<CommandDefinition> import_rows() {
+  using enum EntityType;
   return {
-      command<&apply_vcard_import>("apply_vcard_import", {"payload"}),
-      command<&read_macos_contacts>("read_macos_contacts"),
-      command<&preview_vcard_import>("preview_vcard_import"),
-      command<&preview_contacts_import>("preview_contacts_import", {"payload"}),
+      command<&apply_vcard_import>("apply_vcard_import", {"payload"}, Reads{Person},
+                                   Writes{Person}),
+      command<&read_macos_contacts>("read_macos_contacts", Reads{}, Writes{}),
+      command<&preview_vcard_import>("preview_vcard_import", Reads{Person}, Writes{}),
+      command<&preview_contacts_import>("preview_contacts_import", {"payload"}, Reads{Person},
+                                        Writes{}),
   };
 }
 

@@ -16,11 +16,17 @@ struct RecordTypeName<InteractionPayload> {
 };
 
 std::vector<CommandDefinition> interactions_rows() {
+  using enum EntityType;
   return {
-      command<&list_interactions>("list_interactions", {"query"}),
-      command<&create_interaction>("create_interaction", {"payload"}),
-      command<&update_interaction>("update_interaction", {"id", "payload"}),
-      command<&delete_interaction>("delete_interaction", {"id"}),
+      command<&list_interactions>("list_interactions", {"query"},
+                                  Reads{Organization, Person, Interaction, Project}, Writes{}),
+      command<&create_interaction>("create_interaction", {"payload"},
+                                   Reads{Organization, Person, Project}, Writes{Interaction}),
+      command<&update_interaction>("update_interaction", {"id", "payload"},
+                                   Reads{Organization, Person, Interaction, Project},
+                                   Writes{Interaction}),
+      command<&delete_interaction>("delete_interaction", {"id"}, Reads{Interaction},
+                                   Writes{Interaction}),
   };
 }
 

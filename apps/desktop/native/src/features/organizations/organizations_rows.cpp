@@ -19,13 +19,18 @@ struct RecordTypeName<OrganizationCreate> {
 };
 
 std::vector<CommandDefinition> organizations_rows() {
+  using enum EntityType;
   return {
-      command<&get_organization>("get_organization", {"id"}),
-      command<&list_organizations>("list_organizations", {"query"}),
-      command<&create_organization>("create_organization", {"payload"}),
-      command<&update_organization>("update_organization", {"id", "payload"}),
-      command<&delete_organization>("delete_organization", {"id"}),
-      command<&get_organization_profile>("get_organization_profile", {"id"}),
+      command<&get_organization>("get_organization", {"id"}, Reads{Organization}, Writes{}),
+      command<&list_organizations>("list_organizations", {"query"}, Reads{Organization}, Writes{}),
+      command<&create_organization>("create_organization", {"payload"}, Reads{},
+                                    Writes{Organization}),
+      command<&update_organization>("update_organization", {"id", "payload"}, Reads{Organization},
+                                    Writes{Organization}),
+      command<&delete_organization>("delete_organization", {"id"}, Reads{Organization},
+                                    Writes{Organization}),
+      command<&get_organization_profile>("get_organization_profile", {"id"},
+                                         Reads{Organization, Person, Project}, Writes{}),
   };
 }
 

@@ -15,9 +15,11 @@ struct RecordTypeName<OwnerProfilePayload> {
 };
 
 std::vector<CommandDefinition> owner_profile_rows() {
+  using enum EntityType;
   return {
-      command<&get_owner_profile>("get_owner_profile"),
-      command<&update_owner_profile>("update_owner_profile", {"payload"}),
+      command<&get_owner_profile>("get_owner_profile", Reads{Profile}, Writes{}),
+      command<&update_owner_profile>("update_owner_profile", {"payload"}, Reads{Profile},
+                                     Writes{Profile}),
   };
 }
 

@@ -27,14 +27,23 @@ struct RecordTypeName<PersonBatchPayload> {
 };
 
 std::vector<CommandDefinition> people_rows() {
+  using enum EntityType;
   return {
-      command<&get_person>("get_person", {"id"}),
-      command<&list_persons>("list_persons", {"query"}),
-      command<&create_person>("create_person", {"payload"}),
-      command<&update_person>("update_person", {"id", "payload"}),
-      command<&delete_person>("delete_person", {"id"}),
-      command<&get_person_profile>("get_person_profile", {"id"}),
-      command<&batch_update_persons>("batch_update_persons", {"payload"}),
+      command<&get_person>("get_person", {"id"}, Reads{Organization, Tag, Person, Interaction},
+                           Writes{}),
+      command<&list_persons>("list_persons", {"query"},
+                             Reads{Organization, Tag, Person, Interaction}, Writes{}),
+      command<&create_person>("create_person", {"payload"}, Reads{Organization, Tag},
+                              Writes{Person}),
+      command<&update_person>("update_person", {"id", "payload"},
+                              Reads{Organization, Tag, Person, Interaction}, Writes{Person}),
+      command<&delete_person>("delete_person", {"id"}, Reads{Person}, Writes{Person}),
+      command<&get_person_profile>(
+          "get_person_profile", {"id"},
+          Reads{Organization, Tag, Person, Interaction, Project, Relationship, Reminder, Archive},
+          Writes{}),
+      command<&batch_update_persons>("batch_update_persons", {"payload"},
+                                     Reads{Organization, Tag, Person}, Writes{Person}),
   };
 }
 

@@ -19,11 +19,16 @@ struct RecordTypeName<RelationshipTypePayload> {
 };
 
 std::vector<CommandDefinition> relationship_types_rows() {
+  using enum EntityType;
   return {
-      command<&list_relationship_types>("list_relationship_types", {"query"}),
-      command<&create_relationship_type>("create_relationship_type", {"payload"}),
-      command<&update_relationship_type>("update_relationship_type", {"id", "payload"}),
-      command<&delete_relationship_type>("delete_relationship_type", {"id"}),
+      command<&list_relationship_types>("list_relationship_types", {"query"},
+                                        Reads{RelationshipType}, Writes{}),
+      command<&create_relationship_type>("create_relationship_type", {"payload"}, Reads{},
+                                         Writes{RelationshipType}),
+      command<&update_relationship_type>("update_relationship_type", {"id", "payload"},
+                                         Reads{RelationshipType}, Writes{RelationshipType}),
+      command<&delete_relationship_type>("delete_relationship_type", {"id"},
+                                         Reads{RelationshipType}, Writes{RelationshipType}),
   };
 }
 

@@ -15,12 +15,19 @@ struct RecordTypeName<RelationshipPayload> {
 };
 
 std::vector<CommandDefinition> relationships_rows() {
+  using enum EntityType;
   return {
-      command<&list_relationships>("list_relationships", {"personId"}),
-      command<&create_relationship>("create_relationship", {"payload"}),
-      command<&update_relationship>("update_relationship", {"id", "payload"}),
-      command<&delete_relationship>("delete_relationship", {"id"}),
-      command<&list_person_relationships>("list_person_relationships", {"personId"}),
+      command<&list_relationships>("list_relationships", {"personId"},
+                                   Reads{Organization, Person, Relationship}, Writes{}),
+      command<&create_relationship>("create_relationship", {"payload"}, Reads{Organization, Person},
+                                    Writes{Relationship}),
+      command<&update_relationship>("update_relationship", {"id", "payload"},
+                                    Reads{Organization, Person, Relationship},
+                                    Writes{Relationship}),
+      command<&delete_relationship>("delete_relationship", {"id"}, Reads{Relationship},
+                                    Writes{Relationship}),
+      command<&list_person_relationships>("list_person_relationships", {"personId"},
+                                          Reads{Organization, Person, Relationship}, Writes{}),
   };
 }
 

@@ -20,12 +20,15 @@ struct RecordTypeName<TagPayload> {
 };
 
 std::vector<CommandDefinition> tags_rows() {
+  using enum EntityType;
   return {
-      command<&list_tags>("list_tags", {"query"}),
-      command<&create_tag>("create_tag", {"payload"}),
-      command<&update_tag>("update_tag", {"id", "payload"}),
-      command<&delete_tag>("delete_tag", {"id"}),
-      command<&get_tag_profile>("get_tag_profile", {"id"}),
+      command<&list_tags>("list_tags", {"query"}, Reads{Tag}, Writes{}),
+      command<&create_tag>("create_tag", {"payload"}, Reads{}, Writes{Tag}),
+      command<&update_tag>("update_tag", {"id", "payload"}, Reads{Tag}, Writes{Tag}),
+      command<&delete_tag>("delete_tag", {"id"}, Reads{Tag}, Writes{Tag}),
+      command<&get_tag_profile>(
+          "get_tag_profile", {"id"},
+          Reads{Organization, Tag, Person, Interaction, Project, Relationship}, Writes{}),
   };
 }
 

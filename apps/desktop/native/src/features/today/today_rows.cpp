@@ -7,8 +7,11 @@
 namespace quillory {
 
 std::vector<CommandDefinition> today_rows() {
+  using enum EntityType;
   return {
-      command<&get_today_overview>("get_today_overview"),
+      command<&get_today_overview>(
+          "get_today_overview",
+          Reads{Organization, Tag, Person, Interaction, Project, Relationship, Reminder}, Writes{}),
   };
 }
 

@@ -25,16 +25,19 @@ constexpr auto kRevealFolder =
 
 std::vector<CommandDefinition> workspace_rows() {
   return {
-      in_background(command<&activate_workspace>("open_workspace", {"path"})),
-      command<&create_workspace>("create_workspace", {"parentPath", "name"}),
-      command<&get_workspace_status>("rescan_workspace"),
-      command<kPreviewWorkspace>("preview_workspace", {"path"}),
-      command<&get_workspace_status>("get_workspace_status"),
-      command<&initialize_workspace>("initialize_workspace", {"path"}),
-      command<&get_pending_operations>("get_pending_operations"),
-      command<&retry_pending_operations>("retry_pending_operations"),
-      command<kRevealFolder>("open_workspace_in_finder", {"path"}),
-      command<&get_workspace_diagnostics>("get_workspace_diagnostics"),
+      in_background(command<&activate_workspace>("open_workspace", {"path"}, Reads{kEveryKind},
+                                                 Writes{kEveryKind})),
+      command<&create_workspace>("create_workspace", {"parentPath", "name"}, Reads{kEveryKind},
+                                 Writes{kEveryKind}),
+      command<&get_workspace_status>("rescan_workspace", Reads{kEveryKind}, Writes{}),
+      command<kPreviewWorkspace>("preview_workspace", {"path"}, Reads{kEveryKind}, Writes{}),
+      command<&get_workspace_status>("get_workspace_status", Reads{kEveryKind}, Writes{}),
+      command<&initialize_workspace>("initialize_workspace", {"path"}, Reads{kEveryKind},
+                                     Writes{kEveryKind}),
+      command<&get_pending_operations>("get_pending_operations", Reads{}, Writes{}),
+      command<&retry_pending_operations>("retry_pending_operations", Reads{}, Writes{kEveryKind}),
+      command<kRevealFolder>("open_workspace_in_finder", {"path"}, Reads{}, Writes{}),
+      command<&get_workspace_diagnostics>("get_workspace_diagnostics", Reads{kEveryKind}, Writes{}),
   };
 }
 

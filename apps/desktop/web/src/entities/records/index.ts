@@ -20,7 +20,6 @@ export type {
   ProjectView,
   TagView,
 } from './api/nativeShapes';
-export { READ_KINDS } from './api/readKinds';
 export { useArchive, useArchivePreview, useArchives } from './api/archiveReads';
 export { usePeopleById, usePerson, usePersonProfile } from './api/personReads';
 export { useProjectGraph, useProjectProfile, useProjects, useTagChoices } from './api/projectReads';

@@ -1,2 +1,1 @@
 export { GraphPage } from './pages/GraphPage';
-export { GRAPH_READ_DOMAINS } from './api/readDomains';

@@ -1,5 +1,7 @@
 import type { CommandMap as NativeCommandMap, RetryReport } from './generated/commands';
 
+export { COMMAND_RECORD_KINDS, type RecordKind } from './generated/commands';
+
 /**
  * Every native command by name, with its arguments and result, as the native side declares
  * them (generated/commands.ts is printed from its command rows and shapes). `invokeCommand`

@@ -19,6 +19,7 @@ export {
   type MutationWarning,
   type Persistence,
 } from './envelope';
-export type { CommandMap, KnownCommand, ArgsOf, ResultOf, NativeEventMap, NativeEventName } from './commandMap';
+export type { CommandMap, KnownCommand, ArgsOf, ResultOf, NativeEventMap, NativeEventName, RecordKind } from './commandMap';
+export { COMMAND_RECORD_KINDS } from './commandMap';
 export * from './workspaceTypes';
 export * from './guard';

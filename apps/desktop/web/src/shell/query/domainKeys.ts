@@ -1,24 +1,23 @@
 import type { QueryKey } from '@tanstack/react-query';
+import { COMMAND_RECORD_KINDS, type KnownCommand, type RecordKind } from '../bridge/commandMap';
 
-/** The record kinds a read can depend on, as "domain-invalidated" names them once mapped. */
-export type DomainKey =
-  | 'persons'
-  | 'organizations'
-  | 'tags'
-  | 'relationship-types'
-  | 'relationships'
-  | 'interactions'
-  | 'reminders'
-  | 'projects'
-  | 'archives'
-  | 'profile';
+/**
+ * The record kinds a read can depend on, as "domain-invalidated" names them once mapped; each
+ * command declares the ones it reads and writes beside its native row.
+ */
+export type DomainKey = RecordKind;
+
+/** The record kinds the command's answer is made of. */
+export function readsOf(command: KnownCommand): readonly DomainKey[] {
+  return COMMAND_RECORD_KINDS[command].reads;
+}
 
 /**
  * The query key of one read: the command, its arguments, and the record kinds its answer is
  * made of. A change to any of those kinds makes the read stale (see `dependsOnDomain`).
  */
-export function readKey(command: string, args: unknown, domains: readonly DomainKey[]): QueryKey {
-  return ['read', command, args ?? null, [...domains].sort()];
+export function readKey(command: KnownCommand, args: unknown): QueryKey {
+  return ['read', command, args ?? null, [...readsOf(command)].sort()];
 }
 
 /** The record kinds a key made by `readKey` names; a key of another form names none. */
@@ -33,31 +32,15 @@ export function dependsOnDomain(key: QueryKey, domain: string): boolean {
   return key[0] === domain || domainsOfKey(key).includes(domain);
 }
 
-const WRITE_NOUNS: ReadonlyArray<readonly [RegExp, readonly DomainKey[]]> = [
-  // The first noun found wins: "apply_archive_to_person" is an archive's write, and
-  // "relationship_type" stands before "relationship".
-  [/archive/, ['archives', 'persons']],
-  [/relationship_type/, ['relationship-types', 'relationships']],
-  [/relationship/, ['relationships']],
-  [/organization/, ['organizations', 'persons']],
-  [/person|vcard_import|contacts_import/, ['persons', 'relationships']],
-  [/tag/, ['tags', 'persons']],
-  [/interaction/, ['interactions']],
-  [/reminder/, ['reminders']],
-  [/project/, ['projects']],
-  [/owner_profile/, ['profile']],
-];
-
-const WRITE_VERB = /^(create|update|delete|apply|batch_update|complete|snooze|ignore|tick)_/;
+function isKnownCommand(command: string): command is KnownCommand {
+  return Object.prototype.hasOwnProperty.call(COMMAND_RECORD_KINDS, command);
+}
 
 /**
- * The record kinds a write command changes, so that every open screen showing them reads
- * again as soon as the write is answered, without waiting for the folder watcher.
+ * The record kinds a command writes, so that every open screen showing them reads again as
+ * soon as the write is answered, without waiting for the folder watcher. None for a read or
+ * a name the native side does not know.
  */
 export function domainsOfWrite(command: string): DomainKey[] {
-  if (!WRITE_VERB.test(command)) return [];
-  for (const [noun, domains] of WRITE_NOUNS) {
-    if (noun.test(command)) return [...domains];
-  }
-  return [];
+  return isKnownCommand(command) ? [...COMMAND_RECORD_KINDS[command].writes] : [];
 }

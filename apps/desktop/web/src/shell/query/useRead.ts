@@ -1,5 +1,6 @@
 import { keepPreviousData, useQuery, type UseQueryResult } from '@tanstack/react-query';
-import { readKey, type DomainKey } from './domainKeys';
+import type { KnownCommand } from '../bridge/commandMap';
+import { readKey } from './domainKeys';
 
 export interface ReadOptions {
   /** False while the read cannot be made yet (no id chosen, a dialog closed). */
@@ -10,18 +11,18 @@ export interface ReadOptions {
 
 /**
  * One read of a screen through the query cache, keyed by command, arguments and the record
- * kinds the answer is made of. A change to one of those kinds, from another program or from
- * one of the page's own writes, reads it again while the screen keeps the answer it shows.
+ * kinds the command declares its answer is made of. A change to one of those kinds, from
+ * another program or from one of the page's own writes, reads it again while the screen keeps
+ * the answer it shows.
  */
 export function useRead<T>(
-  command: string,
+  command: KnownCommand,
   args: unknown,
-  domains: readonly DomainKey[],
   read: () => Promise<T>,
   { enabled = true, keepPrevious = false }: ReadOptions = {},
 ): UseQueryResult<T, Error> {
   return useQuery<T, Error>({
-    queryKey: readKey(command, args, domains),
+    queryKey: readKey(command, args),
     queryFn: read,
     enabled,
     placeholderData: keepPrevious ? keepPreviousData : undefined,

@@ -6,21 +6,20 @@ import { useRead } from '../../../shell/query/useRead';
 import { getAchievements, getHeatmap } from './gamificationApi';
 import type { AchievementItem, HeatmapDay } from './gamificationTypes';
 import { getBridgePeople, getNetworkStats } from './networkApi';
-import { INSIGHT_READ_DOMAINS as DOMAINS } from './readDomains';
 
 /** The daily contact counts of the last `days` days. */
 export function useHeatmap(days = 365): UseQueryResult<HeatmapDay[], Error> {
-  return useRead('get_heatmap', { days }, DOMAINS.get_heatmap, () => getHeatmap(days));
+  return useRead('get_heatmap', { days }, () => getHeatmap(days));
 }
 
 export function useAchievements(): UseQueryResult<AchievementItem[], Error> {
-  return useRead('get_achievements', {}, DOMAINS.get_achievements, getAchievements);
+  return useRead('get_achievements', {}, getAchievements);
 }
 
 export function useNetworkStats(): UseQueryResult<NetworkStats, Error> {
-  return useRead('get_network_stats', null, DOMAINS.get_network_stats, getNetworkStats);
+  return useRead('get_network_stats', null, getNetworkStats);
 }
 
 export function useBridgePeople(): UseQueryResult<BridgePerson[], Error> {
-  return useRead('get_bridge_people', null, DOMAINS.get_bridge_people, getBridgePeople);
+  return useRead('get_bridge_people', null, getBridgePeople);
 }

@@ -17,59 +17,57 @@ import type {
 } from './directoryShapes';
 import { getOwnerProfile } from './ownerProfileApi';
 import { getPerson, getPersonProfile, listPersons } from './personApi';
-import { PEOPLE_READ_DOMAINS as DOMAINS } from './readDomains';
 import type { OwnerProfile, Page, PersonProfile, PersonQuery, PersonSummary, PersonView } from './types';
 import type { ProjectProfile } from '../../../shell/bridge/generated/commands';
 
 /** A page of persons; the last page stays on screen while another query is read. */
 export function usePersonsList(query: PersonQuery, enabled = true): UseQueryResult<Page<PersonSummary>, Error> {
-  return useRead('list_persons', query, DOMAINS.list_persons, () => listPersons(query), { enabled, keepPrevious: true });
+  return useRead('list_persons', query, () => listPersons(query), { enabled, keepPrevious: true });
 }
 
 export function usePerson(id: number | null): UseQueryResult<PersonView, Error> {
-  return useRead('get_person', { id }, DOMAINS.get_person, () => getPerson(id ?? 0), { enabled: id !== null });
+  return useRead('get_person', { id }, () => getPerson(id ?? 0), { enabled: id !== null });
 }
 
 export function usePersonProfile(id: number | null): UseQueryResult<PersonProfile, Error> {
-  return useRead('get_person_profile', { id }, DOMAINS.get_person_profile, () => getPersonProfile(id ?? 0), { enabled: id !== null });
+  return useRead('get_person_profile', { id }, () => getPersonProfile(id ?? 0), { enabled: id !== null });
 }
 
 export function useOrganizationsList(query: OrganizationQuery, enabled = true): UseQueryResult<ListPage<OrganizationBrief>, Error> {
-  return useRead('list_organizations', query, DOMAINS.list_organizations, () => listOrganizations(query), { enabled, keepPrevious: true });
+  return useRead('list_organizations', query, () => listOrganizations(query), { enabled, keepPrevious: true });
 }
 
 export function useOrganizationProfile(id: number | null, enabled = true): UseQueryResult<OrganizationProfile, Error> {
-  return useRead('get_organization_profile', { id }, DOMAINS.get_organization_profile, () => getOrganizationProfile(id ?? 0), {
+  return useRead('get_organization_profile', { id }, () => getOrganizationProfile(id ?? 0), {
     enabled: enabled && id !== null,
   });
 }
 
 export function useTagsList(query: TagQuery, enabled = true): UseQueryResult<ListPage<TagView>, Error> {
-  return useRead('list_tags', query, DOMAINS.list_tags, () => listTags(query), { enabled, keepPrevious: true });
+  return useRead('list_tags', query, () => listTags(query), { enabled, keepPrevious: true });
 }
 
 export function useTagProfile(id: number | null, enabled = true): UseQueryResult<TagProfile, Error> {
-  return useRead('get_tag_profile', { id }, DOMAINS.get_tag_profile, () => getTagProfile(id ?? 0), { enabled: enabled && id !== null });
+  return useRead('get_tag_profile', { id }, () => getTagProfile(id ?? 0), { enabled: enabled && id !== null });
 }
 
 export function useRelationshipTypesList(limit = 300, enabled = true): UseQueryResult<ListPage<RelationshipTypeView>, Error> {
   const query = { limit };
-  return useRead('list_relationship_types', query, DOMAINS.list_relationship_types, () => listRelationshipTypes(query), { enabled });
+  return useRead('list_relationship_types', query, () => listRelationshipTypes(query), { enabled });
 }
 
 export function useOwnerProfile(): UseQueryResult<OwnerProfile, Error> {
-  return useRead('get_owner_profile', {}, DOMAINS.get_owner_profile, getOwnerProfile);
+  return useRead('get_owner_profile', {}, getOwnerProfile);
 }
 
 export function useMilestones(): UseQueryResult<AchievementItem[], Error> {
-  return useRead('get_achievements', {}, DOMAINS.get_achievements, getAchievements);
+  return useRead('get_achievements', {}, getAchievements);
 }
 
 export function useProjectProfile(id: number | null): UseQueryResult<ProjectProfile, Error> {
   return useRead(
     'get_project_profile',
     { id },
-    DOMAINS.get_project_profile,
     async () => (await callCommand('get_project_profile', `/api/projects/${id ?? 0}/profile`, undefined, { id: id ?? 0 })) as ProjectProfile,
     { enabled: id !== null },
   );

@@ -4,12 +4,11 @@ import { readKey } from '../../../shell/query/domainKeys';
 import { useRead } from '../../../shell/query/useRead';
 import type { ProjectQuery } from './nativeShapes';
 import { getProjectGraph, getProjectProfile, listProjects, listTags } from './projectsApi';
-import { READ_KINDS } from './readKinds';
 
 /** The projects matching a search; a search asked again is answered at once and read anew. */
 export function useProjects(query: ProjectQuery) {
   return useQuery({
-    queryKey: readKey('list_projects', query, READ_KINDS.list_projects),
+    queryKey: readKey('list_projects', query),
     queryFn: () => listProjects(query),
     placeholderData: keepPreviousData,
     staleTime: 0,
@@ -18,19 +17,19 @@ export function useProjects(query: ProjectQuery) {
 
 /** A project's profile while `id` names one. */
 export function useProjectProfile(id: number | null) {
-  return useRead('get_project_profile', { id }, READ_KINDS.get_project_profile, () => getProjectProfile(id ?? 0), {
+  return useRead('get_project_profile', { id }, () => getProjectProfile(id ?? 0), {
     enabled: id !== null,
   });
 }
 
 /** A project's graph while `id` names one and the drawer is open. */
 export function useProjectGraph(id: number | null, open: boolean) {
-  return useRead('get_project_graph', { id }, READ_KINDS.get_project_graph, () => getProjectGraph(id ?? 0), {
+  return useRead('get_project_graph', { id }, () => getProjectGraph(id ?? 0), {
     enabled: id !== null && open,
   });
 }
 
 /** The tags a project can carry, while `enabled`. */
 export function useTagChoices(enabled: boolean) {
-  return useRead('list_tags', { limit: 200 }, READ_KINDS.list_tags, listTags, { enabled });
+  return useRead('list_tags', { limit: 200 }, listTags, { enabled });
 }

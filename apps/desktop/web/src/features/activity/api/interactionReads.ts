@@ -1,7 +1,7 @@
 // The interaction reads of the activity screens.
 import { keepPreviousData, useInfiniteQuery } from '@tanstack/react-query';
 import { readKey } from '../../../shell/query/domainKeys';
-import { type InteractionQuery, listInteractions, READ_KINDS } from '../../../entities/records';
+import { type InteractionQuery, listInteractions } from '../../../entities/records';
 
 export type TimelineFilter = Omit<InteractionQuery, 'limit' | 'offset'>;
 
@@ -11,7 +11,7 @@ export type TimelineFilter = Omit<InteractionQuery, 'limit' | 'offset'>;
  */
 export function useInteractionTimeline(filter: TimelineFilter, pageSize: number) {
   return useInfiniteQuery({
-    queryKey: readKey('list_interactions', { ...filter, limit: pageSize }, READ_KINDS.list_interactions),
+    queryKey: readKey('list_interactions', { ...filter, limit: pageSize }),
     queryFn: ({ pageParam }) => listInteractions({ ...filter, limit: pageSize, offset: pageParam * pageSize }),
     initialPageParam: 0,
     getNextPageParam: (last, pages) => (last.items.length >= pageSize ? pages.length : undefined),

@@ -1,14 +1,8 @@
 import { useQueries } from '@tanstack/react-query';
 import { callCommand } from '../../../shell/bridge';
-import { readKey, type DomainKey } from '../../../shell/query/domainKeys';
-import { READ_KINDS } from '../../../entities/records';
+import { readKey } from '../../../shell/query/domainKeys';
 
 type NamedCommand = 'get_person' | 'get_organization';
-
-const KINDS: Record<NamedCommand, readonly DomainKey[]> = {
-  get_person: READ_KINDS.get_person,
-  get_organization: ['organizations', 'persons'],
-};
 
 /** The record itself is kept, so the same read serves every screen that shows the record. */
 function readRecord(command: NamedCommand, id: number): Promise<{ name: string }> {
@@ -25,7 +19,7 @@ export function useRecordNames(command: NamedCommand, ids: readonly number[], kn
   const missing = ids.filter((id) => !known.has(id));
   const results = useQueries({
     queries: missing.map((id) => ({
-      queryKey: readKey(command, { id }, KINDS[command]),
+      queryKey: readKey(command, { id }),
       queryFn: () => readRecord(command, id),
     })),
   });

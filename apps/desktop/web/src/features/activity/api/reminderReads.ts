@@ -1,8 +1,8 @@
 // The reminder reads of the activity screens.
 import { useRead } from '../../../shell/query/useRead';
-import { READ_KINDS, listReminders } from '../../../entities/records';
+import { listReminders } from '../../../entities/records';
 
 /** Every reminder, or those of one stored status ('' for all). */
 export function useReminders(status: string, options: { keepPrevious?: boolean } = {}) {
-  return useRead('list_reminders', { status }, READ_KINDS.list_reminders, () => listReminders(status), options);
+  return useRead('list_reminders', { status }, () => listReminders(status), options);
 }

@@ -3,6 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { renderHook, waitFor } from '@testing-library/react';
 import { installFakeBridge } from '../../../test/fakeBridge';
+import { COMMAND_RECORD_KINDS, type KnownCommand } from '../../../shell/bridge';
 import { dependsOnDomain } from '../../../shell/query/domainKeys';
 import {
   useEgoGraph,
@@ -33,16 +34,17 @@ function readOnce(hook: () => unknown): { key: readonly unknown[]; call: { name:
 }
 
 describe('graph reads', () => {
-  it.each([
-    ['get_graph', () => useGraph(), null, ['interactions', 'organizations', 'persons', 'profile', 'projects', 'relationships', 'tags']],
-    ['get_ego_graph', () => useEgoGraph({ nodeId: 'person-7', depth: 2 }), { nodeId: 'person-7', depth: 2 }, ['interactions', 'organizations', 'persons', 'profile', 'projects', 'relationships', 'tags']],
-    ['list_tags', () => useGraphTags(), { query: { limit: 300 } }, ['tags']],
-    ['get_person_profile', () => useGraphPersonProfile(5), { id: 5 }, ['archives', 'interactions', 'organizations', 'persons', 'projects', 'relationships', 'reminders', 'tags']],
-    ['get_project_profile', () => useGraphProjectProfile(9), { id: 9 }, ['interactions', 'organizations', 'persons', 'projects', 'reminders', 'tags']],
-    ['get_owner_profile', () => useGraphOwnerProfile(), {}, ['profile']],
-  ])('%s is keyed by its arguments and the kinds it is made of', async (command, hook, args, domains) => {
+  it.each<[KnownCommand, () => unknown, unknown]>([
+    ['get_graph', () => useGraph(), null],
+    ['get_ego_graph', () => useEgoGraph({ nodeId: 'person-7', depth: 2 }), { nodeId: 'person-7', depth: 2 }],
+    ['list_tags', () => useGraphTags(), { query: { limit: 300 } }],
+    ['get_person_profile', () => useGraphPersonProfile(5), { id: 5 }],
+    ['get_project_profile', () => useGraphProjectProfile(9), { id: 9 }],
+    ['get_owner_profile', () => useGraphOwnerProfile(), {}],
+  ])('%s is keyed by its arguments and the kinds it declares', async (command, hook, args) => {
+    const domains: readonly string[] = COMMAND_RECORD_KINDS[command].reads;
     const { key } = readOnce(hook);
-    expect(key).toEqual(['read', command, args, domains]);
+    expect(key).toEqual(['read', command, args, [...domains].sort()]);
     for (const kind of ALL) expect(dependsOnDomain(key, kind)).toBe(domains.includes(kind));
   });
 

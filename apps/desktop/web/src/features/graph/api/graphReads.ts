@@ -6,7 +6,6 @@ import { useRead } from '../../../shell/query/useRead';
 import { getPersonProfile } from '../../../entities/person';
 import { getEgoGraph, getGraph, getOwnerProfile, getProjectProfile, listGraphTags } from './graphApi';
 import type { GraphData, TagOption } from './graphTypes';
-import { GRAPH_READ_DOMAINS as DOMAINS } from './readDomains';
 
 export interface EgoRequest {
   nodeId: string;
@@ -15,13 +14,13 @@ export interface EgoRequest {
 
 /** The whole graph; read only while `enabled` (the ego view reads its own). */
 export function useGraph(enabled = true): UseQueryResult<GraphData, Error> {
-  return useRead('get_graph', null, DOMAINS.get_graph, getGraph, { enabled });
+  return useRead('get_graph', null, getGraph, { enabled });
 }
 
 /** The neighbourhood of one node; nothing is read without a request. */
 export function useEgoGraph(request: EgoRequest | null): UseQueryResult<GraphData, Error> {
   const args = request === null ? null : { nodeId: request.nodeId, depth: request.depth };
-  return useRead('get_ego_graph', args, DOMAINS.get_ego_graph, () => getEgoGraph(args?.nodeId ?? '', args?.depth ?? 1), {
+  return useRead('get_ego_graph', args, () => getEgoGraph(args?.nodeId ?? '', args?.depth ?? 1), {
     enabled: request !== null,
   });
 }
@@ -30,20 +29,20 @@ const TAG_QUERY = { query: { limit: 300 } };
 
 /** The tags offered by the graph's tag filter. */
 export function useGraphTags(): UseQueryResult<TagOption[], Error> {
-  return useRead('list_tags', TAG_QUERY, DOMAINS.list_tags, listGraphTags);
+  return useRead('list_tags', TAG_QUERY, listGraphTags);
 }
 
 /** A person node's profile, for its card. */
 export function useGraphPersonProfile(id: number): UseQueryResult<PersonProfile, Error> {
-  return useRead('get_person_profile', { id }, DOMAINS.get_person_profile, () => getPersonProfile(id));
+  return useRead('get_person_profile', { id }, () => getPersonProfile(id));
 }
 
 /** A project node's profile; read only while `enabled`. */
 export function useGraphProjectProfile(id: number, enabled = true): UseQueryResult<ProjectProfile, Error> {
-  return useRead('get_project_profile', { id }, DOMAINS.get_project_profile, () => getProjectProfile(id), { enabled });
+  return useRead('get_project_profile', { id }, () => getProjectProfile(id), { enabled });
 }
 
 /** The owner's profile; read only while `enabled`. */
 export function useGraphOwnerProfile(enabled = true): UseQueryResult<OwnerProfile, Error> {
-  return useRead('get_owner_profile', {}, DOMAINS.get_owner_profile, getOwnerProfile, { enabled });
+  return useRead('get_owner_profile', {}, getOwnerProfile, { enabled });
 }

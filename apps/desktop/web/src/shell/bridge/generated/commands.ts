@@ -1141,3 +1141,110 @@ export interface CommandMap {
   get_workspace_diagnostics: { args: NoArgs; result: WorkspaceDiagnostic[] };
   list_person_relationships: { args: { personId: number }; result: PersonRelationshipView[] };
 }
+
+/** A kind of workspace record, by the name the page's queries and change events use. */
+export type RecordKind =
+  | "profile"
+  | "organizations"
+  | "tags"
+  | "persons"
+  | "relationship-types"
+  | "interactions"
+  | "projects"
+  | "relationships"
+  | "reminders"
+  | "archives";
+
+/**
+ * The record kinds each command reads (a change to one of them can change its answer) and
+ * writes (a tombstone counts as the kind it deletes, an attachment as an archive).
+ */
+export const COMMAND_RECORD_KINDS = {
+  get_graph: { reads: ["profile", "organizations", "tags", "persons", "interactions", "projects", "relationships"], writes: [] },
+  list_tags: { reads: ["tags"], writes: [] },
+  get_person: { reads: ["organizations", "tags", "persons", "interactions"], writes: [] },
+  get_streak: { reads: ["interactions"], writes: [] },
+  create_tag: { reads: [], writes: ["tags"] },
+  update_tag: { reads: ["tags"], writes: ["tags"] },
+  delete_tag: { reads: ["tags"], writes: ["tags"] },
+  tick_streak: { reads: ["interactions"], writes: [] },
+  get_heatmap: { reads: ["interactions"], writes: [] },
+  get_project: { reads: ["tags", "projects"], writes: [] },
+  get_archive: { reads: ["persons", "archives"], writes: [] },
+  list_persons: { reads: ["organizations", "tags", "persons", "interactions"], writes: [] },
+  get_insights: { reads: ["persons", "interactions", "reminders"], writes: [] },
+  create_person: { reads: ["organizations", "tags"], writes: ["persons"] },
+  update_person: { reads: ["organizations", "tags", "persons", "interactions"], writes: ["persons"] },
+  delete_person: { reads: ["persons"], writes: ["persons"] },
+  get_ego_graph: { reads: ["profile", "organizations", "tags", "persons", "interactions", "projects", "relationships"], writes: [] },
+  list_projects: { reads: ["tags", "projects"], writes: [] },
+  list_archives: { reads: ["persons", "archives"], writes: [] },
+  parse_archive: { reads: ["persons", "archives"], writes: ["archives"] },
+  open_workspace: { reads: ["profile", "organizations", "tags", "persons", "relationship-types", "interactions", "projects", "relationships", "reminders", "archives"], writes: ["profile", "organizations", "tags", "persons", "relationship-types", "interactions", "projects", "relationships", "reminders", "archives"] },
+  list_reminders: { reads: ["organizations", "persons", "projects", "reminders"], writes: [] },
+  get_mood_stats: { reads: ["interactions"], writes: [] },
+  create_project: { reads: ["organizations", "tags", "persons"], writes: ["projects"] },
+  update_project: { reads: ["organizations", "tags", "persons", "projects"], writes: ["projects"] },
+  delete_project: { reads: ["projects"], writes: ["projects"] },
+  delete_archive: { reads: ["archives"], writes: ["archives"] },
+  create_reminder: { reads: ["organizations", "persons", "interactions", "projects"], writes: ["reminders"] },
+  update_reminder: { reads: ["organizations", "persons", "interactions", "projects", "reminders"], writes: ["reminders"] },
+  ignore_reminder: { reads: ["organizations", "persons", "projects", "reminders"], writes: ["reminders"] },
+  snooze_reminder: { reads: ["organizations", "persons", "projects", "reminders"], writes: ["reminders"] },
+  delete_reminder: { reads: ["reminders"], writes: ["reminders"] },
+  get_tag_profile: { reads: ["organizations", "tags", "persons", "interactions", "projects", "relationships"], writes: [] },
+  preview_archive: { reads: ["archives"], writes: [] },
+  create_workspace: { reads: ["profile", "organizations", "tags", "persons", "relationship-types", "interactions", "projects", "relationships", "reminders", "archives"], writes: ["profile", "organizations", "tags", "persons", "relationship-types", "interactions", "projects", "relationships", "reminders", "archives"] },
+  rescan_workspace: { reads: ["profile", "organizations", "tags", "persons", "relationship-types", "interactions", "projects", "relationships", "reminders", "archives"], writes: [] },
+  get_achievements: { reads: ["persons", "interactions"], writes: [] },
+  get_organization: { reads: ["organizations"], writes: [] },
+  preview_workspace: { reads: ["profile", "organizations", "tags", "persons", "relationship-types", "interactions", "projects", "relationships", "reminders", "archives"], writes: [] },
+  list_interactions: { reads: ["organizations", "persons", "interactions", "projects"], writes: [] },
+  complete_reminder: { reads: ["organizations", "persons", "projects", "reminders"], writes: ["reminders"] },
+  get_project_graph: { reads: ["organizations", "tags", "persons", "projects"], writes: [] },
+  get_owner_profile: { reads: ["profile"], writes: [] },
+  get_network_stats: { reads: ["tags", "persons", "interactions", "relationships"], writes: [] },
+  get_bridge_people: { reads: ["persons", "relationships"], writes: [] },
+  get_person_profile: { reads: ["organizations", "tags", "persons", "interactions", "projects", "relationships", "reminders", "archives"], writes: [] },
+  create_interaction: { reads: ["organizations", "persons", "projects"], writes: ["interactions"] },
+  update_interaction: { reads: ["organizations", "persons", "interactions", "projects"], writes: ["interactions"] },
+  delete_interaction: { reads: ["interactions"], writes: ["interactions"] },
+  get_today_overview: { reads: ["organizations", "tags", "persons", "interactions", "projects", "relationships", "reminders"], writes: [] },
+  check_achievements: { reads: ["persons", "interactions"], writes: [] },
+  list_organizations: { reads: ["organizations"], writes: [] },
+  list_relationships: { reads: ["organizations", "persons", "relationships"], writes: [] },
+  apply_vcard_import: { reads: ["persons"], writes: ["persons"] },
+  create_organization: { reads: [], writes: ["organizations"] },
+  update_organization: { reads: ["organizations"], writes: ["organizations"] },
+  delete_organization: { reads: ["organizations"], writes: ["organizations"] },
+  get_project_profile: { reads: ["organizations", "tags", "persons", "interactions", "projects", "reminders"], writes: [] },
+  create_relationship: { reads: ["organizations", "persons"], writes: ["relationships"] },
+  update_relationship: { reads: ["organizations", "persons", "relationships"], writes: ["relationships"] },
+  delete_relationship: { reads: ["relationships"], writes: ["relationships"] },
+  create_text_archive: { reads: ["persons"], writes: ["archives"] },
+  read_macos_contacts: { reads: [], writes: [] },
+  get_workspace_status: { reads: ["profile", "organizations", "tags", "persons", "relationship-types", "interactions", "projects", "relationships", "reminders", "archives"], writes: [] },
+  initialize_workspace: { reads: ["profile", "organizations", "tags", "persons", "relationship-types", "interactions", "projects", "relationships", "reminders", "archives"], writes: ["profile", "organizations", "tags", "persons", "relationship-types", "interactions", "projects", "relationships", "reminders", "archives"] },
+  batch_update_persons: { reads: ["organizations", "tags", "persons"], writes: ["persons"] },
+  list_today_reminders: { reads: ["organizations", "persons", "projects", "reminders"], writes: [] },
+  update_owner_profile: { reads: ["profile"], writes: ["profile"] },
+  preview_vcard_import: { reads: ["persons"], writes: [] },
+  create_upload_archive: { reads: ["persons"], writes: ["archives"] },
+  get_pending_operations: { reads: [], writes: [] },
+  list_overdue_reminders: { reads: ["organizations", "persons", "projects", "reminders"], writes: [] },
+  list_project_reminders: { reads: ["projects", "reminders"], writes: [] },
+  list_relationship_types: { reads: ["relationship-types"], writes: [] },
+  apply_archive_to_person: { reads: ["persons", "archives"], writes: ["persons", "archives"] },
+  preview_contacts_import: { reads: ["persons"], writes: [] },
+  generate_public_card_qr: { reads: [], writes: [] },
+  get_organization_profile: { reads: ["organizations", "persons", "projects"], writes: [] },
+  create_relationship_type: { reads: [], writes: ["relationship-types"] },
+  update_relationship_type: { reads: ["relationship-types"], writes: ["relationship-types"] },
+  delete_relationship_type: { reads: ["relationship-types"], writes: ["relationship-types"] },
+  retry_pending_operations: { reads: [], writes: ["profile", "organizations", "tags", "persons", "relationship-types", "interactions", "projects", "relationships", "reminders", "archives"] },
+  open_workspace_in_finder: { reads: [], writes: [] },
+  get_workspace_diagnostics: { reads: ["profile", "organizations", "tags", "persons", "relationship-types", "interactions", "projects", "relationships", "reminders", "archives"], writes: [] },
+  list_person_relationships: { reads: ["organizations", "persons", "relationships"], writes: [] },
+} as const satisfies {
+  [K in keyof CommandMap]: { reads: readonly RecordKind[]; writes: readonly RecordKind[] };
+};
