@@ -89,8 +89,8 @@ void draw_pdf(Shell& shell, const PdfPagesRequest& request, const SharedDone<std
   const bool queued = shell.pdf_worker.post([request, helper, bytes, done] {
     Result<std::string, std::string> drawn = run_pdf_helper(helper, *bytes, request.page, request.width);
     if (!drawn.ok()) {
-      std::fprintf(stderr, "PDF 预览失败：%s 第 %d 页：%s\n", request.name.to_string().c_str(), request.page,
-                   drawn.error().c_str());
+      const std::string what = request.name.to_string() + " " + std::to_string(request.page);
+      std::fprintf(stderr, "%s%s: %s\n", "PDF 页面绘制失败：", what.c_str(), drawn.error().c_str());
       return answer_on_main_thread<std::string>(done, std::nullopt);
     }
     answer_on_main_thread<std::string>(done, std::move(drawn).value());
