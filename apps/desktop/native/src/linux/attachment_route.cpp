@@ -102,8 +102,8 @@ std::optional<Uuid> attachment_route_name(std::string_view path) {
 }
 
 int page_image_width(std::string_view query) {
-  // The last "width" wins, as a later pair replaces an earlier one everywhere else.
-  std::optional<long> width;
+  // The last "width" wins, as a later pair replaces an earlier one everywhere else; -1: none.
+  long width = -1;
   while (!query.empty()) {
     const size_t amp = query.find('&');
     const std::string_view pair = query.substr(0, amp);
@@ -111,17 +111,16 @@ int page_image_width(std::string_view query) {
     constexpr std::string_view kKey = "width=";
     if (!pair.starts_with(kKey)) continue;
     const std::string_view digits = pair.substr(kKey.size());
-    if (digits.empty() || digits.size() > 6 ||
-        digits.find_first_not_of("0123456789") != std::string_view::npos) {
-      width.reset();
+    width = -1;
+    if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
       continue;
     }
     width = std::stol(std::string(digits));
   }
-  if (!width) return kDefaultPageWidth;
-  if (*width < kMinPageWidth) return kMinPageWidth;
-  if (*width > kMaxPageWidth) return kMaxPageWidth;
-  return static_cast<int>(*width);
+  if (width < 0) return kDefaultPageWidth;
+  if (width < kMinPageWidth) return kMinPageWidth;
+  if (width > kMaxPageWidth) return kMaxPageWidth;
+  return static_cast<int>(width);
 }
 
 AttachmentDelivery attachment_delivery(std::string_view mime_type, std::string_view file_name) {

@@ -278,6 +278,7 @@ export const NATIVE_TEXT_ENGLISH: ReadonlyArray<readonly [string, string]> = [
   ["选择文件夹", "Choose folder"],
   ["附件不存在。", "The attachment does not exist."],
   ["附件必须大于 0 字节且不超过 25 MiB。", "An attachment must be more than 0 bytes and at most 25 MiB."],
+  ["页面外的调用已拒绝：", "Refused a call from outside the page: "],
   ["项目不存在。", "The project does not exist."],
   ["项目不存在或已被删除。", "The project does not exist or has been deleted."],
   ["：导入失败，已跳过。", ": import failed, skipped. "],
