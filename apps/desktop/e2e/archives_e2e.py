@@ -164,7 +164,7 @@ const box = document.querySelector('[data-testid="archive-opened"]');
 if (!box) return null;
 const pages = Array.from(box.querySelectorAll('[data-testid="archive-pdf-page"]'));
 const shown = pages.filter((p) => p.dataset.state === 'shown' && p.querySelector('img').naturalWidth > 0);
-return { pages: pages.length, shown: shown.length,
+return { view: !!box.querySelector('[data-testid="archive-pdf-pages"]'), pages: pages.length, shown: shown.length,
          failed: pages.filter((p) => p.dataset.state === 'failed').length,
          whole_failed: !!box.querySelector('[data-testid="archive-pdf-failed"]'),
          frames: box.querySelectorAll('iframe, object, embed').length,
@@ -178,7 +178,8 @@ def pdf_pages_shown(h):
     deadline = time.time() + 30
     while time.time() < deadline:
         state = h.driver.script(PDF_PAGES)
-        if state and (state["whole_failed"] or (state["pages"] > 0 and state["shown"] + state["failed"] == state["pages"])):
+        if state and (not state["view"] or state["whole_failed"]
+                      or (state["pages"] > 0 and state["shown"] + state["failed"] == state["pages"])):
             return state
         # Each page is drawn once it comes near the view: bring the next waiting one there.
         h.driver.script("""
@@ -377,6 +378,61 @@ def hostile_pdf_checks(h, root, person_id):
         beacon.close()
 
 
+def prompt_text(error):
+    """The text of the script dialog a refused WebDriver command names (the driver dismisses
+    such a dialog as it refuses), or None."""
+    text = str(error)
+    if "unexpected alert open" not in text:
+        return None
+    try:
+        return json.loads(text[text.index("{"):])["value"]["data"]["text"]
+    except (ValueError, KeyError, TypeError):
+        return ""
+
+
+def guarded(h, dialogs, call):
+    """`call`'s answer; a script dialog that stands in its way is written down and dismissed.
+    None when it fails otherwise."""
+    for _ in range(4):
+        try:
+            return call()
+        except WebDriverError as error:
+            text = prompt_text(error)
+            if text is None:
+                return None
+            dialogs.append(text)
+            dialogs += dismiss_dialogs(h)
+    return None
+
+
+def poll(h, dialogs, source, seconds, *args):
+    """Like wait_for, but a script dialog met on the way is written down, not passed over."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        value = guarded(h, dialogs, lambda: h.driver.script(source, *args))
+        if value:
+            return value
+        time.sleep(0.3)
+    return None
+
+
+def double_click(h, element):
+    """Two clicks in the middle of the element, where a link or an attachment over the whole
+    page would be."""
+    origin = {ELEMENT: element}
+    h.driver.s("POST", "/actions", {"actions": [{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                                                 "actions": [{"type": "pointerMove", "origin": origin, "x": 0, "y": 0},
+                                                             {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0},
+                                                             {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]}]})
+    h.driver.s("DELETE", "/actions")
+    return True
+
+
+def downloads(h):
+    folder = os.path.join(h.env["HOME"], "Downloads")
+    return set(os.listdir(folder)) if os.path.isdir(folder) else set()
+
+
 def hostile_fixture_checks(h, beacon, record, person_id):
     stored = {}
     for name, _what, make in FIXTURES:
@@ -391,31 +447,30 @@ def hostile_fixture_checks(h, beacon, record, person_id):
     home = window_address(h)
     for name, what, _make in FIXTURES:
         frames_before = len(log_lines(h, FRAME_REFUSALS))
-        opened = wait_for(h.driver, CARD_BUTTON, 10, name, "打开")
+        saved_before = downloads(h)
+        dialogs = []
+        opened = poll(h, dialogs, CARD_BUTTON, 10, name, "打开")
         # Time for whatever the file holds to run, were anything to run it.
         time.sleep(1.5)
-        dialogs = dismiss_dialogs(h)
-        state = pdf_pages_shown(h) if not dialogs else None
-        box = h.driver.s("POST", "/elements", {"using": "css selector", "value": '[data-testid="archive-opened"]'})
-        if box:
-            # A click where a link over the whole page would be.
-            try:
-                h.driver.s("POST", f"/element/{box[0][ELEMENT]}/click", {})
-            except WebDriverError:
-                pass
-        time.sleep(1.0)
         dialogs += dismiss_dialogs(h)
-        address = window_address(h)
+        state = guarded(h, dialogs, lambda: pdf_pages_shown(h))
+        box = guarded(h, dialogs, lambda: h.driver.s("POST", "/elements", {"using": "css selector", "value": '[data-testid="archive-opened"]'}))
+        if box:
+            guarded(h, dialogs, lambda: double_click(h, box[0][ELEMENT]))
+        time.sleep(1.5)
+        dialogs += dismiss_dialogs(h)
+        address = guarded(h, dialogs, lambda: window_address(h))
         opened_addresses = read_lines(record)
         frame_calls = log_lines(h, FRAME_REFUSALS)[frames_before:]
+        saved = sorted(downloads(h) - saved_before)
         broken = name == "x.pdf"
         shown_as_meant = isinstance(state, dict) and state["frames"] == 0 and (
             state["whole_failed"] if broken else state["pages"] == 1 and state["shown"] == 1)
         h.check(f"{what}: runs nothing and moves nothing",
                 bool(opened) and not dialogs and not beacon.received and not opened_addresses
-                and not frame_calls and address == home,
+                and not frame_calls and not saved and address == home,
                 json.dumps({"opened": bool(opened), "dialogs": dialogs, "requests": beacon.received,
-                            "opener": opened_addresses, "frame calls": frame_calls,
+                            "opener": opened_addresses, "frame calls": frame_calls, "downloads": saved,
                             "address": address, "home": home}, ensure_ascii=False))
         h.check(f"{what}: " + ("shows 档案预览失败。" if broken else "its page shows as a drawn image"),
                 shown_as_meant, repr(state))
@@ -426,7 +481,7 @@ def hostile_fixture_checks(h, beacon, record, person_id):
             h.start_page("zh-CN")
             open_archives_page(h)
         else:
-            close_opened(h)
+            guarded(h, dialogs, lambda: close_opened(h))
 
 
 # Adds a frame that may run script and navigate the top, as record content never may.
