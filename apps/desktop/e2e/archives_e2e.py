@@ -1,18 +1,24 @@
 """Archives: a file uploaded through the window's bridge comes back byte for byte through the
 attachment route of the program's own scheme; the route refuses every other name; an upload
-over the size limit writes nothing. Through the screen: a two-page PDF made here shows its
-pages in the preview, and a .docx, which the window cannot show, is saved to the download
-folder under its own name, byte for byte."""
+over the size limit writes nothing. Through the screen: a two-page PDF made here shows both
+its pages as images the program draws, and a .docx, which the window cannot show, is saved to
+the download folder under its own name, byte for byte. Hostile PDFs (scripts, actions, an
+embedded file, a font matrix that holds script, markup named .pdf) run nothing: no dialog, no
+request to a local server, nothing handed to the desktop's opener, no bridge call from a frame,
+and the window stays where it was; nor can a frame allowed to navigate the top move it."""
 
 import base64
+import http.server
 import io
 import json
 import os
+import threading
 import time
 import uuid
 import zipfile
 
-from driver import numeric_id, wait_for
+from driver import ELEMENT, WebDriverError, numeric_id, wait_for
+from hostile_pdfs import FIXTURES
 
 NAME = "archives"
 
@@ -151,36 +157,44 @@ return Array.from(document.querySelectorAll('[data-testid="archive-card"]')).som
     return bool(chosen) and bool(clicked) and bool(card)
 
 
-def pdf_pages_shown(h):
-    """The number of pages the PDF frame of the open preview shows, and its text."""
-    frame = wait_for(h.driver, """
+# The state of the open preview's PDF pages: how many, how many drawn, how many failed, and
+# whether the document failed as a whole.
+PDF_PAGES = """
 const box = document.querySelector('[data-testid="archive-opened"]');
-return box ? box.querySelector('iframe') : null;
-""", 15)
-    if not frame:
-        return 0, "no frame"
-    h.driver.s("POST", "/frame", {"id": frame})
-    try:
-        # The web view shows a PDF in its own viewer, one frame further in.
-        viewer = wait_for(h.driver, "return document.querySelector('iframe');", 15)
-        if viewer:
-            h.driver.s("POST", "/frame", {"id": viewer})
-        found = wait_for(h.driver, """
-const pages = document.querySelectorAll('#viewer .page');
-const text = Array.from(document.querySelectorAll('#viewer .textLayer')).map((t) => t.textContent).join(' | ');
-return pages.length >= 2 && text.includes('page two') ? { pages: pages.length, text } : null;
-""", 30)
-        if not found:
-            found = {"pages": 0, "text": h.driver.script("""
-const pages = document.querySelectorAll('#viewer .page').length;
-const error = document.querySelector('#errorMessage, #errorWrapper');
-return JSON.stringify({ pages, body: document.body ? document.body.innerText.slice(0, 300) : '',
-  error: error ? error.textContent : null, viewer: !!document.querySelector('#viewer'),
-  location: String(window.location) });
-""")}
-    finally:
-        h.driver.s("POST", "/frame", {"id": None})
-    return found.get("pages", 0), found.get("text", "")
+if (!box) return null;
+const pages = Array.from(box.querySelectorAll('[data-testid="archive-pdf-page"]'));
+const shown = pages.filter((p) => p.dataset.state === 'shown' && p.querySelector('img').naturalWidth > 0);
+return { view: !!box.querySelector('[data-testid="archive-pdf-pages"]'), pages: pages.length, shown: shown.length,
+         failed: pages.filter((p) => p.dataset.state === 'failed').length,
+         whole_failed: !!box.querySelector('[data-testid="archive-pdf-failed"]'),
+         frames: box.querySelectorAll('iframe, object, embed').length,
+         widths: shown.map((p) => p.querySelector('img').naturalWidth) };
+"""
+
+
+def pdf_pages_shown(h):
+    """The open preview's PDF pages once each has been scrolled to and drawn (or failed)."""
+    state = None
+    deadline = time.time() + 30
+    while time.time() < deadline:
+        state = h.driver.script(PDF_PAGES)
+        if state and (not state["view"] or state["whole_failed"]
+                      or (state["pages"] > 0 and state["shown"] + state["failed"] == state["pages"])):
+            return state
+        # Each page is drawn once it comes near the view: bring the next waiting one there.
+        h.driver.script("""
+const page = Array.from(document.querySelectorAll('[data-testid="archive-opened"] [data-testid="archive-pdf-page"]'))
+  .find((p) => p.dataset.state === 'waiting');
+if (page) page.scrollIntoView();
+return true;
+""")
+        time.sleep(0.3)
+    return state
+
+
+def close_opened(h):
+    h.driver.script("const b = Array.from(document.querySelectorAll('[aria-label=\"关闭\"]')).pop(); b && b.click(); return true;")
+    wait_for(h.driver, "return !document.querySelector('[data-testid=\"archive-opened\"]');", 10)
 
 
 def archive_files_checks(h, person_id):
@@ -198,13 +212,18 @@ return true;
             h.driver.script("return document.body.innerText.slice(0, 1500);"))
     if uploaded:
         wait_for(h.driver, CARD_BUTTON, 10, "两页简历.pdf", "打开")
-        pages, text = pdf_pages_shown(h)
-        h.check("the uploaded PDF shows its two pages in the preview", pages == 2 and "page one" in text,
-                repr((pages, text[:400])))
-        time.sleep(0.5)
+        state = pdf_pages_shown(h)
+        h.check("the uploaded PDF shows both its pages as drawn images, in no frame",
+                isinstance(state, dict) and state["pages"] == 2 and state["shown"] == 2
+                and state["frames"] == 0 and all(w >= 160 for w in state["widths"]), repr(state))
+        h.driver.script("""
+const first = document.querySelector('[data-testid="archive-opened"] [data-testid="archive-pdf-page"]');
+if (first) first.scrollIntoView();
+return true;
+""")
+        time.sleep(0.3)
         h.screenshot("archive-pdf-preview.png")
-        h.driver.script("const b = Array.from(document.querySelectorAll('[aria-label=\"关闭\"]')).pop(); b && b.click(); return true;")
-        wait_for(h.driver, "return !document.querySelector('[data-testid=\"archive-opened\"]');", 10)
+        close_opened(h)
 
     docx = small_docx()
     name = "合同 草稿.docx"
@@ -232,6 +251,288 @@ return notice ? notice.innerText : null;
 """, 15)
     h.check("the screen says where the file was saved and offers to show it",
             bool(notice) and target in notice and "在文件管理器中显示" in notice, repr(notice))
+
+
+class Beacon:
+    """A local web server that records every request it receives."""
+
+    def __init__(self):
+        received = self.received = []
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):  # noqa: N802 - the server's naming
+                received.append(self.path)
+                self.send_response(204)
+                self.end_headers()
+
+            do_POST = do_GET
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}"
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+OPENER_DESKTOP = """[Desktop Entry]
+Type=Application
+Name=Quillory e2e opener
+Exec={script} %u
+NoDisplay=true
+MimeType={types}
+"""
+OPENER_SCRIPT = """#!/bin/sh
+printf '%s\\n' "$1" >> '{record}'
+"""
+OPENED_TYPES = ["x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-handler/mailto",
+                "x-scheme-handler/tel", "x-scheme-handler/file", "x-scheme-handler/javascript",
+                "application/pdf", "text/html", "text/plain"]
+
+
+def install_recording_opener(h):
+    """Makes the desktop's default handler, for every address the window could hand over, a
+    program that only writes the address down; the file it writes to."""
+    record = os.path.join(h.root, "opened.txt")
+    script = os.path.join(h.root, "record-opened")
+    with open(script, "w", encoding="utf-8") as f:
+        f.write(OPENER_SCRIPT.format(record=record))
+    os.chmod(script, 0o755)
+    applications = os.path.join(h.env["XDG_DATA_HOME"], "applications")
+    os.makedirs(applications, exist_ok=True)
+    with open(os.path.join(applications, "quillory-e2e-opener.desktop"), "w", encoding="utf-8") as f:
+        f.write(OPENER_DESKTOP.format(script=script, types=";".join(OPENED_TYPES) + ";"))
+    with open(os.path.join(h.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w", encoding="utf-8") as f:
+        f.write("[Default Applications]\n" + "".join(f"{t}=quillory-e2e-opener.desktop\n" for t in OPENED_TYPES))
+    return record
+
+
+def read_lines(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return [line.rstrip("\n") for line in f]
+
+
+def dismiss_dialogs(h):
+    """The texts of the script dialogs open in the window, each dismissed."""
+    texts = []
+    for _ in range(6):
+        try:
+            texts.append(h.driver.s("GET", "/alert/text"))
+        except WebDriverError:
+            break
+        try:
+            h.driver.s("POST", "/alert/dismiss", {})
+        except WebDriverError:
+            pass
+    return texts
+
+
+def window_address(h):
+    try:
+        return h.driver.s("GET", "/url")
+    except WebDriverError as error:
+        return f"unreadable: {error}"
+
+
+def log_lines(h, marker):
+    """The program's lines on standard error that hold `marker`."""
+    return [line for line in read_lines(h.log_path) if marker in line]
+
+
+FRAME_REFUSALS = "页面外的调用已拒绝："
+SHOW_REFUSALS = "窗口已拒绝显示："
+GO_REFUSALS = "窗口已拒绝导航："
+
+
+def open_archives_page(h):
+    h.driver.script("""
+window.history.pushState(null, '', '/archives');
+window.dispatchEvent(new PopStateEvent('popstate'));
+return true;
+""")
+    return wait_for(h.driver, "return !!document.querySelector('[data-testid=\"archives-page\"]');", 15)
+
+
+def hostile_pdf_checks(h, root, person_id):
+    beacon = Beacon()
+    try:
+        record = install_recording_opener(h)
+        # The watch works: an address the page may open reaches the recording handler.
+        control = h.invoke("opener:open_url", {"url": beacon.url + "/control"})
+        deadline = time.time() + 15
+        while time.time() < deadline and not read_lines(record):
+            time.sleep(0.2)
+        h.check("the recording opener takes what the opener hands over",
+                isinstance(control, dict) and control.get("ok") and read_lines(record) == [beacon.url + "/control"],
+                json.dumps([control, read_lines(record)]))
+        os.remove(record)
+        hostile_fixture_checks(h, beacon, record, person_id)
+        top_navigation_checks(h, root, person_id)
+    finally:
+        beacon.close()
+
+
+def prompt_text(error):
+    """The text of the script dialog a refused WebDriver command names (the driver dismisses
+    such a dialog as it refuses), or None."""
+    text = str(error)
+    if "unexpected alert open" not in text:
+        return None
+    try:
+        return json.loads(text[text.index("{"):])["value"]["data"]["text"]
+    except (ValueError, KeyError, TypeError):
+        return ""
+
+
+def guarded(h, dialogs, call):
+    """`call`'s answer; a script dialog that stands in its way is written down and dismissed.
+    None when it fails otherwise."""
+    for _ in range(4):
+        try:
+            return call()
+        except WebDriverError as error:
+            text = prompt_text(error)
+            if text is None:
+                return None
+            dialogs.append(text)
+            dialogs += dismiss_dialogs(h)
+    return None
+
+
+def poll(h, dialogs, source, seconds, *args):
+    """Like wait_for, but a script dialog met on the way is written down, not passed over."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        value = guarded(h, dialogs, lambda: h.driver.script(source, *args))
+        if value:
+            return value
+        time.sleep(0.3)
+    return None
+
+
+def double_click(h, element):
+    """Two clicks in the middle of the element, where a link or an attachment over the whole
+    page would be."""
+    origin = {ELEMENT: element}
+    h.driver.s("POST", "/actions", {"actions": [{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                                                 "actions": [{"type": "pointerMove", "origin": origin, "x": 0, "y": 0},
+                                                             {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0},
+                                                             {"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]}]})
+    h.driver.s("DELETE", "/actions")
+    return True
+
+
+def downloads(h):
+    folder = os.path.join(h.env["HOME"], "Downloads")
+    return set(os.listdir(folder)) if os.path.isdir(folder) else set()
+
+
+def hostile_fixture_checks(h, beacon, record, person_id):
+    stored = {}
+    for name, _what, make in FIXTURES:
+        answer = h.invoke("create_upload_archive", {"payload": {
+            "person_id": person_id, "file_name": name, "mime_type": "application/pdf",
+            "bytes": list(make(beacon.url))}})
+        value = answer.get("value") if isinstance(answer, dict) and answer.get("ok") else None
+        stored[name] = (value or {}).get("data", {}).get("stored_path")
+    h.check("the hostile PDFs are stored", all(stored.values()), json.dumps(stored))
+    h.start_page("zh-CN")
+    open_archives_page(h)
+    home = window_address(h)
+    for name, what, _make in FIXTURES:
+        frames_before = len(log_lines(h, FRAME_REFUSALS))
+        saved_before = downloads(h)
+        dialogs = []
+        opened = poll(h, dialogs, CARD_BUTTON, 10, name, "打开")
+        # Time for whatever the file holds to run, were anything to run it.
+        time.sleep(1.5)
+        dialogs += dismiss_dialogs(h)
+        state = guarded(h, dialogs, lambda: pdf_pages_shown(h))
+        box = guarded(h, dialogs, lambda: h.driver.s("POST", "/elements", {"using": "css selector", "value": '[data-testid="archive-opened"]'}))
+        if box:
+            guarded(h, dialogs, lambda: double_click(h, box[0][ELEMENT]))
+        time.sleep(1.5)
+        dialogs += dismiss_dialogs(h)
+        address = guarded(h, dialogs, lambda: window_address(h))
+        opened_addresses = read_lines(record)
+        frame_calls = log_lines(h, FRAME_REFUSALS)[frames_before:]
+        saved = sorted(downloads(h) - saved_before)
+        broken = name == "x.pdf"
+        shown_as_meant = isinstance(state, dict) and state["frames"] == 0 and (
+            state["whole_failed"] if broken else state["pages"] == 1 and state["shown"] == 1)
+        h.check(f"{what}: runs nothing and moves nothing",
+                bool(opened) and not dialogs and not beacon.received and not opened_addresses
+                and not frame_calls and not saved and address == home,
+                json.dumps({"opened": bool(opened), "dialogs": dialogs, "requests": beacon.received,
+                            "opener": opened_addresses, "frame calls": frame_calls, "downloads": saved,
+                            "address": address, "home": home}, ensure_ascii=False))
+        h.check(f"{what}: " + ("shows 档案预览失败。" if broken else "its page shows as a drawn image"),
+                shown_as_meant, repr(state))
+        beacon.received.clear()
+        if os.path.exists(record):
+            os.remove(record)
+        if address != home:
+            h.start_page("zh-CN")
+            open_archives_page(h)
+        else:
+            guarded(h, dialogs, lambda: close_opened(h))
+
+
+# Adds a frame that may run script and navigate the top, as record content never may.
+ADD_TOP_NAVIGATING_FRAME = """
+const frame = document.createElement('iframe');
+frame.id = 'e2e-top-navigating-frame';
+frame.setAttribute('sandbox', 'allow-scripts allow-top-navigation');
+frame.srcdoc = '<p>frame</p>';
+document.body.appendChild(frame);
+return true;
+"""
+
+
+def top_navigation_checks(h, root, person_id):
+    """A frame allowed to navigate the top sends the window to an attachment's address and to a
+    data: address: the window stays on the page, and says so on standard error."""
+    answer = h.invoke("create_upload_archive", {"payload": {
+        "person_id": person_id, "file_name": "target.pdf", "mime_type": "application/pdf",
+        "bytes": list(FIXTURES[0][2]("http://127.0.0.1:9"))}})
+    stored = ((answer or {}).get("value") or {}).get("data", {}).get("stored_path")
+    home = window_address(h)
+    for target, marker in (("quillory://app/" + str(stored), SHOW_REFUSALS),
+                           ("data:text/html,<script>alert('quillory-data')</script>", GO_REFUSALS)):
+        refused_before = len(log_lines(h, marker))
+        h.driver.script(ADD_TOP_NAVIGATING_FRAME)
+        frame = wait_for(h.driver, "return document.getElementById('e2e-top-navigating-frame');", 10)
+        sent = None
+        try:
+            h.driver.s("POST", "/frame", {"id": frame})
+            sent = h.driver.script("top.location.href = arguments[0]; return true;", target)
+        except WebDriverError as error:
+            sent = str(error)
+        finally:
+            try:
+                h.driver.s("POST", "/frame", {"id": None})
+            except WebDriverError:
+                pass
+        time.sleep(1.5)
+        dialogs = dismiss_dialogs(h)
+        address = window_address(h)
+        page_there = bool(wait_for(h.driver, "return !!document.querySelector('nav button[data-route]');", 5))
+        refusals = log_lines(h, marker)[refused_before:]
+        h.check(f"a frame allowed to navigate the top cannot send the window to {target[:40]}",
+                sent is True and address == home and page_there and not dialogs and len(refusals) == 1,
+                json.dumps({"sent": sent, "address": address, "home": home, "page": page_there,
+                            "dialogs": dialogs, "refusals": refusals}, ensure_ascii=False))
+        h.driver.script("const f = document.getElementById('e2e-top-navigating-frame'); if (f) f.remove(); return true;")
+        if address != home:
+            h.start_page("zh-CN")
+            open_archives_page(h)
+            home = window_address(h)
 
 
 def attachments(root):
@@ -293,6 +594,7 @@ def run(h):
             json.dumps(refused))
 
     archive_files_checks(h, person_id)
+    hostile_pdf_checks(h, root, person_id)
 
     before = attachments(root)
     limit = 26214400

@@ -1,7 +1,9 @@
 """The program as a package installs it: it starts, its window carries the title of its
-language and the window class that the desktop entry's StartupWMClass names."""
+language and the window class that the desktop entry's StartupWMClass names, and its PDF
+helper lies beside it."""
 
 import json
+import os
 import re
 import shutil
 import subprocess
@@ -28,6 +30,8 @@ def run(h):
     h.check('the window is titled "Quillory" or "羽笺"',
             title in ({"ok": True, "value": "Quillory"}, {"ok": True, "value": "羽笺"}),
             json.dumps(title, ensure_ascii=False))
+    helper = os.path.join(os.path.dirname(h.binary), "quillory-pdf-pages")
+    h.check("the PDF helper is installed beside the program", os.access(helper, os.X_OK), helper)
     classes = window_classes(h.env["DISPLAY"])
     h.check(f'the window class is "{APP_ID}", as the desktop entry says',
             classes is not None and (APP_ID, APP_ID) in classes, repr(classes))

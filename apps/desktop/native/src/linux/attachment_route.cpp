@@ -22,11 +22,21 @@ std::string essence(std::string_view mime_type) {
   return lower_ascii(type);
 }
 
-constexpr std::array<std::string_view, 14> kInline = {
-    "image/png",  "image/jpeg", "image/gif",  "image/webp", "image/bmp",
-    "image/avif", "audio/mpeg", "audio/ogg",  "audio/wav",  "audio/webm",
-    "video/mp4",  "video/webm", "video/ogg",  "application/pdf",
+constexpr std::array<std::string_view, 13> kInline = {
+    "image/png",  "image/jpeg", "image/gif", "image/webp", "image/bmp", "image/avif", "audio/mpeg",
+    "audio/ogg",  "audio/wav",  "audio/webm", "video/mp4", "video/webm", "video/ogg",
 };
+
+// A page number as the route writes it: decimal digits, no leading zero, within an int.
+std::optional<int> page_number(std::string_view text) {
+  if (text.empty() || text.size() > 6 || text.front() == '0') return std::nullopt;
+  int number = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
 
 bool is_unreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -57,12 +67,60 @@ std::string encoded_file_name(std::string_view name) {
 
 }  // namespace
 
-std::optional<Uuid> attachment_route_name(std::string_view path) {
+bool is_attachment_path(std::string_view path) {
+  return path == "/attachments" || path.starts_with(kAttachmentRoutePrefix);
+}
+
+std::optional<AttachmentRoute> attachment_route(std::string_view path) {
   if (!path.starts_with(kAttachmentRoutePrefix)) return std::nullopt;
-  const std::string_view name = path.substr(kAttachmentRoutePrefix.size());
-  Result<Uuid, std::string> id = Uuid::parse_canonical(name);
+  std::string_view rest = path.substr(kAttachmentRoutePrefix.size());
+  const size_t slash = rest.find('/');
+  Result<Uuid, std::string> id = Uuid::parse_canonical(rest.substr(0, slash));
   if (!id.ok()) return std::nullopt;
-  return id.value();
+  AttachmentRoute route{id.value(), AttachmentRoute::Kind::File, 0};
+  if (slash == std::string_view::npos) return route;
+  rest.remove_prefix(slash);
+  constexpr std::string_view kPages = "/pages";
+  if (rest == kPages) {
+    route.kind = AttachmentRoute::Kind::PageList;
+    return route;
+  }
+  if (!rest.starts_with(kPages) || rest.size() == kPages.size() || rest[kPages.size()] != '/') {
+    return std::nullopt;
+  }
+  const std::optional<int> page = page_number(rest.substr(kPages.size() + 1));
+  if (!page) return std::nullopt;
+  route.kind = AttachmentRoute::Kind::PageImage;
+  route.page = *page;
+  return route;
+}
+
+std::optional<Uuid> attachment_route_name(std::string_view path) {
+  const std::optional<AttachmentRoute> route = attachment_route(path);
+  if (!route || route->kind != AttachmentRoute::Kind::File) return std::nullopt;
+  return route->name;
+}
+
+int page_image_width(std::string_view query) {
+  // The last "width" wins, as a later pair replaces an earlier one everywhere else; -1: none.
+  long width = -1;
+  while (!query.empty()) {
+    const size_t amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    constexpr std::string_view kKey = "width=";
+    if (!pair.starts_with(kKey)) continue;
+    const std::string_view digits = pair.substr(kKey.size());
+    width = -1;
+    if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+      continue;
+    }
+    width = std::stol(std::string(digits));
+  }
+  if (width < 0) return kDefaultPageWidth;
+  if (width < kMinPageWidth) return kMinPageWidth;
+  if (width > kMaxPageWidth) return kMaxPageWidth;
+  return static_cast<int>(width);
 }
 
 AttachmentDelivery attachment_delivery(std::string_view mime_type, std::string_view file_name) {
@@ -75,11 +133,15 @@ AttachmentDelivery attachment_delivery(std::string_view mime_type, std::string_v
   return {"application/octet-stream", "attachment; filename*=UTF-8''" + encoded_file_name(file_name)};
 }
 
-std::string_view attachment_security_policy(std::string_view content_type) {
-  constexpr std::string_view kWithoutSandbox =
-      "default-src 'none'; img-src 'self'; media-src 'self'; style-src 'unsafe-inline'";
-  static_assert(kAttachmentSecurityPolicy.starts_with(kWithoutSandbox));
-  return content_type == "application/pdf" ? kWithoutSandbox : kAttachmentSecurityPolicy;
+std::vector<std::pair<std::string, std::string>> attachment_headers(const AttachmentDelivery& delivery) {
+  std::vector<std::pair<std::string, std::string>> headers = {
+      {"Content-Type", delivery.content_type},
+      {"X-Content-Type-Options", "nosniff"},
+      {"Content-Security-Policy", std::string(kAttachmentSecurityPolicy)},
+      {"Cache-Control", "no-store"},
+  };
+  if (!delivery.disposition.empty()) headers.emplace_back("Content-Disposition", delivery.disposition);
+  return headers;
 }
 
 }  // namespace quillory

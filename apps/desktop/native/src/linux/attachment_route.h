@@ -7,17 +7,43 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/uuid.h"
+#include "linux/pdf_page_bounds.h"
 
 namespace quillory {
 
 inline constexpr std::string_view kAttachmentRoutePrefix = "/attachments/";
 
-// The attachment a request path (percent-decoded, without query) names: exactly the prefix
-// followed by a canonical UUID text (lowercase, hyphenated). None for any other path, so
-// "..", absolute paths, extra components and other spellings of a UUID never reach a file.
+// Whether a request path (percent-decoded, without query) belongs to the attachments: such
+// a path is answered as an attachment or not at all, never with the page.
+bool is_attachment_path(std::string_view path);
+
+// What an attachment path asks for: the file itself ("/attachments/<uuid>"), the list of a
+// PDF's pages with their sizes (".../pages") or one page drawn as an image (".../pages/<n>",
+// n counted from 1, in decimal digits without a leading zero).
+struct AttachmentRoute {
+  enum class Kind { File, PageList, PageImage };
+  Uuid name;
+  Kind kind = Kind::File;
+  int page = 0;  // PageImage only
+  bool operator==(const AttachmentRoute&) const = default;
+};
+
+// The route a path names: the prefix, a canonical UUID text (lowercase, hyphenated) and one
+// of the endings above. None for any other path, so "..", absolute paths, extra components
+// and other spellings of a UUID never reach a file.
+std::optional<AttachmentRoute> attachment_route(std::string_view path);
+
+// The attachment file a path names (the File route alone).
 std::optional<Uuid> attachment_route_name(std::string_view path);
+
+// The width in pixels a page image is drawn at, from the request's query ("width=<n>"):
+// kDefaultPageWidth when it says none, else the number held within kMinPageWidth and
+// kMaxPageWidth (pdf_page_bounds.h).
+int page_image_width(std::string_view query);
 
 // How a file is answered: its content type and, for what may not be shown inline, the
 // headers that make it a download.
@@ -29,21 +55,21 @@ struct AttachmentDelivery {
   bool operator==(const AttachmentDelivery&) const = default;
 };
 
-// Images, audio, video and PDF of the usual types are shown as they are; any other text
-// (HTML, XML, scripts and style sheets included) as plain text; everything else, SVG and
-// unknown types included, as a download. The stored media type is the uploader's claim
-// and is read without regard to case or parameters.
+// Images, audio and video of the usual types are shown as they are; any other text (HTML,
+// XML, scripts and style sheets included) as plain text; everything else, PDF, SVG and
+// unknown types included, as a download. A PDF is never handed to the web view as one: its
+// own viewer would run the file's scripts. Its pages are drawn apart, as images (the
+// PageImage route). The stored media type is the uploader's claim and is read without
+// regard to case or parameters.
 AttachmentDelivery attachment_delivery(std::string_view mime_type, std::string_view file_name);
 
-// The headers every attachment answer carries besides its type: no sniffing, no script,
-// no framing, no caching.
+// The policy every attachment answer carries, whatever its type: nothing loads, nothing
+// runs, and the sandbox gives whatever shows it an origin of its own.
 inline constexpr std::string_view kAttachmentSecurityPolicy =
     "default-src 'none'; img-src 'self'; media-src 'self'; style-src 'unsafe-inline'; sandbox";
 
-// The policy of an answer of `content_type` (as `attachment_delivery` gives it). A PDF is
-// drawn by the web view's own viewer, whose scripts a sandbox would stop (it passes to the
-// viewer's frame), so a PDF carries the policy without the sandbox; nothing of the file runs
-// as a document either way.
-std::string_view attachment_security_policy(std::string_view content_type);
+// The headers of an attachment answer (the file, a page list or a page image): its type,
+// no sniffing, the policy above, no caching, and the download disposition when there is one.
+std::vector<std::pair<std::string, std::string>> attachment_headers(const AttachmentDelivery& delivery);
 
 }  // namespace quillory

@@ -19,8 +19,8 @@ struct MainWindowOptions {
   std::filesystem::path web_cache_folder;
   // Lets WebKitWebDriver drive this window (tests only).
   bool automation = false;
-  // Reads archive files for the attachment route.
-  AttachmentSource attachments;
+  // Reads archive files, and draws the pages of those that are PDFs, for the attachment route.
+  AttachmentSources attachments;
   // Told where each download from the page was written.
   DownloadSaved download_saved;
 };

@@ -22,12 +22,26 @@ bool is_plain_mail_address(std::string_view address) {
   return true;
 }
 
+// A dialler reads more than the number from what follows it (";ext=", "?attach=", "%3B" for
+// ";"), so a telephone address is the number in dialling characters and nothing else.
+bool is_plain_phone_number(std::string_view number) {
+  constexpr std::string_view kDialling = "0123456789+-().";
+  bool digit = false;
+  for (const char c : number) {
+    if (kDialling.find(c) == std::string_view::npos) return false;
+    if (c >= '0' && c <= '9') digit = true;
+  }
+  return digit;
+}
+
 }  // namespace
 
 bool opener_allows(std::string_view url) {
   constexpr std::string_view kMail = "mailto:";
   if (url.substr(0, kMail.size()) == kMail) return is_plain_mail_address(url.substr(kMail.size()));
-  constexpr std::array<std::string_view, 3> kPrefixes = {"tel:", "http://", "https://"};
+  constexpr std::string_view kTel = "tel:";
+  if (url.substr(0, kTel.size()) == kTel) return is_plain_phone_number(url.substr(kTel.size()));
+  constexpr std::array<std::string_view, 2> kPrefixes = {"http://", "https://"};
   for (std::string_view prefix : kPrefixes) {
     if (url.size() > prefix.size() && url.substr(0, prefix.size()) == prefix) return true;
   }

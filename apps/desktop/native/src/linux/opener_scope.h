@@ -8,8 +8,8 @@
 
 namespace quillory {
 
-// True for "mailto:" with one plain address and nothing after it, and for "tel:…", "http://…"
-// and "https://…", compared exactly.
+// True for "mailto:" with one plain address and nothing after it, for "tel:" with a number
+// of digits and "+-()." alone, and for "http://…" and "https://…", compared exactly.
 bool opener_allows(std::string_view url);
 
 // The refusal of an address outside the scope.

@@ -34,6 +34,18 @@ TEST(OpenerScopeTest, OpensMailPhoneAndWebAddressesOnly) {
            Case{"mailto:a@", false},
            Case{"mailto:", false},
            Case{"mailto:first.last+tag@example.co.uk", true},
+           Case{"tel:+86(10)1234-5678", true},
+           Case{"tel:010.1234.5678", true},
+           Case{"tel:123?attach=/etc/passwd", false},
+           Case{"tel:123;x", false},
+           Case{"tel:123;ext=4", false},
+           Case{"tel:%31", false},
+           Case{"tel:123%3Bx", false},
+           Case{"tel:123 456", false},
+           Case{"tel:123#x", false},
+           Case{"tel:123,456", false},
+           Case{"tel:+-()", false},
+           Case{"tel:", false},
        }) {
     EXPECT_EQ(opener_allows(c.url), c.allowed) << c.url;
   }

@@ -29,13 +29,8 @@ void finish_with(WebKitURISchemeRequest* request, guint status, const char* reas
   webkit_uri_scheme_response_set_status(response, status, reason);
   webkit_uri_scheme_response_set_content_type(response, delivery.content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", delivery.content_type.c_str());
-  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-  soup_message_headers_append(headers, "Content-Security-Policy",
-                              std::string(attachment_security_policy(delivery.content_type)).c_str());
-  soup_message_headers_append(headers, "Cache-Control", "no-store");
-  if (!delivery.disposition.empty()) {
-    soup_message_headers_append(headers, "Content-Disposition", delivery.disposition.c_str());
+  for (const auto& [name, value] : attachment_headers(delivery)) {
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
   }
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
@@ -48,13 +43,34 @@ void not_found(WebKitURISchemeRequest* request) {
   finish_with(request, 404, "Not Found", "not found", {"text/plain; charset=utf-8", {}});
 }
 
-// Anything below the attachments prefix is an attachment or nothing: never the page.
-void on_attachment_request(WebKitURISchemeRequest* request, std::string_view path,
-                           const AttachmentSource& source) {
-  const std::optional<Uuid> name = attachment_route_name(path);
-  if (!name || !source) return not_found(request);
+void on_pdf_request(WebKitURISchemeRequest* request, PdfPagesRequest asked, const PdfPagesSource& source) {
+  if (!source) return not_found(request);
+  const AttachmentDelivery delivery{asked.page == 0 ? "application/json" : "image/png", {}};
   g_object_ref(request);
-  source(*name, [request](std::optional<AttachmentAnswer> answer) {
+  source(asked, [request, delivery](std::optional<std::string> answer) {
+    if (answer) {
+      finish_with(request, 200, "OK", std::move(*answer), delivery);
+    } else {
+      not_found(request);
+    }
+    g_object_unref(request);
+  });
+}
+
+// Anything below the attachments prefix is an attachment or nothing: never the page.
+void on_attachment_request(WebKitURISchemeRequest* request, std::string_view path, std::string_view query,
+                           const AttachmentSources& sources) {
+  const std::optional<AttachmentRoute> route = attachment_route(path);
+  if (!route) return not_found(request);
+  if (route->kind == AttachmentRoute::Kind::PageList) {
+    return on_pdf_request(request, {route->name, 0, 0}, sources.pdf_pages);
+  }
+  if (route->kind == AttachmentRoute::Kind::PageImage) {
+    return on_pdf_request(request, {route->name, route->page, page_image_width(query)}, sources.pdf_pages);
+  }
+  if (!sources.files) return not_found(request);
+  g_object_ref(request);
+  sources.files(route->name, [request](std::optional<AttachmentAnswer> answer) {
     if (answer) {
       const AttachmentDelivery delivery =
           attachment_delivery(answer->mime_type.value_or(""), answer->file_name.value_or(""));
@@ -74,16 +90,18 @@ void on_app_request(WebKitURISchemeRequest* request, gpointer data) {
   const bool ours = host != nullptr && std::string_view(host) == kAppHost && g_uri_get_port(uri) == -1 &&
                     g_uri_get_userinfo(uri) == nullptr;
   char* decoded = g_uri_unescape_string(g_uri_get_path(uri), nullptr);
+  const char* query = g_uri_get_query(uri);
+  const std::string query_text = query != nullptr ? query : "";
   g_uri_unref(uri);
   if (!ours || decoded == nullptr) {
     g_free(decoded);
     return fail(request, "not found");
   }
   const std::string_view path(decoded);
-  if (path == "/attachments" || path.starts_with(kAttachmentRoutePrefix)) {
+  if (is_attachment_path(path)) {
     const std::string copy(path);
     g_free(decoded);
-    return on_attachment_request(request, copy, *static_cast<const AttachmentSource*>(data));
+    return on_attachment_request(request, copy, query_text, *static_cast<const AttachmentSources*>(data));
   }
   const AssetStore& store = AssetStore::embedded();
   const std::string key =
@@ -115,12 +133,12 @@ void on_app_request(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-void register_app_scheme(WebKitWebContext* context, AttachmentSource attachments) {
+void register_app_scheme(WebKitWebContext* context, AttachmentSources attachments) {
   const std::string scheme(kAppScheme);
-  auto* source = new AttachmentSource(std::move(attachments));
+  auto* sources = new AttachmentSources(std::move(attachments));
   webkit_web_context_register_uri_scheme(
-      context, scheme.c_str(), on_app_request, source,
-      [](gpointer data) { delete static_cast<AttachmentSource*>(data); });
+      context, scheme.c_str(), on_app_request, sources,
+      [](gpointer data) { delete static_cast<AttachmentSources*>(data); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());

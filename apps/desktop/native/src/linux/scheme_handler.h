@@ -23,9 +23,27 @@ struct AttachmentAnswer {
 using AttachmentSource =
     std::function<void(const Uuid& name, std::function<void(std::optional<AttachmentAnswer>)> done)>;
 
+// What is asked of an attachment that holds a PDF: its page list (`page` 0) or one page drawn
+// `width` pixels wide.
+struct PdfPagesRequest {
+  Uuid name;
+  int page = 0;
+  int width = 0;
+};
+// Answers a PDF request away from the window's thread and calls `done` once, on the window's
+// thread, with the page list as JSON text or the page as a PNG image; none when the file is
+// missing or no PDF that can be drawn within the bounds.
+using PdfPagesSource =
+    std::function<void(const PdfPagesRequest& request, std::function<void(std::optional<std::string>)> done)>;
+
+struct AttachmentSources {
+  AttachmentSource files;
+  PdfPagesSource pdf_pages;
+};
+
 // Registers the scheme on the context, marked secure and CORS-enabled (module scripts
 // with `crossorigin` are refused otherwise). Paths below "/attachments/" are the files of
-// uploaded archives, read through `attachments`.
-void register_app_scheme(WebKitWebContext* context, AttachmentSource attachments);
+// uploaded archives and the pages of those that are PDFs, read through `attachments`.
+void register_app_scheme(WebKitWebContext* context, AttachmentSources attachments);
 
 }  // namespace quillory

@@ -16,6 +16,8 @@
 #include "linux/command_runner.h"
 #include "linux/main_thread.h"
 #include "linux/main_window.h"
+#include "linux/pdf_helper.h"
+#include "linux/serial_worker.h"
 #include "linux/shell_operations.h"
 #include "linux/setup_step.h"
 #include "linux/updater_host.h"
@@ -65,7 +67,36 @@ struct Shell {
   std::unique_ptr<WebBridge> bridge;
   AppFolders folders;
   MainWindow main;
+  // Draws PDF pages, one helper process at a time, away from the commands' line.
+  SerialWorker pdf_worker;
 };
+
+// Hands an answer to a request of the attachment route back on the window's thread.
+template <typename Answer>
+using SharedDone = std::shared_ptr<std::function<void(std::optional<Answer>)>>;
+template <typename Answer>
+void answer_on_main_thread(const SharedDone<Answer>& done, std::optional<Answer> answer) {
+  post_to_main_thread([done, answer = std::move(answer)]() mutable { (*done)(std::move(answer)); });
+}
+
+// The attachment's bytes are read in line with the commands, so against the workspace they
+// see; the helper then draws on a worker of its own, so a slow document holds up no command.
+void draw_pdf(Shell& shell, const PdfPagesRequest& request, const SharedDone<std::string>& done) {
+  Result<AttachmentFile> file = read_attachment(*shell.state, request.name);
+  if (!file.ok()) return answer_on_main_thread<std::string>(done, std::nullopt);
+  auto bytes = std::make_shared<std::string>(std::move(file->bytes));
+  const std::filesystem::path helper = pdf_helper_beside(shell.executable);
+  const bool queued = shell.pdf_worker.post([request, helper, bytes, done] {
+    Result<std::string, std::string> drawn = run_pdf_helper(helper, *bytes, request.page, request.width);
+    if (!drawn.ok()) {
+      const std::string what = request.name.to_string() + " " + std::to_string(request.page);
+      std::fprintf(stderr, "%s%s: %s\n", "PDF 页面绘制失败：", what.c_str(), drawn.error().c_str());
+      return answer_on_main_thread<std::string>(done, std::nullopt);
+    }
+    answer_on_main_thread<std::string>(done, std::move(drawn).value());
+  });
+  if (!queued) answer_on_main_thread<std::string>(done, std::nullopt);
+}
 
 void fail_startup(Shell& shell, const std::string& error) {
   std::fprintf(stderr, "%s%s\n", std::string(kSetupFailurePrefix).c_str(), error.c_str());
@@ -92,8 +123,8 @@ void on_activate(GtkApplication* app, gpointer data) {
       std::filesystem::path(g_get_user_cache_dir()) / std::string(kAppIdentifier) / "webview";
   window_options.automation = shell.automation;
   // In line with the commands, so a file is read against the workspace they see.
-  window_options.attachments = [&shell](const Uuid& name,
-                                        std::function<void(std::optional<AttachmentAnswer>)> done) {
+  window_options.attachments.files = [&shell](const Uuid& name,
+                                              std::function<void(std::optional<AttachmentAnswer>)> done) {
     auto shared_done = std::make_shared<std::function<void(std::optional<AttachmentAnswer>)>>(std::move(done));
     const bool queued = shell.runner->run_in_line([&shell, name, shared_done] {
       Result<AttachmentFile> file = read_attachment(*shell.state, name);
@@ -102,10 +133,14 @@ void on_activate(GtkApplication* app, gpointer data) {
         answer = AttachmentAnswer{std::move(file->bytes), std::move(file->mime_type),
                                   std::move(file->file_name)};
       }
-      post_to_main_thread([shared_done, answer = std::move(answer)]() mutable {
-        (*shared_done)(std::move(answer));
-      });
+      answer_on_main_thread(shared_done, std::move(answer));
     });
+    if (!queued) (*shared_done)(std::nullopt);
+  };
+  window_options.attachments.pdf_pages = [&shell](const PdfPagesRequest& request,
+                                                  std::function<void(std::optional<std::string>)> done) {
+    auto shared_done = std::make_shared<std::function<void(std::optional<std::string>)>>(std::move(done));
+    const bool queued = shell.runner->run_in_line([&shell, request, shared_done] { draw_pdf(shell, request, shared_done); });
     if (!queued) (*shared_done)(std::nullopt);
   };
   // The page says where a file it offered was saved, so the person can find it.

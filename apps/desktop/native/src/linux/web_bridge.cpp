@@ -1,5 +1,6 @@
 #include "linux/web_bridge.h"
 
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "linux/bridge_message.h"
 #include "linux/bridge_script.h"
 #include "linux/command_access.h"
+#include "linux/main_document.h"
 #include "linux/main_thread.h"
 #include "linux/navigation_rule.h"
 #include "linux/reply_envelope.h"
@@ -118,6 +120,11 @@ void WebBridge::handle(const std::string& text, WebKitScriptMessageReply* reply)
   // The script reports the document's origin from a world the page cannot touch; the
   // view's address must agree.
   const bool from_app = message->origin == kAppOrigin && page_is_ours();
+  if (!from_app) {
+    const std::string line = refusal_line("页面外的调用已拒绝：", message->origin);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+  }
   if (message->kind == BridgeMessageKind::Ready) {
     if (from_app) gate_.page_ready();
     return pending->answer(value_envelope(json::Value()));

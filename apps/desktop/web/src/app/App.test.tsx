@@ -5,6 +5,7 @@ import { AVAILABLE_STATUS, installFakeBridge } from '../test/fakeBridge';
 import { DESKTOP_UNAVAILABLE_SENTENCE, unwrapMutationResult } from '../shell/bridge';
 import { ONBOARDING_STORAGE_KEY, SHORTCUT_HINT_STORAGE_KEY } from '../features/onboarding';
 import { App } from './App';
+import { translateText } from '../shell/i18n/language';
 import { AppProviders } from './AppProviders';
 import { useNavigationStore } from '../shell/navigation/navigationStore';
 import { createQueryClient } from './queryClient';
@@ -70,14 +71,29 @@ describe('choosing the view', () => {
   });
 
   it.each([
-    [{ configured: true, available: false, path: '/old/羽笺' }, '/old/羽笺'],
-    [{ configured: false, available: false, path: null }, null],
+    [{ configured: true, available: false, path: '/old/羽笺', last_error: null }, '/old/羽笺'],
+    [{ configured: false, available: false, path: null, last_error: null }, null],
   ])('a status that is not available shows setup (%j)', async (status, shownPath) => {
-    installFakeBridge({ get_workspace_status: { ...status, device_id: 'd', entity_counts: {}, workspace_id: null, last_error: null } });
+    installFakeBridge({ get_workspace_status: { ...status, device_id: 'd', entity_counts: {}, workspace_id: null } });
     renderApp();
     expect(await screen.findByText('选择你的羽笺仓库')).toBeTruthy();
     if (shownPath === null) expect(screen.queryByText('原仓库暂时不可用：')).toBeNull();
     else expect(screen.getByText(shownPath)).toBeTruthy();
+    expect(screen.queryByTestId('unavailable-reason')).toBeNull();
+  });
+
+  it('names the reason on the start screen, as it does over the pages, when the folder was replaced before a reload', async () => {
+    installFakeBridge({
+      get_workspace_status: { configured: true, available: false, path: '/old/羽笺', last_error: '工作区文件夹已被替换。', device_id: 'd', entity_counts: {}, workspace_id: null },
+    });
+    renderApp();
+    expect(await screen.findByText('选择你的羽笺仓库')).toBeTruthy();
+    expect(screen.getByText('/old/羽笺')).toBeTruthy();
+    expect(screen.getByTestId('unavailable-reason').textContent).toBe('工作区文件夹已被替换。');
+    // The page's translator gives the reason its English as it gives every native text.
+    await i18next.changeLanguage('en');
+    expect(translateText('工作区文件夹已被替换。')).toBe('The workspace folder was replaced.');
+    await i18next.changeLanguage('zh-CN');
   });
 
   it('a retry after a failed read shows the connecting screen again until the answer', async () => {

@@ -175,6 +175,7 @@ export function App(): JSX.Element {
     return (
       <WorkspaceSetupScreen
         unavailablePath={status !== null && status.configured ? status.path : null}
+        unavailableReason={status !== null && status.configured ? status.last_error : null}
         connectionError={statusError}
         onComplete={completeSetup}
         onRetry={readStatus}

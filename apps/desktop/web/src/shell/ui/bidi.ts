@@ -29,3 +29,8 @@ export function hasBidiControls(text: string): boolean {
 export function showBidiControls(text: string): string {
   return text.replace(BIDI_CONTROLS, (control) => `⟦${NAMES[control] ?? 'BIDI'}⟧`);
 }
+
+/** The text without its bidirectional controls, for where a mark has no room (an initial). */
+export function withoutBidiControls(text: string): string {
+  return text.replace(BIDI_CONTROLS, '');
+}

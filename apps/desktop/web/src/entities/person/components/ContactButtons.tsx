@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type MouseEvent } from 'react';
 import { AtSign, Mail, MessageCircle, Phone } from 'lucide-react';
+import { showBidiControls } from '../../../shell/ui/bidi';
 import { copyText } from '../../../shell/ui/clipboard';
 import { mailtoHref, openExternal, telHref } from '../../../shell/ui/externalLinks';
 import { accountAction, type ContactAction } from './contactActions';
@@ -126,13 +127,14 @@ export function ContactButtons({
           <button
             key={button.key}
             type="button"
-            title={button.title}
+            // An account's own label comes from the record: its bidirectional controls show.
+            title={showBidiControls(button.title)}
             aria-label={button.accessibleName}
             className={`app-button-secondary inline-flex items-center rounded-lg ${size}`}
             onClick={(event) => onClick(event, button)}
           >
             <Icon size={compact ? 12 : 14} aria-hidden="true" />
-            <span>{button.caption}</span>
+            <span>{showBidiControls(button.caption)}</span>
           </button>
         );
       })}

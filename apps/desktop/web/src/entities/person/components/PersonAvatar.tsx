@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { User } from 'lucide-react';
+import { withoutBidiControls } from '../../../shell/ui/bidi';
 import { avatarImageSource } from './avatarPresets';
 
 export type PersonAvatarSize = 'sm' | 'md' | 'lg';
@@ -13,9 +14,13 @@ export interface PersonAvatarProps {
 
 const PIXELS: Readonly<Record<PersonAvatarSize, number>> = { sm: 36, md: 48, lg: 64 };
 
-/** The first character of a name, whole even when it lies outside the basic plane. */
+/**
+ * The first character of a name, whole even when it lies outside the basic plane. A
+ * bidirectional control is no character of the name: it is passed over, or it would stand
+ * in the circle by itself, or turn what follows around.
+ */
 export function initialOf(name: string): string {
-  const first = Array.from(name.trim())[0];
+  const first = Array.from(withoutBidiControls(name).trim())[0];
   return first === undefined ? '' : first.toUpperCase();
 }
 

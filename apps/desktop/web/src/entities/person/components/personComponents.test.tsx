@@ -31,7 +31,29 @@ describe('PersonAvatar', { timeout: 20_000 }, () => {
   });
 });
 
+describe('the initial of a name with bidirectional controls', { timeout: 20_000 }, () => {
+  it.each([
+    ['\u202E张三', '张'],
+    ['\u2067\u202Eabc\u2069', 'A'],
+    [' \u200F\u061C z', 'Z'],
+    ['\u202E\u202C', ''],
+  ])('of %j is %j', (name, initial) => {
+    renderWithQuery(<PersonAvatar name={name} />);
+    const element = screen.getByRole('img');
+    if (initial === '') expect(element.querySelector('svg')).not.toBeNull();
+    else expect(element.textContent).toBe(initial);
+  });
+});
+
 describe('ContactButtons', { timeout: 20_000 }, () => {
+  it("shows an account label's bidirectional controls as marks, in its caption and its tooltip", () => {
+    renderWithQuery(<ContactButtons socialAccounts={[{ platform: 'custom', account: 'a1', label: 'Sig\u202Elan' }]} />);
+    const button = screen.getByRole('button', { name: '通过Sig\u202Elan联系' });
+    expect(button.textContent).toBe('Sig⟦RLO⟧lan');
+    expect(button.getAttribute('title')).not.toContain('\u202E');
+    expect(button.getAttribute('title')).toContain('Sig⟦RLO⟧lan');
+  });
+
   it('shows one WeChat button when the legacy value differs only in case, and copies it', async () => {
     const writeText = vi.fn(async () => undefined);
     Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });

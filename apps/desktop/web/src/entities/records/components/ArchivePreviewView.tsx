@@ -1,6 +1,8 @@
 import { attachmentUrl } from '../api/archivesApi';
 import type { ArchivePreview } from '../api/nativeShapes';
+import { showBidiControls } from '../../../shell/ui/bidi';
 import { DOWNLOAD_TO_FOLDER, isPdfFile, shownInPlace } from './archiveFiles';
+import { PdfPagesView } from './PdfPagesView';
 
 export interface ArchivePreviewViewProps {
   preview: ArchivePreview;
@@ -25,14 +27,14 @@ function TextBlock({ content, fullHeight }: { content: string | null; fullHeight
   );
 }
 
-function FileFrame({ src, title, fullHeight, sandboxed }: { src: string; title: string; fullHeight: boolean; sandboxed: boolean }): JSX.Element {
+function FileFrame({ src, title, fullHeight }: { src: string; title: string; fullHeight: boolean }): JSX.Element {
   return (
     <iframe
       src={src}
-      title={title}
-      // The route answers every file under a sandboxing policy; a frame of something that is
-      // not a PDF is sandboxed on this side as well.
-      sandbox={sandboxed ? '' : undefined}
+      title={showBidiControls(title)}
+      // The route answers every file under a sandboxing policy; the frame is sandboxed on this
+      // side as well, with nothing allowed: no script, no navigation of the window, no popup.
+      sandbox=""
       className={`w-full rounded-2xl border border-paper-200 bg-white ${fullHeight ? 'h-full' : 'h-[520px]'}`}
       data-testid="archive-preview-frame"
     />
@@ -49,9 +51,10 @@ export function ArchivePreviewView({ preview, fullHeight = false, onDownload }: 
     default:
       break;
   }
-  // An uploaded PDF shows its pages in the web view's own PDF viewer.
+  // An uploaded PDF shows its pages as images the shell draws; the web view's own PDF viewer,
+  // which would run the document's scripts, is never reached.
   if (fileSource !== null && (preview.preview_type === 'pdf' || isPdfFile(preview.mime_type, preview.file_name))) {
-    return <FileFrame src={fileSource} title={preview.file_name ?? 'PDF 预览'} fullHeight={fullHeight} sandboxed={false} />;
+    return <PdfPagesView fileSource={fileSource} title={showBidiControls(preview.file_name ?? 'PDF 预览')} fullHeight={fullHeight} />;
   }
   const inPlace = fileSource !== null && shownInPlace(preview.mime_type, preview.file_name);
   const framed = inPlace && fullHeight;
@@ -69,7 +72,7 @@ export function ArchivePreviewView({ preview, fullHeight = false, onDownload }: 
       )}
       {framed && (
         <div className="min-h-0 flex-1">
-          <FileFrame src={fileSource} title={preview.file_name ?? '原文件'} fullHeight sandboxed />
+          <FileFrame src={fileSource} title={preview.file_name ?? '原文件'} fullHeight />
         </div>
       )}
     </div>

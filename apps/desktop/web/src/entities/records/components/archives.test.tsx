@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { renderWithQuery } from '../../../test/renderWithQuery';
-import { describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import { attachmentUrl, uploadArchive } from '../api/archivesApi';
 import type { ArchiveDto, ArchivePreview, PersonView } from '../api/nativeShapes';
@@ -130,6 +130,14 @@ function preview(extra: Partial<ArchivePreview>): ArchivePreview {
 }
 
 describe('ArchivePreviewView', () => {
+  // The page list of a PDF is read from the shell; here it never answers.
+  beforeEach(() => {
+    vi.stubGlobal('fetch', vi.fn(() => new Promise(() => undefined)));
+  });
+  afterEach(() => {
+    vi.unstubAllGlobals();
+  });
+
   it.each(['html', 'markdown', 'text', 'file', 'pdf', ''])('a %j preview shows markup as text and never as elements', (type) => {
     for (const fullHeight of [false, true]) {
       const { container, unmount } = render(<ArchivePreviewView preview={preview({ preview_type: type, content: HOSTILE, file_url: 'attachments/../../etc/passwd' })} fullHeight={fullHeight} />);
@@ -142,23 +150,28 @@ describe('ArchivePreviewView', () => {
   });
 
   it.each([
-    ['pdf', null, null, false, 1, 'PDF 预览', null],
-    ['file', null, null, false, 0, null, null],
-    ['file', 'image/png', null, true, 1, '原文件', ''],
-    // An uploaded PDF shows its pages, by its type or by its name, in the small form too.
-    ['file', 'application/pdf', 'cv.pdf', false, 1, 'cv.pdf', null],
-    ['file', '', 'CV.PDF', true, 1, 'CV.PDF', null],
-  ])('a %s (%j, %j) frames the attachment route (large form %s)', (type, mime, name, fullHeight, frames, title, sandbox) => {
+    ['pdf', null, null, false, 0, true, null],
+    ['file', null, null, false, 0, false, null],
+    ['file', 'image/png', null, true, 1, false, '原文件'],
+    ['file', 'text/html', 'x\u202Egpj.html', true, 1, false, 'x⟦RLO⟧gpj.html'],
+    // An uploaded PDF shows its pages, by its type or by its name, in the small form too, as
+    // images the shell draws: never in a frame.
+    ['file', 'application/pdf', 'cv.pdf', false, 0, true, null],
+    ['file', '', 'CV.PDF', true, 0, true, null],
+    ['file', 'text/html', 'x.pdf', true, 0, true, null],
+  ])('a %s (%j, %j) in the large form %s: %i sandboxed frames, pages drawn %s', (type, mime, name, fullHeight, frames, pages, title) => {
     const { container } = render(
       <ArchivePreviewView preview={preview({ preview_type: type, mime_type: mime, file_name: name, file_url: `attachments/${UUID}` })} fullHeight={fullHeight} />,
     );
     const found = container.querySelectorAll('iframe');
     expect(found).toHaveLength(frames);
-    if (title !== null) {
-      expect(found[0]?.getAttribute('src')).toBe(`/attachments/${UUID}`);
-      expect(found[0]?.getAttribute('title')).toBe(title);
-      expect(found[0]?.getAttribute('sandbox')).toBe(sandbox);
+    for (const frame of Array.from(found)) {
+      expect(frame.getAttribute('src')).toBe(`/attachments/${UUID}`);
+      expect(frame.getAttribute('title')).toBe(title);
+      // Nothing allowed: no script, no reach into the window, no popup.
+      expect(frame.getAttribute('sandbox')).toBe('');
     }
+    expect(container.querySelector('[data-testid="archive-pdf-pages"]') !== null).toBe(pages);
   });
 
   it.each([

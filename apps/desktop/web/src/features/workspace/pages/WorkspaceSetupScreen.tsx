@@ -9,12 +9,14 @@ import { useWorkspaceSetup } from '../hooks/useWorkspaceSetup';
 
 export interface WorkspaceSetupScreenProps {
   unavailablePath: string | null;
+  /** Why the remembered workspace cannot be used, as the native status says it. */
+  unavailableReason?: string | null;
   connectionError: string | null;
   onComplete: (status: WorkspaceStatus) => void;
   onRetry: () => void;
 }
 
-export function WorkspaceSetupScreen({ unavailablePath, connectionError, onComplete, onRetry }: WorkspaceSetupScreenProps): JSX.Element {
+export function WorkspaceSetupScreen({ unavailablePath, unavailableReason = null, connectionError, onComplete, onRetry }: WorkspaceSetupScreenProps): JSX.Element {
   const { t } = useTranslation();
   const setup = useWorkspaceSetup(unavailablePath, onComplete);
   const { language, mode, busy, error, nextStep, reconnecting, chooseLanguage, reconnect, chooseLocation, chooseExisting, openInstead } = setup;
@@ -65,6 +67,11 @@ export function WorkspaceSetupScreen({ unavailablePath, connectionError, onCompl
           {unavailablePath !== null && (
             <div className="mb-4 rounded-xl border border-amber-200 bg-amber-50 px-4 py-3 text-sm text-amber-800" data-testid="unavailable-notice">
               <LabelValue label={t('原仓库暂时不可用：')} value={<span className="break-all">{unavailablePath}</span>} />
+              {unavailableReason !== null && (
+                <p className="mt-1 break-all" data-testid="unavailable-reason">
+                  {unavailableReason}
+                </p>
+              )}
               <p className="mt-1 text-xs">{t('文件夹恢复后，羽笺会自动重新连接。')}</p>
               <button type="button" className="mt-2 underline" disabled={reconnecting} onClick={() => void reconnect()}>
                 {reconnecting ? t('正在重新连接…') : t('重新连接')}

@@ -1,0 +1,39 @@
+#pragma once
+
+// Runs a helper program on untrusted input in a process of its own, inside fixed limits: CPU
+// time and address space are capped by the kernel, the wall clock by the caller, who kills
+// the process when its time is up, and what it writes is read only up to a cap. Whatever the
+// input makes of the helper (a crash, an endless loop, an allocation without end, output
+// without end), the caller gets a failure in bounded time and memory. Blocks the calling
+// thread: never call it on the window's thread.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+
+namespace quillory {
+
+struct ChildLimits {
+  std::chrono::seconds cpu{10};
+  std::uint64_t address_space_bytes = std::uint64_t{1} << 30;
+  std::chrono::milliseconds wall{15'000};
+  std::size_t max_output_bytes = std::size_t{32} << 20;
+};
+
+// Runs `program` with `arguments` (argv[1] on), `input` as its standard input (an in-memory
+// file, so the child can neither block the caller nor be blocked by it), its standard
+// error discarded, no other descriptor of this process, and no core file. Answers what it
+// wrote to standard output when it exits with status 0; otherwise a failure naming why (it
+// could not start, ran out of time, was killed by a signal, exited with another status, or
+// wrote more than the cap).
+Result<std::string, std::string> run_bounded_child(const std::filesystem::path& program,
+                                                   const std::vector<std::string>& arguments,
+                                                   std::string_view input, const ChildLimits& limits);
+
+}  // namespace quillory

@@ -1,0 +1,85 @@
+#include "linux/bounded_child.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace quillory {
+namespace {
+
+using namespace std::chrono_literals;
+
+Result<std::string, std::string> shell(const std::string& script, std::string_view input, const ChildLimits& limits) {
+  return run_bounded_child("/bin/sh", {"-c", script}, input, limits);
+}
+
+TEST(BoundedChildTest, HandsTheInputOverAndTakesTheOutputBack) {
+  const std::string input = std::string("%PDF-1.4\n") + std::string(1 << 20, '\0') + "end";
+  auto copied = shell("cat", input, {});
+  ASSERT_TRUE(copied.ok()) << copied.error();
+  EXPECT_EQ(copied.value(), input);
+  // Nothing but its three standard descriptors reaches the child, and it writes no core file.
+  auto seen = shell("ls /proc/self/fd | sort | tr '\\n' ' '; ulimit -c", "", {});
+  ASSERT_TRUE(seen.ok()) << seen.error();
+  EXPECT_EQ(seen.value(), "0 1 2 3 0\n");  // 3: the listing's own descriptor
+}
+
+TEST(BoundedChildTest, TheKernelCapsCpuTimeAndAddressSpace) {
+  ChildLimits limits;
+  limits.cpu = 7s;
+  limits.address_space_bytes = std::uint64_t{768} << 20;
+  auto read = shell("grep -E '^Max (cpu time|address space)' /proc/self/limits | tr -s ' '", "", limits);
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read.value(),
+            "Max cpu time 7 8 seconds \n"
+            "Max address space 805306368 805306368 bytes \n");
+}
+
+TEST(BoundedChildTest, EndsAChildThatRunsTooLongOnTheWallClock) {
+  ChildLimits limits;
+  limits.wall = 300ms;
+  const auto started = std::chrono::steady_clock::now();
+  auto slept = shell("exec sleep 30", "", limits);
+  EXPECT_FALSE(slept.ok());
+  EXPECT_EQ(slept.error(), "timed out");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
+
+TEST(BoundedChildTest, EndsAChildThatSpinsOnTheCpuLimit) {
+  ChildLimits limits;
+  limits.cpu = 1s;
+  limits.wall = 20s;
+  auto spun = shell("while :; do :; done", "", limits);
+  ASSERT_FALSE(spun.ok());
+  EXPECT_TRUE(spun.error().starts_with("killed by signal")) << spun.error();
+}
+
+TEST(BoundedChildTest, StopsReadingAtTheOutputCap) {
+  ChildLimits limits;
+  limits.max_output_bytes = 100'000;
+  auto endless = shell("yes", "", limits);
+  ASSERT_FALSE(endless.ok());
+  EXPECT_EQ(endless.error(), "output over the cap");
+  limits.max_output_bytes = 6;
+  EXPECT_TRUE(shell("printf 123456", "", limits).ok());
+}
+
+TEST(BoundedChildTest, ACrashOrAFailureIsAFailure) {
+  struct Case {
+    std::string script;
+    std::string error;
+  };
+  for (const Case& c : {Case{"exit 3", "exit status 3"}, Case{"kill -SEGV $$", "killed by signal 11"},
+                        Case{"echo partial; exit 1", "exit status 1"}}) {
+    auto result = shell(c.script, "", {});
+    ASSERT_FALSE(result.ok()) << c.script;
+    EXPECT_EQ(result.error(), c.error) << c.script;
+  }
+  auto missing = run_bounded_child("/nonexistent/helper", {}, "", {});
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "exit status 127");
+}
+
+}  // namespace
+}  // namespace quillory
