@@ -14,7 +14,7 @@ namespace quillory {
 namespace {
 
 constexpr std::string_view kPathOutsideRoot = "实体路径越过工作区边界。";
-constexpr std::string_view kFolderOutsideRoot = "实体目录越过工作区边界。";
+constexpr std::string_view kFolderOutsideRoot = kFolderOutsideRootMessage;
 
 CommandError validation(std::string_view message) {
   return CommandError::validation(std::string(message));

@@ -17,6 +17,9 @@
 
 namespace quillory {
 
+// A write refused because a folder it goes through is a link or lies outside the root.
+inline constexpr std::string_view kFolderOutsideRootMessage = "实体目录越过工作区边界。";
+
 // What a relative entity path names: the kind, and the id for every kind but the profile.
 struct EntityPath {
   EntityType type = EntityType::Profile;
