@@ -22,7 +22,8 @@ using json::Object;
 using json::ParseError;
 using json::Value;
 
-constexpr std::array<std::string_view, 2> kOperationNames = {"write_entity", "write_tombstone"};
+constexpr std::array<std::string_view, 3> kOperationNames = {"write_entity", "write_tombstone",
+                                                             "remove_attachment"};
 
 void write_member_name(std::string_view name, std::string& out) {
   out += ",\"";
@@ -55,6 +56,13 @@ void write_tombstone(const WriteTombstoneOperation& op, std::string& out) {
   json::write_string(op.updated_by.to_string(), out);
   write_member_name("precondition", out);
   write_precondition_json(op.precondition, out);
+  out += '}';
+}
+
+void write_removal(const RemoveAttachmentOperation& op, std::string& out) {
+  out += "{\"operation\":\"remove_attachment\"";
+  write_member_name("name", out);
+  json::write_string(op.name.to_string(), out);
   out += '}';
 }
 
@@ -131,7 +139,24 @@ Fault read_any_uuid(const Value& value, Uuid& out) {
   return std::nullopt;
 }
 
+// A file name: only the canonical text names an attachment.
+Fault read_canonical_uuid(const Value& value, Uuid& out) {
+  if (!value.is_string()) return read_invalid_type(value, "a formatted UUID string");
+  auto uuid = Uuid::parse_canonical(value.as_string());
+  if (!uuid.ok()) return "UUID parsing failed: " + uuid.error();
+  out = uuid.value();
+  return std::nullopt;
+}
+
 Result<QueuedWorkspaceOperation, std::string> read_variant(const TaggedMembers& tagged) {
+  if (tagged.variant == 2) {
+    RemoveAttachmentOperation op;
+    FieldSlot slots[] = {
+        {"name", [&](const Value& v) { return read_canonical_uuid(v, op.name); }},
+    };
+    if (Fault fault = read_fields(tagged.members, slots)) return std::move(*fault);
+    return QueuedWorkspaceOperation(std::move(op));
+  }
   if (tagged.variant == 0) {
     WriteEntityOperation op;
     FieldSlot slots[] = {
@@ -161,8 +186,10 @@ std::string write_queued_operation_json(const QueuedWorkspaceOperation& operatio
   std::string out;
   if (const auto* entity = std::get_if<WriteEntityOperation>(&operation)) {
     write_entity(*entity, out);
+  } else if (const auto* tombstone = std::get_if<WriteTombstoneOperation>(&operation)) {
+    write_tombstone(*tombstone, out);
   } else {
-    write_tombstone(std::get<WriteTombstoneOperation>(operation), out);
+    write_removal(std::get<RemoveAttachmentOperation>(operation), out);
   }
   return out;
 }

@@ -150,7 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
                        [] { return delete_person(kAda); }, "system/tombstones/person",
                        "system/tombstones/person/" + std::string(kAda) + ".json"},
         FlushRetryCase{"FolderFoundExisting", [](const TestWorkspace&) {},
-                       [] { return create_person(kAda, "Ada"); }, "", ""}),
+                       [] { return create_person(kAda, "Ada"); }, "", ""},
+        // The file is gone when the removal is tried again: its folder is flushed.
+        FlushRetryCase{"AttachmentRemoval",
+                       [](const TestWorkspace& ws) {
+                         ws.write("attachments/" + std::string(kAcme), "private");
+                       },
+                       [] { return QueuedWorkspaceOperation(RemoveAttachmentOperation{uuid(kAcme)}); },
+                       "attachments", ""}),
     [](const ::testing::TestParamInfo<FlushRetryCase>& info) { return info.param.name; });
 
 TEST_F(PendingReplayTest, AWriteGoesToTheFolderAndIsQueuedOnlyWhenItCannotReachIt) {

@@ -204,6 +204,67 @@ TEST_F(ArchiveCommandsTest, AQueuedDeleteRemovesTheFileWhenReplayed) {
   EXPECT_FALSE(std::filesystem::exists(root() / kBlob));
 }
 
+// The record is deleted for good before its file goes. A removal whose folder cannot be
+// flushed (the file could come back after a power cut) is not dropped: it waits in the
+// queue, the answer says so with the pending-write warning, and the retry is done with it
+// only once the folder is flushed.
+TEST_F(ArchiveCommandsTest, AFileWhoseRemovalIsNotFlushedWaitsInTheQueue) {
+  put_file(kBlob, "private");
+  ws.put(stored_record("archive", kFile, R"({"title":"a","stored_path":")" + s(kBlob) + R"("})"));
+  fs->fail_always(FsOp::SyncDir, EIO, path_is(ws.at("attachments")));
+  auto deleted = delete_archive(number(kFile), state);
+  ASSERT_TRUE(deleted.ok()) << deleted.error().message;
+  EXPECT_EQ(deleted->persistence, Persistence::PendingWorkspace);
+  ASSERT_EQ(deleted->warnings.size(), 1u);
+  EXPECT_EQ(deleted->warnings[0].code, "workspace_write_pending");
+  EXPECT_EQ(deleted->warnings[0].message, "已保存在本机，将在 Workspace 恢复可写后自动重试。");
+  std::vector<PendingOperationRow> rows = pending_rows();
+  ASSERT_EQ(rows.size(), 1u);
+  const std::string removal = rows[0].operation_id;
+  EXPECT_EQ(deleted->operation_id, removal);
+  EXPECT_EQ(rows[0].entity_type, "attachment");
+  EXPECT_EQ(error_of(get_archive(number(kFile), state)), "档案不存在。");
+
+  auto report = state.workspace().retry_queued_writes();
+  ASSERT_TRUE(report.ok()) << report.error().message;
+  EXPECT_EQ(report->still_pending, std::vector<std::string>{removal});
+  EXPECT_EQ(pending_rows().size(), 1u);
+
+  fs->clear_faults();
+  report = state.workspace().retry_queued_writes();
+  ASSERT_TRUE(report.ok()) << report.error().message;
+  EXPECT_EQ(report->committed, std::vector<std::string>{removal});
+  EXPECT_TRUE(pending_rows().empty());
+  EXPECT_FALSE(std::filesystem::exists(root() / kBlob));
+}
+
+// The same for the file of a delete that waited in the queue: once the replay brought the
+// delete to the folder, a removal that is not flushed waits in the queue in its turn.
+TEST_F(ArchiveCommandsTest, AReplayedDeletesFileWhoseRemovalIsNotFlushedWaitsInTheQueue) {
+  put_file(kBlob, "private");
+  ws.put(stored_record("archive", kFile, R"({"title":"a","stored_path":")" + s(kBlob) + R"("})"));
+  refuse_writes();
+  auto deleted = delete_archive(number(kFile), state);
+  ASSERT_TRUE(deleted.ok()) << deleted.error().message;
+  ASSERT_EQ(deleted->persistence, Persistence::PendingWorkspace);
+  accept_writes();
+  fs->fail_always(FsOp::SyncDir, EIO, path_is(ws.at("attachments")));
+  auto report = state.workspace().retry_queued_writes();
+  ASSERT_TRUE(report.ok()) << report.error().message;
+  ASSERT_EQ(report->committed, std::vector<std::string>{*deleted->operation_id});
+  remove_replayed_attachments(state.workspace(), *report);
+  std::vector<PendingOperationRow> rows = pending_rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].entity_type, "attachment");
+
+  fs->clear_faults();
+  report = state.workspace().retry_queued_writes();
+  ASSERT_TRUE(report.ok()) << report.error().message;
+  EXPECT_EQ(report->committed, std::vector<std::string>{rows[0].operation_id});
+  EXPECT_FALSE(std::filesystem::exists(root() / kBlob));
+  EXPECT_TRUE(pending_rows().empty());
+}
+
 TEST_F(ArchiveCommandsTest, OnlyCanonicalAttachmentPathsAreTouched) {
   put_file("attachments/other", "x");
   put_file("secret.txt", "y");
