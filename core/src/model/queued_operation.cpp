@@ -6,6 +6,7 @@
 #include "model/queued_operation.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "json/cursor.h"
@@ -130,19 +131,15 @@ Fault read_kind(const Value& value, EntityType& out) {
   return std::nullopt;
 }
 
-// Any standard UUID text: the canonical rule does not apply to a tombstone's ids.
-Fault read_any_uuid(const Value& value, Uuid& out) {
-  if (!value.is_string()) return read_invalid_type(value, "a formatted UUID string");
-  auto uuid = Uuid::parse(value.as_string());
-  if (!uuid.ok()) return "UUID parsing failed: " + uuid.error();
-  out = uuid.value();
-  return std::nullopt;
-}
+enum class UuidText : uint8_t {
+  Any,        // any standard text: the canonical rule does not apply to a tombstone's ids
+  Canonical,  // a file name: only the canonical text names an attachment
+};
 
-// A file name: only the canonical text names an attachment.
-Fault read_canonical_uuid(const Value& value, Uuid& out) {
+Fault read_uuid(const Value& value, UuidText form, Uuid& out) {
   if (!value.is_string()) return read_invalid_type(value, "a formatted UUID string");
-  auto uuid = Uuid::parse_canonical(value.as_string());
+  auto uuid = form == UuidText::Canonical ? Uuid::parse_canonical(value.as_string())
+                                          : Uuid::parse(value.as_string());
   if (!uuid.ok()) return "UUID parsing failed: " + uuid.error();
   out = uuid.value();
   return std::nullopt;
@@ -152,7 +149,7 @@ Result<QueuedWorkspaceOperation, std::string> read_variant(const TaggedMembers& 
   if (tagged.variant == 2) {
     RemoveAttachmentOperation op;
     FieldSlot slots[] = {
-        {"name", [&](const Value& v) { return read_canonical_uuid(v, op.name); }},
+        {"name", [&](const Value& v) { return read_uuid(v, UuidText::Canonical, op.name); }},
     };
     if (Fault fault = read_fields(tagged.members, slots)) return std::move(*fault);
     return QueuedWorkspaceOperation(std::move(op));
@@ -170,10 +167,10 @@ Result<QueuedWorkspaceOperation, std::string> read_variant(const TaggedMembers& 
   WriteTombstoneOperation op;
   FieldSlot slots[] = {
       {"kind", [&](const Value& v) { return read_kind(v, op.kind); }},
-      {"entity_id", [&](const Value& v) { return read_any_uuid(v, op.entity_id); }},
+      {"entity_id", [&](const Value& v) { return read_uuid(v, UuidText::Any, op.entity_id); }},
       {"revision", [&](const Value& v) { return read_u64_field(v, op.revision); }},
       {"updated_at", [&](const Value& v) { return read_time_field(v, op.updated_at); }},
-      {"updated_by", [&](const Value& v) { return read_any_uuid(v, op.updated_by); }},
+      {"updated_by", [&](const Value& v) { return read_uuid(v, UuidText::Any, op.updated_by); }},
       {"precondition", [&](const Value& v) { return read_write_precondition(v, op.precondition); }},
   };
   if (Fault fault = read_fields(tagged.members, slots)) return std::move(*fault);

@@ -47,6 +47,19 @@ class ArchiveCommandsTest : public records_test::WriteTest {
     std::filesystem::create_directories((root() / relative).parent_path());
     std::ofstream(root() / relative, std::ios::binary) << bytes;
   }
+  // A file archive whose delete waits in the queue, its file still there; answers the
+  // queued delete's id. The folder accepts writes again afterwards.
+  std::string queue_file_archive_delete() {
+    put_file(kBlob, "bytes");
+    ws.put(stored_record("archive", kFile, R"({"title":"a","stored_path":")" + std::string(kBlob) + R"("})"));
+    refuse_writes();
+    auto deleted = delete_archive(number(kFile), state);
+    accept_writes();
+    EXPECT_TRUE(deleted.ok() && deleted->persistence == Persistence::PendingWorkspace &&
+                deleted->operation_id);
+    EXPECT_TRUE(std::filesystem::exists(root() / kBlob));
+    return deleted.ok() && deleted->operation_id ? *deleted->operation_id : std::string();
+  }
   UploadArchivePayload upload(size_t size) const {
     UploadArchivePayload payload;
     payload.person_id = number(kAda);
@@ -190,14 +203,7 @@ TEST_F(ArchiveCommandsTest, DeletingRemovesTheFileOnlyWhenNoOtherArchiveNamesIt)
 }
 
 TEST_F(ArchiveCommandsTest, AQueuedDeleteRemovesTheFileWhenReplayed) {
-  put_file(kBlob, "bytes");
-  ws.put(stored_record("archive", kFile, R"({"title":"a","stored_path":")" + s(kBlob) + R"("})"));
-  refuse_writes();
-  auto deleted = delete_archive(number(kFile), state);
-  ASSERT_TRUE(deleted.ok()) << deleted.error().message;
-  ASSERT_EQ(deleted->persistence, Persistence::PendingWorkspace);
-  EXPECT_TRUE(std::filesystem::exists(root() / kBlob));
-  accept_writes();
+  ASSERT_FALSE(queue_file_archive_delete().empty());
   auto report = state.workspace().retry_queued_writes();
   ASSERT_TRUE(report.ok());
   remove_replayed_attachments(state.workspace(), *report);
@@ -241,17 +247,11 @@ TEST_F(ArchiveCommandsTest, AFileWhoseRemovalIsNotFlushedWaitsInTheQueue) {
 // The same for the file of a delete that waited in the queue: once the replay brought the
 // delete to the folder, a removal that is not flushed waits in the queue in its turn.
 TEST_F(ArchiveCommandsTest, AReplayedDeletesFileWhoseRemovalIsNotFlushedWaitsInTheQueue) {
-  put_file(kBlob, "private");
-  ws.put(stored_record("archive", kFile, R"({"title":"a","stored_path":")" + s(kBlob) + R"("})"));
-  refuse_writes();
-  auto deleted = delete_archive(number(kFile), state);
-  ASSERT_TRUE(deleted.ok()) << deleted.error().message;
-  ASSERT_EQ(deleted->persistence, Persistence::PendingWorkspace);
-  accept_writes();
+  const std::string delete_id = queue_file_archive_delete();
   fs->fail_always(FsOp::SyncDir, EIO, path_is(ws.at("attachments")));
   auto report = state.workspace().retry_queued_writes();
   ASSERT_TRUE(report.ok()) << report.error().message;
-  ASSERT_EQ(report->committed, std::vector<std::string>{*deleted->operation_id});
+  ASSERT_EQ(report->committed, std::vector<std::string>{delete_id});
   remove_replayed_attachments(state.workspace(), *report);
   std::vector<PendingOperationRow> rows = pending_rows();
   ASSERT_EQ(rows.size(), 1u);
