@@ -1,6 +1,7 @@
 #include "cache/pending_queue.h"
 
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "base/timestamp.h"
@@ -28,9 +29,13 @@ constexpr std::string_view kSelectRows =
 constexpr std::string_view kDeleteRow =
     "DELETE FROM pending_operations WHERE workspace_id = ?1 AND operation_id = ?2";
 
-const WritePrecondition& precondition_of(const QueuedWorkspaceOperation& operation) {
-  return std::visit([](const auto& op) -> const WritePrecondition& { return op.precondition; },
-                    operation);
+// The precondition of a write; none for a removal, which replaces nothing.
+std::optional<WritePrecondition> precondition_of(const QueuedWorkspaceOperation& operation) {
+  if (const auto* write = std::get_if<WriteEntityOperation>(&operation)) return write->precondition;
+  if (const auto* tombstone = std::get_if<WriteTombstoneOperation>(&operation)) {
+    return tombstone->precondition;
+  }
+  return std::nullopt;
 }
 
 std::string_view storage_class_name(sqlite::ColumnType type) {
@@ -99,18 +104,20 @@ Result<PendingOperationRow> encode_queued_operation(std::string operation_id,
   if (const auto* write = std::get_if<WriteEntityOperation>(&operation)) {
     row.entity_type = write->mutation.envelope.type;
     row.entity_id = write->mutation.envelope.id.to_string();
+  } else if (const auto* tombstone = std::get_if<WriteTombstoneOperation>(&operation)) {
+    row.entity_type = std::string(entity_type_name(tombstone->kind));
+    row.entity_id = tombstone->entity_id.to_string();
   } else {
-    const auto& tombstone = std::get<WriteTombstoneOperation>(operation);
-    row.entity_type = std::string(entity_type_name(tombstone.kind));
-    row.entity_id = tombstone.entity_id.to_string();
+    row.entity_type = std::string(kAttachmentRowType);
+    row.entity_id = std::get<RemoveAttachmentOperation>(operation).name.to_string();
   }
-  const WritePrecondition& precondition = precondition_of(operation);
-  if (precondition.kind == WritePrecondition::Kind::Matches) {
-    if (precondition.version.revision >
+  const std::optional<WritePrecondition> precondition = precondition_of(operation);
+  if (precondition && precondition->kind == WritePrecondition::Kind::Matches) {
+    if (precondition->version.revision >
         static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
       return CommandError::validation(std::string(kRevisionOutOfRangeMessage));
     }
-    row.expected_revision = static_cast<int64_t>(precondition.version.revision);
+    row.expected_revision = static_cast<int64_t>(precondition->version.revision);
   }
   row.operation_json = write_queued_operation_json(operation);
   row.operation_id = std::move(operation_id);

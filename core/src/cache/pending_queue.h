@@ -23,9 +23,14 @@ inline constexpr std::string_view kRevisionOutOfRangeMessage =
     "待提交操作 revision 超出 SQLite 整数范围。";
 inline constexpr std::string_view kDecodeErrorPrefix = "待提交操作解析失败：";
 
+// The entity_type of a queued removal of an attachment file, whose entity_id is the file's
+// name: no kind of record has this name.
+inline constexpr std::string_view kAttachmentRowType = "attachment";
+
 struct PendingOperationRow {
   std::string operation_id;  // UUID v4 text
-  // The envelope's type text for a write_entity, the kind's name for a write_tombstone.
+  // The envelope's type text for a write_entity, the kind's name for a write_tombstone,
+  // kAttachmentRowType for a remove_attachment.
   std::string entity_type;
   std::string entity_id;  // canonical id text
   // The precondition's revision when it is `matches`.

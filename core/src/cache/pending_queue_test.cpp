@@ -53,6 +53,8 @@ TEST(PendingQueueEncodeTest, RowsNameTheRecordAndTheExpectedRevision) {
       {other_type, "organization", kPersonId, std::nullopt},
       {write_tombstone(kOtherId, matches(7)), "person", kOtherId, 7},
       {kinded, "relationship_type", kOtherId, 7},
+      // The removal of an attachment file is named by the file and expects no version.
+      {RemoveAttachmentOperation{uuid(kOtherId)}, "attachment", kOtherId, std::nullopt},
   };
   for (const Case& c : cases) {
     const PendingOperationRow row = encoded("op", c.operation);

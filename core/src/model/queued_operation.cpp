@@ -6,6 +6,7 @@
 #include "model/queued_operation.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "json/cursor.h"
@@ -22,7 +23,8 @@ using json::Object;
 using json::ParseError;
 using json::Value;
 
-constexpr std::array<std::string_view, 2> kOperationNames = {"write_entity", "write_tombstone"};
+constexpr std::array<std::string_view, 3> kOperationNames = {"write_entity", "write_tombstone",
+                                                             "remove_attachment"};
 
 void write_member_name(std::string_view name, std::string& out) {
   out += ",\"";
@@ -55,6 +57,13 @@ void write_tombstone(const WriteTombstoneOperation& op, std::string& out) {
   json::write_string(op.updated_by.to_string(), out);
   write_member_name("precondition", out);
   write_precondition_json(op.precondition, out);
+  out += '}';
+}
+
+void write_removal(const RemoveAttachmentOperation& op, std::string& out) {
+  out += "{\"operation\":\"remove_attachment\"";
+  write_member_name("name", out);
+  json::write_string(op.name.to_string(), out);
   out += '}';
 }
 
@@ -122,16 +131,29 @@ Fault read_kind(const Value& value, EntityType& out) {
   return std::nullopt;
 }
 
-// Any standard UUID text: the canonical rule does not apply to a tombstone's ids.
-Fault read_any_uuid(const Value& value, Uuid& out) {
+enum class UuidText : uint8_t {
+  Any,        // any standard text: the canonical rule does not apply to a tombstone's ids
+  Canonical,  // a file name: only the canonical text names an attachment
+};
+
+Fault read_uuid(const Value& value, UuidText form, Uuid& out) {
   if (!value.is_string()) return read_invalid_type(value, "a formatted UUID string");
-  auto uuid = Uuid::parse(value.as_string());
+  auto uuid = form == UuidText::Canonical ? Uuid::parse_canonical(value.as_string())
+                                          : Uuid::parse(value.as_string());
   if (!uuid.ok()) return "UUID parsing failed: " + uuid.error();
   out = uuid.value();
   return std::nullopt;
 }
 
 Result<QueuedWorkspaceOperation, std::string> read_variant(const TaggedMembers& tagged) {
+  if (tagged.variant == 2) {
+    RemoveAttachmentOperation op;
+    FieldSlot slots[] = {
+        {"name", [&](const Value& v) { return read_uuid(v, UuidText::Canonical, op.name); }},
+    };
+    if (Fault fault = read_fields(tagged.members, slots)) return std::move(*fault);
+    return QueuedWorkspaceOperation(std::move(op));
+  }
   if (tagged.variant == 0) {
     WriteEntityOperation op;
     FieldSlot slots[] = {
@@ -145,10 +167,10 @@ Result<QueuedWorkspaceOperation, std::string> read_variant(const TaggedMembers& 
   WriteTombstoneOperation op;
   FieldSlot slots[] = {
       {"kind", [&](const Value& v) { return read_kind(v, op.kind); }},
-      {"entity_id", [&](const Value& v) { return read_any_uuid(v, op.entity_id); }},
+      {"entity_id", [&](const Value& v) { return read_uuid(v, UuidText::Any, op.entity_id); }},
       {"revision", [&](const Value& v) { return read_u64_field(v, op.revision); }},
       {"updated_at", [&](const Value& v) { return read_time_field(v, op.updated_at); }},
-      {"updated_by", [&](const Value& v) { return read_any_uuid(v, op.updated_by); }},
+      {"updated_by", [&](const Value& v) { return read_uuid(v, UuidText::Any, op.updated_by); }},
       {"precondition", [&](const Value& v) { return read_write_precondition(v, op.precondition); }},
   };
   if (Fault fault = read_fields(tagged.members, slots)) return std::move(*fault);
@@ -161,8 +183,10 @@ std::string write_queued_operation_json(const QueuedWorkspaceOperation& operatio
   std::string out;
   if (const auto* entity = std::get_if<WriteEntityOperation>(&operation)) {
     write_entity(*entity, out);
+  } else if (const auto* tombstone = std::get_if<WriteTombstoneOperation>(&operation)) {
+    write_tombstone(*tombstone, out);
   } else {
-    write_tombstone(std::get<WriteTombstoneOperation>(operation), out);
+    write_removal(std::get<RemoveAttachmentOperation>(operation), out);
   }
   return out;
 }

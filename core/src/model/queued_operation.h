@@ -27,9 +27,18 @@ struct WriteTombstoneOperation {
   bool operator==(const WriteTombstoneOperation&) const = default;
 };
 
-using QueuedWorkspaceOperation = std::variant<WriteEntityOperation, WriteTombstoneOperation>;
+// The removal of an uploaded file whose record is deleted for good, kept until the removal
+// is flushed to the device. It changes no record.
+struct RemoveAttachmentOperation {
+  Uuid name;  // the file's name in the attachments folder
+  bool operator==(const RemoveAttachmentOperation&) const = default;
+};
 
-// Compact JSON: {"operation":"write_entity","kind":...,"mutation":...,"precondition":...}.
+using QueuedWorkspaceOperation =
+    std::variant<WriteEntityOperation, WriteTombstoneOperation, RemoveAttachmentOperation>;
+
+// Compact JSON: {"operation":"write_entity","kind":...,"mutation":...,"precondition":...},
+// {"operation":"remove_attachment","name":"<canonical uuid>"}.
 std::string write_queued_operation_json(const QueuedWorkspaceOperation& operation);
 // The strict reader; the error is the fault's detail text (the caller prefixes
 // "待提交操作解析失败：").

@@ -172,6 +172,28 @@ TEST(QueuedOperation, ReadsOtherOrdersAndIgnoresUnknownMembers) {
   for (const auto& c : cases) EXPECT_EQ(error_of(c.text), c.expected) << c.name;
 }
 
+// The removal of an attachment file names the file by its canonical UUID text, which is
+// all it names: any other form, or a member it does not know, is refused or skipped as
+// for the writes.
+TEST(QueuedOperation, ARemovalOfAnAttachmentReadsBackAndNamesItsFileCanonically) {
+  const RemoveAttachmentOperation removal{uuid(kId)};
+  const std::string text = write_queued_operation_json(removal);
+  EXPECT_EQ(text, R"({"operation":"remove_attachment","name":")" + kId + R"("})");
+  EXPECT_EQ(error_of(text), "read: " + text);
+  EXPECT_EQ(error_of(R"({"name":")" + kId + R"(","extra":1,"operation":"remove_attachment"})"),
+            "read: " + text);
+  const Case cases[] = {
+      {"no name", R"({"operation":"remove_attachment"})", "missing field `name`"},
+      {"upper case", R"({"operation":"remove_attachment","name":"0F8FAD5B-D9CB-469F-A165-70867728950E"})",
+       "UUID parsing failed: canonical UUID must use lowercase hyphenated text"},
+      {"a path", R"({"operation":"remove_attachment","name":"../secret"})",
+       "UUID parsing failed: invalid character: found `.` at 0"},
+      {"a number", R"({"operation":"remove_attachment","name":5})",
+       "invalid type: integer `5`, expected a formatted UUID string"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(error_of(c.text), c.expected) << c.name;
+}
+
 TEST(QueuedOperation, ReportsEveryFault) {
   const std::string deep = R"({"x":)" + std::string(127, '[');
   const Case cases[] = {
@@ -182,9 +204,9 @@ TEST(QueuedOperation, ReportsEveryFault) {
       {"no operation", R"({"kind":"person","mutation":{},"precondition":{}})", "missing field `operation` at line 1 column 49"},
       {"operation twice", R"({"operation":"write_tombstone", "operation" :"write_tombstone"})",
        "duplicate field `operation` at line 1 column 44"},
-      {"unknown operation", R"({"operation":"x"})", "unknown variant `x`, expected `write_entity` or `write_tombstone` at line 1 column 16"},
+      {"unknown operation", R"({"operation":"x"})", "unknown variant `x`, expected one of `write_entity`, `write_tombstone`, `remove_attachment` at line 1 column 16"},
       {"operation in upper case", R"({"operation":"WRITE_ENTITY"})",
-       "unknown variant `WRITE_ENTITY`, expected `write_entity` or `write_tombstone` at line 1 column 27"},
+       "unknown variant `WRITE_ENTITY`, expected one of `write_entity`, `write_tombstone`, `remove_attachment` at line 1 column 27"},
       {"operation of the wrong type", R"({"operation":1})", "invalid type: integer `1`, expected variant identifier at line 1 column 14"},
       {"operation as an object", R"({"operation":{}})", "invalid type: map, expected variant identifier at line 1 column 13"},
       {"trailing characters", entity_text() + " x", "trailing characters at line 1 column " + std::to_string(entity_text().size() + 2)},

@@ -17,6 +17,9 @@
 
 namespace quillory {
 
+// A write refused because a folder it goes through is a link or lies outside the root.
+inline constexpr std::string_view kFolderOutsideRootMessage = "实体目录越过工作区边界。";
+
 // What a relative entity path names: the kind, and the id for every kind but the profile.
 struct EntityPath {
   EntityType type = EntityType::Profile;
@@ -57,10 +60,34 @@ Result<std::string> ensure_entity_folder(FileSystem& fs, std::string_view root,
 // "system/tombstones/person"), and the answer is the folder, open. Each folder is opened
 // from the one above without following a link, so a folder swapped for a link at any
 // moment is refused, and what is written through the answer lands in the folder that was
-// checked. A folder made here is followed by a flush of the folder it was made in, so the
-// files written into it later cannot be lost with it in a power cut.
+// checked. Each folder, made here or found in place (an earlier try may have made it and
+// then failed to flush), is followed by a flush of the folder it is in, so the files
+// written into it later cannot be lost with it in a power cut.
 Result<FolderHandle> ensure_entity_folder(FileSystem& fs, const FolderHandle& root,
                                           std::string_view relative);
+
+// Where make_folders_below stopped, and the system's error.
+struct FolderWalkFailure {
+  enum class Step : uint8_t {
+    Examine,    // the name could not be looked at (EXDEV for a name that is no plain name)
+    Make,       // the folder could not be made
+    Link,       // a symbolic link stands there, which is never followed (ELOOP)
+    NotFolder,  // something other than a folder stands there (EEXIST)
+    Flush,      // the folder it is in could not be flushed
+    Open,       // it could not be opened: swapped since it was looked at
+  };
+  Step step = Step::Examine;
+  std::string at;  // the path below the start as far as the walk got, the failed name last
+  OsError error;
+  bool operator==(const FolderWalkFailure&) const = default;
+};
+
+// The walk of ensure_entity_folder below the open folder `from`, with the system's error
+// for callers that word it themselves: each folder of `relative` is made when missing,
+// must be a real folder (a link is never followed), is followed by a flush of the folder
+// it is in, and is opened from the one above. Answers the last one, open.
+Result<FolderHandle, FolderWalkFailure> make_folders_below(FileSystem& fs, const FolderHandle& from,
+                                                           std::string_view relative);
 
 // The canonical `root`, open for ensure_entity_folder: a root that is a link now is refused
 // ("实体目录越过工作区边界。"), one that cannot be opened is "无法检查实体目录：…"

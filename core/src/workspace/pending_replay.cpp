@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "storage/attachments.h"
+#include "storage/path_components.h"
 #include "workspace/entity_files.h"
 #include "workspace/tombstones.h"
 
@@ -18,9 +20,17 @@ Result<MutationOutcome> apply_queued_operation(FileSystem& fs, const FolderHandl
   if (const auto* write = std::get_if<WriteEntityOperation>(&operation)) {
     return write_entity_file(fs, root, write->kind, write->mutation, write->precondition);
   }
-  const auto& tombstone = std::get<WriteTombstoneOperation>(operation);
-  return write_tombstone_file(fs, root, tombstone.kind, tombstone.entity_id, tombstone.revision,
-                              tombstone.updated_at, tombstone.updated_by, tombstone.precondition);
+  if (const auto* tombstone = std::get_if<WriteTombstoneOperation>(&operation)) {
+    return write_tombstone_file(fs, root, tombstone->kind, tombstone->entity_id,
+                                tombstone->revision, tombstone->updated_at, tombstone->updated_by,
+                                tombstone->precondition);
+  }
+  const std::string name = std::get<RemoveAttachmentOperation>(operation).name.to_string();
+  if (Status removed = remove_attachment_file(fs, root, name); !removed.ok()) {
+    return std::move(removed).error();
+  }
+  return MutationOutcome::updated(
+      join_path(join_path(root.path(), kAttachmentFolderName), name), EntityVersion{});
 }
 
 namespace {

@@ -21,7 +21,8 @@ namespace quillory {
 inline constexpr std::string_view kQueuedConflictMessage = "待提交操作与当前 Workspace 版本冲突。";
 
 // Runs one write against the folder: the entity file or the tombstone, under the
-// operation's precondition.
+// operation's precondition, or the removal of an attachment file, which answers Updated
+// with the file's path and no version once the removal is flushed.
 // `root` is the workspace root, open: the write lands in the folder it names.
 Result<MutationOutcome> apply_queued_operation(FileSystem& fs, const FolderHandle& root,
                                                const QueuedWorkspaceOperation& operation);

@@ -58,8 +58,10 @@ void lay_queued_operations(WorkspaceSnapshot& snapshot, std::span<QueuedOperatio
       }
       continue;
     }
-    const auto& tombstone = std::get<WriteTombstoneOperation>(*entry.operation);
-    if (std::optional<size_t> position = position_of(tombstone.entity_id)) {
+    const auto* tombstone = std::get_if<WriteTombstoneOperation>(&*entry.operation);
+    // A queued removal of an attachment file changes no record.
+    if (tombstone == nullptr) continue;
+    if (std::optional<size_t> position = position_of(tombstone->entity_id)) {
       snapshot.documents.erase(snapshot.documents.begin() + static_cast<ptrdiff_t>(*position));
       index_stale = true;
     }

@@ -491,6 +491,35 @@ TEST_F(ServiceTest, QueuedWritesAreRetriedOnTheTimerUntilTheyGoOut) {
   EXPECT_FALSE(tick->has_value());
 }
 
+// The removal of an attachment file that could not be flushed waits in the queue like a
+// write: it is listed, changes no record of the snapshots, and is retried on the timer until
+// its folder is flushed.
+TEST_F(ServiceTest, AQueuedRemovalOfAnAttachmentChangesNoRecordAndIsRetried) {
+  ws.put(EntityType::Person, kAda, "Ada");
+  ws.write("attachments/" + std::string(kAcme), "private");
+  connect(service, ws.path());
+  const std::vector<std::string> before = record_keys(snapshot());
+
+  fs->fail_always(FsOp::SyncDir, EIO, path_is(ws.at("attachments")));
+  WorkspaceWriteResult removed = apply(RemoveAttachmentOperation{uuid(kAcme)});
+  ASSERT_TRUE(removed.is_queued());
+  const std::string id = std::get<WorkspaceWriteResult::Queued>(removed.value).operation_id;
+  EXPECT_FALSE(ws.exists("attachments/" + std::string(kAcme)));
+  EXPECT_EQ(pending_ids(), std::vector<std::string>{id});
+  EXPECT_EQ(record_keys(snapshot()), before);
+  auto tick = service.retry_if_pending();
+  ASSERT_TRUE(tick.ok()) << tick.error().message;
+  EXPECT_FALSE(tick->has_value());
+  EXPECT_EQ(pending_ids(), std::vector<std::string>{id});
+
+  fs->clear_faults();
+  tick = service.retry_if_pending();
+  ASSERT_TRUE(tick.ok()) << tick.error().message;
+  ASSERT_TRUE(tick->has_value());
+  EXPECT_EQ(**tick, (RetryReport{{id}, {}}));
+  EXPECT_TRUE(pending_ids().empty());
+}
+
 TEST_F(ServiceTest, AConnectReplaysWhatWasQueuedBefore) {
   connect(service, ws.path());
   std::string ada = queue(create_person(kAda, "Ada"));

@@ -169,7 +169,10 @@ Result<MutationResult<NoData>> delete_archive(int64_t id, AppState& state) {
   Result<MutationResult<NoData>> deleted =
       delete_record(state, *records, EntityType::Archive, id, kArchiveGone);
   if (!deleted.ok()) return deleted;
-  release_attachment(state, *records, archive_id, stored_path, deleted.value());
+  if (Status released = release_attachment(state, *records, archive_id, stored_path, *deleted);
+      !released.ok()) {
+    return std::move(released).error();
+  }
   return deleted;
 }
 

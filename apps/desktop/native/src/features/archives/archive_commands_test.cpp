@@ -47,6 +47,19 @@ class ArchiveCommandsTest : public records_test::WriteTest {
     std::filesystem::create_directories((root() / relative).parent_path());
     std::ofstream(root() / relative, std::ios::binary) << bytes;
   }
+  // A file archive whose delete waits in the queue, its file still there; answers the
+  // queued delete's id. The folder accepts writes again afterwards.
+  std::string queue_file_archive_delete() {
+    put_file(kBlob, "bytes");
+    ws.put(stored_record("archive", kFile, R"({"title":"a","stored_path":")" + std::string(kBlob) + R"("})"));
+    refuse_writes();
+    auto deleted = delete_archive(number(kFile), state);
+    accept_writes();
+    EXPECT_TRUE(deleted.ok() && deleted->persistence == Persistence::PendingWorkspace &&
+                deleted->operation_id);
+    EXPECT_TRUE(std::filesystem::exists(root() / kBlob));
+    return deleted.ok() && deleted->operation_id ? *deleted->operation_id : std::string();
+  }
   UploadArchivePayload upload(size_t size) const {
     UploadArchivePayload payload;
     payload.person_id = number(kAda);
@@ -190,18 +203,66 @@ TEST_F(ArchiveCommandsTest, DeletingRemovesTheFileOnlyWhenNoOtherArchiveNamesIt)
 }
 
 TEST_F(ArchiveCommandsTest, AQueuedDeleteRemovesTheFileWhenReplayed) {
-  put_file(kBlob, "bytes");
-  ws.put(stored_record("archive", kFile, R"({"title":"a","stored_path":")" + s(kBlob) + R"("})"));
-  refuse_writes();
-  auto deleted = delete_archive(number(kFile), state);
-  ASSERT_TRUE(deleted.ok()) << deleted.error().message;
-  ASSERT_EQ(deleted->persistence, Persistence::PendingWorkspace);
-  EXPECT_TRUE(std::filesystem::exists(root() / kBlob));
-  accept_writes();
+  ASSERT_FALSE(queue_file_archive_delete().empty());
   auto report = state.workspace().retry_queued_writes();
   ASSERT_TRUE(report.ok());
   remove_replayed_attachments(state.workspace(), *report);
   EXPECT_FALSE(std::filesystem::exists(root() / kBlob));
+}
+
+// The record is deleted for good before its file goes. A removal whose folder cannot be
+// flushed (the file could come back after a power cut) is not dropped: it waits in the
+// queue, the answer says so with the pending-write warning, and the retry is done with it
+// only once the folder is flushed.
+TEST_F(ArchiveCommandsTest, AFileWhoseRemovalIsNotFlushedWaitsInTheQueue) {
+  put_file(kBlob, "private");
+  ws.put(stored_record("archive", kFile, R"({"title":"a","stored_path":")" + s(kBlob) + R"("})"));
+  fs->fail_always(FsOp::SyncDir, EIO, path_is(ws.at("attachments")));
+  auto deleted = delete_archive(number(kFile), state);
+  ASSERT_TRUE(deleted.ok()) << deleted.error().message;
+  EXPECT_EQ(deleted->persistence, Persistence::PendingWorkspace);
+  ASSERT_EQ(deleted->warnings.size(), 1u);
+  EXPECT_EQ(deleted->warnings[0].code, "workspace_write_pending");
+  EXPECT_EQ(deleted->warnings[0].message, "已保存在本机，将在 Workspace 恢复可写后自动重试。");
+  std::vector<PendingOperationRow> rows = pending_rows();
+  ASSERT_EQ(rows.size(), 1u);
+  const std::string removal = rows[0].operation_id;
+  EXPECT_EQ(deleted->operation_id, removal);
+  EXPECT_EQ(rows[0].entity_type, "attachment");
+  EXPECT_EQ(error_of(get_archive(number(kFile), state)), "档案不存在。");
+
+  auto report = state.workspace().retry_queued_writes();
+  ASSERT_TRUE(report.ok()) << report.error().message;
+  EXPECT_EQ(report->still_pending, std::vector<std::string>{removal});
+  EXPECT_EQ(pending_rows().size(), 1u);
+
+  fs->clear_faults();
+  report = state.workspace().retry_queued_writes();
+  ASSERT_TRUE(report.ok()) << report.error().message;
+  EXPECT_EQ(report->committed, std::vector<std::string>{removal});
+  EXPECT_TRUE(pending_rows().empty());
+  EXPECT_FALSE(std::filesystem::exists(root() / kBlob));
+}
+
+// The same for the file of a delete that waited in the queue: once the replay brought the
+// delete to the folder, a removal that is not flushed waits in the queue in its turn.
+TEST_F(ArchiveCommandsTest, AReplayedDeletesFileWhoseRemovalIsNotFlushedWaitsInTheQueue) {
+  const std::string delete_id = queue_file_archive_delete();
+  fs->fail_always(FsOp::SyncDir, EIO, path_is(ws.at("attachments")));
+  auto report = state.workspace().retry_queued_writes();
+  ASSERT_TRUE(report.ok()) << report.error().message;
+  ASSERT_EQ(report->committed, std::vector<std::string>{delete_id});
+  remove_replayed_attachments(state.workspace(), *report);
+  std::vector<PendingOperationRow> rows = pending_rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].entity_type, "attachment");
+
+  fs->clear_faults();
+  report = state.workspace().retry_queued_writes();
+  ASSERT_TRUE(report.ok()) << report.error().message;
+  EXPECT_EQ(report->committed, std::vector<std::string>{rows[0].operation_id});
+  EXPECT_FALSE(std::filesystem::exists(root() / kBlob));
+  EXPECT_TRUE(pending_rows().empty());
 }
 
 TEST_F(ArchiveCommandsTest, OnlyCanonicalAttachmentPathsAreTouched) {

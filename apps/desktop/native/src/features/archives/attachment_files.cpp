@@ -35,10 +35,12 @@ std::string attachment_relative_path(const Uuid& name) {
   return join_path(kAttachmentFolder, name.to_string());
 }
 
-// Queued deletes whose file goes when the replay reaches the folder: operation id → path.
+// Queued deletes whose file goes when the replay reaches the folder: operation id → path;
+// and the files whose removal could not even be queued, for the next replay.
 struct QueuedRemovals {
   std::mutex mutex;
   std::map<std::string, std::string> paths;
+  std::vector<std::string> unsettled;
 };
 QueuedRemovals& queued_removals() {
   static QueuedRemovals removals;
@@ -75,19 +77,37 @@ Status remove_attachment(WorkspaceService& service, std::string_view stored_path
   });
 }
 
-void release_attachment(AppState& state, const IndexedSnapshot& records, const Uuid& archive_id,
-                        std::string_view stored_path, const MutationResult<NoData>& deleted) {
-  if (!attachment_of_path(stored_path)) return;
-  if (named_by_other_archive(records, stored_path, &archive_id)) return;
+Result<WriteMeta> remove_attachment_for_good(WorkspaceService& service,
+                                             std::string_view stored_path) {
+  const std::optional<Uuid> name = attachment_of_path(stored_path);
+  if (!name) return WriteMeta{};
+  // The record is gone for good: a file that is not removed now would be left over with
+  // nothing naming it, and after a power cut an unflushed removal would bring it back.
+  Result<WorkspaceWriteResult> removed =
+      service.apply_workspace_mutation(RemoveAttachmentOperation{*name});
+  if (!removed.ok()) return std::move(removed).error();
+  return attach_pending_warning(std::move(removed).value());
+}
+
+Status release_attachment(AppState& state, const IndexedSnapshot& records, const Uuid& archive_id,
+                          std::string_view stored_path, MutationResult<NoData>& deleted) {
+  if (!attachment_of_path(stored_path)) return {};
+  if (named_by_other_archive(records, stored_path, &archive_id)) return {};
   if (deleted.persistence == Persistence::PendingWorkspace) {
-    if (!deleted.operation_id) return;
+    if (!deleted.operation_id) return {};
     QueuedRemovals& removals = queued_removals();
     std::lock_guard lock(removals.mutex);
     removals.paths[*deleted.operation_id] = std::string(stored_path);
-    return;
+    return {};
   }
-  // The record is gone for good; a file that cannot be removed now is only left over.
-  (void)remove_attachment(state, stored_path);
+  Result<WriteMeta> removed = remove_attachment_for_good(state.workspace(), stored_path);
+  if (!removed.ok()) return std::move(removed).error();
+  if (removed->persistence == Persistence::PendingWorkspace) {
+    deleted.persistence = removed->persistence;
+    deleted.operation_id = std::move(removed->operation_id);
+    deleted.warnings = std::move(removed->warnings);
+  }
+  return {};
 }
 
 void remove_replayed_attachments(WorkspaceService& service, const RetryReport& report) {
@@ -95,6 +115,8 @@ void remove_replayed_attachments(WorkspaceService& service, const RetryReport& r
   {
     QueuedRemovals& removals = queued_removals();
     std::lock_guard lock(removals.mutex);
+    paths = std::move(removals.unsettled);
+    removals.unsettled.clear();
     for (const std::string& id : report.committed) {
       auto found = removals.paths.find(id);
       if (found == removals.paths.end()) continue;
@@ -103,12 +125,21 @@ void remove_replayed_attachments(WorkspaceService& service, const RetryReport& r
     }
   }
   if (paths.empty()) return;
+  std::vector<std::string> unsettled;
   // Another archive may have come to name the file while the delete waited.
   Result<IndexedSnapshot> records = IndexedSnapshot::load(service);
-  if (!records.ok()) return;
-  for (const std::string& path : paths) {
-    if (!named_by_other_archive(*records, path, nullptr)) (void)remove_attachment(service, path);
+  if (!records.ok()) {
+    unsettled = std::move(paths);
+  } else {
+    for (std::string& path : paths) {
+      if (named_by_other_archive(*records, path, nullptr)) continue;
+      if (!remove_attachment_for_good(service, path).ok()) unsettled.push_back(std::move(path));
+    }
   }
+  if (unsettled.empty()) return;
+  QueuedRemovals& removals = queued_removals();
+  std::lock_guard lock(removals.mutex);
+  for (std::string& path : unsettled) removals.unsettled.push_back(std::move(path));
 }
 
 Result<AttachmentFile> read_attachment(AppState& state, const Uuid& name) {
