@@ -5,7 +5,7 @@
 // flushed, deleted, and a folder flushed) to a PowerCutFileSystem, so that the cache's
 // changes join the record beside the workspace's and a cut falls between any two of them.
 // While a RecordingVfs lives it is SQLite's default VFS; one at a time, and the database
-// calls of a test must not outlive it.
+// calls of a test must not outlive it. Several recorders may listen, each to its own folder.
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "storage/power_cut_file_system.h"
 
@@ -21,8 +22,8 @@ namespace quillory::cache_test {
 
 class RecordingVfs {
  public:
-  explicit RecordingVfs(PowerCutFileSystem& recorder) {
-    state().recorder = &recorder;
+  RecordingVfs() {
+    state().recorders.clear();
     state().base = sqlite3_vfs_find("unix");
     sqlite3_vfs& vfs = state().vfs;
     vfs = *state().base;
@@ -33,15 +34,18 @@ class RecordingVfs {
     vfs.xDelete = remove;
     registered_ = sqlite3_vfs_register(&vfs, 1) == SQLITE_OK;
   }
+  explicit RecordingVfs(PowerCutFileSystem& recorder) : RecordingVfs() { record_into(recorder); }
   ~RecordingVfs() {
     sqlite3_vfs_unregister(&state().vfs);
     sqlite3_vfs_register(state().base, 1);
-    state().recorder = nullptr;
+    state().recorders.clear();
   }
   RecordingVfs(const RecordingVfs&) = delete;
   RecordingVfs& operator=(const RecordingVfs&) = delete;
 
   bool registered() const { return registered_; }
+  // Reports the changes below `recorder`'s folder to it too; it must outlive the VFS.
+  void record_into(PowerCutFileSystem& recorder) { state().recorders.push_back(&recorder); }
 
   // The name of the platform's own VFS, to read a database back without recording.
   static constexpr const char* kPlainVfs = "unix";
@@ -50,7 +54,7 @@ class RecordingVfs {
   using Kind = DiskChange::Kind;
 
   struct State {
-    PowerCutFileSystem* recorder = nullptr;
+    std::vector<PowerCutFileSystem*> recorders;
     sqlite3_vfs* base = nullptr;
     sqlite3_vfs vfs{};
   };
@@ -72,7 +76,10 @@ class RecordingVfs {
   }
   static void note(Kind kind, const std::string& path, std::string_view bytes = {},
                    uint64_t offset = 0) {
-    if (state().recorder != nullptr) state().recorder->record(kind, path, {}, bytes, offset);
+    // Each recorder keeps only what happens below its own folder.
+    for (PowerCutFileSystem* recorder : state().recorders) {
+      recorder->record(kind, path, {}, bytes, offset);
+    }
   }
 
   static int close(sqlite3_file* file) {
@@ -181,6 +188,9 @@ inline std::optional<std::set<std::string>> read_queued_ids(const std::filesyste
     sqlite3_close(db);
     return std::nullopt;
   }
+  // A state after a cut is read once and thrown away: rolling a journal back need not wait
+  // for the disk.
+  sqlite3_exec(db, "PRAGMA synchronous = OFF;", nullptr, nullptr, nullptr);
   std::optional<std::set<std::string>> ids = std::set<std::string>();
   sqlite3_stmt* statement = nullptr;
   if (sqlite3_prepare_v2(db, "SELECT operation_id FROM pending_operations", -1, &statement,
