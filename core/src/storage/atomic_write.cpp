@@ -111,6 +111,13 @@ Result<CreateOutcome, AtomicWriteFailure> write_through_temp(FileSystem& fs,
   return write_through_temp(fs, *folder, name, bytes, commit);
 }
 
+Status flush_in_place(FileSystem& fs, const FolderHandle& folder, std::string_view name) {
+  FsStatus synced = fs.sync_file_at(folder, std::string(name));
+  if (synced.ok()) synced = fs.sync_folder(folder);
+  if (synced.ok()) return {};
+  return atomic_write_error(AtomicWriteFailure{AtomicWriteFailure::Step::Sync, synced.error()});
+}
+
 std::string atomic_temp_path(std::string_view target, std::string_view uuid_text) {
   std::optional<std::string> parent = parent_folder(target);
   if (!parent) return {};

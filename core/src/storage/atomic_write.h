@@ -72,6 +72,12 @@ Result<CreateOutcome, AtomicWriteFailure> write_through_temp(FileSystem& fs,
                                                              std::string_view bytes,
                                                              AtomicCommit commit);
 
+// For a write that finds the bytes it would write already in place: an earlier try may have
+// renamed them there and then failed to flush the folder, so nothing is answered before the
+// file and then its folder are flushed. Failure: "无法提交实体文件：…" (workspace_unavailable),
+// the words of a failed flush after a rename, so the write stays queued for a retry.
+Status flush_in_place(FileSystem& fs, const FolderHandle& folder, std::string_view name);
+
 // The words of a failure: "实体缺少父目录。" (validation), "无法创建临时文件：…",
 // "无法写入临时文件：…" or "无法提交实体文件：…" (workspace_unavailable, retryable).
 CommandError atomic_write_error(const AtomicWriteFailure& failure);

@@ -15,7 +15,8 @@ CommandError folder_error(const OsError& error) {
 }
 
 // Makes the attachments folder in the root when it is missing, and flushes the root after.
-// A link of that name is left to ensure_entity_folder, which refuses it.
+// A link of that name is left to ensure_entity_folder, which refuses it; a folder found in
+// place gets its flush of the root there too.
 Status make_attachment_folder(FileSystem& fs, const FolderHandle& root) {
   const std::string name(kAttachmentFolderName);
   FsResult<FileStat> seen = fs.stat_at(root, name);
@@ -67,23 +68,32 @@ Result<StoredAttachment> save_attachment(std::string_view root, std::string_view
 }
 
 Status remove_attachment_file(FileSystem& fs, const FolderHandle& root, std::string_view name) {
+  auto failed = [](const OsError& error) {
+    return CommandError::unavailable("无法删除附件：" + error.text());
+  };
   FsResult<FolderHandle> folder = fs.open_folder_at(root, std::string(kAttachmentFolderName));
-  // No folder: no attachment to remove. A link in its place (another program may have
-  // swapped it in for a moment) is never followed, and nothing was removed: a failure.
+  // No folder: no attachment to remove, though an earlier removal of ours may have been in
+  // it; the root is flushed so that neither comes back. A link in its place (another
+  // program may have swapped it in for a moment) is never followed, and nothing was
+  // removed: a failure.
   if (!folder.ok()) {
-    if (folder.error().is_not_found()) return {};
-    return CommandError::unavailable("无法删除附件：" + folder.error().text());
+    if (!folder.error().is_not_found()) return failed(folder.error());
+    if (FsStatus synced = fs.sync_folder(root); !synced.ok()) return failed(synced.error());
+    return {};
   }
   const std::string file(name);
   FsResult<FileStat> seen = fs.stat_at(*folder, file);
-  if (!seen.ok() || seen->type != FileType::Regular) return {};
-  if (FsStatus removed = fs.remove_file_at(*folder, file);
-      !removed.ok() && !removed.error().is_not_found()) {
-    return CommandError::unavailable("无法删除附件：" + removed.error().text());
+  if (!seen.ok() && !seen.error().is_not_found()) return failed(seen.error());
+  // A link or anything but a regular file is not the attachment: left alone.
+  if (seen.ok() && seen->type != FileType::Regular) return {};
+  if (seen.ok()) {
+    if (FsStatus removed = fs.remove_file_at(*folder, file);
+        !removed.ok() && !removed.error().is_not_found()) {
+      return failed(removed.error());
+    }
   }
-  if (FsStatus synced = fs.sync_folder(*folder); !synced.ok()) {
-    return CommandError::unavailable("无法删除附件：" + synced.error().text());
-  }
+  // Also when the file was gone already: an earlier removal may have failed to flush.
+  if (FsStatus synced = fs.sync_folder(*folder); !synced.ok()) return failed(synced.error());
   return {};
 }
 

@@ -32,9 +32,11 @@ Result<StoredAttachment> save_attachment(std::string_view root, std::string_view
 
 // Deletes the attachment file `name` (a canonical UUID text) in the attachments folder of
 // the open `root`, and flushes the folder so that the file does not come back after a
-// power cut. A file that is a link, or no regular file, is left alone, and a file or
-// folder that is not there is no failure. Error: "无法删除附件：" + the system's text
-// (workspace_unavailable), also when a link stands where the folder should be.
+// power cut. A file that is a link, or no regular file, is left alone. A file or folder
+// that is not there is no failure once the folder (or the root, when the folder is gone)
+// is flushed: a removal tried again after its flush failed is done only then. Error:
+// "无法删除附件：" + the system's text (workspace_unavailable), also when a link stands
+// where the folder should be.
 Status remove_attachment_file(FileSystem& fs, const FolderHandle& root, std::string_view name);
 
 }  // namespace quillory

@@ -76,5 +76,31 @@ TEST_F(AttachmentsTest, FolderAndWriteFailuresAreUnavailable) {
   EXPECT_TRUE(root.names("attachments").empty());
 }
 
+// A removal whose folder flush failed is not done: the file may come back after a power cut.
+// Tried again, the file is gone already, and the removal is done only once the folder is
+// flushed.
+TEST_F(AttachmentsTest, ARemovalIsDoneOnlyOnceItsFolderIsFlushed) {
+  Result<StoredAttachment> stored = save_attachment(fs, root.path(), "private");
+  ASSERT_TRUE(stored.ok()) << stored.error().message;
+  const std::string name = stored->relative_path.substr(12);
+  FsResult<FolderHandle> top = real.open_folder(root.path(), LinkPolicy::NoFollow);
+  ASSERT_TRUE(top.ok());
+
+  fs.fail_always(FsOp::SyncDir, EIO, path_is(root.at("attachments")));
+  const CommandError unflushed = CommandError::unavailable("无法删除附件：Input/output error (os error 5)");
+  Status removed = remove_attachment_file(fs, *top, name);
+  ASSERT_FALSE(removed.ok());
+  EXPECT_EQ(removed.error(), unflushed);
+  EXPECT_TRUE(root.names("attachments").empty());
+  removed = remove_attachment_file(fs, *top, name);
+  ASSERT_FALSE(removed.ok()) << "a removal whose file is gone answered done without a flush";
+  EXPECT_EQ(removed.error(), unflushed);
+
+  fs.clear_faults();
+  const size_t flushes = fs.calls(FsOp::SyncDir);
+  EXPECT_TRUE(remove_attachment_file(fs, *top, name).ok());
+  EXPECT_EQ(fs.calls(FsOp::SyncDir), flushes + 1);
+}
+
 }  // namespace
 }  // namespace quillory

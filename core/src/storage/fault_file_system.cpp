@@ -266,4 +266,9 @@ FsStatus FaultFileSystem::sync_folder(const FolderHandle& dir) {
   return inner().sync_folder(dir);
 }
 
+FsStatus FaultFileSystem::sync_file_at(const FolderHandle& dir, const std::string& name) {
+  if (Fault f = check(FsOp::SyncFile, at_path(dir, name)); f.errnum != 0) return OsError{f.errnum};
+  return inner().sync_file_at(dir, name);
+}
+
 }  // namespace quillory

@@ -36,13 +36,14 @@ enum class FsOp : uint8_t {
   OpenFolder,
   OpenFolderAt,
   StatFolder,
+  SyncFile,
 };
-inline constexpr size_t kFsOpCount = 17;
+inline constexpr size_t kFsOpCount = 18;
 
 // One call as the fault file system saw it; the beneath calls name root + "/" + relative.
 // The calls at an open folder count as the path call that does the same (write_new_file_at
 // as WriteNewFile, rename_at as RenameReplace or RenameNoReplace, stat_at as Lstat,
-// read_file_at as ReadBeneath, sync_folder as SyncDir, ...), under the folder's path + "/" +
+// read_file_at as ReadBeneath, sync_folder as SyncDir, ...; sync_file_at is SyncFile), under the folder's path + "/" +
 // the name, so a rule meets a write whichever way it reaches the folder.
 struct FsCall {
   FsOp op;
@@ -113,6 +114,7 @@ class FaultFileSystem final : public ForwardingFileSystem {
                      RenameMode mode) override;
   FsStatus remove_file_at(const FolderHandle& dir, const std::string& name) override;
   FsStatus sync_folder(const FolderHandle& dir) override;
+  FsStatus sync_file_at(const FolderHandle& dir, const std::string& name) override;
 
  private:
   struct Rule {

@@ -491,6 +491,18 @@ FsStatus RealFileSystem::sync_folder(const FolderHandle& dir) {
   return {};
 }
 
+FsStatus RealFileSystem::sync_file_at(const FolderHandle& dir, const std::string& name) {
+  if (!is_plain_name(name)) return OsError{EXDEV};
+  // O_NONBLOCK keeps a FIFO from stalling the open; fstat then refuses it.
+  Fd fd(::openat(dir.fd(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() < 0) return last_error();
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return last_error();
+  if (!S_ISREG(st.st_mode)) return OsError{EINVAL};
+  if (::fsync(fd.get()) != 0) return last_error();
+  return {};
+}
+
 FileSystem& default_file_system() {
   // Never destroyed: detached watcher threads may still read through it while the
   // program exits and tears down its static objects.

@@ -180,6 +180,10 @@ class FileSystem {
   // Flushes the folder's entries to the device: the creations, renames and deletions made
   // in it so far survive a power cut from then on.
   virtual FsStatus sync_folder(const FolderHandle& dir) = 0;
+  // Flushes the content of the regular file `name` in `dir` to the device (a link there
+  // answers ELOOP, anything but a regular file EINVAL). For a file found already in place
+  // by a write that must not answer before that file is sure to survive a power cut.
+  virtual FsStatus sync_file_at(const FolderHandle& dir, const std::string& name) = 0;
 };
 
 // How RealFileSystem opens a path below a root: with openat2 where the kernel has it, or
@@ -220,6 +224,7 @@ class RealFileSystem final : public FileSystem {
                      RenameMode mode) override;
   FsStatus remove_file_at(const FolderHandle& dir, const std::string& name) override;
   FsStatus sync_folder(const FolderHandle& dir) override;
+  FsStatus sync_file_at(const FolderHandle& dir, const std::string& name) override;
 
  private:
   BeneathMode mode_;

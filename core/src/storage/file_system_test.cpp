@@ -138,6 +138,21 @@ TEST_F(RealFileSystemTest, RemoveAndSync) {
   EXPECT_EQ(fs.sync_dir(root.at("none")).error().code, ENOENT);
 }
 
+TEST_F(RealFileSystemTest, SyncFileAtFlushesRegularFilesOnlyAndFollowsNoLink) {
+  root.write("d/f", "x");
+  root.make_dirs("d/sub");
+  std::filesystem::create_symlink(root.at("d/f"), root.at("d/link"));
+  ::mkfifo(root.at("d/fifo").c_str(), 0600);
+  FsResult<FolderHandle> d = fs.open_folder(root.at("d"), LinkPolicy::NoFollow);
+  ASSERT_TRUE(d.ok());
+  EXPECT_TRUE(fs.sync_file_at(*d, "f").ok());
+  EXPECT_EQ(fs.sync_file_at(*d, "link").error().code, ELOOP);
+  EXPECT_EQ(fs.sync_file_at(*d, "fifo").error().code, EINVAL);
+  EXPECT_EQ(fs.sync_file_at(*d, "sub").error().code, EINVAL);
+  EXPECT_EQ(fs.sync_file_at(*d, "none").error().code, ENOENT);
+  EXPECT_EQ(fs.sync_file_at(*d, "../d/f").error().code, EXDEV);
+}
+
 // Both ways of opening below a root: openat2 where the kernel has it, and the walk that
 // older kernels and filtered sandboxes fall back to.
 class BeneathTest : public ::testing::TestWithParam<BeneathMode> {

@@ -85,6 +85,9 @@ class ForwardingFileSystem : public FileSystem {
     return inner_.remove_file_at(dir, name);
   }
   FsStatus sync_folder(const FolderHandle& dir) override { return inner_.sync_folder(dir); }
+  FsStatus sync_file_at(const FolderHandle& dir, const std::string& name) override {
+    return inner_.sync_file_at(dir, name);
+  }
 
  protected:
   // `inner` must outlive this file system.

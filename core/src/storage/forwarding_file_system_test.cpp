@@ -49,6 +49,7 @@ TEST(ForwardingFileSystemTest, EveryCallReachesTheSameCallBelow) {
   ASSERT_TRUE(fs.write_new_file_at(*sub, "f", "yz").ok());
   EXPECT_EQ(fs.stat_at(*sub, "f")->size, 2u);
   EXPECT_EQ(fs.read_file_at(*sub, "f", 10).value(), "yz");
+  EXPECT_TRUE(fs.sync_file_at(*sub, "f").ok());
   ASSERT_TRUE(fs.rename_at(*sub, "f", "g", RenameMode::NoReplace).ok());
   ASSERT_TRUE(fs.rename_at(*sub, "g", "h", RenameMode::Replace).ok());
   ASSERT_TRUE(fs.remove_file_at(*sub, "h").ok());
@@ -76,6 +77,7 @@ TEST(ForwardingFileSystemTest, EveryCallReachesTheSameCallBelow) {
                                   {FsOp::WriteNewFile, d + "/f"},
                                   {FsOp::Lstat, d + "/f"},
                                   {FsOp::ReadBeneath, d + "/f"},
+                                  {FsOp::SyncFile, d + "/f"},
                                   {FsOp::RenameNoReplace, d + "/g"},
                                   {FsOp::RenameReplace, d + "/h"},
                                   {FsOp::RemoveFile, d + "/h"},

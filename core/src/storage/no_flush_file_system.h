@@ -35,6 +35,7 @@ class NoFlushFileSystem final : public ForwardingFileSystem {
     return fill(fd, bytes);
   }
   FsStatus sync_folder(const FolderHandle&) override { return {}; }
+  FsStatus sync_file_at(const FolderHandle&, const std::string&) override { return {}; }
 
  private:
   // Writes every byte to `fd` and closes it, without a flush.

@@ -14,7 +14,7 @@ namespace quillory {
 namespace {
 
 constexpr std::string_view kPathOutsideRoot = "实体路径越过工作区边界。";
-constexpr std::string_view kFolderOutsideRoot = "实体目录越过工作区边界。";
+constexpr std::string_view kFolderOutsideRoot = kFolderOutsideRootMessage;
 
 CommandError validation(std::string_view message) {
   return CommandError::validation(std::string(message));
@@ -132,11 +132,6 @@ Result<FolderHandle> ensure_entity_folder(FileSystem& fs, const FolderHandle& ro
       if (!made.ok() && made.error().code != EEXIST) {
         return unavailable("无法创建实体目录：", made.error());
       }
-      if (made.ok()) {
-        if (FsStatus synced = fs.sync_folder(current); !synced.ok()) {
-          return unavailable("无法创建实体目录：", synced.error());
-        }
-      }
       seen = fs.stat_at(current, name);
     }
     if (!seen.ok()) {
@@ -149,6 +144,11 @@ Result<FolderHandle> ensure_entity_folder(FileSystem& fs, const FolderHandle& ro
     // refused wherever it points.
     if (seen->type == FileType::Symlink) return validation(kFolderOutsideRoot);
     if (seen->type != FileType::Directory) return validation("实体目录路径不是文件夹。");
+    // A folder found in place may be one an earlier write made before the flush that was to
+    // keep it failed: the folder it is in is flushed whether made now or found.
+    if (FsStatus synced = fs.sync_folder(current); !synced.ok()) {
+      return unavailable("无法创建实体目录：", synced.error());
+    }
     FsResult<FolderHandle> opened = fs.open_folder_at(current, name);
     if (!opened.ok()) {
       // Swapped since it was looked at.

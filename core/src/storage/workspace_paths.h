@@ -17,6 +17,9 @@
 
 namespace quillory {
 
+// A write refused because a folder it goes through is a link or lies outside the root.
+inline constexpr std::string_view kFolderOutsideRootMessage = "实体目录越过工作区边界。";
+
 // What a relative entity path names: the kind, and the id for every kind but the profile.
 struct EntityPath {
   EntityType type = EntityType::Profile;
@@ -57,8 +60,9 @@ Result<std::string> ensure_entity_folder(FileSystem& fs, std::string_view root,
 // "system/tombstones/person"), and the answer is the folder, open. Each folder is opened
 // from the one above without following a link, so a folder swapped for a link at any
 // moment is refused, and what is written through the answer lands in the folder that was
-// checked. A folder made here is followed by a flush of the folder it was made in, so the
-// files written into it later cannot be lost with it in a power cut.
+// checked. Each folder, made here or found in place (an earlier try may have made it and
+// then failed to flush), is followed by a flush of the folder it is in, so the files
+// written into it later cannot be lost with it in a power cut.
 Result<FolderHandle> ensure_entity_folder(FileSystem& fs, const FolderHandle& root,
                                           std::string_view relative);
 

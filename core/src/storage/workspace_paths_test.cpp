@@ -290,6 +290,24 @@ TEST_F(WorkspacePathsTest, EnsureFolderTakesAFolderMadeMeanwhile) {
             root.at("people/x.md"));
 }
 
+// A folder found in place may be one an earlier try made before its flush failed: the
+// folder it is in is flushed all the same, and a failure of that flush fails the call.
+TEST_F(WorkspacePathsTest, EnsureFolderFlushesTheParentOfAFolderFoundInPlace) {
+  root.make_dirs("system/tombstones");
+  const std::string folder = root.at("system/tombstones/person");
+  ASSERT_TRUE(ensure_entity_folder(fs, root.path(), folder, "x.json").ok());
+  std::vector<std::string> flushed;
+  for (const FsCall& call : fs.call_log()) {
+    if (call.op == FsOp::SyncDir) flushed.push_back(call.path);
+  }
+  EXPECT_EQ(flushed, (std::vector<std::string>{root.path(), root.at("system"),
+                                               root.at("system/tombstones")}));
+
+  fs.fail_always(FsOp::SyncDir, EIO, path_is(root.path()));
+  EXPECT_EQ(ensure_entity_folder(fs, root.path(), folder, "x.json").error(),
+            CommandError::unavailable("无法创建实体目录：Input/output error (os error 5)"));
+}
+
 struct FolderFault {
   FsOp op;
   int errnum;

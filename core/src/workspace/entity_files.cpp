@@ -111,8 +111,11 @@ Result<MutationOutcome> update_existing(const WriteTarget& write) {
     return std::move(numbers).error();
   }
   // Equal content needs no write whatever the precondition says: the file already holds
-  // what the caller wants.
+  // what the caller wants. It may be there from a try whose flush failed, though.
   if (documents_equal(merged, current->document, write.path)) {
+    if (Status flushed = flush_in_place(write.fs, write.folder, write.file_name); !flushed.ok()) {
+      return std::move(flushed).error();
+    }
     return MutationOutcome::unchanged(write.path, version);
   }
   if (!precondition_holds(write.precondition, version)) {
@@ -225,7 +228,7 @@ Result<MutationOutcome> write_entity_file(FileSystem& fs, const FolderHandle& ro
                                     std::string(entity_type_extension(kind));
   std::string target_path = join_path(join_path(root.path(), folder_name), file_name);
 
-  Result<bool> tombstoned = entity_is_tombstoned(fs, root.path(), kind, envelope.id);
+  Result<bool> tombstoned = entity_is_tombstoned(fs, root, kind, envelope.id);
   if (!tombstoned.ok()) return std::move(tombstoned).error();
   if (*tombstoned) return MutationOutcome::conflict(target_path, std::nullopt);
 

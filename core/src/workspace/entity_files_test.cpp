@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <variant>
@@ -334,6 +335,27 @@ TEST_F(EntityFilesTest, ATombstonedIdIsAConflictAndNothingIsWritten) {
   EXPECT_TRUE(std::holds_alternative<MutationOutcome::Created>(created->value));
 }
 
+// The write goes below the root it was handed open, and so does its tombstone check: a
+// folder that took the root's path meanwhile, without the tombstone, must not let a deleted
+// record be written again.
+TEST_F(EntityFilesTest, TheTombstoneCheckLooksBelowTheOpenRoot) {
+  const std::string ws = root.at("ws");
+  std::filesystem::create_directories(ws + "/system/tombstones/tag");
+  std::ofstream(ws + "/" + kTagTombstone) << tombstone_text("tag", kId);
+  FsResult<FolderHandle> top = real.open_folder(ws, LinkPolicy::NoFollow);
+  ASSERT_TRUE(top.ok());
+  std::filesystem::rename(ws, root.at("moved"));
+  std::filesystem::create_directories(ws + "/system/tombstones/tag");
+
+  Result<MutationOutcome> outcome = write_entity_file(
+      fs, *top, EntityType::Tag, setting(envelope("tag", kId, 1), {{"name", "Work"}}),
+      WritePrecondition::absent());
+  ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+  EXPECT_TRUE(outcome->is_conflict());
+  EXPECT_FALSE(root.exists("moved/tags"));
+  EXPECT_FALSE(root.exists("ws/tags"));
+}
+
 // Only the record's own tombstone file is read: a stray or damaged file beside it must not
 // hold up every write of the kind.
 TEST_F(EntityFilesTest, OtherFilesInTheTombstoneFolderDoNotBlockWrites) {
@@ -371,7 +393,7 @@ TEST_F(EntityFilesTest, TheRecordsOwnTombstoneMustBeReadable) {
       {"folder unreadable",
        [&] {
          root.make_dirs("system/tombstones/tag");
-         fs.fail_always(FsOp::StatBeneath, EIO, path_ends_with("system/tombstones/tag"));
+         fs.fail_always(FsOp::Lstat, EIO, path_ends_with("system/tombstones/tag"));
        },
        "无法检查墓碑目录：Input/output error (os error 5)", ErrorCode::WorkspaceUnavailable},
       {"a link, even to a valid tombstone inside",
@@ -459,7 +481,7 @@ TEST_F(EntityFilesTest, TheFolderIsFlushedAfterTheRenameAndFailuresLeaveNoTempor
   EntityVersion current = create_tag(1);
   // Until the folder is flushed the rename may not survive a power cut: the write is not
   // done. Its content stays, so the retry finds nothing left to write.
-  fs.fail_always(FsOp::SyncDir, EIO);
+  fs.fail_always(FsOp::SyncDir, EIO, path_is(root.at("tags")));
   const EntityMutation home = setting(envelope("tag", kId, 2), {{"name", "Home"}});
   Result<MutationOutcome> updated = write(home, WritePrecondition::matches(current));
   ASSERT_FALSE(updated.ok());
@@ -468,10 +490,21 @@ TEST_F(EntityFilesTest, TheFolderIsFlushedAfterTheRenameAndFailuresLeaveNoTempor
   EXPECT_GE(fs.injected(FsOp::SyncDir), 1u);
   EXPECT_EQ(read_entity_document(fs, root.path(), kTagFile)->envelope.revision, 2u);
   expect_no_temp_files("tags");
+  // The retry finds the content in place, and is not done until it is flushed: the file,
+  // then its folder.
+  Result<MutationOutcome> again = write(home, WritePrecondition::matches(current));
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(again.error(), updated.error());
   fs.clear_faults();
+  const size_t seen = fs.call_log().size();
   Result<MutationOutcome> retried = write(home, WritePrecondition::matches(current));
   ASSERT_TRUE(retried.ok()) << retried.error().message;
   EXPECT_EQ(*retried, MutationOutcome::unchanged(root.at(kTagFile), version_on_disk(kTagFile, 2)));
+  const std::vector<FsCall> flushes = flushes_since(fs, seen);
+  ASSERT_GE(flushes.size(), 2u);
+  EXPECT_EQ(std::vector<FsCall>(flushes.end() - 2, flushes.end()),
+            (std::vector<FsCall>{{FsOp::SyncFile, root.at(kTagFile)},
+                                 {FsOp::SyncDir, root.at("tags")}}));
 
   current = version_on_disk(kTagFile, 2);
   const std::string before = root.read(kTagFile);
@@ -496,10 +529,10 @@ TEST_F(EntityFilesTest, AnUnreachableFolderFailsRetryablyAndChangesNothing) {
   };
   const std::vector<Scenario> scenarios = {
       {"update", true,
-       {FsOp::Lstat, FsOp::StatBeneath, FsOp::ReadBeneath, FsOp::WriteNewFile,
+       {FsOp::Lstat, FsOp::OpenFolderAt, FsOp::ReadBeneath, FsOp::WriteNewFile,
         FsOp::RenameReplace}},
       {"create", false,
-       {FsOp::Lstat, FsOp::StatBeneath, FsOp::MakeDir, FsOp::WriteNewFile,
+       {FsOp::Lstat, FsOp::OpenFolderAt, FsOp::MakeDir, FsOp::WriteNewFile,
         FsOp::RenameNoReplace}},
   };
   root.write(kTagTombstone + ".unrelated", "x");  // the tombstone folders exist

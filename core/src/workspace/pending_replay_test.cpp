@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,75 @@ TEST_F(PendingReplayTest, AWriteWhoseFolderFlushFailedIsQueuedAndReplayedAsUncha
   EXPECT_EQ(fs.calls(FsOp::RenameReplace) + fs.calls(FsOp::RenameNoReplace), 3u)
       << "the replay renamed nothing";
 }
+
+// A write whose rename went through but whose flush failed finds its content in place when
+// it is tried again. It leaves the queue only once that retry has flushed what the first
+// try could not: while the flush keeps failing the write stays queued.
+struct FlushRetryCase {
+  std::string name;
+  // Puts what the folder holds before the write.
+  std::function<void(const TestWorkspace&)> before;
+  std::function<QueuedWorkspaceOperation()> operation;
+  // The folder, below the root, whose flush fails ("" for the root itself).
+  std::string folder;
+  // The file found in place, below the root, which the retry flushes before that folder;
+  // "" when the retry writes the file itself.
+  std::string file;
+  friend void PrintTo(const FlushRetryCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class FlushRetryTest : public PendingReplayTest,
+                       public ::testing::WithParamInterface<FlushRetryCase> {};
+
+TEST_P(FlushRetryTest, AWriteLeavesTheQueueOnlyOnceARetryFlushedIt) {
+  const FlushRetryCase& c = GetParam();
+  c.before(ws);
+  const std::string folder = c.folder.empty() ? ws.path() : ws.at(c.folder);
+
+  fs.fail_always(FsOp::SyncDir, EIO, path_is(folder));
+  Result<WorkspaceWriteResult> written = write(c.operation());
+  ASSERT_TRUE(written.ok()) << written.error().message;
+  ASSERT_TRUE(written->is_queued());
+  const std::string id = std::get<WorkspaceWriteResult::Queued>(written->value).operation_id;
+
+  // The content is in place now, but not yet safe from a power cut.
+  Result<RetryReport> again = flush_pending_operations(fs, cache, workspace, ws.path());
+  ASSERT_TRUE(again.ok()) << again.error().message;
+  EXPECT_TRUE(again->committed.empty());
+  EXPECT_EQ(again->still_pending, std::vector<std::string>{id});
+  EXPECT_EQ(queued_ids(), std::vector<std::string>{id});
+
+  fs.clear_faults();
+  const size_t seen = fs.call_log().size();
+  Result<RetryReport> replayed = flush_pending_operations(fs, cache, workspace, ws.path());
+  ASSERT_TRUE(replayed.ok()) << replayed.error().message;
+  EXPECT_EQ(replayed->committed, std::vector<std::string>{id});
+  EXPECT_TRUE(queued_ids().empty());
+  const std::vector<FsCall> flushes = workspace_test::flushes_since(fs, seen);
+  const bool flushed =
+      std::find(flushes.begin(), flushes.end(), FsCall{FsOp::SyncDir, folder}) != flushes.end();
+  EXPECT_TRUE(flushed) << "the replay did not flush " << folder;
+  if (!c.file.empty()) {
+    ASSERT_GE(flushes.size(), 2u);
+    EXPECT_EQ(std::vector<FsCall>(flushes.end() - 2, flushes.end()),
+              (std::vector<FsCall>{{FsOp::SyncFile, ws.at(c.file)}, {FsOp::SyncDir, folder}}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FailedFlushes, FlushRetryTest,
+    ::testing::Values(
+        FlushRetryCase{"Record",
+                       [](const TestWorkspace& ws) { ws.put(EntityType::Person, kBob, "Bob"); },
+                       [] { return create_person(kAda, "Ada"); }, "people",
+                       record_path(EntityType::Person, kAda)},
+        FlushRetryCase{"Tombstone",
+                       [](const TestWorkspace& ws) { ws.put(EntityType::Person, kAda, "Ada"); },
+                       [] { return delete_person(kAda); }, "system/tombstones/person",
+                       "system/tombstones/person/" + std::string(kAda) + ".json"},
+        FlushRetryCase{"FolderFoundExisting", [](const TestWorkspace&) {},
+                       [] { return create_person(kAda, "Ada"); }, "", ""}),
+    [](const ::testing::TestParamInfo<FlushRetryCase>& info) { return info.param.name; });
 
 TEST_F(PendingReplayTest, AWriteGoesToTheFolderAndIsQueuedOnlyWhenItCannotReachIt) {
   Result<WorkspaceWriteResult> applied = write(create_person(kAda, "Ada"));

@@ -44,6 +44,46 @@ std::string_view name_stem(std::string_view name) {
   return name.substr(0, dot);
 }
 
+// The id a tombstone file's name gives: "<canonical uuid>.json".
+Result<Uuid> tombstone_name_id(std::string_view name) {
+  if (name.empty() || !is_valid_utf8(name)) return corrupt("墓碑文件名无效。");
+  std::optional<std::string_view> extension = name_extension(name);
+  if (!extension || *extension != "json") return corrupt("墓碑文件扩展名必须是 JSON。");
+  std::string_view stem = name_stem(name);
+  Result<Uuid, std::string> stem_id = Uuid::parse(stem);
+  if (!stem_id.ok()) return corrupt("墓碑文件名必须是 UUID。");
+  if (stem_id->to_string() != stem) return corrupt("墓碑文件名必须是规范 UUID。");
+  return stem_id.value();
+}
+
+// Why a tombstone file could not be read; `relative` is its path below the root.
+CommandError tombstone_read_error(const OsError& error, std::string_view relative) {
+  if (error.code == ELOOP) return corrupt("墓碑实体路径必须是文件。");
+  if (error.code == EXDEV) return CommandError::validation("墓碑路径越过工作区边界。");
+  if (error.code == EFBIG) return corrupt(file_too_large_message(relative));
+  if (error.is_not_found()) return unavailable("无法解析墓碑路径：", error);
+  return unavailable("无法读取墓碑：", error);
+}
+
+// The id the tombstone file's bytes name, checked against the kind of its folder and the
+// id of its name.
+Result<Uuid> tombstone_id_of(std::string_view bytes, std::string_view expected_kind,
+                             const Uuid& name_id) {
+  Result<json::Value, std::string> value = json::parse_json_value(bytes);
+  if (!value.ok()) return CommandError::corrupt("墓碑 JSON 损坏：" + value.error());
+  if (std::optional<std::string> failure = check_format1_numbers(*value)) {
+    return CommandError::corrupt(std::move(*failure));
+  }
+  Result<TombstoneRecord, std::string> record = tombstone_from_json_value(std::move(value).value());
+  if (!record.ok()) return CommandError::corrupt("墓碑 JSON 损坏：" + record.error());
+  if (record->schema_version != 1 || record->type != "tombstone") return corrupt("墓碑格式无效。");
+  if (record->entity_type != expected_kind) {
+    return corrupt("墓碑实体类型与 Workspace 路径不匹配。");
+  }
+  if (record->id != name_id) return corrupt("墓碑 ID 与 Workspace 文件名不匹配。");
+  return record->id;
+}
+
 // A tombstone file as it stands: its object and its version.
 struct ExistingTombstone {
   json::Object object;
@@ -53,7 +93,6 @@ struct ExistingTombstone {
 // Where a tombstone write goes: the kind's tombstone folder, open, and the file's name.
 struct TombstoneTarget {
   FileSystem& fs;
-  std::string_view root;  // the root's path, for the checks that read by path
   const FolderHandle& folder;
   std::string file_name;
   std::string path;      // the folder's path joined with the file name
@@ -102,7 +141,8 @@ Result<std::optional<MutationOutcome>> changed_since_read(const TombstoneTarget&
 Result<MutationOutcome> rewrite_existing(const TombstoneTarget& target, std::string_view kind_name,
                                          const json::Object& fresh, uint64_t revision,
                                          const WritePrecondition& precondition) {
-  Result<Uuid> valid = parse_tombstone_file(target.fs, target.root, target.path, kind_name);
+  Result<Uuid> valid =
+      parse_tombstone_at(target.fs, target.folder, target.file_name, kind_name, target.relative);
   if (!valid.ok()) return std::move(valid).error();
   Result<ExistingTombstone> existing = read_existing_tombstone(target);
   if (!existing.ok()) return std::move(existing).error();
@@ -110,7 +150,13 @@ Result<MutationOutcome> rewrite_existing(const TombstoneTarget& target, std::str
   json::Object merged = existing->object;
   for (const json::Member& member : fresh) json::sorted_insert(merged, member.key, member.value);
   const EntityVersion& current = existing->version;
-  if (merged == existing->object) return MutationOutcome::unchanged(target.path, current);
+  if (merged == existing->object) {
+    // It may be there from a try whose flush failed.
+    if (Status flushed = flush_in_place(target.fs, target.folder, target.file_name); !flushed.ok()) {
+      return std::move(flushed).error();
+    }
+    return MutationOutcome::unchanged(target.path, current);
+  }
 
   if (precondition.kind == WritePrecondition::Kind::Absent ||
       precondition.version.revision != current.revision ||
@@ -151,39 +197,22 @@ Result<Uuid> parse_tombstone_file(FileSystem& fs, std::string_view root, std::st
                                   std::string_view expected_kind) {
   std::optional<std::string> relative = path_below(root, path);
   if (!relative) return CommandError::validation("墓碑路径越过工作区边界。");
-  std::string_view name = path_file_name(path);
-  if (name.empty() || !is_valid_utf8(name)) return corrupt("墓碑文件名无效。");
-  std::optional<std::string_view> extension = name_extension(name);
-  if (!extension || *extension != "json") return corrupt("墓碑文件扩展名必须是 JSON。");
-  std::string_view stem = name_stem(name);
-  Result<Uuid, std::string> stem_id = Uuid::parse(stem);
-  if (!stem_id.ok()) return corrupt("墓碑文件名必须是 UUID。");
-  if (stem_id->to_string() != stem) return corrupt("墓碑文件名必须是规范 UUID。");
-
+  Result<Uuid> stem_id = tombstone_name_id(path_file_name(path));
+  if (!stem_id.ok()) return stem_id;
   // Opened below the root without following a link anywhere: a tombstone that is a link
   // is no tombstone file, wherever it points, and costs only itself.
   FsResult<std::string> bytes = fs.read_beneath(std::string(root), *relative, kMaxRecordFileBytes);
-  if (!bytes.ok()) {
-    const OsError& error = bytes.error();
-    if (error.code == ELOOP) return corrupt("墓碑实体路径必须是文件。");
-    if (error.code == EXDEV) return CommandError::validation("墓碑路径越过工作区边界。");
-    if (error.code == EFBIG) return corrupt(file_too_large_message(*relative));
-    if (error.is_not_found()) return unavailable("无法解析墓碑路径：", error);
-    return unavailable("无法读取墓碑：", error);
-  }
-  Result<json::Value, std::string> value = json::parse_json_value(*bytes);
-  if (!value.ok()) return CommandError::corrupt("墓碑 JSON 损坏：" + value.error());
-  if (std::optional<std::string> failure = check_format1_numbers(*value)) {
-    return CommandError::corrupt(std::move(*failure));
-  }
-  Result<TombstoneRecord, std::string> record = tombstone_from_json_value(std::move(value).value());
-  if (!record.ok()) return CommandError::corrupt("墓碑 JSON 损坏：" + record.error());
-  if (record->schema_version != 1 || record->type != "tombstone") return corrupt("墓碑格式无效。");
-  if (record->entity_type != expected_kind) {
-    return corrupt("墓碑实体类型与 Workspace 路径不匹配。");
-  }
-  if (record->id != *stem_id) return corrupt("墓碑 ID 与 Workspace 文件名不匹配。");
-  return record->id;
+  if (!bytes.ok()) return tombstone_read_error(bytes.error(), *relative);
+  return tombstone_id_of(*bytes, expected_kind, *stem_id);
+}
+
+Result<Uuid> parse_tombstone_at(FileSystem& fs, const FolderHandle& folder, std::string_view name,
+                                std::string_view expected_kind, std::string_view relative) {
+  Result<Uuid> stem_id = tombstone_name_id(name);
+  if (!stem_id.ok()) return stem_id;
+  FsResult<std::string> bytes = fs.read_file_at(folder, std::string(name), kMaxRecordFileBytes);
+  if (!bytes.ok()) return tombstone_read_error(bytes.error(), relative);
+  return tombstone_id_of(*bytes, expected_kind, *stem_id);
 }
 
 Result<Uuid> parse_tombstone_file(std::string_view root, std::string_view path,
@@ -210,6 +239,47 @@ Result<std::optional<std::string>> resolve_tombstone_folder(FileSystem& fs, std:
     return CommandError::unavailable("墓碑目录状态不可用，未执行实体写入。");
   }
   return std::optional(join_path(root, *relative));
+}
+
+Result<std::optional<FolderHandle>> open_tombstone_folder(FileSystem& fs, const FolderHandle& from,
+                                                          std::string_view relative) {
+  const std::vector<PathComponent> parts = path_components(relative);
+  FolderHandle current = from;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    if (parts[i].kind != PathComponent::Kind::Normal) {
+      return CommandError::unavailable("无法确认墓碑目录：墓碑目录越过工作区边界。");
+    }
+    const std::string name(parts[i].text);
+    FsResult<FileStat> seen = fs.stat_at(current, name);
+    if (!seen.ok()) {
+      if (seen.error().is_not_found()) return std::optional<FolderHandle>();
+      return unavailable("无法检查墓碑目录：", seen.error());
+    }
+    if (seen->type != FileType::Directory) {
+      // A link is not followed, wherever it points: at the folder itself it leaves the
+      // state unknown, on the way to it it leads somewhere the scan never reads. A file on
+      // the way means no such folder.
+      if (last) return CommandError::unavailable("墓碑目录状态不可用，未执行实体写入。");
+      if (seen->type == FileType::Symlink) {
+        return CommandError::unavailable("无法确认墓碑目录：墓碑目录越过工作区边界。");
+      }
+      return std::optional<FolderHandle>();
+    }
+    FsResult<FolderHandle> opened = fs.open_folder_at(current, name);
+    if (!opened.ok()) {
+      // Swapped since it was looked at: judged as what it is now.
+      const int code = opened.error().code;
+      if (last && (code == ELOOP || code == ENOTDIR)) {
+        return CommandError::unavailable("墓碑目录状态不可用，未执行实体写入。");
+      }
+      if (code == ELOOP) return CommandError::unavailable("无法确认墓碑目录：墓碑目录越过工作区边界。");
+      if (opened.error().is_not_found()) return std::optional<FolderHandle>();
+      return unavailable("无法检查墓碑目录：", opened.error());
+    }
+    current = std::move(opened).value();
+  }
+  return std::optional(std::move(current));
 }
 
 Result<std::optional<TombstoneListing>> check_tombstone_folder(FileSystem& fs,
@@ -253,7 +323,6 @@ Result<MutationOutcome> write_tombstone_file(FileSystem& fs, const FolderHandle&
   if (!folder.ok()) return std::move(folder).error();
   const std::string file_name = entity_id.to_string() + ".json";
   const TombstoneTarget target{fs,
-                               root.path(),
                                *folder,
                                file_name,
                                join_path(folder->path(), file_name),

@@ -34,11 +34,22 @@ Result<Uuid> parse_tombstone_file(FileSystem& fs, std::string_view root, std::st
 Result<Uuid> parse_tombstone_file(std::string_view root, std::string_view path,
                                   std::string_view expected_kind);
 
+// The same for the file `name` in the open `folder`, read in that folder alone; `relative`
+// is its path below the root, for messages.
+Result<Uuid> parse_tombstone_at(FileSystem& fs, const FolderHandle& folder, std::string_view name,
+                                std::string_view expected_kind, std::string_view relative);
+
 // A tombstone folder below the root, checked to be a real folder with no link on the way;
 // none when it does not exist. Every failure is workspace_unavailable: a write
 // that cannot tell whether its record is deleted must wait, not be refused.
 Result<std::optional<std::string>> resolve_tombstone_folder(FileSystem& fs, std::string_view root,
                                                             std::string_view folder);
+
+// The tombstone folder at `relative` below the open folder `from` ("system/tombstones", or
+// a kind's name below that), opened one folder at a time without following a link; none
+// when it does not exist. The errors of resolve_tombstone_folder.
+Result<std::optional<FolderHandle>> open_tombstone_folder(FileSystem& fs, const FolderHandle& from,
+                                                          std::string_view relative);
 
 // An open tombstone folder: its path and its entries' full paths inside it.
 struct TombstoneListing {

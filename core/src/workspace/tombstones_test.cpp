@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "model/format1_numbers.h"
@@ -59,6 +60,23 @@ class TombstoneTest : public ::testing::Test {
   FaultFileSystem fs{real};
   const std::string target = root.at(kFile);
 };
+
+// An existing tombstone is judged as the open root's folder holds it, not as a folder that
+// took the root's path meanwhile does.
+TEST_F(TombstoneTest, AnExistingTombstoneIsReadBelowTheOpenRoot) {
+  root.write("ws/" + kFile, tombstone_text(3, "2024-05-01T08:30:00Z"));
+  FsResult<FolderHandle> top = real.open_folder(root.at("ws"), LinkPolicy::NoFollow);
+  ASSERT_TRUE(top.ok());
+  std::filesystem::rename(root.at("ws"), root.at("moved"));
+  root.write("ws/" + kFile, "{damaged");
+
+  Result<MutationOutcome> outcome =
+      write_tombstone_file(fs, *top, EntityType::RelationshipType, uuid(kId), 3,
+                           at("2024-05-01T08:30:00Z"), uuid(kDevice), WritePrecondition::absent());
+  ASSERT_TRUE(outcome.ok()) << outcome.error().message;
+  EXPECT_TRUE(std::holds_alternative<MutationOutcome::Unchanged>(outcome->value));
+  EXPECT_EQ(root.read("ws/" + kFile), "{damaged");
+}
 
 TEST_F(TombstoneTest, TheFirstDeletionCreatesTheFoldersAndTheFile) {
   Result<MutationOutcome> outcome = write(3, "2024-05-01T08:30:00Z", WritePrecondition::absent());
@@ -251,10 +269,20 @@ TEST_F(TombstoneTest, TheFolderIsFlushedAfterTheRenameAndAFailedFlushFailsTheWri
   EXPECT_EQ(fs.injected(FsOp::SyncDir), 1u);
   EXPECT_EQ(root.read(kFile), tombstone_text(1, "2024-05-01T08:30:00Z"));
   expect_no_temp_files();
+  // The retry finds the tombstone in place, and is not done until it is flushed.
+  Result<MutationOutcome> again = write(1, "2024-05-01T08:30:00Z", WritePrecondition::absent());
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(again.error(), outcome.error());
   fs.clear_faults();
+  const size_t seen = fs.call_log().size();
   Result<MutationOutcome> retried = write(1, "2024-05-01T08:30:00Z", WritePrecondition::absent());
   ASSERT_TRUE(retried.ok()) << retried.error().message;
   EXPECT_EQ(*retried, MutationOutcome::unchanged(root.at(kFile), version_on_disk(1)));
+  const std::vector<FsCall> flushes = flushes_since(fs, seen);
+  const std::string folder = root.at("system/tombstones/relationship_type");
+  ASSERT_GE(flushes.size(), 2u);
+  EXPECT_EQ(std::vector<FsCall>(flushes.end() - 2, flushes.end()),
+            (std::vector<FsCall>{{FsOp::SyncFile, root.at(kFile)}, {FsOp::SyncDir, folder}}));
 }
 
 TEST(EncodeTombstoneJson, RefusesNumbersBeyondTheSafeRange) {

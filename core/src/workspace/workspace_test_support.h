@@ -53,6 +53,16 @@ inline EntityMutation setting(EntityEnvelope env,
   return out;
 }
 
+// The flushes (of a file or of a folder) among the calls `fs` saw after its first `from`.
+inline std::vector<FsCall> flushes_since(const FaultFileSystem& fs, size_t from) {
+  std::vector<FsCall> flushes;
+  const std::vector<FsCall> log = fs.call_log();
+  for (size_t i = from; i < log.size(); ++i) {
+    if (log[i].op == FsOp::SyncFile || log[i].op == FsOp::SyncDir) flushes.push_back(log[i]);
+  }
+  return flushes;
+}
+
 // Passes every call on, and runs an action once around the nth call of one operation on
 // a matching path: the moment at which another program changes the folder.
 class HookFileSystem final : public ForwardingFileSystem {
@@ -193,6 +203,10 @@ class HookFileSystem final : public ForwardingFileSystem {
   }
   FsStatus sync_folder(const FolderHandle& dir) override {
     return around(FsOp::SyncDir, dir.path(), [&] { return inner().sync_folder(dir); });
+  }
+  FsStatus sync_file_at(const FolderHandle& dir, const std::string& name) override {
+    return around(FsOp::SyncFile, join_path(dir.path(), name),
+                  [&] { return inner().sync_file_at(dir, name); });
   }
 
  private:

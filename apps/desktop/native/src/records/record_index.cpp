@@ -7,6 +7,7 @@
 
 #include "records/numeric_id.h"
 #include "storage/workspace_paths.h"
+#include "workspace/tombstones.h"
 #include "workspace/workspace_service.h"
 
 namespace quillory {
@@ -107,6 +108,23 @@ const EntityDocument* IndexedSnapshot::find(EntityType kind, int64_t numeric_id)
   return entry == nullptr ? nullptr : snapshot_->documents[entry->first].get();
 }
 
+namespace {
+
+// Whether the scan refused, at the workspace boundary, a folder that the records of `kind`
+// are read from: their own folder, or the tombstones without which none of them is shown.
+// Such records are missing from the snapshot although their files may well be there.
+bool folder_refused_at_boundary(const WorkspaceSnapshot& snapshot, EntityType kind) {
+  const std::string tombstones(kTombstoneRootFolder);
+  const std::string folders[] = {std::string(entity_type_folder(kind)), tombstones,
+                                 tombstones + "/" + std::string(entity_type_name(kind))};
+  return std::any_of(snapshot.issues.begin(), snapshot.issues.end(), [&](const ScanIssue& issue) {
+    return issue.code == ErrorCode::Validation &&
+           std::find(std::begin(folders), std::end(folders), issue.path) != std::end(folders);
+  });
+}
+
+}  // namespace
+
 const EntityDocument* IndexedSnapshot::find(EntityType kind, const Uuid& id) const {
   const EntityDocument* document = snapshot_->find(id);
   if (document == nullptr || document->envelope.type != entity_type_name(kind)) return nullptr;
@@ -116,7 +134,13 @@ const EntityDocument* IndexedSnapshot::find(EntityType kind, const Uuid& id) con
 Result<const EntityDocument*> IndexedSnapshot::find_for_write(
     EntityType kind, int64_t numeric_id, std::string_view not_found_message) const {
   const Slot* entry = slot(kind, numeric_id);
-  if (entry == nullptr) return CommandError::internal(std::string(not_found_message));
+  if (entry == nullptr) {
+    // Not "not found": the write would be refused at that folder all the same.
+    if (folder_refused_at_boundary(*snapshot_, kind)) {
+      return CommandError::validation(std::string(kFolderOutsideRootMessage));
+    }
+    return CommandError::internal(std::string(not_found_message));
+  }
   if (!entry->others.empty()) {
     for (const NumericIdCollision& collision : numbers_->collisions) {
       if (collision.kind == kind && collision.numeric_id == numeric_id) {

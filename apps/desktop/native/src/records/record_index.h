@@ -56,7 +56,9 @@ class IndexedSnapshot {
   const EntityDocument* find(EntityType kind, const Uuid& id) const;
 
   // Writes and deletes: the one record of the kind with this number. None: the caller's
-  // own sentence (internal). More than one: "记录编号冲突：" + their ids (internal).
+  // own sentence (internal), or "实体目录越过工作区边界。" (validation) when the scan refused
+  // a folder of the kind's records at the workspace boundary (a link stood there), as the
+  // write itself would be. More than one: "记录编号冲突：" + their ids (internal).
   Result<const EntityDocument*> find_for_write(EntityType kind, int64_t numeric_id,
                                                std::string_view not_found_message) const;
 

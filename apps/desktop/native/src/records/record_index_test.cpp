@@ -86,6 +86,39 @@ TEST_F(RecordIndexTest, WritesRefuseASharedNumber) {
   EXPECT_EQ(name_of(*single), "bob");
 }
 
+// A record missing because the scan refused its kind's folder at the workspace boundary is
+// answered as the write would be refused there, not as missing.
+TEST(RecordIndexBoundaryTest, AFolderRefusedAtTheBoundaryIsNoMissingRecord) {
+  const CommandError boundary = CommandError::validation("实体目录越过工作区边界。");
+  const CommandError missing = CommandError::internal("人物不存在或已被删除。");
+  struct Case {
+    ScanIssue issue;
+    CommandError expected;
+  };
+  const std::vector<Case> cases = {
+      {{"people", "扫描目录不能是符号链接。", ErrorCode::Validation}, boundary},
+      {{"system/tombstones/person", "扫描目录不能是符号链接。", ErrorCode::Validation}, boundary},
+      {{"system/tombstones", "扫描目录不能是符号链接。", ErrorCode::Validation}, boundary},
+      // Another kind's folder, or a file of this kind's folder, says nothing of the record.
+      {{"tags", "扫描目录不能是符号链接。", ErrorCode::Validation}, missing},
+      {{"system/tombstones/tag", "扫描目录不能是符号链接。", ErrorCode::Validation}, missing},
+      {{std::string("people/") + kBob + ".md", "实体路径越过工作区边界。", ErrorCode::Validation},
+       missing},
+      {{"people", "无法读取扫描目录：Input/output error (os error 5)",
+        ErrorCode::WorkspaceUnavailable},
+       missing},
+  };
+  for (const Case& c : cases) {
+    WorkspaceSnapshot snapshot;
+    snapshot.issues.push_back(c.issue);
+    IndexedSnapshot records(std::move(snapshot));
+    Result<const EntityDocument*> found =
+        records.find_for_write(EntityType::Person, numeric_id(id(kBob)), "人物不存在或已被删除。");
+    ASSERT_FALSE(found.ok()) << c.issue.path;
+    EXPECT_EQ(found.error(), c.expected) << c.issue.path;
+  }
+}
+
 TEST_F(RecordIndexTest, ListsCollidingFilesForDiagnostics) {
   ASSERT_EQ(records.collisions().size(), 1u);
   EXPECT_EQ(records.collisions()[0].numeric_id, ada);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -269,6 +270,40 @@ TEST_F(PersonCommandsTest, NotFoundTextsAndCodes) {
   EXPECT_EQ(get_person(number_of(kAda), state).error(), gone);
   // The file stays; only the tombstone says the person is gone.
   EXPECT_TRUE(std::filesystem::exists(ws.at(service_test::record_path(EntityType::Person, kAda))));
+}
+
+// Another program swaps a folder of the person's records for a link to a look-alike folder
+// elsewhere: the update is refused at the workspace boundary, and says so, rather than
+// calling a person that is there missing. Nothing is written anywhere.
+TEST_F(PersonCommandsTest, AnUpdateThroughAFolderSwappedForALinkIsRefusedAtTheBoundary) {
+  put(EntityType::Person, kAda, R"({"name":"Ada"})");
+  ws.make_dirs("system/tombstones/person");
+  const std::string before = person_file(kAda);
+  for (const std::string folder : {"people", "system/tombstones/person"}) {
+    SCOPED_TRACE(folder);
+    storage_test::ScratchRoot elsewhere;
+    std::filesystem::create_directories(elsewhere.at(folder));
+    std::filesystem::copy(ws.at(folder), elsewhere.at(folder), std::filesystem::copy_options::recursive);
+    std::filesystem::rename(ws.at(folder), ws.at(folder + ".away"));
+    std::filesystem::create_directory_symlink(elsewhere.at(folder), ws.at(folder));
+
+    Result<MutationResult<PersonView>> updated = update_person(number_of(kAda), named("Bea"), state);
+    ASSERT_FALSE(updated.ok());
+    EXPECT_EQ(updated.error(), CommandError::validation("实体目录越过工作区边界。"));
+    Result<MutationResult<NoData>> deleted = delete_person(number_of(kAda), state);
+    ASSERT_FALSE(deleted.ok());
+    EXPECT_EQ(deleted.error(), CommandError::validation("实体目录越过工作区边界。"));
+
+    std::filesystem::remove(ws.at(folder));
+    std::filesystem::rename(ws.at(folder + ".away"), ws.at(folder));
+    EXPECT_EQ(person_file(kAda), before);
+    EXPECT_TRUE(pending_rows().empty());
+    if (folder == "people") {
+      EXPECT_EQ(read_file(elsewhere.at(service_test::record_path(EntityType::Person, kAda))), before);
+    } else {
+      EXPECT_TRUE(std::filesystem::is_empty(elsewhere.at(folder)));
+    }
+  }
 }
 
 TEST_F(PersonCommandsTest, AChangeBetweenTheSnapshotAndTheWriteIsAConflict) {
