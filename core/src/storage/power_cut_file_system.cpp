@@ -459,4 +459,10 @@ FsStatus PowerCutFileSystem::sync_folder(const FolderHandle& dir) {
   return synced;
 }
 
+FsStatus PowerCutFileSystem::sync_file_at(const FolderHandle& dir, const std::string& name) {
+  FsStatus synced = inner().sync_file_at(dir, name);
+  if (synced.ok()) record(Kind::FlushFile, join_path(dir.path(), name));
+  return synced;
+}
+
 }  // namespace quillory

@@ -136,6 +136,7 @@ class PowerCutFileSystem final : public ForwardingFileSystem {
                      RenameMode mode) override;
   FsStatus remove_file_at(const FolderHandle& dir, const std::string& name) override;
   FsStatus sync_folder(const FolderHandle& dir) override;
+  FsStatus sync_file_at(const FolderHandle& dir, const std::string& name) override;
 
  private:
   void record_new_file(const std::string& path, std::string_view bytes,
