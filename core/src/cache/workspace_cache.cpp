@@ -92,6 +92,18 @@ bool is_directory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Flushes the entries of a folder to the device. Answers 0 or an errno value.
+int flush_folder(const std::filesystem::path& folder) {
+  const std::string path = folder.empty() ? std::string(".") : folder.native();
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    return errno;
+  }
+  int result = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return result;
+}
+
 // mkdir -p with every folder it makes private to the user. Answers 0 or an errno value.
 int create_private_directories(const std::filesystem::path& folder) {
   if (is_directory(folder.native())) {
@@ -104,6 +116,11 @@ int create_private_directories(const std::filesystem::path& folder) {
       continue;
     }
     if (::mkdir(prefix.c_str(), 0700) == 0) {
+      // Until the folder it was made in is flushed, a power cut may take the new folder,
+      // and the queue kept in it, away again.
+      if (int err = flush_folder(prefix.parent_path()); err != 0) {
+        return err;
+      }
       continue;
     }
     int err = errno;
@@ -120,8 +137,18 @@ int create_private_directories(const std::filesystem::path& folder) {
 // Makes the database file before SQLite does, so that it is born 0600 (SQLite would make it
 // 0644), and takes group and other access away from an existing one. SQLite gives its
 // journal files the mode of the database file. Answers 0 or an errno value.
-int prepare_private_file(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+int prepare_private_file(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    // A new file's name is kept only once its folder is flushed; SQLite flushes the
+    // file's content, not the folder.
+    return flush_folder(path.parent_path());
+  }
+  if (errno != EEXIST) {
+    return errno;
+  }
+  fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     return errno;
   }
@@ -192,7 +219,7 @@ Result<WorkspaceCache> open_cache_file(const std::filesystem::path& path) {
       return prefixed(kFolderErrorPrefix, os_error_text(err), ErrorCode::WorkspaceUnavailable);
     }
   }
-  if (int err = prepare_private_file(path.native()); err != 0) {
+  if (int err = prepare_private_file(path); err != 0) {
     return prefixed(kFileErrorPrefix, os_error_text(err), ErrorCode::WorkspaceUnavailable);
   }
   auto connection = open_connection(sqlite_path_text(path));

@@ -115,52 +115,67 @@ Result<std::string> resolve_entity_path(std::string_view root, std::string_view 
   return resolve_entity_path(default_file_system(), root, relative_path);
 }
 
-Result<FolderHandle> ensure_entity_folder(FileSystem& fs, const FolderHandle& root,
-                                          std::string_view relative) {
-  std::vector<PathComponent> parts = path_components(relative);
-  // Checked before anything is created, so a refused path leaves no folder behind.
-  for (const PathComponent& part : parts) {
-    if (part.kind != PathComponent::Kind::Normal) return validation(kFolderOutsideRoot);
-  }
-  FolderHandle current = root;
-  for (const PathComponent& part : parts) {
+Result<FolderHandle, FolderWalkFailure> make_folders_below(FileSystem& fs, const FolderHandle& from,
+                                                           std::string_view relative) {
+  using Step = FolderWalkFailure::Step;
+  FolderHandle current = from;
+  std::string at;
+  for (const PathComponent& part : path_components(relative)) {
     const std::string name(part.text);
+    at = at.empty() ? name : at + "/" + name;
+    auto failed = [&](Step step, const OsError& error) { return FolderWalkFailure{step, at, error}; };
+    if (part.kind != PathComponent::Kind::Normal) return failed(Step::Examine, OsError{EXDEV});
     FsResult<FileStat> seen = fs.stat_at(current, name);
     if (!seen.ok() && seen.error().is_not_found()) {
       FsStatus made = fs.make_folder_at(current, name, 0777);
       // Another writer may have made it meanwhile; the checks below still apply to it.
-      if (!made.ok() && made.error().code != EEXIST) {
-        return unavailable("无法创建实体目录：", made.error());
-      }
+      if (!made.ok() && made.error().code != EEXIST) return failed(Step::Make, made.error());
       seen = fs.stat_at(current, name);
     }
-    if (!seen.ok()) {
-      if (seen.error().code == ELOOP || seen.error().code == EXDEV) {
-        return validation(kFolderOutsideRoot);
-      }
-      return unavailable("无法检查实体目录：", seen.error());
-    }
-    // A folder that is a link leads somewhere the reads below the root never go, so it is
-    // refused wherever it points.
-    if (seen->type == FileType::Symlink) return validation(kFolderOutsideRoot);
-    if (seen->type != FileType::Directory) return validation("实体目录路径不是文件夹。");
-    // A folder found in place may be one an earlier write made before the flush that was to
-    // keep it failed: the folder it is in is flushed whether made now or found.
+    if (!seen.ok()) return failed(Step::Examine, seen.error());
+    if (seen->type == FileType::Symlink) return failed(Step::Link, OsError{ELOOP});
+    if (seen->type != FileType::Directory) return failed(Step::NotFolder, OsError{EEXIST});
+    // A folder found in place may be one an earlier try made before the flush that was to
+    // keep it failed: the folder it is in is flushed whether it was made now or found.
     if (FsStatus synced = fs.sync_folder(current); !synced.ok()) {
-      return unavailable("无法创建实体目录：", synced.error());
+      return failed(Step::Flush, synced.error());
     }
     FsResult<FolderHandle> opened = fs.open_folder_at(current, name);
-    if (!opened.ok()) {
-      // Swapped since it was looked at.
-      if (opened.error().code == ELOOP || opened.error().code == EXDEV) {
-        return validation(kFolderOutsideRoot);
-      }
-      if (opened.error().code == ENOTDIR) return validation("实体目录路径不是文件夹。");
-      return unavailable("无法检查实体目录：", opened.error());
-    }
+    // A failure here means it was swapped since it was looked at.
+    if (!opened.ok()) return failed(Step::Open, opened.error());
     current = std::move(opened).value();
   }
   return current;
+}
+
+Result<FolderHandle> ensure_entity_folder(FileSystem& fs, const FolderHandle& root,
+                                          std::string_view relative) {
+  // Checked before anything is created, so a refused path leaves no folder behind.
+  for (const PathComponent& part : path_components(relative)) {
+    if (part.kind != PathComponent::Kind::Normal) return validation(kFolderOutsideRoot);
+  }
+  Result<FolderHandle, FolderWalkFailure> walked = make_folders_below(fs, root, relative);
+  if (walked.ok()) return std::move(walked).value();
+  const FolderWalkFailure& failure = walked.error();
+  const int code = failure.error.code;
+  using Step = FolderWalkFailure::Step;
+  switch (failure.step) {
+    case Step::Make:
+    case Step::Flush:
+      return unavailable("无法创建实体目录：", failure.error);
+    // A folder that is a link leads somewhere the reads below the root never go, so it is
+    // refused wherever it points.
+    case Step::Link:
+      return validation(kFolderOutsideRoot);
+    case Step::NotFolder:
+      return validation("实体目录路径不是文件夹。");
+    case Step::Examine:
+    case Step::Open:
+      break;
+  }
+  if (code == ELOOP || code == EXDEV) return validation(kFolderOutsideRoot);
+  if (failure.step == Step::Open && code == ENOTDIR) return validation("实体目录路径不是文件夹。");
+  return unavailable("无法检查实体目录：", failure.error);
 }
 
 Result<FolderHandle> open_workspace_root(FileSystem& fs, std::string_view root) {

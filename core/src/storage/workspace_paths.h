@@ -66,6 +66,29 @@ Result<std::string> ensure_entity_folder(FileSystem& fs, std::string_view root,
 Result<FolderHandle> ensure_entity_folder(FileSystem& fs, const FolderHandle& root,
                                           std::string_view relative);
 
+// Where make_folders_below stopped, and the system's error.
+struct FolderWalkFailure {
+  enum class Step : uint8_t {
+    Examine,    // the name could not be looked at (EXDEV for a name that is no plain name)
+    Make,       // the folder could not be made
+    Link,       // a symbolic link stands there, which is never followed (ELOOP)
+    NotFolder,  // something other than a folder stands there (EEXIST)
+    Flush,      // the folder it is in could not be flushed
+    Open,       // it could not be opened: swapped since it was looked at
+  };
+  Step step = Step::Examine;
+  std::string at;  // the path below the start as far as the walk got, the failed name last
+  OsError error;
+  bool operator==(const FolderWalkFailure&) const = default;
+};
+
+// The walk of ensure_entity_folder below the open folder `from`, with the system's error
+// for callers that word it themselves: each folder of `relative` is made when missing,
+// must be a real folder (a link is never followed), is followed by a flush of the folder
+// it is in, and is opened from the one above. Answers the last one, open.
+Result<FolderHandle, FolderWalkFailure> make_folders_below(FileSystem& fs, const FolderHandle& from,
+                                                           std::string_view relative);
+
 // The canonical `root`, open for ensure_entity_folder: a root that is a link now is refused
 // ("实体目录越过工作区边界。"), one that cannot be opened is "无法检查实体目录：…"
 // (workspace_unavailable).

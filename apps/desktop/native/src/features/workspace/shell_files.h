@@ -10,8 +10,11 @@
 
 namespace quillory {
 
-// Creates the folder and every missing ancestor, flushing the folder each one is made in;
-// an existing folder is no error, an existing file of one of the names is (EEXIST).
+// Creates the folder and every missing ancestor, flushing the folder each one is made in,
+// and the folder the deepest one found in place is in (an earlier call may have made it and
+// failed to flush); an existing folder is no error, an existing file of one of the names is
+// (EEXIST). Links on the way are followed: for the application's own folders and the place
+// the person chose, never below a workspace root.
 FsStatus make_folder_all(FileSystem& fs, const std::string& path);
 
 enum class WholeFileMode : uint8_t {

@@ -1,5 +1,7 @@
 #include "features/workspace/workspace_creation.h"
 
+#include <functional>
+#include <map>
 #include <span>
 #include <utility>
 #include <vector>
@@ -12,8 +14,10 @@
 #include "features/workspace/workspace_events.h"
 #include "features/workspace/workspace_selection.h"
 #include "model/manifest.h"
+#include "storage/atomic_write.h"
 #include "storage/path_components.h"
 #include "storage/utf8_text.h"
+#include "storage/workspace_paths.h"
 #include "workspace/entity_files.h"
 #include "workspace/workspace_service.h"
 
@@ -30,27 +34,45 @@ CommandError existing_manifest_error() {
   return CommandError::validation(std::string(kExistingManifestMessage));
 }
 
-// Where the workspace goes: the parent joined with the name, then the folders.
-Result<void> make_folders(FileSystem& fs, const std::string& root) {
+// Where the workspace goes: the parent joined with the name, then its folders. The root,
+// and the parent the person chose, may be reached through links; below the root nothing
+// follows one: each folder is made and opened from the one above it, and a link met where
+// a folder of the workspace should be stops the creation with its path. Answers the root,
+// open.
+Result<FolderHandle> make_folders(FileSystem& fs, const std::string& root) {
   FsStatus made = make_folder_all(fs, root);
   if (!made.ok()) return CommandError::internal("无法创建仓库目录：" + made.error().text());
+  FsResult<FolderHandle> top = fs.open_folder(root, LinkPolicy::Follow);
+  if (!top.ok()) return CommandError::internal("无法创建仓库目录：" + top.error().text());
+  // Each folder once, however many rows go through it.
+  std::map<std::string, FolderHandle, std::less<>> opened;
   for (std::string_view folder : kWorkspaceFolders) {
-    FsStatus sub = make_folder_all(fs, join_path(root, folder));
-    if (!sub.ok()) {
-      return CommandError::internal("无法创建目录 " + std::string(folder) + "：" + sub.error().text());
+    FolderHandle parent = *top;
+    std::string at;
+    for (const PathComponent& part : path_components(folder)) {
+      at = at.empty() ? std::string(part.text) : at + "/" + std::string(part.text);
+      if (auto found = opened.find(at); found != opened.end()) {
+        parent = found->second;
+        continue;
+      }
+      Result<FolderHandle, FolderWalkFailure> next = make_folders_below(fs, parent, part.text);
+      if (!next.ok()) {
+        return CommandError::internal("无法创建目录 " + at + "：" + next.error().error.text());
+      }
+      parent = opened.emplace(at, std::move(next).value()).first->second;
     }
   }
-  return {};
+  return std::move(top).value();
 }
 
-// Writes the manifest unless one appeared meanwhile.
-Result<void> write_manifest(FileSystem& fs, const std::string& root, const Uuid& workspace_id,
+// Writes the manifest into the open root unless one appeared meanwhile.
+Result<void> write_manifest(FileSystem& fs, const FolderHandle& root, const Uuid& workspace_id,
                             const Uuid& creator) {
   const std::string text = new_manifest_text(workspace_id, creator, Timestamp::now());
-  Result<bool, OsError> written =
-      write_whole_file(fs, join_path(root, kManifestFileName), text, WholeFileMode::CreateOnly);
-  if (!written.ok()) return CommandError::internal("无法写入清单：" + written.error().text());
-  if (!*written) return existing_manifest_error();
+  Result<CreateOutcome, AtomicWriteFailure> written = write_through_temp(
+      fs, root, kManifestFileName, text, AtomicCommit::NoReplace);
+  if (!written.ok()) return CommandError::internal("无法写入清单：" + written.error().error.text());
+  if (*written == CreateOutcome::AlreadyExists) return existing_manifest_error();
   return {};
 }
 
@@ -63,11 +85,12 @@ Result<MutationResult<WorkspaceStatus>> create_workspace(std::string parent_path
   const std::string root = join_path(parent_path, name);
   if (fs.lstat(join_path(root, kManifestFileName)).ok()) return existing_manifest_error();
 
-  if (Result<void> made = make_folders(fs, root); !made.ok()) return std::move(made).error();
+  Result<FolderHandle> top = make_folders(fs, root);
+  if (!top.ok()) return std::move(top).error();
   const Uuid workspace_id = Uuid::random_v4();
   Result<Uuid, std::string> device = Uuid::parse(state.device_id());
   const Uuid creator = device.ok() ? *device : Uuid::random_v4();
-  if (Result<void> written = write_manifest(fs, root, workspace_id, creator); !written.ok()) {
+  if (Result<void> written = write_manifest(fs, *top, workspace_id, creator); !written.ok()) {
     return std::move(written).error();
   }
   Result<std::string> canonical = load_workspace_manifest(fs, root);

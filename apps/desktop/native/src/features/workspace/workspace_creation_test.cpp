@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,30 @@ TEST_F(CreationTest, AManifestThatAppearsMeanwhileIsKept) {
   EXPECT_EQ(created.error(), CommandError::validation(std::string(kExistingManifestMessage)));
   EXPECT_EQ(manifest_of("parent/ws").workspace_id.to_string(), service_test::kWorkspaceB);
   EXPECT_EQ(hooked.pending(), 0u);
+}
+
+// Below the folder the workspace is made in nothing follows a link: a link where one of its
+// folders should be stops the creation with the link's path, and nothing is made or
+// written where it points.
+TEST_F(CreationTest, ALinkWhereAFolderOfTheWorkspaceShouldBeStopsTheCreationAndIsNamed) {
+  for (const std::string link : {"system", "people", "attachments", "system/tombstones"}) {
+    SCOPED_TRACE(link);
+    std::filesystem::remove_all(scratch.at("parent"));
+    std::filesystem::remove_all(scratch.at("elsewhere"));
+    scratch.make_dirs("parent/ws/system");
+    scratch.make_dirs("elsewhere");
+    if (link == "system") std::filesystem::remove(scratch.at("parent/ws/system"));
+    std::filesystem::create_directory_symlink(scratch.at("elsewhere"), scratch.at("parent/ws/" + link));
+
+    Result<MutationResult<WorkspaceStatus>> created = create_workspace(scratch.at("parent"), "ws", state);
+    ASSERT_FALSE(created.ok());
+    EXPECT_EQ(created.error(),
+              CommandError::internal("无法创建目录 " + link + "：" + OsError{ELOOP}.text()));
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.at("elsewhere")));
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch.at("parent/ws/" + link)));
+    EXPECT_FALSE(scratch.exists("parent/ws/quillory.workspace.json"));
+    EXPECT_FALSE(state.workspace().is_workspace_connected());
+  }
 }
 
 TEST_F(CreationTest, FailuresOfTheSteps) {
