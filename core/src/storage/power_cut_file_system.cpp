@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -20,25 +21,161 @@ std::string folder_of(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// A file's content: what is on the device, and what was written but not yet flushed.
+// A file's content: what is on the device, and the writes and cuts made since its last flush.
 struct Inode {
   std::string durable;
-  std::optional<std::string> unflushed;
+  std::vector<const DiskChange*> pending;
 };
 
 constexpr int kFolder = -1;
 
-// A change of a folder entry, with the file it concerns.
+// A change of a folder entry, with the file it concerns and the folders whose flush is
+// still due before it is sure (a rename waits for both of its folders).
 struct EntryChange {
   const DiskChange* change;
   int inode;
-  bool flushed = false;
+  std::set<std::string> waiting;
 };
+
+void apply(std::string& content, const DiskChange& change, bool zeros = false, size_t keep = 0) {
+  if (change.kind == Kind::Truncate) {
+    content.resize(static_cast<size_t>(change.offset), '\0');
+    return;
+  }
+  const size_t length = keep > 0 ? keep : change.bytes.size();
+  const size_t at = static_cast<size_t>(change.offset);
+  if (content.size() < at + length) content.resize(at + length, '\0');
+  if (zeros) {
+    content.replace(at, length, length, '\0');
+  } else {
+    content.replace(at, length, change.bytes, 0, length);
+  }
+}
+
+std::string content_after(const Inode& file, FileFate fate) {
+  std::string content = file.durable;
+  switch (fate) {
+    case FileFate::Lost:
+      break;
+    case FileFate::Whole:
+    case FileFate::ZeroFilled:
+      for (const DiskChange* change : file.pending) {
+        apply(content, *change, fate == FileFate::ZeroFilled);
+      }
+      break;
+    case FileFate::Torn: {
+      // The first half of the changes, and half of the one in the middle.
+      const size_t whole = file.pending.size() / 2;
+      for (size_t i = 0; i < whole; ++i) apply(content, *file.pending[i]);
+      const DiskChange& middle = *file.pending[whole];
+      if (middle.kind == Kind::Write && middle.bytes.size() >= 2) {
+        apply(content, middle, false, middle.bytes.size() / 2);
+      }
+      break;
+    }
+  }
+  return content;
+}
+
+// Adds every set of up to `most` of the `n` changes, marked `member`, the rest not.
+void add_small_sets(size_t n, size_t most, bool member, std::set<std::vector<bool>>& sets) {
+  std::vector<bool> chosen(n, !member);
+  auto pick = [&](auto&& self, size_t from, size_t left) -> void {
+    sets.insert(chosen);
+    if (left == 0) return;
+    for (size_t i = from; i < n; ++i) {
+      chosen[i] = member;
+      self(self, i + 1, left - 1);
+      chosen[i] = !member;
+    }
+  };
+  pick(pick, 0, most);
+}
+
+// Which of `n` unflushed folder changes survive, in each state to try.
+std::vector<std::vector<bool>> survivor_sets(size_t n, uint64_t seed) {
+  std::set<std::vector<bool>> sets;
+  if (n <= PowerCutFileSystem::kAllEntrySubsets) {
+    for (uint64_t mask = 0; mask < (uint64_t{1} << n); ++mask) {
+      std::vector<bool> kept(n);
+      for (size_t i = 0; i < n; ++i) kept[i] = ((mask >> i) & 1) != 0;
+      sets.insert(std::move(kept));
+    }
+  } else {
+    add_small_sets(n, PowerCutFileSystem::kFewChanges, false, sets);
+    add_small_sets(n, PowerCutFileSystem::kFewChanges, true, sets);
+    std::mt19937_64 random(seed);
+    for (size_t drawn = 0; drawn < PowerCutFileSystem::kSampledSubsets; ++drawn) {
+      std::vector<bool> kept(n);
+      for (size_t i = 0; i < n; ++i) kept[i] = (random() & 1) != 0;
+      sets.insert(std::move(kept));
+    }
+  }
+  return {sets.begin(), sets.end()};
+}
+
+// The fates to try for `m` files with unflushed data.
+std::vector<std::vector<FileFate>> fate_sets(size_t m, uint64_t seed) {
+  constexpr std::array<FileFate, kFileFateCount> kFates = {FileFate::Lost, FileFate::Torn,
+                                                           FileFate::ZeroFilled, FileFate::Whole};
+  std::set<std::vector<FileFate>> sets;
+  if (m <= PowerCutFileSystem::kAllFileFates) {
+    size_t count = 1;
+    for (size_t i = 0; i < m; ++i) count *= kFileFateCount;
+    for (size_t code = 0; code < count; ++code) {
+      std::vector<FileFate> fates(m);
+      size_t rest = code;
+      for (size_t i = 0; i < m; ++i, rest /= kFileFateCount) fates[i] = kFates[rest % kFileFateCount];
+      sets.insert(std::move(fates));
+    }
+  } else {
+    sets.insert(std::vector<FileFate>(m, FileFate::Lost));
+    sets.insert(std::vector<FileFate>(m, FileFate::Whole));
+    for (size_t i = 0; i < m; ++i) {
+      for (FileFate fate : kFates) {
+        std::vector<FileFate> fates(m, FileFate::Whole);
+        fates[i] = fate;
+        sets.insert(std::move(fates));
+      }
+    }
+    std::mt19937_64 random(seed);
+    for (size_t drawn = 0; drawn < PowerCutFileSystem::kSampledFates; ++drawn) {
+      std::vector<FileFate> fates(m);
+      for (FileFate& fate : fates) fate = kFates[random() % kFileFateCount];
+      sets.insert(std::move(fates));
+    }
+  }
+  return {sets.begin(), sets.end()};
+}
 
 }  // namespace
 
+void CutTally::add(const CutImages& cut) {
+  ++cuts;
+  states += cut.images.size();
+  entry_subsets += cut.entry_subsets;
+  combinations += cut.combinations;
+  for (size_t i = 0; i < kFileFateCount; ++i) file_fates[i] += cut.file_fates[i];
+}
+
+std::string CutTally::summary() const {
+  return std::to_string(cuts) + " cut points, " + std::to_string(states) + " states (" +
+         std::to_string(entry_subsets) + " folder-change subsets, " +
+         std::to_string(combinations) + " combinations; file fates: " +
+         std::to_string(file_fates[0]) + " lost, " + std::to_string(file_fates[1]) + " torn, " +
+         std::to_string(file_fates[2]) + " zero-filled, " + std::to_string(file_fates[3]) +
+         " whole)";
+}
+
 PowerCutFileSystem::PowerCutFileSystem(FileSystem& inner, std::string folder)
     : ForwardingFileSystem(inner), folder_(std::move(folder)), base_(read_image(folder_)) {}
+
+void PowerCutFileSystem::restart() {
+  FolderImage now = read_image(folder_);
+  std::lock_guard lock(mutex_);
+  base_ = std::move(now);
+  changes_.clear();
+}
 
 std::vector<DiskChange> PowerCutFileSystem::changes() const {
   std::lock_guard lock(mutex_);
@@ -50,44 +187,54 @@ size_t PowerCutFileSystem::change_count() const {
   return changes_.size();
 }
 
-std::vector<FolderImage> PowerCutFileSystem::images_after(size_t prefix) const {
-  std::vector<DiskChange> all = changes();
+CutImages PowerCutFileSystem::cut_images(size_t prefix) const {
+  std::vector<DiskChange> all;
+  FolderImage base;
+  {
+    std::lock_guard lock(mutex_);
+    all = changes_;
+    base = base_;
+  }
   if (prefix > all.size()) prefix = all.size();
 
   // The namespace as the running system saw it, to know which file each change concerns.
   std::vector<Inode> inodes;
   std::map<std::string, int> base_names;
-  for (const auto& [path, content] : base_) {
+  for (const auto& [path, content] : base) {
     if (!content) {
       base_names[path] = kFolder;
       continue;
     }
-    inodes.push_back(Inode{*content, std::nullopt});
+    inodes.push_back(Inode{*content, {}});
     base_names[path] = static_cast<int>(inodes.size()) - 1;
   }
   std::map<std::string, int> live = base_names;
+  auto file_at = [&](const std::string& path) -> Inode* {
+    auto it = live.find(path);
+    if (it == live.end() || it->second == kFolder) return nullptr;
+    return &inodes[static_cast<size_t>(it->second)];
+  };
   std::vector<EntryChange> entries;
   for (size_t i = 0; i < prefix; ++i) {
     const DiskChange& change = all[i];
     switch (change.kind) {
       case Kind::MakeFolder:
         live[change.path] = kFolder;
-        entries.push_back(EntryChange{&change, kFolder});
+        entries.push_back(EntryChange{&change, kFolder, {folder_of(change.path)}});
         break;
       case Kind::Create:
         inodes.push_back(Inode{});
         live[change.path] = static_cast<int>(inodes.size()) - 1;
-        entries.push_back(EntryChange{&change, live[change.path]});
+        entries.push_back(EntryChange{&change, live[change.path], {folder_of(change.path)}});
         break;
       case Kind::Write:
-        if (auto it = live.find(change.path); it != live.end() && it->second != kFolder) {
-          inodes[static_cast<size_t>(it->second)].unflushed = change.bytes;
-        }
+      case Kind::Truncate:
+        if (Inode* file = file_at(change.path)) file->pending.push_back(&change);
         break;
       case Kind::FlushFile:
-        if (auto it = live.find(change.path); it != live.end() && it->second != kFolder) {
-          Inode& inode = inodes[static_cast<size_t>(it->second)];
-          if (inode.unflushed) inode.durable = *std::exchange(inode.unflushed, std::nullopt);
+        if (Inode* file = file_at(change.path)) {
+          file->durable = content_after(*file, FileFate::Whole);
+          file->pending.clear();
         }
         break;
       case Kind::Rename: {
@@ -95,35 +242,36 @@ std::vector<FolderImage> PowerCutFileSystem::images_after(size_t prefix) const {
         int inode = it == live.end() ? kFolder : it->second;
         if (it != live.end()) live.erase(it);
         live[change.to] = inode;
-        entries.push_back(EntryChange{&change, inode});
+        entries.push_back(
+            EntryChange{&change, inode, {folder_of(change.path), folder_of(change.to)}});
         break;
       }
-      case Kind::Unlink:
-        live.erase(change.path);
-        entries.push_back(EntryChange{&change, kFolder});
+      case Kind::Unlink: {
+        auto it = live.find(change.path);
+        int inode = it == live.end() ? kFolder : it->second;
+        if (it != live.end()) live.erase(it);
+        entries.push_back(EntryChange{&change, inode, {folder_of(change.path)}});
         break;
+      }
       case Kind::FlushFolder:
-        for (EntryChange& entry : entries) {
-          const std::string& changed =
-              entry.change->kind == Kind::Rename ? entry.change->to : entry.change->path;
-          if (folder_of(changed) == change.path) entry.flushed = true;
-        }
+        for (EntryChange& entry : entries) entry.waiting.erase(change.path);
         break;
     }
   }
 
   std::vector<size_t> unflushed;
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (!entries[i].flushed) unflushed.push_back(i);
+    if (!entries[i].waiting.empty()) unflushed.push_back(i);
   }
-  bool any_torn = false;
-  for (const Inode& inode : inodes) any_torn = any_torn || inode.unflushed.has_value();
 
+  CutImages out;
   std::set<FolderImage> images;
-  for (size_t survivors = 0; survivors <= unflushed.size(); ++survivors) {
+  const uint64_t seed = 0x5eedc0de ^ prefix;
+  for (const std::vector<bool>& kept : survivor_sets(unflushed.size(), seed)) {
+    ++out.entry_subsets;
     std::vector<bool> applies(entries.size(), false);
-    for (size_t i = 0; i < entries.size(); ++i) applies[i] = entries[i].flushed;
-    for (size_t i = 0; i < survivors; ++i) applies[unflushed[i]] = true;
+    for (size_t i = 0; i < entries.size(); ++i) applies[i] = entries[i].waiting.empty();
+    for (size_t i = 0; i < unflushed.size(); ++i) applies[unflushed[i]] = kept[i];
 
     std::map<std::string, int> names = base_names;
     auto has_folder = [&](const std::string& folder) {
@@ -151,29 +299,44 @@ std::vector<FolderImage> PowerCutFileSystem::images_after(size_t prefix) const {
           break;
       }
     }
-    for (bool torn : {false, true}) {
-      if (torn && !any_torn) break;
+
+    // What can be reached: parents sort before their children, and an entry whose folder
+    // did not survive is lost with it.
+    std::vector<std::pair<const std::string*, int>> reachable;
+    std::set<std::string_view> folders;
+    std::vector<size_t> unsure_files;  // indices into `reachable`
+    for (const auto& [path, inode] : names) {
+      const std::string parent = folder_of(path);
+      if (!parent.empty() && !folders.contains(parent)) continue;
+      if (inode == kFolder) folders.insert(path);
+      if (inode != kFolder && !inodes[static_cast<size_t>(inode)].pending.empty()) {
+        unsure_files.push_back(reachable.size());
+      }
+      reachable.emplace_back(&path, inode);
+    }
+
+    for (const std::vector<FileFate>& fates : fate_sets(unsure_files.size(), seed)) {
+      ++out.combinations;
+      std::vector<std::optional<FileFate>> fate_of(reachable.size());
+      for (size_t i = 0; i < unsure_files.size(); ++i) {
+        fate_of[unsure_files[i]] = fates[i];
+        ++out.file_fates[static_cast<size_t>(fates[i])];
+      }
       FolderImage image;
-      for (const auto& [path, inode] : names) {
-        // Parents sort before their children: an entry whose folder did not survive is
-        // not reachable.
-        const std::string parent = folder_of(path);
-        if (!parent.empty() && image.find(parent) == image.end()) continue;
+      for (size_t i = 0; i < reachable.size(); ++i) {
+        const auto& [path, inode] = reachable[i];
         if (inode == kFolder) {
-          image[path] = std::nullopt;
+          image.emplace(*path, std::nullopt);
           continue;
         }
         const Inode& file = inodes[static_cast<size_t>(inode)];
-        if (!file.unflushed) {
-          image[path] = file.durable;
-        } else {
-          image[path] = torn ? file.unflushed->substr(0, file.unflushed->size() / 2) : std::string();
-        }
+        image.emplace(*path, fate_of[i] ? content_after(file, *fate_of[i]) : file.durable);
       }
       images.insert(std::move(image));
     }
   }
-  return std::vector<FolderImage>(images.begin(), images.end());
+  out.images.assign(images.begin(), images.end());
+  return out;
 }
 
 void PowerCutFileSystem::materialize(const FolderImage& image, const std::string& into) {
@@ -204,10 +367,10 @@ FolderImage PowerCutFileSystem::read_image(const std::string& folder) {
 }
 
 void PowerCutFileSystem::record(Kind kind, const std::string& path, const std::string& to,
-                                std::string_view bytes) {
+                                std::string_view bytes, uint64_t offset) {
   std::optional<std::string> below = path_below(folder_, path);
   if (!below) return;
-  DiskChange change{kind, *below, {}, std::string(bytes)};
+  DiskChange change{kind, *below, {}, std::string(bytes), offset};
   if (kind == Kind::Rename) {
     std::optional<std::string> target = path_below(folder_, to);
     if (!target) return;
@@ -293,6 +456,12 @@ FsStatus PowerCutFileSystem::remove_file_at(const FolderHandle& dir, const std::
 FsStatus PowerCutFileSystem::sync_folder(const FolderHandle& dir) {
   FsStatus synced = inner().sync_folder(dir);
   if (synced.ok()) record(Kind::FlushFolder, dir.path());
+  return synced;
+}
+
+FsStatus PowerCutFileSystem::sync_file_at(const FolderHandle& dir, const std::string& name) {
+  FsStatus synced = inner().sync_file_at(dir, name);
+  if (synced.ok()) record(Kind::FlushFile, join_path(dir.path(), name));
   return synced;
 }
 
