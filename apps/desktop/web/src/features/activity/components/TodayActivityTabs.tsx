@@ -1,6 +1,6 @@
 import { forwardRef, useState } from 'react';
 import type { InteractionView, ReminderView, TodayOverview } from '../../../entities/records';
-import { formatShortDateTime } from '../hooks/activityFormat';
+import { dateText } from '../../../shell/i18n/dateText';
 import { initialActivityTab, type ActivityTab } from '../hooks/todayDeck';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { RowActions, type RowAction } from './RowActions';
@@ -16,6 +16,7 @@ export interface TodayActivityTabsProps {
   onFollowUp: (interaction: InteractionView) => void;
 }
 
+const UNSET_TIME = '时间未设置';
 const SMALL_BUTTON = 'app-button-ghost !h-7 !px-2 text-xs';
 const ACTIONS_CLASS = 'mt-1 flex gap-1';
 
@@ -46,7 +47,7 @@ function ReminderCard({ reminder, urgent, actions }: { reminder: ReminderView; u
       <p className="text-xs text-ink-500">
         {reminder.person !== null ? <RecordText text={reminder.person.name} /> : <span>未关联人物</span>}
         {' · '}
-        <span>{formatShortDateTime(reminder.due_at, '时间未设置')}</span>
+        <span>{dateText(reminder.due_at, 'dateTime') ?? UNSET_TIME}</span>
       </p>
       <RowActions className={ACTIONS_CLASS} buttonClassName={SMALL_BUTTON} actions={actions} />
     </li>
@@ -137,7 +138,7 @@ export const TodayActivityTabs = forwardRef<HTMLElement, TodayActivityTabsProps>
             <p className="text-xs text-ink-500">
               <span>{interaction.interaction_type}</span>
               {' · '}
-              <span>{formatShortDateTime(interaction.occurred_at, '时间未设置')}</span>
+              <span>{dateText(interaction.occurred_at, 'dateTime') ?? UNSET_TIME}</span>
             </p>
             <RowActions
               className={ACTIONS_CLASS}
