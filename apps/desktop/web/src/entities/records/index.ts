@@ -55,7 +55,6 @@ export {
   roleGroupOf,
 } from './components/projectLabels';
 export { editsOnto } from './hooks/editsOnto';
-export { navigateTo } from './hooks/navigateTo';
 export { offerDownload } from './hooks/offerDownload';
 export { useOpeningCount } from './hooks/useOpeningCount';
 export { useRecordSave } from './hooks/useRecordSave';

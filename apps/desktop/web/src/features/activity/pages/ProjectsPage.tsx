@@ -21,6 +21,7 @@ import { FilterSelect } from '../components/FilterSelect';
 import { ProjectCard } from '../components/ProjectCard';
 import { ProjectEditor } from '../components/ProjectEditor';
 import { WindowedList } from '../components/WindowedList';
+import { tidyAddress } from '../../../shell/navigation/openAddress';
 
 const SEARCH_PAUSE_MS = 180;
 const TILE_STATUSES = PROJECT_STATUSES.slice(0, 5);
@@ -95,7 +96,7 @@ export function ProjectsPage(): JSX.Element {
   const closeDrawer = (): void => {
     setDrawerOpen(false);
     setShown(null);
-    if (new URLSearchParams(window.location.search).has('project')) window.history.replaceState(null, '', '/projects');
+    if (new URLSearchParams(window.location.search).has('project')) tidyAddress('/projects');
   };
 
   const removeProject = async (): Promise<void> => {

@@ -1,5 +1,6 @@
 import { useEffect, useRef } from 'react';
 import { readPersonsAddress, type ManagePanel } from './personsAddress';
+import { tidyAddress } from '../../../shell/navigation/openAddress';
 
 export interface PersonsAddressHandlers {
   onManage: (panel: ManagePanel) => void;
@@ -24,7 +25,7 @@ export function useFollowPersonsAddress(handlers: PersonsAddressHandlers): void 
       if (address.manage !== null) onManage(address.manage);
       onStaleOnly(address.staleOnly);
       if (address.newPerson) {
-        window.history.replaceState(window.history.state, '', '/persons');
+        tidyAddress('/persons');
         onNewPerson();
       }
       if (address.personId !== null && !openedPersons.current.has(address.personId)) {

@@ -22,6 +22,7 @@ import { hasFilters } from '../hooks/usePersonList';
 import { usePersonReferences } from '../hooks/usePersonReferences';
 import { usePersonSelection } from '../hooks/usePersonSelection';
 import { usePersonsQuery } from '../hooks/usePersonsQuery';
+import { tidyAddress } from '../../../shell/navigation/openAddress';
 
 interface FormState {
   open: boolean;
@@ -88,7 +89,7 @@ export function PersonsPage(): JSX.Element {
         staleOnly={filters.staleOnly}
         onClearStale={() => {
           query.changeFilters({ staleOnly: false });
-          window.history.replaceState(window.history.state, '', '/persons');
+          tidyAddress('/persons');
         }}
       />
       <FormMessage text={error} />
