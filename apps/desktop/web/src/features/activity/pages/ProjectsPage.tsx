@@ -22,6 +22,7 @@ import { ProjectCard } from '../components/ProjectCard';
 import { ProjectEditor } from '../components/ProjectEditor';
 import { WindowedList } from '../components/WindowedList';
 import { tidyAddress } from '../../../shell/navigation/openAddress';
+import { recordNumberOf } from '../../../shell/navigation/recordNumberOf';
 
 const SEARCH_PAUSE_MS = 180;
 const TILE_STATUSES = PROJECT_STATUSES.slice(0, 5);
@@ -43,10 +44,7 @@ export function projectDeleteQuestion(name: string): string {
 
 /** The project number an address asks for, or null when it names none above 0. */
 export function projectNumberOf(search: string): number | null {
-  const raw = new URLSearchParams(search).get('project');
-  if (raw === null || !/^[0-9]+$/.test(raw.trim())) return null;
-  const number = Number(raw.trim());
-  return Number.isSafeInteger(number) && number > 0 ? number : null;
+  return recordNumberOf(search, 'project');
 }
 
 export function ProjectsPage(): JSX.Element {

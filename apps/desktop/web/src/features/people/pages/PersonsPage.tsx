@@ -76,7 +76,13 @@ export function PersonsPage(): JSX.Element {
     onStaleOnly: query.setStaleOnly,
     onNewPerson: () => openForm(null),
     onPerson: detail.openDetail,
+    onOrganization: setOpenOrganizationId,
   });
+
+  const closeOrganization = (): void => {
+    setOpenOrganizationId(null);
+    if (new URLSearchParams(window.location.search).has('organization')) tidyAddress('/persons');
+  };
 
   const shownDetail = detail.detail;
   return (
@@ -145,7 +151,7 @@ export function PersonsPage(): JSX.Element {
         onOpenOrganization={setOpenOrganizationId}
         onOpenTag={setOpenTagId}
       />
-      <OrganizationDetail organizationId={openOrganizationId} open={openOrganizationId !== null} onClose={() => setOpenOrganizationId(null)} />
+      <OrganizationDetail organizationId={openOrganizationId} open={openOrganizationId !== null} onClose={closeOrganization} />
       <TagDetail tagId={openTagId} open={openTagId !== null} onClose={() => setOpenTagId(null)} />
       <DeletePersonDialog
         person={deleting}
