@@ -1,4 +1,4 @@
-import { forwardRef, useState } from 'react';
+import { forwardRef, useId, useState } from 'react';
 import type { InteractionView, ReminderView, TodayOverview } from '../../../entities/records';
 import { dateText } from '../../../shell/i18n/dateText';
 import { initialActivityTab, type ActivityTab } from '../hooks/todayDeck';
@@ -59,6 +59,9 @@ export const TodayActivityTabs = forwardRef<HTMLElement, TodayActivityTabsProps>
   // Chosen once, from the overview the page opened with: a refresh never moves the tab.
   const [tab, setTab] = useState<ActivityTab>(() => initialActivityTab(overview));
   const [expanded, setExpanded] = useState(false);
+  const ids = useId();
+  const tabId = (key: ActivityTab): string => `${ids}-tab-${key}`;
+  const panelId = `${ids}-panel`;
 
   const tabs: ReadonlyArray<{ key: ActivityTab; label: string; count: number }> = [
     { key: 'today', label: '今日提醒', count: overview.today_reminders.length },
@@ -161,22 +164,28 @@ export const TodayActivityTabs = forwardRef<HTMLElement, TodayActivityTabsProps>
         今日动态
       </h2>
       <div className="flex flex-wrap gap-1.5" role="tablist">
-        {tabs.map((entry) => (
-          <button
-            key={entry.key}
-            type="button"
-            role="tab"
-            aria-selected={entry.key === tab}
-            data-tab={entry.key}
-            className={`rounded-full border px-3 py-1 text-xs ${entry.key === tab ? 'border-moss-600 bg-moss-50 text-moss-700' : 'border-paper-200 text-ink-600'}`}
-            onClick={() => select(entry.key)}
-          >
-            <span>{entry.label}</span> <span>{entry.count}</span>
-          </button>
-        ))}
+        {tabs.map((entry) => {
+          // A tab is selected only while its panel shows: the folded tabs hold no selection.
+          const selected = expanded && entry.key === tab;
+          return (
+            <button
+              key={entry.key}
+              id={tabId(entry.key)}
+              type="button"
+              role="tab"
+              aria-selected={selected}
+              aria-controls={selected ? panelId : undefined}
+              data-tab={entry.key}
+              className={`rounded-full border px-3 py-1 text-xs ${selected ? 'border-moss-600 bg-moss-50 text-moss-700' : 'border-paper-200 text-ink-600'}`}
+              onClick={() => select(entry.key)}
+            >
+              <span>{entry.label}</span> <span>{entry.count}</span>
+            </button>
+          );
+        })}
       </div>
       {expanded && (
-        <div className="mt-3" role="tabpanel">
+        <div id={panelId} className="mt-3" role="tabpanel" aria-labelledby={tabId(tab)}>
           {panel}
         </div>
       )}

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { FormMessage } from '../../../shell/ui/FormMessage';
 import { errorText } from '../../../shell/ui/errorText';
@@ -41,6 +41,9 @@ export function PersonsPage(): JSX.Element {
   const [bulkFailures, setBulkFailures] = useState<string | null>(null);
   const selection = usePersonSelection(list.items.map((person) => person.id));
   const [form, setForm] = useState<FormState>({ open: false, personId: null, key: 0 });
+  // A form the address opened (the new-person shortcut from another page) has no opener left
+  // to take the focus back: the page's own button for a new person takes it.
+  const addPersonRef = useRef<HTMLButtonElement>(null);
   const [deleting, setDeleting] = useState<{ id: number; name: string } | null>(null);
   const [bulkOpen, setBulkOpen] = useState(false);
   const [managePanel, setManagePanel] = useState<ManagePanel | null>(null);
@@ -87,7 +90,7 @@ export function PersonsPage(): JSX.Element {
   const shownDetail = detail.detail;
   return (
     <div className="flex h-full flex-col gap-4">
-      <PersonsHeader onManage={setManagePanel} onImportContacts={contactsImport.openDialog} onAddPerson={() => openForm(null)} />
+      <PersonsHeader onManage={setManagePanel} onImportContacts={contactsImport.openDialog} onAddPerson={() => openForm(null)} addPersonRef={addPersonRef} />
       <PersonFilterBar filters={filters} organizations={organizations} tags={tags} onChange={query.changeFilters} />
       <PersonCountLine
         total={list.total}
@@ -138,6 +141,7 @@ export function PersonsPage(): JSX.Element {
         onTagCreated={references.onTagCreated}
         onClose={closeForm}
         onSaved={closeForm}
+        returnFocusTo={addPersonRef}
       />
       <PersonDetailDialog
         profile={shownDetail}
