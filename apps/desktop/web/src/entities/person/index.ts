@@ -72,7 +72,6 @@ export {
   normalizeSocialAccount,
   accountLabel,
 } from './components/socialAccounts';
-export { TAG_CHIP_CLASS, tagTint } from './components/tagTint';
 export {
   applyImportPayload,
   DEFAULT_TAG_COLOR,

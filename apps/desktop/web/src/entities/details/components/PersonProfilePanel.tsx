@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
-import { tagTint, type PersonProfile, PersonAvatar } from '../../person';
+import { type PersonProfile, PersonAvatar } from '../../person';
+import { TAG_CHIP_CLASS, tagChipStyle } from '../../../shell/ui/tagChip';
 import { shownDate } from '../../../shell/i18n/dateText';
 import { ChevronDown } from 'lucide-react';
 import { RecordText } from '../../../shell/ui/RecordText';
@@ -119,8 +120,8 @@ export function PersonProfilePanel({
                 <button
                   key={tag.id}
                   type="button"
-                  className="rounded-full border px-2 py-0.5 text-xs font-medium text-ink-800"
-                  style={tagTint(tag.color)}
+                  className={`rounded-full px-2 py-0.5 text-xs font-medium ${TAG_CHIP_CLASS}`}
+                  style={tagChipStyle(tag.color)}
                   onClick={() => onOpenTag?.(tag.id)}
                 >
                   <RecordText text={tag.name} />

@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { Pencil } from 'lucide-react';
 import { RecordText } from '../../../shell/ui/RecordText';
+import { TAG_CHIP_CLASS, tagChipStyle } from '../../../shell/ui/tagChip';
 import { type ProjectProfile, projectStatusChipClass, projectStatusLabel } from '../../records';
 import { shownDate } from '../../../shell/i18n/dateText';
 
@@ -36,8 +37,8 @@ export function ProjectSummary({ profile, onEdit, onOpenTag }: ProjectSummaryPro
               <button
                 key={`${tag.id}-${index}`}
                 type="button"
-                className="rounded-full px-2.5 py-0.5 text-xs font-medium"
-                style={{ color: tag.color || undefined, backgroundColor: tag.color ? `${tag.color}1a` : undefined }}
+                className={`rounded-full px-2.5 py-0.5 text-xs font-medium ${TAG_CHIP_CLASS}`}
+                style={tagChipStyle(tag.color)}
                 onClick={() => onOpenTag?.(tag.id)}
               >
                 <RecordText text={tag.name} />
