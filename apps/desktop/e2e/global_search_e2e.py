@@ -1,6 +1,7 @@
 """The top bar's search in the real window: what is typed is looked up among persons,
 organizations, tags and interactions; the matches are listed under the field, reached with the
-arrow keys and opened with Enter or a click, each on its own page. The sidebar's second group
+arrow keys and opened with Enter or a click, each on its own page (an organization and a tag in
+their own detail panels). The sidebar's second group
 opens the reminders, projects, archives and tags pages."""
 
 import json
@@ -79,6 +80,28 @@ return window.location.pathname === '/persons'
 """, 15)
     h.check("Enter opens the person's detail on the people page", bool(detail),
             h.driver.script("return window.location.pathname + window.location.search;"))
+
+    # an organization and a tag open their own detail panels
+    for text, address in (("青禾书店", "/persons?organization="), ("青年", "/tags?tag=")):
+        h.driver.script("document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })); return true;")
+        go(h, "/today")
+        wait_for(h.driver, "return !!document.querySelector('[data-global-search]') && !document.querySelector('[role=\"dialog\"]');", 10)
+        h.driver.script(TYPE_INTO_SEARCH, text)
+        picked = wait_for(h.driver, """
+const option = Array.from(document.querySelectorAll('[role="option"]')).find((o) => o.textContent.trim() === arguments[0]);
+if (!option) return false;
+option.click();
+return true;
+""", 10, text)
+        panel = wait_for(h.driver, """
+return window.location.pathname + window.location.search
+  && Array.from(document.querySelectorAll('[role="dialog"]')).some((d) => {
+    const title = document.getElementById(d.getAttribute('aria-labelledby') || '');
+    return title && title.textContent.trim() === arguments[0];
+  });
+""", 15, text)
+        where = h.driver.script("return window.location.pathname + window.location.search;")
+        h.check(f"choosing {text} opens its own detail panel", bool(picked) and bool(panel) and where.startswith(address), where)
 
     # the pages without a main entry are in the sidebar's second group
     h.driver.script("document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })); return true;")

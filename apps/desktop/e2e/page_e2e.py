@@ -82,6 +82,27 @@ return a && a.hasAttribute("data-global-search");
     h.check("Ctrl+K focuses the search field", bool(focused),
             h.driver.script("return document.activeElement && document.activeElement.outerHTML.slice(0, 120);"))
 
+    # N on the Today page opens the new-person form on the people page; the control that had the
+    # focus went with its page, so Escape gives the focus to the people page's own add button.
+    h.driver.script("window.history.pushState(null, '', '/today');"
+                    "window.dispatchEvent(new PopStateEvent('popstate')); return true;")
+    on_today = wait_for(h.driver, """
+const button = document.querySelector('main button');
+if (!button) return false;
+button.focus();
+return document.activeElement === button;
+""", 10)
+    press(h, "n")
+    opened = wait_for(h.driver, "return !!document.querySelector('[role=\"dialog\"] input');", 10)
+    wait_for(h.driver, "return !!document.activeElement && !!document.activeElement.closest('[role=\"dialog\"]');", 5)
+    press(h, "\ue00c")
+    back = wait_for(h.driver, """
+const a = document.activeElement;
+return !document.querySelector('[role="dialog"]') && a && a.closest('main') && a.textContent.trim() === "Add people";
+""", 5)
+    h.check("Escape on the form N opened leaves the focus on the people page's add button", bool(on_today) and bool(opened) and bool(back),
+            h.driver.script("return document.activeElement && document.activeElement.outerHTML.slice(0, 120);"))
+
 
 def settings_checks(h):
     h.driver.script("document.activeElement && document.activeElement.blur(); return true;")

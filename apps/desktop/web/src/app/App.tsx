@@ -18,6 +18,7 @@ import { errorText } from '../shell/ui/errorText';
 import { hasOpenModal } from '../shell/ui/modalStack';
 import { AppErrorBoundary } from './AppErrorBoundary';
 import { useNavigationStore } from '../shell/navigation/navigationStore';
+import { openAddress } from '../shell/navigation/openAddress';
 import { ROUTE_PAGES } from './routePages';
 import { useRouteSync } from '../shell/navigation/routeSync';
 import { ROUTE_KEYS, type RouteKey } from '../shell/navigation/routeKeys';
@@ -49,7 +50,6 @@ export function App(): JSX.Element {
   const client = useQueryClient();
   const activeRoute = useNavigationStore((state) => state.activeRoute);
   const searchQuery = useNavigationStore((state) => state.searchQuery);
-  const setActiveRoute = useNavigationStore((state) => state.setActiveRoute);
   const setSearchQuery = useNavigationStore((state) => state.setSearchQuery);
   const setRuntimeStatus = useRuntimeStatusStore((state) => state.setRuntimeStatus);
   const [status, setStatus] = useState<WorkspaceStatus | null>(null);
@@ -112,23 +112,12 @@ export function App(): JSX.Element {
     return () => window.removeEventListener(OPEN_SETTINGS_EVENT, open);
   }, []);
 
-  const navigate = useCallback(
-    (route: RouteKey) => {
-      window.history.pushState(null, '', `/${route}`);
-      setActiveRoute(route);
-    },
-    [setActiveRoute],
-  );
+  const navigate = useCallback((route: RouteKey) => openAddress(`/${route}`), []);
 
   const shortcuts = useMemo(
     () =>
       buildShortcutMap({
-        onNewPerson: () => {
-          window.history.pushState(null, '', '/persons?new=true');
-          setActiveRoute('persons');
-          // An open people page reads its address again on a history move.
-          window.dispatchEvent(new PopStateEvent('popstate'));
-        },
+        onNewPerson: () => openAddress('/persons?new=true'),
         onNewInteraction: () => setQuickRecordOpen(true),
         onNewReminder: () => setReminderOpen(true),
         onSearch: focusSearchField,
@@ -139,24 +128,17 @@ export function App(): JSX.Element {
         },
         onNavigate: navigate,
       }),
-    [navigate, setActiveRoute],
+    [navigate],
   );
   useKeyboardShortcuts(shortcuts);
 
-  const completeSetup = useCallback(
-    (next: WorkspaceStatus) => {
-      setStatus(next);
-      setStatusError(null);
-      window.history.replaceState(null, '', '/today');
-      setActiveRoute('today');
-    },
-    [setActiveRoute],
-  );
+  const completeSetup = useCallback((next: WorkspaceStatus) => {
+    setStatus(next);
+    setStatusError(null);
+    openAddress('/today', { replace: true });
+  }, []);
 
-  const returnToday = useCallback(() => {
-    window.history.pushState(null, '', '/today');
-    setActiveRoute('today');
-  }, [setActiveRoute]);
+  const returnToday = useCallback(() => openAddress('/today'), []);
 
   const pages = useMemo(() => {
     const result: Partial<Record<RouteKey, ReactNode>> = {};

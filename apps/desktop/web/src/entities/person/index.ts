@@ -65,7 +65,6 @@ export { OrganizationPicker, type OrganizationPickerProps } from './components/O
 export { PersonAvatar, type PersonAvatarSize } from './components/PersonAvatar';
 export { PersonPicker, toggledSelection, type PersonPickerProps } from './components/PersonPicker';
 export { avatarPresets, avatarImageSource, normalizeAvatarValue, type AvatarPreset } from './components/avatarPresets';
-export { formatDate, formatDateTime, formatMonthDay } from './components/personDates';
 export {
   socialPlatforms,
   mergeSocialAccounts,
@@ -73,13 +72,11 @@ export {
   normalizeSocialAccount,
   accountLabel,
 } from './components/socialAccounts';
-export { TAG_CHIP_CLASS, tagTint } from './components/tagTint';
 export {
   applyImportPayload,
   DEFAULT_TAG_COLOR,
   EMPTY_TAG_FORM,
   FALLBACK_RELATION_TYPES,
-  formatDetailTime,
   isAccessRefusal,
   moreWarningsText,
   nextSortOrder,

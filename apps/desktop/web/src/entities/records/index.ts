@@ -43,8 +43,6 @@ export { SNOOZE_CHOICES, SNOOZED_TO_CUSTOM, snoozeDueAt } from './components/rem
 export {
   DEFAULT_ORGANIZATION_ROLE,
   DEFAULT_PERSON_ROLE,
-  formatDateTime,
-  formatMonthDay,
   groupByRole,
   LEVELS,
   ORGANIZATION_ROLES,
@@ -55,9 +53,7 @@ export {
   projectStatusLabel,
   roleGroupOf,
 } from './components/projectLabels';
-export { readStoredTime, sharedDateFormat, storedTimeInputValue } from './hooks/dateFormatters';
 export { editsOnto } from './hooks/editsOnto';
-export { navigateTo } from './hooks/navigateTo';
 export { offerDownload } from './hooks/offerDownload';
 export { useOpeningCount } from './hooks/useOpeningCount';
 export { useRecordSave } from './hooks/useRecordSave';

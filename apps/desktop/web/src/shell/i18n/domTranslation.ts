@@ -1,4 +1,4 @@
-import { singularOf } from './countFragments';
+import { countedNounOf } from './countFragments';
 import { currentLanguage, translateText } from './language';
 
 /** What the page rendered into a node or attribute, and what the translator shows instead. */
@@ -40,23 +40,41 @@ function splitEdges(text: string): [string, string, string] {
   return [text.slice(0, start), text.slice(start, end), text.slice(end)];
 }
 
-/** The count written just before a node (a neighbouring text or element of digits only), or null. */
+function isBlank(node: Node): boolean {
+  return node.nodeType === Node.TEXT_NODE && (node.nodeValue ?? '').trim() === '';
+}
+
+/** The nearest sibling that is not blank text, in one direction, or null. */
+function sibling(node: Node, direction: 'previousSibling' | 'nextSibling'): Node | null {
+  let next = node[direction];
+  while (next !== null && isBlank(next)) next = next[direction];
+  return next;
+}
+
+/** Whether a node is all its parent element holds, blank text aside. */
+function aloneInParent(node: Node): boolean {
+  return sibling(node, 'previousSibling') === null && sibling(node, 'nextSibling') === null && node.parentElement !== null;
+}
+
+/**
+ * The count written just before a node, or null: a neighbouring text or element of digits
+ * only; for a text alone in its element (a tile's label under its number), the element's
+ * neighbour.
+ */
 function countBefore(node: Node): string | null {
-  let before = node.previousSibling;
-  while (before !== null && before.nodeType === Node.TEXT_NODE && (before.nodeValue ?? '').trim() === '') {
-    before = before.previousSibling;
-  }
+  let before = sibling(node, 'previousSibling');
+  if (before === null && node.parentElement !== null && aloneInParent(node)) before = sibling(node.parentElement, 'previousSibling');
   if (before === null) return null;
   const text = (before.nodeType === Node.TEXT_NODE ? before.nodeValue : before.textContent) ?? '';
   const count = text.trim();
   return /^[0-9]{1,9}$/.test(count) ? count : null;
 }
 
-/** The English of a text's trimmed core, in the singular after a count of one. */
+/** The English of a text's trimmed core, after a count in the number the count asks for. */
 function englishOf(core: string, count: string | null): string {
-  if (count === '1') {
-    const one = singularOf(core);
-    if (one !== undefined) return one;
+  if (count !== null) {
+    const noun = countedNounOf(core, count);
+    if (noun !== undefined) return noun;
   }
   return translateText(core);
 }
@@ -155,8 +173,13 @@ export function translateSubtree(start: Node): void {
 
 /** A count that changed may change the noun after it ("1 relationship", "2 relationships"). */
 function translateCountedNoun(count: Node): void {
-  let after = count.nextSibling;
-  while (after !== null && after.nodeType === Node.TEXT_NODE && (after.nodeValue ?? '').trim() === '') after = after.nextSibling;
+  let after = sibling(count, 'nextSibling');
+  // A count alone in its element: the noun is the text alone in the element after it.
+  if (after === null && count.parentElement !== null && aloneInParent(count)) {
+    const next = sibling(count.parentElement, 'nextSibling');
+    const inside = next !== null && next.nodeType === Node.ELEMENT_NODE ? next.firstChild : null;
+    after = inside !== null && inside.nodeType === Node.TEXT_NODE && aloneInParent(inside) ? inside : null;
+  }
   if (after !== null && after.nodeType === Node.TEXT_NODE) translateTextNode(after as Text);
 }
 

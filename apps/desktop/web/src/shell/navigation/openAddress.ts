@@ -2,13 +2,22 @@ import { useNavigationStore } from './navigationStore';
 import { routeFromLocation } from './routeKeys';
 
 /**
- * Moves to a page address (path and query) as a new history entry. A page already open reads
- * its address again, as on a move back or forward, so that what the address asks for (a
- * person's detail, a panel, a day) is shown there too.
+ * Moves to a page address (path and query) as a new history entry, or in place of the current
+ * one with `replace`. A page already open reads its address again, as on a move back or forward,
+ * so that what the address asks for (a person's detail, a panel, a day) is shown there too.
  */
-export function openAddress(address: string): void {
-  window.history.pushState(null, '', address);
+export function openAddress(address: string, { replace = false }: { replace?: boolean } = {}): void {
+  if (replace) window.history.replaceState(window.history.state, '', address);
+  else window.history.pushState(null, '', address);
   const path = address.split('?')[0] ?? address;
   useNavigationStore.getState().setActiveRoute(routeFromLocation(path));
   window.dispatchEvent(new PopStateEvent('popstate'));
+}
+
+/**
+ * Writes the address of the page that is shown (a detail closed, a filter cleared) in place of
+ * the current entry. Nothing moves and no page reads its address again: the page changed it.
+ */
+export function tidyAddress(address: string): void {
+  window.history.replaceState(window.history.state, '', address);
 }

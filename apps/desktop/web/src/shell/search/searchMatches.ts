@@ -49,13 +49,14 @@ export function organizationMatch(organization: OrganizationBrief): SearchMatch 
     id: organization.id,
     label: organization.name,
     detail: organization.industry ?? null,
-    // The organizations are kept in the people page's management window.
-    address: '/persons?manage=organizations',
+    // Its own detail panel, over the people page.
+    address: `/persons?organization=${organization.id}`,
   };
 }
 
 export function tagMatch(tag: TagView): SearchMatch {
-  return { kind: 'tag', id: tag.id, label: tag.name, detail: tag.description, address: '/tags' };
+  // Its own detail panel, over the tags page.
+  return { kind: 'tag', id: tag.id, label: tag.name, detail: tag.description, address: `/tags?tag=${tag.id}` };
 }
 
 export function interactionMatch(interaction: InteractionView): SearchMatch {

@@ -128,26 +128,39 @@ describe('a tag chip', () => {
     a[2] * share + b[2] * (1 - share),
     1,
   ];
-  it.each(['#ffffff', '#000000', '#ffff00', '#10b981', '#0000ff', '#ff0000', '#808080', '#f0abfc', '#06b6d4'])(
-    'in %s reads at AA on its tint in both themes',
-    (hex) => {
-      const colour = parseColour(hex);
-      for (const [surface, towards, share] of [
-        [token(light, '--color-surface'), '#000000', 0.4],
-        [token(light, '--color-background'), '#000000', 0.4],
-        [token(dark, '--color-surface'), '#ffffff', 0.4],
-        [token(dark, '--color-background'), '#ffffff', 0.4],
-      ] as const) {
-        const ground = mix(colour, parseColour(surface), 0.12);
-        const ink = mix(colour, parseColour(towards), share);
-        expect(contrast(ink, ground), `${hex} on ${surface}`).toBeGreaterThanOrEqual(4.5);
-      }
-    },
-  );
+  // The colours the window's colour chooser offers for a tag, the page's grey for a new tag and
+  // the extremes of the colour wheel.
+  const colours = [
+    '#99c1f1', '#62a0ea', '#3584e4', '#1c71d8', '#1a5fb4', '#8ff0a4', '#57e389', '#33d17a', '#2ec27e', '#26a269',
+    '#f9f06b', '#f8e45c', '#f6d32d', '#f5c211', '#e5a50a', '#ffbe6f', '#ffa348', '#ff7800', '#e66100', '#c64600',
+    '#f66151', '#ed333b', '#e01b24', '#c01c28', '#a51d2d', '#dc8add', '#c061cb', '#9141ac', '#813d9c', '#613583',
+    '#cdab8f', '#b5835a', '#986a44', '#865e3c', '#63452c', '#ffffff', '#f6f5f4', '#deddda', '#c0bfbc', '#9a9996',
+    '#77767b', '#5e5c64', '#3d3846', '#241f31', '#000000', '#64748b', '#ffff00', '#00ffff', '#0000ff', '#ff0000',
+  ];
+  // The grounds chips sit on: the surfaces of both themes, and the ones the dark theme gives
+  // to light utility grounds.
+  const grounds: ReadonlyArray<[string, Map<string, string>, string]> = [
+    ...['--color-surface', '--color-background', '--color-elevated', '--color-surface-muted'].map(
+      (name): [string, Map<string, string>, string] => [`light ${name}`, light, token(light, name)],
+    ),
+    ...['--color-surface', '--color-background', '--color-elevated', '--color-surface-muted'].map(
+      (name): [string, Map<string, string>, string] => [`dark ${name}`, dark, token(dark, name)],
+    ),
+    ['dark white grounds', dark, '#111827'],
+    ['dark paper grounds', dark, '#0f172a'],
+  ];
 
-  it('holds the shares the test computes', () => {
-    expect(css).toContain('color: color-mix(in srgb, var(--tag-color) 40%, #000000) !important;');
-    expect(css).toContain('color: color-mix(in srgb, var(--tag-color) 40%, #ffffff) !important;');
+  it.each(colours)('in %s reads at AA on its tint on every ground of both themes', (hex) => {
+    const colour = parseColour(hex);
+    for (const [name, theme, surface] of grounds) {
+      const ground = mix(colour, parseColour(surface), 0.12);
+      const ink = mix(colour, parseColour(token(theme, '--color-text-primary')), 0.35);
+      expect(contrast(ink, ground), `${hex} on ${name}`).toBeGreaterThanOrEqual(4.5);
+    }
+  });
+
+  it('holds the shares the test computes, from the theme tokens', () => {
+    expect(css).toContain('color: color-mix(in srgb, var(--tag-color) 35%, var(--color-text-primary)) !important;');
     expect(css).toContain('background-color: color-mix(in srgb, var(--tag-color) 12%, transparent) !important;');
   });
 });

@@ -1,4 +1,4 @@
-import type { FormEvent, ReactNode } from 'react';
+import type { FormEvent, ReactNode, RefObject } from 'react';
 import { FormMessage } from './FormMessage';
 import { Modal } from './Modal';
 
@@ -56,6 +56,8 @@ export interface FormDialogProps {
   footerStart?: ReactNode;
   maxWidthClassName?: string;
   zIndexClassName?: string;
+  /** Where the focus goes on closing when what opened the dialog is gone. */
+  returnFocusTo?: RefObject<HTMLElement>;
   children?: ReactNode;
 }
 
@@ -86,6 +88,7 @@ export function FormDialog({
   footerStart,
   maxWidthClassName,
   zIndexClassName,
+  returnFocusTo,
   children,
 }: FormDialogProps): JSX.Element {
   const locked = lockWhileBusy && busy;
@@ -133,6 +136,7 @@ export function FormDialog({
       footer={footer}
       maxWidthClassName={maxWidthClassName}
       zIndexClassName={zIndexClassName}
+      returnFocusTo={returnFocusTo}
     >
       {submitOnEnter ? (
         <form className={bodyClassName} data-testid={testId} onSubmit={submitted}>

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type ReactNode, type RefObject } from 'react';
 import { X } from 'lucide-react';
 import { focusableWithin } from './focusable';
 import { followAlerts } from './followAlerts';
@@ -17,6 +17,11 @@ export interface ModalProps {
   footer?: ReactNode;
   maxWidthClassName?: string;
   zIndexClassName?: string;
+  /**
+   * Where the focus goes on closing when what opened the dialog is gone: a dialog that the
+   * address opened after the page it was asked from went away.
+   */
+  returnFocusTo?: RefObject<HTMLElement>;
 }
 
 const EXIT_MS = 200;
@@ -46,14 +51,18 @@ export function Modal({
   footer,
   maxWidthClassName = 'max-w-3xl',
   zIndexClassName = 'z-50',
+  returnFocusTo,
 }: ModalProps): JSX.Element | null {
+  const fallbackRef = useRef(returnFocusTo);
+  fallbackRef.current = returnFocusTo;
+  const giveFocusBack = (): void => returnFocus(returnFocusRef.current, fallbackRef.current?.current ?? null);
   const returnFocusRef = useRef<HTMLElement | null>(null);
   const phase = usePresence(open, {
     exitMs: EXIT_MS,
     onOpening: () => {
       returnFocusRef.current = openingControl();
     },
-    onHidden: () => returnFocus(returnFocusRef.current),
+    onHidden: giveFocusBack,
   });
   const [dialogId] = useState(newDialogId);
   const panelRef = useRef<HTMLDivElement>(null);
@@ -87,7 +96,7 @@ export function Modal({
   phaseRef.current = phase;
   useEffect(
     () => () => {
-      if (phaseRef.current !== 'hidden') returnFocus(returnFocusRef.current);
+      if (phaseRef.current !== 'hidden') returnFocus(returnFocusRef.current, fallbackRef.current?.current ?? null);
     },
     [],
   );

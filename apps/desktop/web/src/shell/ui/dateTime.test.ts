@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { daysFromNowAtNine, inOneWeekAtNine, parseDateTimeValue, toDateTimeLocalValue, toIsoTimestamp, tomorrowAtNine } from './dateTime';
+import { daysFromNowAtNine, inOneWeekAtNine, parseDateTimeValue, storedTimeInputValue, toDateTimeLocalValue, toIsoTimestamp, tomorrowAtNine } from './dateTime';
 import { uniqueFiniteIds } from './uniqueFiniteIds';
 
 // The suite runs in Europe/Berlin: CET (+01:00) in winter, CEST (+02:00) from the last Sunday of
@@ -84,5 +84,18 @@ describe('uniqueFiniteIds', () => {
     [[0, -0, 7], [0, 7]],
   ])('%j → %j', (ids, expected) => {
     expect(uniqueFiniteIds(ids)).toEqual(expected);
+  });
+});
+
+describe('storedTimeInputValue', () => {
+  it.each([
+    ['a bare date is the start of that local day', '2026-05-01', '2026-05-01T00:00'],
+    ['a bare date in winter', '2026-12-24', '2026-12-24T00:00'],
+    ['a time with an offset keeps its instant', '2026-05-01T09:30:00.000+08:00', '2026-05-01T03:30'],
+    ['a UTC time', '2026-05-01T22:30:00Z', '2026-05-02T00:30'],
+    ['nothing', '', ''],
+    ['a text that is no time', 'soon', ''],
+  ])('%s', (_label, stored, input) => {
+    expect(storedTimeInputValue(stored)).toBe(input);
   });
 });

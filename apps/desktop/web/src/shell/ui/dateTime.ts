@@ -1,4 +1,5 @@
 // Date-and-time values as the browser's local date-and-time input reads and writes them.
+import { readStoredTime } from '../i18n/dateText';
 
 function parse(value: string | Date): Date | null {
   const date = value instanceof Date ? new Date(value.getTime()) : new Date(value);
@@ -13,6 +14,13 @@ export function toDateTimeLocalValue(value: string | Date | null | undefined): s
   // The offset of that very instant, so a value across a daylight-saving switch stays right.
   const shifted = new Date(date.getTime() - date.getTimezoneOffset() * 60_000);
   return shifted.toISOString().slice(0, 16);
+}
+
+/** A stored time as the local date-and-time input shows it; the empty text for none. */
+export function storedTimeInputValue(value: string | null | undefined): string {
+  if (value === null || value === undefined || value === '') return '';
+  const date = readStoredTime(value);
+  return date === null ? '' : toDateTimeLocalValue(date);
 }
 
 /** The instant a date-and-time text denotes (a text without an offset counts as local time), or null. */

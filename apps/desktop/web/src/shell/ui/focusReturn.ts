@@ -33,14 +33,18 @@ export function openingControl(): HTMLElement | null {
 
 /**
  * Gives the focus back to the control that opened a dialog. When that control has gone with
- * the dialog it sat in, the focus goes to the topmost dialog still open instead of the page.
+ * the dialog it sat in, the focus goes to the topmost dialog still open instead of the page;
+ * with no dialog open, to `fallback` (the page's own control for what the dialog did), when
+ * given.
  */
-export function returnFocus(target: HTMLElement | null): void {
+export function returnFocus(target: HTMLElement | null, fallback: HTMLElement | null = null): void {
   if (target !== null && target.isConnected) {
     target.focus({ preventScroll: true });
     return;
   }
-  const dialogs = document.querySelectorAll<HTMLElement>('[role="dialog"][aria-modal="true"]');
+  // A dialog on its way out is still drawn while its closing plays: it takes nothing.
+  const dialogs = document.querySelectorAll<HTMLElement>('[role="dialog"][aria-modal="true"]:not([data-phase="exiting"])');
   const top = dialogs[dialogs.length - 1];
   if (top !== undefined) focusableWithin(top)[0]?.focus({ preventScroll: true });
+  else if (fallback !== null && fallback.isConnected) fallback.focus({ preventScroll: true });
 }

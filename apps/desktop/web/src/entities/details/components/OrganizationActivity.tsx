@@ -1,6 +1,7 @@
 import { callCommand } from '../../../shell/bridge';
 import { RecordText } from '../../../shell/ui/RecordText';
-import { formatDetailTime, snoozeUntilTomorrow } from '../../person';
+import { shownDate } from '../../../shell/i18n/dateText';
+import { snoozeUntilTomorrow } from '../../person';
 import { RowButton } from './detailParts';
 import { DetailListSection, DetailRow } from './DetailList';
 import type { EditorPreset } from './DetailRecordDialogs';
@@ -21,7 +22,7 @@ export interface OrganizationActivityProps {
  * profile carries it: a list it leaves out is not an empty one.
  */
 export function OrganizationActivity({ profile, panel, preset }: OrganizationActivityProps): JSX.Element {
-  const { locale, refresh, showToast } = panel;
+  const { refresh, showToast } = panel;
 
   const reminderAction = async (id: number, action: ReminderAction, dueAt: string): Promise<void> => {
     try {
@@ -53,7 +54,7 @@ export function OrganizationActivity({ profile, panel, preset }: OrganizationAct
                   <RecordText text={item.title} />
                 </p>
                 <p className="text-xs text-ink-500">
-                  <span>{formatDetailTime(item.occurred_at, locale)}</span>
+                  <span>{shownDate(item.occurred_at, 'dateTime')}</span>
                   {item.interaction_type !== undefined && item.interaction_type !== null && <span> · {item.interaction_type}</span>}
                   <span> · </span>
                   <span>{names.length > 0 ? names.join(' / ') : '未关联人物'}</span>
@@ -92,7 +93,7 @@ export function OrganizationActivity({ profile, panel, preset }: OrganizationAct
                 <RecordText text={item.title} />
               </p>
               <p className="text-xs text-ink-500">
-                {[item.reminder_type, formatDetailTime(item.due_at, locale), item.status, item.person?.name ?? '未关联人物', item.project?.name]
+                {[item.reminder_type, shownDate(item.due_at, 'dateTime'), item.status, item.person?.name ?? '未关联人物', item.project?.name]
                   .filter((part): part is string => typeof part === 'string' && part !== '')
                   .join(' · ')}
               </p>

@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'react';
 import { RecordText } from '../../../shell/ui/RecordText';
-import { updateOrganization, useOrganizationProfile, type OrganizationChanges, type OrganizationProfile, formatDetailTime } from '../../person';
+import { shownDate } from '../../../shell/i18n/dateText';
+import { updateOrganization, useOrganizationProfile, type OrganizationChanges, type OrganizationProfile } from '../../person';
 import { Chip, projectStatusText } from './detailParts';
 import { DetailListSection } from './DetailList';
 import { PersonRow, ProjectRow } from './DetailRecordRows';
@@ -22,7 +23,7 @@ export interface OrganizationDetailProps {
 
 export function OrganizationDetail({ organizationId, open, onClose, onRefreshGraph, embedded = false }: OrganizationDetailProps): JSX.Element {
   const panel = useDetailPanel(onRefreshGraph);
-  const { locale, setInteraction, setReminder, refresh, showToast } = panel;
+  const { setInteraction, setReminder, refresh, showToast } = panel;
   const read = useOrganizationProfile(organizationId, open);
   // The profile shown belongs to the organization asked for; another one's waits off screen.
   const profile: OrganizationProfile | null = read.data !== undefined && read.data.organization.id === organizationId ? read.data : null;
@@ -117,7 +118,7 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
                     {member.last_contact_at !== undefined && member.last_contact_at !== null && (
                       <>
                         <span> · 最近联系 </span>
-                        <span>{formatDetailTime(member.last_contact_at, locale)}</span>
+                        <span>{shownDate(member.last_contact_at, 'dateTime')}</span>
                       </>
                     )}
                   </p>
@@ -158,7 +159,7 @@ export function OrganizationDetail({ organizationId, open, onClose, onRefreshGra
                     <>
                       <span> · </span>
                       <span>预期完成 </span>
-                      <span>{formatDetailTime(item.expected_close_at, locale)}</span>
+                      <span>{shownDate(item.expected_close_at, 'dateTime')}</span>
                     </>
                   )}
                 </p>

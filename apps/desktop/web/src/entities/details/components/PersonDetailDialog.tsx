@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import { BellPlus, IdCard, Link2, MessageSquarePlus, Network, Pencil } from 'lucide-react';
 import { type PersonProfile, ContactButtons } from '../../person';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
+import { openAddress } from '../../../shell/navigation/openAddress';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
 import { Modal } from '../../../shell/ui/Modal';
@@ -32,8 +33,7 @@ export const INTERACTIONS_FILTER_EVENT = 'quillory:interactions-filter';
 
 /** Shows the interactions screen filtered to one person. */
 export function openPersonInteractions(personId: number): void {
-  window.history.pushState(null, '', `/interactions?person=${personId}`);
-  useNavigationStore.getState().setActiveRoute('interactions');
+  openAddress(`/interactions?person=${personId}`);
   window.dispatchEvent(new CustomEvent(INTERACTIONS_FILTER_EVENT, { detail: { personId } }));
 }
 

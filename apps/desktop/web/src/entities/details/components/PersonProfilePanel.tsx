@@ -1,5 +1,7 @@
 import type { ReactNode } from 'react';
-import { tagTint, type PersonProfile, PersonAvatar, formatDate, formatDateTime } from '../../person';
+import { type PersonProfile, PersonAvatar } from '../../person';
+import { TAG_CHIP_CLASS, tagChipStyle } from '../../../shell/ui/tagChip';
+import { shownDate } from '../../../shell/i18n/dateText';
 import { ChevronDown } from 'lucide-react';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { projectStatusText } from './detailParts';
@@ -80,9 +82,9 @@ export function PersonProfilePanel({
   const { person, organization, tags, relationships, recent_interactions: interactions, pending_reminders: reminders, stats } = profile;
   // Each fact: its label, its text, and whether the text is the person's own (not a date).
   const facts: Array<[string, string, boolean]> = [];
-  if (present(person.birthday)) facts.push(['生日', formatDate(person.birthday), false]);
-  if (present(person.anniversary)) facts.push(['纪念日', formatDate(person.anniversary), false]);
-  if (present(person.next_follow_up_at)) facts.push(['下次主动联系', formatDateTime(person.next_follow_up_at), false]);
+  if (present(person.birthday)) facts.push(['生日', shownDate(person.birthday, 'date'), false]);
+  if (present(person.anniversary)) facts.push(['纪念日', shownDate(person.anniversary, 'date'), false]);
+  if (present(person.next_follow_up_at)) facts.push(['下次主动联系', shownDate(person.next_follow_up_at, 'dateTime'), false]);
   if (present(person.source)) facts.push(['信息来源', person.source, true]);
   if (present(person.preferences)) facts.push(['喜好', person.preferences, true]);
   if (present(person.cautions)) facts.push(['忌讳 / 注意事项', person.cautions, true]);
@@ -118,8 +120,8 @@ export function PersonProfilePanel({
                 <button
                   key={tag.id}
                   type="button"
-                  className="rounded-full border px-2 py-0.5 text-xs font-medium text-ink-800"
-                  style={tagTint(tag.color)}
+                  className={`rounded-full px-2 py-0.5 text-xs font-medium ${TAG_CHIP_CLASS}`}
+                  style={tagChipStyle(tag.color)}
                   onClick={() => onOpenTag?.(tag.id)}
                 >
                   <RecordText text={tag.name} />
@@ -182,14 +184,14 @@ export function PersonProfilePanel({
         lines={interactions.map((interaction) => ({
           key: interaction.id,
           name: interaction.title,
-          detail: `${interaction.interaction_type} · ${formatDateTime(interaction.occurred_at)}`,
+          detail: `${interaction.interaction_type} · ${shownDate(interaction.occurred_at, 'dateTime')}`,
         }))}
       />
       <ListSection
         title="提醒"
         emptyText="暂无待处理提醒。"
         fit
-        lines={reminders.map((reminder) => ({ key: reminder.id, name: reminder.title, detail: formatDateTime(reminder.due_at) }))}
+        lines={reminders.map((reminder) => ({ key: reminder.id, name: reminder.title, detail: shownDate(reminder.due_at, 'dateTime') }))}
       />
       <Section title="关系备注">
         <p className="whitespace-pre-wrap text-sm text-ink-700">{present(person.notes) ? <RecordText text={person.notes} /> : '暂无备注。'}</p>

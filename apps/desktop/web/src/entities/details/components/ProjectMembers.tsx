@@ -1,7 +1,8 @@
 import { useMemo } from 'react';
 import { Users } from 'lucide-react';
 import { RecordText } from '../../../shell/ui/RecordText';
-import { usePeopleById, type PersonView, type ProjectProfile, formatDateTime, groupByRole } from '../../records';
+import { usePeopleById, type PersonView, type ProjectProfile, groupByRole } from '../../records';
+import { shownDate } from '../../../shell/i18n/dateText';
 import { PersonAvatar } from '../../person';
 import { ProjectSection, ProjectSectionEmpty } from './ProjectSection';
 
@@ -36,7 +37,7 @@ function MemberFacts({ person, influence }: { person: PersonView | undefined; in
           <>
             <span> · </span>
             <span>最近联系 </span>
-            <span>{formatDateTime(lastContact)}</span>
+            <span>{shownDate(lastContact, 'dateTime')}</span>
           </>
         )}
       </p>

@@ -2,7 +2,8 @@ import { useState } from 'react';
 import { CheckCircle2 } from 'lucide-react';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { toIsoTimestamp } from '../../../shell/ui/dateTime';
-import { completeReminder, ignoreReminder, snoozeReminder, type ProjectProfile, type ProjectReminderItem, formatDateTime } from '../../records';
+import { completeReminder, ignoreReminder, snoozeReminder, type ProjectProfile, type ProjectReminderItem } from '../../records';
+import { shownDate } from '../../../shell/i18n/dateText';
 import type { ToastTone } from '../../../shell/toast/useToast';
 import { ProjectSection, ProjectSectionEmpty } from './ProjectSection';
 
@@ -60,7 +61,7 @@ export function ProjectReminders({ profile, onRefresh, onFeedback }: ProjectRemi
             <p className="text-xs text-ink-500">
               <span>{reminder.reminder_type}</span>
               <span> · </span>
-              <span>{formatDateTime(reminder.due_at)}</span>
+              <span>{shownDate(reminder.due_at, 'dateTime')}</span>
               <span> · </span>
               <span>{reminder.status}</span>
             </p>

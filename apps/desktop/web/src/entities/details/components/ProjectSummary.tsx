@@ -1,7 +1,9 @@
 import type { ReactNode } from 'react';
 import { Pencil } from 'lucide-react';
 import { RecordText } from '../../../shell/ui/RecordText';
-import { type ProjectProfile, formatDateTime, projectStatusChipClass, projectStatusLabel } from '../../records';
+import { TAG_CHIP_CLASS, tagChipStyle } from '../../../shell/ui/tagChip';
+import { type ProjectProfile, projectStatusChipClass, projectStatusLabel } from '../../records';
+import { shownDate } from '../../../shell/i18n/dateText';
 
 function Tile({ label, value }: { label: string; value: ReactNode }): JSX.Element {
   return (
@@ -35,8 +37,8 @@ export function ProjectSummary({ profile, onEdit, onOpenTag }: ProjectSummaryPro
               <button
                 key={`${tag.id}-${index}`}
                 type="button"
-                className="rounded-full px-2.5 py-0.5 text-xs font-medium"
-                style={{ color: tag.color || undefined, backgroundColor: tag.color ? `${tag.color}1a` : undefined }}
+                className={`rounded-full px-2.5 py-0.5 text-xs font-medium ${TAG_CHIP_CLASS}`}
+                style={tagChipStyle(tag.color)}
                 onClick={() => onOpenTag?.(tag.id)}
               >
                 <RecordText text={tag.name} />
@@ -60,9 +62,9 @@ export function ProjectSummary({ profile, onEdit, onOpenTag }: ProjectSummaryPro
       <p className="whitespace-pre-wrap text-sm text-ink-700">{project.description ?? '暂无项目描述。'}</p>
       <p className="whitespace-pre-wrap text-sm text-ink-500">{project.notes ?? '暂无备注。'}</p>
       <div className="grid grid-cols-3 gap-2">
-        <Tile label="开始时间" value={formatDateTime(project.start_at)} />
-        <Tile label="预期完成" value={formatDateTime(project.expected_close_at)} />
-        <Tile label="最近更新" value={formatDateTime(project.updated_at)} />
+        <Tile label="开始时间" value={shownDate(project.start_at, 'dateTime')} />
+        <Tile label="预期完成" value={shownDate(project.expected_close_at, 'dateTime')} />
+        <Tile label="最近更新" value={shownDate(project.updated_at, 'dateTime')} />
       </div>
       <div className="grid grid-cols-4 gap-2">
         <Tile label="人物" value={profile.stats.people_count} />

@@ -1,7 +1,8 @@
 import { useEffect, useState } from 'react';
 import { Clock3 } from 'lucide-react';
 import { RecordText } from '../../../shell/ui/RecordText';
-import { type ProjectProfile, formatDateTime } from '../../records';
+import type { ProjectProfile } from '../../records';
+import { shownDate } from '../../../shell/i18n/dateText';
 import { ProjectSection, ProjectSectionEmpty } from './ProjectSection';
 
 const TIMELINE_PREVIEW = 5;
@@ -30,7 +31,7 @@ export function ProjectTimeline({ profile }: { profile: ProjectProfile }): JSX.E
               <li key={`${item.id}-${index}`} className="rounded-2xl border border-paper-200 bg-white/80 p-3" data-testid="project-timeline-entry">
                 <div className="flex items-baseline justify-between gap-3">
                   <p className="truncate text-sm font-semibold text-ink-950"><RecordText text={item.title} /></p>
-                  <span className="shrink-0 text-xs text-ink-500">{formatDateTime(item.occurred_at)}</span>
+                  <span className="shrink-0 text-xs text-ink-500">{shownDate(item.occurred_at, 'dateTime')}</span>
                 </div>
                 <p className="text-xs text-ink-500">
                   <span>{item.interaction_type}</span>
@@ -49,7 +50,7 @@ export function ProjectTimeline({ profile }: { profile: ProjectProfile }): JSX.E
                 {item.next_follow_up_at !== null && (
                   <p className="text-xs text-ink-600">
                     <span>下次提醒：</span>
-                    <span>{formatDateTime(item.next_follow_up_at)}</span>
+                    <span>{shownDate(item.next_follow_up_at, 'dateTime')}</span>
                   </p>
                 )}
               </li>

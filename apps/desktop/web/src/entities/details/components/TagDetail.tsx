@@ -1,7 +1,8 @@
 import { useEffect, useState } from 'react';
 import { RecordText } from '../../../shell/ui/RecordText';
+import { shownDate } from '../../../shell/i18n/dateText';
 import { errorText } from '../../../shell/ui/errorText';
-import { deleteTag, updateTag, useTagProfile, type TagPayload, type TagProfile, formatDetailTime } from '../../person';
+import { deleteTag, updateTag, useTagProfile, type TagPayload, type TagProfile } from '../../person';
 import { projectStatusText, RowButton } from './detailParts';
 import { DeleteTagDialog } from './DeleteTagDialog';
 import { DetailListSection, DetailRow } from './DetailList';
@@ -22,7 +23,7 @@ export interface TagDetailProps {
 
 export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = false }: TagDetailProps): JSX.Element {
   const panel = useDetailPanel(onRefreshGraph);
-  const { locale, records, refresh, showToast, navigateToGraphFocus } = panel;
+  const { records, refresh, showToast, navigateToGraphFocus } = panel;
   const { closeAll } = records;
   // The tag shown: the one asked for, or another tag reached from a project inside the panel.
   const [shownId, setShownId] = useState<number | null>(tagId);
@@ -138,7 +139,7 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
                   <span>重要度 </span>
                   <span>{member.importance}</span>
                   <span> · 最近联系 </span>
-                  <span>{formatDetailTime(member.last_contact_at, locale)}</span>
+                  <span>{shownDate(member.last_contact_at, 'dateTime')}</span>
                 </p>
               </PersonRow>
             )}
@@ -161,7 +162,7 @@ export function TagDetail({ tagId, open, onClose, onRefreshGraph, embedded = fal
                   <span> · 组织 </span>
                   <span>{item.organization_count}</span>
                   <span> · 预期 </span>
-                  <span>{formatDetailTime(item.expected_close_at, locale)}</span>
+                  <span>{shownDate(item.expected_close_at, 'dateTime')}</span>
                 </p>
               </ProjectRow>
             )}

@@ -8,12 +8,12 @@ import {
   type ProjectView,
   ProjectPicker,
   toggledProjectSelection,
-  formatDateTime,
   groupByRole,
   projectStatusChipClass,
   projectStatusLabel,
   roleGroupOf,
 } from '../../records';
+import { shownDate } from '../../../shell/i18n/dateText';
 import { ProjectDrawer } from './ProjectDrawer';
 import { tomorrowAtNine } from './ProjectReminders';
 import { layoutMiniGraph } from './projectMiniGraphLayout';
@@ -83,7 +83,7 @@ describe('project labels', () => {
     ['', '未设置'],
     ['soon', 'soon'],
   ])('time %j reads %j', (value, text) => {
-    expect(formatDateTime(value)).toBe(text);
+    expect(shownDate(value, 'dateTime')).toBe(text);
   });
 
   it('snoozes to tomorrow at nine local time, written with the local offset', () => {
@@ -230,7 +230,7 @@ describe('ProjectDrawer', { timeout: 20_000 }, () => {
     const line = await screen.findByTestId('member-role-line');
     expect(line.textContent).toBe('合伙人 · 某基金');
     expect(screen.getAllByTestId('member-role-line')).toHaveLength(1);
-    expect(screen.getByText(formatDateTime('2026-12-01T10:00:00.000+01:00'))).toBeTruthy();
+    expect(screen.getByText(shownDate('2026-12-01T10:00:00.000+01:00', 'dateTime'))).toBeTruthy();
     for (const placeholder of ['职位未填写', '未关联组织', '最近联系 未设置']) expect(screen.queryByText(placeholder)).toBeNull();
   });
 

@@ -1,16 +1,17 @@
 import { useCallback, useState } from 'react';
+import { useTranslation } from 'react-i18next';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { useToast } from '../../../shell/toast/useToast';
-import { useDetailLocale } from '../hooks/useDetailLocale';
 import { useRecordDialogs, type EditorPreset } from './DetailRecordDialogs';
 
 /**
- * What a record's detail panel holds besides its record: its toast, the date locale, the person
+ * What a record's detail panel holds besides its record: its toast, the person
  * and project it has open over itself, and the interaction or reminder being written from it.
  */
 export function useDetailPanel(onRefreshGraph?: () => void) {
   const { toast, clearToast, showToast } = useToast();
-  const locale = useDetailLocale();
+  // A language switch draws the panel again, so that its dates follow the page's language.
+  useTranslation();
   const navigateToGraphFocus = useNavigationStore((state) => state.navigateToGraphFocus);
   const records = useRecordDialogs(showToast);
   const [interaction, setInteraction] = useState<EditorPreset | null>(null);
@@ -25,7 +26,7 @@ export function useDetailPanel(onRefreshGraph?: () => void) {
     [onRefreshGraph, showToast],
   );
 
-  return { toast, clearToast, showToast, locale, navigateToGraphFocus, records, interaction, setInteraction, reminder, setReminder, refresh };
+  return { toast, clearToast, showToast, navigateToGraphFocus, records, interaction, setInteraction, reminder, setReminder, refresh };
 }
 
 export type DetailPanel = ReturnType<typeof useDetailPanel>;

@@ -2,7 +2,8 @@ import { useState } from 'react';
 import { Award, Trophy } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import type { AchievementItem } from '../api/gamificationTypes';
-import { formattingLocale, translateText } from '../../../shell/i18n/language';
+import { translateText } from '../../../shell/i18n/language';
+import { shownDate } from '../../../shell/i18n/dateText';
 import { achievementIcon } from './achievementIcons';
 
 export interface AchievementsPanelProps {
@@ -11,12 +12,6 @@ export interface AchievementsPanelProps {
 }
 
 const SHOWN_EARNED = 6;
-
-function earnedDate(text: string): string {
-  const date = new Date(text);
-  if (Number.isNaN(date.getTime())) return text;
-  return date.toLocaleDateString(formattingLocale(), { month: 'short', day: 'numeric' });
-}
 
 export function AchievementsPanel({ items, compact = false }: AchievementsPanelProps): JSX.Element {
   const { t } = useTranslation();
@@ -101,7 +96,7 @@ function AchievementCard({ item, compact, locked = false }: { item: AchievementI
       <div className="min-w-0">
         <p className="truncate text-sm font-medium text-ink-800">{translateText(item.name)}</p>
         {!compact && item.description ? <p className="text-xs text-ink-500">{translateText(item.description)}</p> : null}
-        {!compact && !locked && item.earned_at ? <p className="mt-0.5 text-[11px] text-ink-400">{earnedDate(item.earned_at)}</p> : null}
+        {!compact && !locked && item.earned_at ? <p className="mt-0.5 text-[11px] text-ink-400">{shownDate(item.earned_at, 'shortMonthDay')}</p> : null}
       </div>
     </div>
   );

@@ -3,7 +3,7 @@ import { fireEvent, render, screen } from '@testing-library/react';
 import { HeatmapCalendar } from './HeatmapCalendar';
 import { StreakBadge } from './StreakBadge';
 import { AchievementsPanel } from './AchievementsPanel';
-import { localDateKey } from './heatmapModel';
+import { localDayKey } from '../../../shell/i18n/dateText';
 import type { AchievementItem } from '../api/gamificationTypes';
 
 function cellOf(date: string): HTMLElement {
@@ -13,7 +13,7 @@ function cellOf(date: string): HTMLElement {
 }
 
 describe('HeatmapCalendar', () => {
-  const today = localDateKey(new Date());
+  const today = localDayKey(new Date());
 
   it('lays each month out as a named grid whose rows hold only cells', () => {
     render(<HeatmapCalendar data={[{ date: today, count: 1 }]} onDayClick={vi.fn()} />);

@@ -1,3 +1,4 @@
+import { localDayKey } from '../../../shell/i18n/dateText';
 import type { HeatmapDay } from '../api/gamificationTypes';
 
 export type HeatmapLevel = 0 | 1 | 2 | 3 | 4;
@@ -12,12 +13,6 @@ export function heatmapLevel(count: number, maximum: number): HeatmapLevel {
   return 4;
 }
 
-const two = (value: number): string => String(value).padStart(2, '0');
-
-/** "YYYY-MM-DD" of a date in the computer's calendar. */
-export function localDateKey(date: Date): string {
-  return `${date.getFullYear()}-${two(date.getMonth() + 1)}-${two(date.getDate())}`;
-}
 
 export interface HeatmapDayCell {
   date: string;
@@ -70,7 +65,7 @@ export function buildMonth(year: number, month: number, counts: ReadonlyMap<stri
   let activeDays = 0;
   for (let day = 1; day <= length; day += 1) {
     const date = new Date(year, month, day);
-    const key = localDateKey(date);
+    const key = localDayKey(date);
     const count = counts.get(key) ?? 0;
     if (count > 0) activeDays += 1;
     rows[(date.getDay() + 6) % 7]!.push({ date: key, day, count, level: heatmapLevel(count, maximum) });

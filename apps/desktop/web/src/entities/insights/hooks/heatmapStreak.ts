@@ -1,5 +1,5 @@
 import type { HeatmapDay } from '../api/gamificationTypes';
-import { localDateKey } from '../components/heatmapModel';
+import { localDayKey } from '../../../shell/i18n/dateText';
 
 export const HEATMAP_STREAK_KEY = 'quillory:heatmap-streak';
 
@@ -30,7 +30,7 @@ export function computeHeatmapStreak(data: readonly HeatmapDay[], now: Date): He
   if (active.size === 0) return null;
   let current = 0;
   const cursor = new Date(now.getFullYear(), now.getMonth(), now.getDate());
-  while (current < MAX_STEPS && active.has(localDateKey(cursor))) {
+  while (current < MAX_STEPS && active.has(localDayKey(cursor))) {
     current += 1;
     cursor.setDate(cursor.getDate() - 1);
   }

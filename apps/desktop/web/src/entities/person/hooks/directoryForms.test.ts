@@ -3,7 +3,6 @@ import { errorText } from '../../../shell/ui/errorText';
 import type { ImportCandidate } from '../api/directoryShapes';
 import {
   applyImportPayload,
-  formatDetailTime,
   isAccessRefusal,
   nextSortOrder,
   organizationChanges,
@@ -212,22 +211,6 @@ describe('publicCardOf', () => {
   it('leaves empty optional fields off the card', () => {
     const card = publicCardOf({ name: '林', title: '', organization: '羽笺', phone: undefined, email: null, wechat: 'lin' }, 'id');
     expect(JSON.parse(JSON.stringify(card))).toEqual({ version: 1, card_id: 'id', name: '林', organization: '羽笺', wechat: 'lin' });
-  });
-});
-
-describe('formatDetailTime', () => {
-  it.each([
-    [null, '未设置'],
-    ['', '未设置'],
-    ['not a time', 'not a time'],
-  ])('%j shows %j', (value, expected) => {
-    expect(formatDetailTime(value, 'zh-CN')).toBe(expected);
-  });
-
-  it('shows month, day, hour and minute with two digits each', () => {
-    const local = new Date(2026, 2, 5, 7, 4).toISOString();
-    expect(formatDetailTime(local, 'en-US')).toBe('03/05, 07:04 AM');
-    expect(formatDetailTime(local, 'zh-CN')).toMatch(/^03\/05 07:04$/);
   });
 });
 

@@ -238,14 +238,6 @@ export function qrDownloadName(name: string): string {
 
 // ---------- dates ----------
 
-/** Month, day, hour and minute, two digits each, in the page's locale; "未设置" for none. */
-export function formatDetailTime(value: string | null | undefined, locale: 'zh-CN' | 'en-US'): string {
-  if (value === null || value === undefined || value === '') return '未设置';
-  const date = new Date(value);
-  if (Number.isNaN(date.getTime())) return value;
-  return new Intl.DateTimeFormat(locale, { month: '2-digit', day: '2-digit', hour: '2-digit', minute: '2-digit' }).format(date);
-}
-
 /** Tomorrow at nine o'clock local time as UTC ISO text; the fallback when that cannot be made. */
 export function snoozeUntilTomorrow(now: Date, fallback: string): string {
   const target = new Date(now.getFullYear(), now.getMonth(), now.getDate() + 1, 9, 0, 0, 0);

@@ -3,7 +3,7 @@ import { RecordText } from '../../../shell/ui/RecordText';
 import type { ArchivePreview } from '../api/nativeShapes';
 import { ArchivePreviewView } from './ArchivePreviewView';
 import type { ArchiveRow, ArchiveSelection } from './archiveRows';
-import { archiveKindText } from './archiveRows';
+import { archiveKindLine } from './archiveRows';
 
 export interface ArchiveBrowserProps {
   archives: readonly ArchiveRow[];
@@ -28,6 +28,8 @@ export function ArchiveBrowser({ archives, selected, preview, busy, onSelect, on
           archives.map((entry) => {
             const active = selected?.id === entry.id;
             const shown: ArchiveSelection = active && selected !== null ? selected : entry;
+            const kind = archiveKindLine(shown);
+            const kindClass = `block truncate text-xs ${active ? '' : 'text-ink-500'}`;
             return (
               <button
                 key={entry.id}
@@ -36,7 +38,7 @@ export function ArchiveBrowser({ archives, selected, preview, busy, onSelect, on
                 onClick={() => onSelect(entry.id)}
               >
                 <RecordText className="block truncate text-sm font-medium" text={entry.title} />
-                <RecordText className={`block truncate text-xs ${active ? '' : 'text-ink-500'}`} text={archiveKindText(shown)} />
+                {kind.own ? <RecordText className={kindClass} text={kind.text} /> : <span className={kindClass}>{kind.text}</span>}
               </button>
             );
           })

@@ -8,7 +8,6 @@ import type { ReminderPayload, ReminderView } from '../api/activityTypes';
 import { createReminder, findReminder, updateReminder } from '../api/remindersApi';
 import { useOpeningCount } from '../hooks/useOpeningCount';
 import { useRecordSave } from '../hooks/useRecordSave';
-import { navigateTo } from '../hooks/navigateTo';
 import { OrganizationPicker, PersonPicker } from '../../person';
 import { ProjectPicker } from './ProjectPicker';
 import { RecordTypeSelect } from './RecordTypeSelect';
@@ -22,6 +21,7 @@ import {
   reminderUpdate,
   type ReminderForm,
 } from './reminderForm';
+import { openAddress } from '../../../shell/navigation/openAddress';
 
 export interface ReminderEditorProps {
   open: boolean;
@@ -153,7 +153,7 @@ function ReminderEditorForm({
             onClick={() => {
               const person = form.personId;
               onClose();
-              navigateTo(`/persons?person=${String(person)}`);
+              openAddress(`/persons?person=${String(person)}`);
             }}
           >
             立即联系

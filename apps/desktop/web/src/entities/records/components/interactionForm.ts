@@ -1,5 +1,5 @@
-import { parseDateTimeValue, toDateTimeLocalValue, toIsoTimestamp } from '../../../shell/ui/dateTime';
-import { readStoredTime, storedTimeInputValue } from '../hooks/dateFormatters';
+import { parseDateTimeValue, storedTimeInputValue, toDateTimeLocalValue, toIsoTimestamp } from '../../../shell/ui/dateTime';
+import { readStoredTime } from '../../../shell/i18n/dateText';
 import { editsOnto } from '../hooks/editsOnto';
 import { uniqueFiniteIds } from '../../../shell/ui/uniqueFiniteIds';
 import type { InteractionPayload, InteractionView, ReminderPayload } from '../api/activityTypes';

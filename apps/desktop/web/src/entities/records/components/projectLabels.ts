@@ -1,6 +1,4 @@
-// The fixed lists of the project screens: categories, statuses with their chips, member roles
-// and the time texts of cards and the drawer.
-import { readStoredTime, sharedDateFormat } from '../hooks/dateFormatters';
+// The fixed lists of the project screens: categories, statuses with their chips and member roles.
 
 export const PROJECT_CATEGORIES = [
   '销售机会',
@@ -61,24 +59,4 @@ export function groupByRole<T extends { role: string }>(members: readonly T[]): 
   return ROLE_GROUPS.map((group): [string, T[]] => [group, members.filter((member) => roleGroupOf(member.role) === group)]).filter(
     ([, inGroup]) => inGroup.length > 0,
   );
-}
-
-export const UNSET_TIME = '未设置';
-
-function formatTime(value: string | null | undefined, options: Intl.DateTimeFormatOptions): string {
-  if (value === null || value === undefined || value.trim() === '') return UNSET_TIME;
-  const date = readStoredTime(value);
-  // A text that is no date (written by another tool) is shown as it is stored.
-  if (date === null) return value;
-  return sharedDateFormat(options).format(date);
-}
-
-/** Month, day, hour and minute in the page's locale. */
-export function formatDateTime(value: string | null | undefined): string {
-  return formatTime(value, { month: '2-digit', day: '2-digit', hour: '2-digit', minute: '2-digit' });
-}
-
-/** Month and day in the page's locale. */
-export function formatMonthDay(value: string | null | undefined): string {
-  return formatTime(value, { month: '2-digit', day: '2-digit' });
 }

@@ -1,5 +1,4 @@
-import { daysFromNowAtNine, parseDateTimeValue, toIsoTimestamp } from '../../../shell/ui/dateTime';
-import { storedTimeInputValue } from '../hooks/dateFormatters';
+import { daysFromNowAtNine, parseDateTimeValue, storedTimeInputValue, toIsoTimestamp } from '../../../shell/ui/dateTime';
 import { editsOnto } from '../hooks/editsOnto';
 import type { ReminderPayload, ReminderView } from '../api/activityTypes';
 

@@ -1,6 +1,6 @@
 import { BellPlus, Pencil, Trash2 } from 'lucide-react';
 import { type InteractionView, moodEmoji } from '../../../entities/records';
-import { formatMonthDay, formatShortDateTime } from '../hooks/activityFormat';
+import { dateText, shownDate } from '../../../shell/i18n/dateText';
 import { RecordText } from '../../../shell/ui/RecordText';
 
 export interface InteractionRowProps {
@@ -15,7 +15,7 @@ export function InteractionRow({ interaction, onEdit, onFollowUp, onDelete }: In
   const emoji = moodEmoji(interaction.mood);
   return (
     <li className="group flex gap-4 rounded-2xl px-3 py-3 hover:bg-paper-100" data-interaction-id={interaction.id}>
-      <span className="w-12 shrink-0 pt-0.5 text-sm font-semibold text-ink-500">{formatMonthDay(interaction.occurred_at)}</span>
+      <span className="w-12 shrink-0 pt-0.5 text-sm font-semibold text-ink-500">{dateText(interaction.occurred_at, 'monthDay')}</span>
       <div className="min-w-0 flex-1">
         <div className="flex flex-wrap items-center gap-2">
           <RecordText className="font-medium text-ink-950" text={interaction.title} />
@@ -42,7 +42,7 @@ export function InteractionRow({ interaction, onEdit, onFollowUp, onDelete }: In
           ))}
           {interaction.next_follow_up_at !== null && (
             <span className="rounded-full bg-amber-50 px-2 py-0.5 text-xs text-amber-700">
-              📅 {formatShortDateTime(interaction.next_follow_up_at, '未设置')}
+              📅 {shownDate(interaction.next_follow_up_at, 'dateTime')}
             </span>
           )}
         </div>

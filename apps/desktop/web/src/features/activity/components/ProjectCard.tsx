@@ -1,5 +1,6 @@
 import { RecordText } from '../../../shell/ui/RecordText';
-import { formatMonthDay, projectStatusChipClass, projectStatusLabel, type ProjectView } from '../../../entities/records';
+import { projectStatusChipClass, projectStatusLabel, type ProjectView } from '../../../entities/records';
+import { shownDate } from '../../../shell/i18n/dateText';
 
 /** A project in the projects list: its name, kind, status, priority, due day and counts. */
 export function ProjectCard({ project, onOpen }: { project: ProjectView; onOpen: () => void }): JSX.Element {
@@ -26,7 +27,7 @@ export function ProjectCard({ project, onOpen }: { project: ProjectView; onOpen:
         </div>
         <div className="shrink-0 text-right">
           <p className="text-xs text-ink-500">预计</p>
-          <p className="text-sm font-semibold text-ink-950">{formatMonthDay(project.expected_close_at)}</p>
+          <p className="text-sm font-semibold text-ink-950">{shownDate(project.expected_close_at, 'monthDay')}</p>
         </div>
       </div>
       <p className="line-clamp-2 text-sm text-ink-600">{project.description ?? '暂无描述。'}</p>
@@ -40,7 +41,7 @@ export function ProjectCard({ project, onOpen }: { project: ProjectView; onOpen:
           <span> 组织</span>
         </span>
         <span>
-          <span>{formatMonthDay(project.updated_at)}</span>
+          <span>{shownDate(project.updated_at, 'monthDay')}</span>
           <span> 更新</span>
         </span>
       </p>

@@ -1,4 +1,5 @@
 import { RecordText } from '../../../shell/ui/RecordText';
+import { TAG_CHIP_CLASS, tagChipStyle } from '../../../shell/ui/tagChip';
 import type { TagView } from '../../../entities/records';
 import { FieldLabel } from './FieldLabel';
 
@@ -24,8 +25,8 @@ export function ProjectTagChoices({ tags, chosenIds, onChange }: ProjectTagChoic
                 key={tag.id}
                 type="button"
                 aria-pressed={chosen}
-                className={`rounded-full border px-3 py-1 text-xs font-medium ${chosen ? 'text-white' : 'border-paper-200 bg-white text-ink-700'}`}
-                style={chosen ? { backgroundColor: tag.color || '#111827', borderColor: tag.color || '#111827' } : undefined}
+                className={`rounded-full border px-3 py-1 text-xs font-medium ${chosen ? TAG_CHIP_CLASS : 'border-paper-200 bg-white text-ink-700'}`}
+                style={chosen ? tagChipStyle(tag.color) : undefined}
                 onClick={() => onChange(chosen ? chosenIds.filter((id) => id !== tag.id) : [...chosenIds, tag.id])}
               >
                 <RecordText text={tag.name} />

@@ -7,7 +7,8 @@ import { showBidiControls } from '../../../shell/ui/bidi';
 import { errorText } from '../../../shell/ui/errorText';
 import { FormMessage } from '../../../shell/ui/FormMessage';
 import { TextField } from '../../../shell/ui/TextField';
-import { type PersonPayload, type PersonView, usePerson, updatePerson, navigateTo, Spinner } from '../../../entities/records';
+import { type PersonPayload, type PersonView, usePerson, updatePerson, Spinner } from '../../../entities/records';
+import { openAddress } from '../../../shell/navigation/openAddress';
 
 export interface QuickPersonEditProps {
   personId: number | null;
@@ -159,7 +160,7 @@ function QuickPersonForm({ personId, source, loading, failed, onRetry, onClose, 
               className="app-button-ghost mt-1 !h-7 !px-2 text-xs"
               onClick={() => {
                 onClose();
-                navigateTo(`/persons?person=${String(personId)}`);
+                openAddress(`/persons?person=${String(personId)}`);
               }}
             >
               前往相识编辑完整信息

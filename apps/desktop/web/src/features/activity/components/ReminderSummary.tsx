@@ -1,7 +1,7 @@
 import type { ReactNode } from 'react';
 import type { ReminderView } from '../../../entities/records';
 import { RecordText } from '../../../shell/ui/RecordText';
-import { formatShortDateTime } from '../hooks/activityFormat';
+import { shownDate } from '../../../shell/i18n/dateText';
 
 export interface ReminderSummaryProps {
   reminder: ReminderView;
@@ -20,7 +20,7 @@ export function ReminderSummary({ reminder, titleClassName, children }: Reminder
       <p className="mt-0.5 text-xs text-ink-500">
         <span>{reminder.reminder_type}</span>
         {' · '}
-        <span>{formatShortDateTime(reminder.due_at, '未设置')}</span>
+        <span>{shownDate(reminder.due_at, 'dateTime')}</span>
         {children}
       </p>
     </>

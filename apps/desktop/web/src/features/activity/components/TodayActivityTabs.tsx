@@ -1,6 +1,6 @@
-import { forwardRef, useState } from 'react';
+import { forwardRef, useId, useState } from 'react';
 import type { InteractionView, ReminderView, TodayOverview } from '../../../entities/records';
-import { formatShortDateTime } from '../hooks/activityFormat';
+import { dateText } from '../../../shell/i18n/dateText';
 import { initialActivityTab, type ActivityTab } from '../hooks/todayDeck';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { RowActions, type RowAction } from './RowActions';
@@ -16,6 +16,7 @@ export interface TodayActivityTabsProps {
   onFollowUp: (interaction: InteractionView) => void;
 }
 
+const UNSET_TIME = '时间未设置';
 const SMALL_BUTTON = 'app-button-ghost !h-7 !px-2 text-xs';
 const ACTIONS_CLASS = 'mt-1 flex gap-1';
 
@@ -46,7 +47,7 @@ function ReminderCard({ reminder, urgent, actions }: { reminder: ReminderView; u
       <p className="text-xs text-ink-500">
         {reminder.person !== null ? <RecordText text={reminder.person.name} /> : <span>未关联人物</span>}
         {' · '}
-        <span>{formatShortDateTime(reminder.due_at, '时间未设置')}</span>
+        <span>{dateText(reminder.due_at, 'dateTime') ?? UNSET_TIME}</span>
       </p>
       <RowActions className={ACTIONS_CLASS} buttonClassName={SMALL_BUTTON} actions={actions} />
     </li>
@@ -58,6 +59,9 @@ export const TodayActivityTabs = forwardRef<HTMLElement, TodayActivityTabsProps>
   // Chosen once, from the overview the page opened with: a refresh never moves the tab.
   const [tab, setTab] = useState<ActivityTab>(() => initialActivityTab(overview));
   const [expanded, setExpanded] = useState(false);
+  const ids = useId();
+  const tabId = (key: ActivityTab): string => `${ids}-tab-${key}`;
+  const panelId = `${ids}-panel`;
 
   const tabs: ReadonlyArray<{ key: ActivityTab; label: string; count: number }> = [
     { key: 'today', label: '今日提醒', count: overview.today_reminders.length },
@@ -137,7 +141,7 @@ export const TodayActivityTabs = forwardRef<HTMLElement, TodayActivityTabsProps>
             <p className="text-xs text-ink-500">
               <span>{interaction.interaction_type}</span>
               {' · '}
-              <span>{formatShortDateTime(interaction.occurred_at, '时间未设置')}</span>
+              <span>{dateText(interaction.occurred_at, 'dateTime') ?? UNSET_TIME}</span>
             </p>
             <RowActions
               className={ACTIONS_CLASS}
@@ -160,22 +164,28 @@ export const TodayActivityTabs = forwardRef<HTMLElement, TodayActivityTabsProps>
         今日动态
       </h2>
       <div className="flex flex-wrap gap-1.5" role="tablist">
-        {tabs.map((entry) => (
-          <button
-            key={entry.key}
-            type="button"
-            role="tab"
-            aria-selected={entry.key === tab}
-            data-tab={entry.key}
-            className={`rounded-full border px-3 py-1 text-xs ${entry.key === tab ? 'border-moss-600 bg-moss-50 text-moss-700' : 'border-paper-200 text-ink-600'}`}
-            onClick={() => select(entry.key)}
-          >
-            <span>{entry.label}</span> <span>{entry.count}</span>
-          </button>
-        ))}
+        {tabs.map((entry) => {
+          // A tab is selected only while its panel shows: the folded tabs hold no selection.
+          const selected = expanded && entry.key === tab;
+          return (
+            <button
+              key={entry.key}
+              id={tabId(entry.key)}
+              type="button"
+              role="tab"
+              aria-selected={selected}
+              aria-controls={selected ? panelId : undefined}
+              data-tab={entry.key}
+              className={`rounded-full border px-3 py-1 text-xs ${selected ? 'border-moss-600 bg-moss-50 text-moss-700' : 'border-paper-200 text-ink-600'}`}
+              onClick={() => select(entry.key)}
+            >
+              <span>{entry.label}</span> <span>{entry.count}</span>
+            </button>
+          );
+        })}
       </div>
       {expanded && (
-        <div className="mt-3" role="tabpanel">
+        <div id={panelId} className="mt-3" role="tabpanel" aria-labelledby={tabId(tab)}>
           {panel}
         </div>
       )}

@@ -1,11 +1,11 @@
 import { ChevronLeft, ChevronRight, Star } from 'lucide-react';
 import { useEffect, useState, type KeyboardEvent } from 'react';
 import { PersonAvatar } from '../../../entities/person';
-import { formatMonthDay } from '../hooks/activityFormat';
 import { clampPosition, readDeckState, visibleCards, writeDeckState, type DeckCard } from '../hooks/todayDeck';
 import { Spinner } from '../../../entities/records';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { showBidiControls } from '../../../shell/ui/bidi';
+import { dateText } from '../../../shell/i18n/dateText';
 
 const AUTO_PLAY_MS = 5_000;
 
@@ -138,6 +138,7 @@ export function TodayDeck({ cards, onOpenPerson, onRecord }: TodayDeckProps): JS
               const card = cards[index] as DeckCard;
               const current = offset === 0;
               const name = showBidiControls(card.person.name);
+              const lastContact = current ? dateText(card.person.lastContactAt, 'monthDay') : null;
               return (
                 <div
                   key={`${card.person.id}-${index}`}
@@ -168,11 +169,7 @@ export function TodayDeck({ cards, onOpenPerson, onRecord }: TodayDeckProps): JS
                         <span className="rounded-full bg-moss-50 px-2 py-0.5 text-xs text-moss-700"><RecordText text={card.person.relationshipType} /></span>
                       )}
                       <span className="text-xs text-ink-500">
-                        {card.person.lastContactAt !== null && formatMonthDay(card.person.lastContactAt) !== '' ? (
-                          `上次联系 ${formatMonthDay(card.person.lastContactAt)}`
-                        ) : (
-                          '暂无联系记录'
-                        )}
+                        {lastContact === null ? '暂无联系记录' : `上次联系 ${lastContact}`}
                       </span>
                       <button type="button" className="app-button-primary !h-8 text-xs" data-testid="deck-record" onClick={() => onRecord(card.person.id)}>
                         记录联系

@@ -1,9 +1,9 @@
 import { NotebookPen, Plus } from 'lucide-react';
 import { StreakBadge } from '../../../entities/insights';
-import { sharedDateFormat } from '../../../entities/records';
+import { dateText } from '../../../shell/i18n/dateText';
 
 function todayLine(): string {
-  return sharedDateFormat({ month: '2-digit', day: '2-digit', weekday: 'short' }).format(new Date());
+  return dateText(new Date(), 'weekdayMonthDay') ?? '';
 }
 
 export interface TodayHeaderProps {

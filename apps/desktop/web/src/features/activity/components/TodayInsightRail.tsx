@@ -2,8 +2,8 @@ import { NotebookPen } from 'lucide-react';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { showBidiControls } from '../../../shell/ui/bidi';
 import { PersonAvatar } from '../../../entities/person';
-import { navigateTo } from '../../../entities/records';
 import type { RailEntry } from '../hooks/todayDeck';
+import { openAddress } from '../../../shell/navigation/openAddress';
 
 export interface TodayInsightRailProps {
   rail: readonly RailEntry[];
@@ -64,7 +64,7 @@ export function TodayInsightRail({ rail, reminderCount, onOpenPerson, onRecord, 
               </li>
             ))}
           </ul>
-          <button type="button" className="app-button-ghost mt-2 !h-8 w-full text-xs" onClick={() => navigateTo('/persons?focus=stale')}>
+          <button type="button" className="app-button-ghost mt-2 !h-8 w-full text-xs" onClick={() => openAddress('/persons?focus=stale')}>
             查看全部
           </button>
         </>

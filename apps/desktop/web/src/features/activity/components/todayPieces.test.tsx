@@ -110,13 +110,44 @@ describe('TodayActivityTabs', () => {
   };
   const reminder = { id: 5, title: '回电话', person: null, person_id: null, due_at: '2026-05-01T09:00:00+08:00' } as unknown as ReminderView;
 
-  it('chooses its tab once, when the page opens: a refresh with other counts keeps it', () => {
+  const selected = (): string | null => document.querySelector('[aria-selected="true"]')?.textContent ?? null;
+
+  it('keeps the tab it shows when a refresh brings other counts', () => {
     const first = { today_reminders: [], overdue_reminders: [], important_dates: [], recent_interactions: [] } as unknown as TodayOverview;
     const { rerender } = render(<TodayActivityTabs overview={first} {...handlers} />);
-    const selected = (): string | null => document.querySelector('[aria-selected="true"]')?.textContent ?? null;
+    fireEvent.click(screen.getByText('最近联系'));
     expect(selected()).toContain('最近联系');
     rerender(<TodayActivityTabs overview={{ ...first, overdue_reminders: [reminder] }} {...handlers} />);
     expect(selected()).toContain('最近联系');
+  });
+
+  it('selects no tab while its panel is folded, and the selected tab names the panel shown', () => {
+    const overview = { today_reminders: [], overdue_reminders: [reminder], important_dates: [], recent_interactions: [] } as unknown as TodayOverview;
+    render(<TodayActivityTabs overview={overview} {...handlers} />);
+    const tabs = screen.getAllByRole('tab');
+    expect(tabs).toHaveLength(4);
+    // Folded at first: four tabs, none selected, no panel.
+    expect(tabs.filter((tab) => tab.getAttribute('aria-selected') === 'true')).toEqual([]);
+    expect(screen.queryByRole('tabpanel')).toBeNull();
+    for (const [click, shown] of [
+      ['逾期提醒', '逾期提醒'],
+      ['逾期提醒', null],
+      ['智能日期', '智能日期'],
+      ['今日提醒', '今日提醒'],
+    ] as const) {
+      fireEvent.click(screen.getByText(click));
+      const chosen = tabs.filter((tab) => tab.getAttribute('aria-selected') === 'true');
+      const panel = screen.queryByRole('tabpanel');
+      if (shown === null) {
+        expect(chosen).toEqual([]);
+        expect(panel).toBeNull();
+      } else {
+        expect(chosen.map((tab) => tab.textContent)).toEqual([expect.stringContaining(shown)]);
+        expect(panel).not.toBeNull();
+        expect(chosen[0]?.getAttribute('aria-controls')).toBe(panel?.id);
+        expect(panel?.getAttribute('aria-labelledby')).toBe(chosen[0]?.id);
+      }
+    }
   });
 });
 

@@ -8,9 +8,9 @@ import {
   DEFAULT_ORGANIZATION_ROLE,
   DEFAULT_PERSON_ROLE,
   PROJECT_CATEGORIES,
-  storedTimeInputValue,
   editsOnto,
 } from '../../../entities/records';
+import { parseDateTimeValue, storedTimeInputValue, toIsoTimestamp } from '../../../shell/ui/dateTime';
 
 export interface PersonRoleChoice {
   role?: string;
@@ -80,27 +80,14 @@ export function projectFormOf(project: ProjectView | null, profile: ProjectProfi
   return form;
 }
 
-function twoDigits(value: number): string {
-  return String(value).padStart(2, '0');
-}
-
 /**
  * A local date-and-time input as ISO 8601 text with the computer's own UTC offset at that
  * instant ("2024-05-01T09:00:00.000+08:00"), so the day the person meant stays readable;
  * null for an empty or unreadable input.
  */
 export function enteredTimeText(input: string): string | null {
-  if (input.trim() === '') return null;
-  const date = new Date(input);
-  if (Number.isNaN(date.getTime())) return null;
-  const offset = -date.getTimezoneOffset();
-  const magnitude = Math.abs(offset);
-  return (
-    `${date.getFullYear()}-${twoDigits(date.getMonth() + 1)}-${twoDigits(date.getDate())}` +
-    `T${twoDigits(date.getHours())}:${twoDigits(date.getMinutes())}:${twoDigits(date.getSeconds())}.` +
-    `${String(date.getMilliseconds()).padStart(3, '0')}${offset < 0 ? '-' : '+'}` +
-    `${twoDigits(Math.floor(magnitude / 60))}:${twoDigits(magnitude % 60)}`
-  );
+  const date = parseDateTimeValue(input.trim());
+  return date === null ? null : toIsoTimestamp(date);
 }
 
 function trimmedOrNull(text: string): string | null {

@@ -1,5 +1,5 @@
-import { readStoredTime, type ReminderView } from '../../../entities/records';
-import { localDayKey } from './activityFormat';
+import type { ReminderView } from '../../../entities/records';
+import { localDayKey, readStoredTime } from '../../../shell/i18n/dateText';
 
 export interface ReminderGroups {
   today: ReminderView[];

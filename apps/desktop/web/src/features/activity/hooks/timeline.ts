@@ -1,5 +1,5 @@
-import { readStoredTime, type InteractionView } from '../../../entities/records';
-import { formatLongDate } from './activityFormat';
+import type { InteractionView } from '../../../entities/records';
+import { dateText, readStoredTime } from '../../../shell/i18n/dateText';
 
 export const PAGE_SIZE = 30;
 const WEEK_MS = 7 * 24 * 60 * 60 * 1000;
@@ -63,7 +63,7 @@ export function timelineEntries(items: readonly InteractionView[]): TimelineEntr
   const entries: TimelineEntry[] = [];
   let previousDay = '';
   for (const interaction of items) {
-    const day = formatLongDate(interaction.occurred_at);
+    const day = dateText(interaction.occurred_at, 'longDate') ?? '';
     if (day !== previousDay) entries.push({ kind: 'day', day, first: interaction.id });
     previousDay = day;
     entries.push({ kind: 'interaction', interaction });

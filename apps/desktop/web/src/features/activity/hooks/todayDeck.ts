@@ -1,5 +1,5 @@
+import { readStoredTime } from '../../../shell/i18n/dateText';
 import {
-  readStoredTime,
   type ImportantDate,
   type InteractionView,
   type PersonSummary,

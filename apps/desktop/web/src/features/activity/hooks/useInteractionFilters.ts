@@ -3,6 +3,7 @@ import { INTERACTIONS_FILTER_EVENT } from '../../../entities/details';
 import { useDebouncedValue } from '../../../entities/person';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { personFilterOf } from './timeline';
+import { tidyAddress } from '../../../shell/navigation/openAddress';
 
 declare global {
   interface WindowEventMap {
@@ -91,7 +92,7 @@ export function useInteractionFilters(): InteractionFilters {
     const params = new URLSearchParams(window.location.search);
     params.delete('date');
     const rest = params.toString();
-    window.history.replaceState(window.history.state, '', `/interactions${rest === '' ? '' : `?${rest}`}`);
+    tidyAddress(`/interactions${rest === '' ? '' : `?${rest}`}`);
   };
 
   return { search, setSearch, personFilter, setPersonFilter, typeFilter, setTypeFilter, day, clearDay, query };

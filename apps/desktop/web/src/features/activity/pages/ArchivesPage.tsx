@@ -23,13 +23,11 @@ import { ArchiveOpenedDialog } from '../components/ArchiveOpenedDialog';
 import { ArchivePersonSelect } from '../components/ArchivePersonSelect';
 import { useArchiveForm } from '../hooks/useArchiveForm';
 import { useArchiveReads } from '../hooks/useArchiveReads';
+import { recordNumberOf } from '../../../shell/navigation/recordNumberOf';
 
 /** The archive number an address asks for, or null. */
 export function archiveNumberOf(search: string): number | null {
-  const raw = new URLSearchParams(search).get('archive');
-  if (raw === null || !/^[0-9]+$/.test(raw.trim())) return null;
-  const number = Number(raw.trim());
-  return Number.isSafeInteger(number) && number > 0 ? number : null;
+  return recordNumberOf(search, 'archive');
 }
 
 export function archiveDeleteQuestion(title: string): string {

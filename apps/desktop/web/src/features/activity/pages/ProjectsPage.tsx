@@ -21,6 +21,8 @@ import { FilterSelect } from '../components/FilterSelect';
 import { ProjectCard } from '../components/ProjectCard';
 import { ProjectEditor } from '../components/ProjectEditor';
 import { WindowedList } from '../components/WindowedList';
+import { tidyAddress } from '../../../shell/navigation/openAddress';
+import { recordNumberOf } from '../../../shell/navigation/recordNumberOf';
 
 const SEARCH_PAUSE_MS = 180;
 const TILE_STATUSES = PROJECT_STATUSES.slice(0, 5);
@@ -42,10 +44,7 @@ export function projectDeleteQuestion(name: string): string {
 
 /** The project number an address asks for, or null when it names none above 0. */
 export function projectNumberOf(search: string): number | null {
-  const raw = new URLSearchParams(search).get('project');
-  if (raw === null || !/^[0-9]+$/.test(raw.trim())) return null;
-  const number = Number(raw.trim());
-  return Number.isSafeInteger(number) && number > 0 ? number : null;
+  return recordNumberOf(search, 'project');
 }
 
 export function ProjectsPage(): JSX.Element {
@@ -95,7 +94,7 @@ export function ProjectsPage(): JSX.Element {
   const closeDrawer = (): void => {
     setDrawerOpen(false);
     setShown(null);
-    if (new URLSearchParams(window.location.search).has('project')) window.history.replaceState(null, '', '/projects');
+    if (new URLSearchParams(window.location.search).has('project')) tidyAddress('/projects');
   };
 
   const removeProject = async (): Promise<void> => {

@@ -13,7 +13,6 @@ import {
   snoozeReminder,
   StatTile,
   snoozeDueAt,
-  navigateTo,
 } from '../../../entities/records';
 import { useHeatmap, usePeopleChoices, useTodayOverview } from '../api/todayReads';
 import { TodayActivityTabs } from '../components/TodayActivityTabs';
@@ -26,6 +25,7 @@ import { noticedStep } from '../hooks/noticedStep';
 import { buildDeckCards, insightRail, isEmptyWorkspace } from '../hooks/todayDeck';
 import { useOverviewRefresh } from '../hooks/useOverviewRefresh';
 import { usePersonDrawer } from '../hooks/usePersonDrawer';
+import { openAddress } from '../../../shell/navigation/openAddress';
 
 const NO_PEOPLE: PersonSummary[] = [];
 const NO_DAYS: HeatmapDay[] = [];
@@ -82,9 +82,9 @@ export function TodayPage(): JSX.Element {
       <Toast toast={toast} onClose={clearToast} />
       <TodayHeader streak={streak} onRecord={() => recordFor([])} onNewReminder={() => setEditor({ kind: 'reminder' })} />
       <section aria-label="今日总览" className="grid grid-cols-2 gap-3 md:grid-cols-4">
-        <StatTile label="人脉" value={stat(overview?.person_count)} onClick={() => navigateTo('/persons')} />
-        <StatTile label="组织机构" value={stat(overview?.organization_count)} onClick={() => navigateTo('/persons?manage=organizations')} />
-        <StatTile label="标签" value={stat(overview?.tag_count)} onClick={() => navigateTo('/persons?manage=tags')} />
+        <StatTile label="人脉" value={stat(overview?.person_count)} onClick={() => openAddress('/persons')} />
+        <StatTile label="组织机构" value={stat(overview?.organization_count)} onClick={() => openAddress('/persons?manage=organizations')} />
+        <StatTile label="标签" value={stat(overview?.tag_count)} onClick={() => openAddress('/persons?manage=tags')} />
         <StatTile label="提醒" value={stat(overview?.pending_reminder_count)} onClick={scrollToActivity} />
       </section>
       {overview !== null && <FormMessage text={error} />}
@@ -99,7 +99,7 @@ export function TodayPage(): JSX.Element {
         <div className="app-panel flex flex-col items-center gap-3 px-6 py-12 text-center">
           <p className="text-lg font-semibold text-ink-950">欢迎使用羽笺</p>
           <p className="max-w-md text-sm text-ink-600">先添加几个你在意的人，羽笺会帮你整理人物、关系、标签和提醒。</p>
-          <button type="button" className="app-button-primary" onClick={() => navigateTo('/persons')}>
+          <button type="button" className="app-button-primary" onClick={() => openAddress('/persons')}>
             添加人物
           </button>
         </div>
@@ -110,7 +110,7 @@ export function TodayPage(): JSX.Element {
             {overview !== null && overview.person_count > 0 && overview.relationship_count === 0 && (
               <div className="flex flex-wrap items-center justify-between gap-3 rounded-2xl border border-moss-100 bg-moss-50 px-4 py-3 text-sm text-moss-700">
                 <span>你已经添加了人物。下一步可以为人物建立关系，让图谱真正生长。</span>
-                <button type="button" className="app-button-secondary !h-8" onClick={() => navigateTo('/graph')}>
+                <button type="button" className="app-button-secondary !h-8" onClick={() => openAddress('/graph')}>
                   打开脉络
                 </button>
               </div>
@@ -141,7 +141,7 @@ export function TodayPage(): JSX.Element {
       {overview !== null && !empty && (
         <HeatmapCalendar
           data={heatmap}
-          onDayClick={(date) => navigateTo(`/interactions?date=${date}`)}
+          onDayClick={(date) => openAddress(`/interactions?date=${date}`)}
           onDayRecord={(date) => recordFor([], noonOf(date))}
         />
       )}

@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { X } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { formattingLocale } from '../../../shell/i18n/language';
-import { useNavigationStore } from '../../../shell/navigation/navigationStore';
+import { openAddress } from '../../../shell/navigation/openAddress';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { InteractionEditor } from '../../../entities/records';
 import { PersonDetailDialog } from '../../../entities/details';
@@ -20,7 +20,6 @@ export interface GraphPersonCardProps {
 /** The compact card of a person node, over the top right of the canvas. */
 export function GraphPersonCard({ node, onClose, onError }: GraphPersonCardProps): JSX.Element {
   const { t } = useTranslation();
-  const setActiveRoute = useNavigationStore((state) => state.setActiveRoute);
   const personId = node.ref_id;
   const read = useGraphPersonProfile(personId);
   const profile = read.data ?? null;
@@ -82,10 +81,7 @@ export function GraphPersonCard({ node, onClose, onError }: GraphPersonCardProps
         profile={profile}
         open={detailOpen}
         onClose={() => setDetailOpen(false)}
-        onEdit={() => {
-          window.history.pushState(null, '', `/persons?person=${personId}`);
-          setActiveRoute('persons');
-        }}
+        onEdit={() => openAddress(`/persons?person=${personId}`)}
         onRefresh={async () => {
           await read.refetch();
         }}

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { FolderKanban } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
-import { useNavigationStore } from '../../../shell/navigation/navigationStore';
+import { openAddress } from '../../../shell/navigation/openAddress';
 import { Modal } from '../../../shell/ui/Modal';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { ProjectDrawer } from '../../../entities/details';
@@ -20,12 +20,6 @@ export interface NodeDetailWindowProps {
 }
 
 const MEMBERS_SHOWN = 4;
-
-/** Moves to a page address as a new history entry. */
-function goTo(address: string, route: 'projects' | 'profile'): void {
-  window.history.pushState(null, '', address);
-  useNavigationStore.getState().setActiveRoute(route);
-}
 
 /** The window of the owner's node and of a project node. */
 export function NodeDetailWindow({ node, onClose, onEgo, onToast }: NodeDetailWindowProps): JSX.Element {
@@ -47,7 +41,7 @@ export function NodeDetailWindow({ node, onClose, onEgo, onToast }: NodeDetailWi
     onToast(message);
   };
   const failed = (message: string): void => onToast(message, 'error');
-  const openProjectPage = (): void => goTo(`/projects?project=${node.ref_id}`, 'projects');
+  const openProjectPage = (): void => openAddress(`/projects?project=${node.ref_id}`);
 
   const people = project?.people ?? [];
   const organizations = project?.organizations ?? [];
@@ -91,7 +85,7 @@ export function NodeDetailWindow({ node, onClose, onEgo, onToast }: NodeDetailWi
                 className="app-button-secondary"
                 onClick={() => {
                   onClose();
-                  goTo('/profile', 'profile');
+                  openAddress('/profile');
                 }}
               >
                 {t('编辑个人档案')}

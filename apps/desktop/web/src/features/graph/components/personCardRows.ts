@@ -1,4 +1,5 @@
 import type { PersonProfile } from '../../../shell/bridge/generated/commands';
+import { shownDate } from '../../../shell/i18n/dateText';
 
 export interface CardRow {
   label: string;
@@ -13,18 +14,12 @@ function filled(value: string | null | undefined): value is string {
 
 /** A stored date-and-time as a numeric date, or the text unchanged when it is none. */
 export function cardDate(text: string, locale: string): string {
-  const date = new Date(text);
-  if (Number.isNaN(date.getTime())) return text;
-  return date.toLocaleDateString(locale, { year: 'numeric', month: '2-digit', day: '2-digit' });
+  return shownDate(text, 'dateDigits', text, locale);
 }
 
 /** A birthday as month name and day, read at local midnight; any other text unchanged. */
 export function cardBirthday(text: string, locale: string): string {
-  const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text.trim());
-  if (match === null) return text;
-  const date = new Date(Number(match[1]), Number(match[2]) - 1, Number(match[3]));
-  if (Number.isNaN(date.getTime()) || date.getDate() !== Number(match[3])) return text;
-  return date.toLocaleDateString(locale, { month: 'long', day: 'numeric' });
+  return /^\d{4}-\d{2}-\d{2}$/.test(text.trim()) ? shownDate(text, 'monthNameDay', text, locale) : text;
 }
 
 /** The first five filled facts of a person, in the card's order. */

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useQueryClient } from '@tanstack/react-query';
 import { useTranslation } from 'react-i18next';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
+import { openAddress, tidyAddress } from '../../../shell/navigation/openAddress';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
 import { avatarImageSource } from '../../../entities/person';
@@ -77,7 +78,6 @@ export function GraphPage(): JSX.Element {
   const client = useQueryClient();
   const graphFocus = useNavigationStore((state) => state.graphFocus);
   const clearGraphFocus = useNavigationStore((state) => state.clearGraphFocus);
-  const setActiveRoute = useNavigationStore((state) => state.setActiveRoute);
 
   const [ego, setEgo] = useState<EgoState | null>(() => (graphFocus === null ? null : egoOfFocus(graphFocus)));
   const [notice, setNotice] = useState<string | null>(null);
@@ -157,7 +157,7 @@ export function GraphPage(): JSX.Element {
   const loadGlobal = useCallback(() => {
     setEgo(null);
     setAutoOpenId(null);
-    window.history.replaceState(window.history.state, '', '/graph');
+    tidyAddress('/graph');
     seenFocus.current = null;
     clearGraphFocus();
   }, [clearGraphFocus]);
@@ -200,10 +200,7 @@ export function GraphPage(): JSX.Element {
       relayoutCounter: state.relayoutCounter + 1,
     }));
 
-  const goToPersons = (): void => {
-    window.history.pushState(null, '', '/persons');
-    setActiveRoute('persons');
-  };
+  const goToPersons = (): void => openAddress('/persons');
 
   return (
     <div className="relative h-full min-h-[480px] overflow-hidden" data-testid="graph-page">

@@ -1,6 +1,7 @@
 import { useState } from 'react';
-import { tagTint, type RelationshipTypeView, type OrganizationBrief, type OrganizationView, type TagView } from '../../../entities/person';
+import { type RelationshipTypeView, type OrganizationBrief, type OrganizationView, type TagView } from '../../../entities/person';
 import { Plus } from 'lucide-react';
+import { TAG_CHIP_CLASS, tagChipStyle } from '../../../shell/ui/tagChip';
 import { FormMessage } from '../../../shell/ui/FormMessage';
 import { Modal } from '../../../shell/ui/Modal';
 import { RecordText } from '../../../shell/ui/RecordText';
@@ -139,8 +140,8 @@ export function ManagementModal({
                   <button
                     key={tag.id}
                     type="button"
-                    className="rounded-full border px-2.5 py-1 text-xs font-medium text-ink-800"
-                    style={tagTint(tag.color)}
+                    className={`rounded-full px-2.5 py-1 text-xs font-medium ${TAG_CHIP_CLASS}`}
+                    style={tagChipStyle(tag.color)}
                     onClick={() => setDetail({ kind: 'tag', id: tag.id })}
                   >
                     <RecordText text={tag.name} />

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useState, type RefObject } from 'react';
 import type { OrganizationBrief, OrganizationView, PersonView, TagView } from '../../../entities/person';
 import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
 import { FormDialog } from '../../../shell/ui/FormDialog';
@@ -27,6 +27,8 @@ export interface PersonFormDialogProps {
   onTagCreated: (tag: TagView) => void;
   onClose: () => void;
   onSaved: (person: PersonView) => void;
+  /** Where the focus goes on closing when what opened the form is gone. */
+  returnFocusTo?: RefObject<HTMLElement>;
 }
 
 export const UNSAVED_CLOSE_QUESTION = '修改尚未保存，确定关闭编辑窗口？';
@@ -42,6 +44,7 @@ export function PersonFormDialog({
   onTagCreated,
   onClose,
   onSaved,
+  returnFocusTo,
 }: PersonFormDialogProps): JSX.Element {
   const { personRead, session, form, set, setForm, save, saving, error, setError, notice, dirty, saveable, writtenId } = usePersonFormState(personId, {
     onClose,
@@ -92,6 +95,7 @@ export function PersonFormDialog({
         footerStart={<span className={`text-sm ${dirty ? 'text-amber-700' : 'text-ink-500'}`}>{dirty ? '有未保存的修改' : '当前内容已保存'}</span>}
         maxWidthClassName="max-w-5xl"
         bodyClassName="flex flex-col gap-6"
+        returnFocusTo={returnFocusTo}
       >
         {personRead.isError && <ReadFailureNotice text={errorText(personRead.error)} retrying={personRead.isFetching} onRetry={() => void personRead.refetch()} />}
         {!session.ready && !personRead.isError && <p className="text-sm text-ink-500">正在加载人物</p>}

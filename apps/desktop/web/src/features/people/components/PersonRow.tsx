@@ -1,5 +1,7 @@
 import { CheckSquare, Pencil, Square, Star, Trash2 } from 'lucide-react';
-import { TAG_CHIP_CLASS, tagTint, type PersonSummary, ContactButtons, PersonAvatar, formatMonthDay } from '../../../entities/person';
+import { type PersonSummary, ContactButtons, PersonAvatar } from '../../../entities/person';
+import { TAG_CHIP_CLASS, tagChipStyle } from '../../../shell/ui/tagChip';
+import { dateText } from '../../../shell/i18n/dateText';
 import { RecordText } from '../../../shell/ui/RecordText';
 
 export interface PersonRowProps {
@@ -39,8 +41,8 @@ function IdentityLine({ person }: { person: PersonSummary }): JSX.Element {
 }
 
 export function PersonRow({ person, open, selected, onOpen, onToggleSelect, onEdit, onDelete }: PersonRowProps): JSX.Element {
-  const lastContact = formatMonthDay(person.last_contact_at);
-  const followUp = formatMonthDay(person.next_follow_up_at);
+  const lastContact = dateText(person.last_contact_at, 'monthDayNumeric');
+  const followUp = dateText(person.next_follow_up_at, 'monthDayNumeric');
   const shownTags = person.tags.slice(0, 4);
   const moreTags = person.tags.length - shownTags.length;
   return (
@@ -83,7 +85,7 @@ export function PersonRow({ person, open, selected, onOpen, onToggleSelect, onEd
         {shownTags.length > 0 && (
           <div className="mt-1.5 flex flex-wrap gap-1">
             {shownTags.map((tag) => (
-              <span key={tag.id} className={`rounded-full px-2 py-0.5 text-[11px] font-medium ${TAG_CHIP_CLASS}`} style={tagTint(tag.color)}>
+              <span key={tag.id} className={`rounded-full px-2 py-0.5 text-[11px] font-medium ${TAG_CHIP_CLASS}`} style={tagChipStyle(tag.color)}>
                 <RecordText text={tag.name} />
               </span>
             ))}

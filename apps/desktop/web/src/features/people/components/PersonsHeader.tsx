@@ -1,3 +1,4 @@
+import type { Ref } from 'react';
 import { Building2, Download, Link2, Tags, UserPlus } from 'lucide-react';
 import type { ManagePanel } from '../hooks/personsAddress';
 
@@ -5,10 +6,11 @@ export interface PersonsHeaderProps {
   onManage: (panel: ManagePanel) => void;
   onImportContacts: () => void;
   onAddPerson: () => void;
+  addPersonRef?: Ref<HTMLButtonElement>;
 }
 
 /** The page title and the buttons that open its panels and forms. */
-export function PersonsHeader({ onManage, onImportContacts, onAddPerson }: PersonsHeaderProps): JSX.Element {
+export function PersonsHeader({ onManage, onImportContacts, onAddPerson, addPersonRef }: PersonsHeaderProps): JSX.Element {
   const buttons: Array<{ label: string; icon: typeof Building2; run: () => void; primary?: boolean }> = [
     { label: '组织管理', icon: Building2, run: () => onManage('organizations') },
     { label: '标签管理', icon: Tags, run: () => onManage('tags') },
@@ -23,6 +25,7 @@ export function PersonsHeader({ onManage, onImportContacts, onAddPerson }: Perso
         {buttons.map(({ label, icon: Icon, run, primary }) => (
           <button
             key={label}
+            ref={primary === true ? addPersonRef : undefined}
             type="button"
             className={`${primary === true ? 'app-button-primary' : 'app-button-secondary'} inline-flex h-9 items-center gap-1.5 px-3 text-sm`}
             onClick={run}

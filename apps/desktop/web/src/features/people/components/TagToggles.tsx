@@ -1,4 +1,5 @@
-import { tagTint, type TagView } from '../../../entities/person';
+import type { TagView } from '../../../entities/person';
+import { TAG_CHIP_CLASS, tagChipStyle } from '../../../shell/ui/tagChip';
 import { RecordText } from '../../../shell/ui/RecordText';
 
 export interface TagTogglesProps {
@@ -18,8 +19,8 @@ export function TagToggles({ tags, isChosen, onToggle }: TagTogglesProps): JSX.E
             key={tag.id}
             type="button"
             aria-pressed={chosen}
-            className={`rounded-full border px-2.5 py-1 text-xs font-medium ${chosen ? 'text-ink-800' : 'border-paper-200 text-ink-600'}`}
-            style={chosen ? tagTint(tag.color) : undefined}
+            className={`rounded-full border px-2.5 py-1 text-xs font-medium ${chosen ? TAG_CHIP_CLASS : 'border-paper-200 text-ink-600'}`}
+            style={chosen ? tagChipStyle(tag.color) : undefined}
             onClick={() => onToggle(tag)}
           >
             <RecordText text={tag.name} />

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { FormMessage } from '../../../shell/ui/FormMessage';
 import { errorText } from '../../../shell/ui/errorText';
@@ -22,6 +22,7 @@ import { hasFilters } from '../hooks/usePersonList';
 import { usePersonReferences } from '../hooks/usePersonReferences';
 import { usePersonSelection } from '../hooks/usePersonSelection';
 import { usePersonsQuery } from '../hooks/usePersonsQuery';
+import { tidyAddress } from '../../../shell/navigation/openAddress';
 
 interface FormState {
   open: boolean;
@@ -40,6 +41,9 @@ export function PersonsPage(): JSX.Element {
   const [bulkFailures, setBulkFailures] = useState<string | null>(null);
   const selection = usePersonSelection(list.items.map((person) => person.id));
   const [form, setForm] = useState<FormState>({ open: false, personId: null, key: 0 });
+  // A form the address opened (the new-person shortcut from another page) has no opener left
+  // to take the focus back: the page's own button for a new person takes it.
+  const addPersonRef = useRef<HTMLButtonElement>(null);
   const [deleting, setDeleting] = useState<{ id: number; name: string } | null>(null);
   const [bulkOpen, setBulkOpen] = useState(false);
   const [managePanel, setManagePanel] = useState<ManagePanel | null>(null);
@@ -75,12 +79,18 @@ export function PersonsPage(): JSX.Element {
     onStaleOnly: query.setStaleOnly,
     onNewPerson: () => openForm(null),
     onPerson: detail.openDetail,
+    onOrganization: setOpenOrganizationId,
   });
+
+  const closeOrganization = (): void => {
+    setOpenOrganizationId(null);
+    if (new URLSearchParams(window.location.search).has('organization')) tidyAddress('/persons');
+  };
 
   const shownDetail = detail.detail;
   return (
     <div className="flex h-full flex-col gap-4">
-      <PersonsHeader onManage={setManagePanel} onImportContacts={contactsImport.openDialog} onAddPerson={() => openForm(null)} />
+      <PersonsHeader onManage={setManagePanel} onImportContacts={contactsImport.openDialog} onAddPerson={() => openForm(null)} addPersonRef={addPersonRef} />
       <PersonFilterBar filters={filters} organizations={organizations} tags={tags} onChange={query.changeFilters} />
       <PersonCountLine
         total={list.total}
@@ -88,7 +98,7 @@ export function PersonsPage(): JSX.Element {
         staleOnly={filters.staleOnly}
         onClearStale={() => {
           query.changeFilters({ staleOnly: false });
-          window.history.replaceState(window.history.state, '', '/persons');
+          tidyAddress('/persons');
         }}
       />
       <FormMessage text={error} />
@@ -131,6 +141,7 @@ export function PersonsPage(): JSX.Element {
         onTagCreated={references.onTagCreated}
         onClose={closeForm}
         onSaved={closeForm}
+        returnFocusTo={addPersonRef}
       />
       <PersonDetailDialog
         profile={shownDetail}
@@ -144,7 +155,7 @@ export function PersonsPage(): JSX.Element {
         onOpenOrganization={setOpenOrganizationId}
         onOpenTag={setOpenTagId}
       />
-      <OrganizationDetail organizationId={openOrganizationId} open={openOrganizationId !== null} onClose={() => setOpenOrganizationId(null)} />
+      <OrganizationDetail organizationId={openOrganizationId} open={openOrganizationId !== null} onClose={closeOrganization} />
       <TagDetail tagId={openTagId} open={openTagId !== null} onClose={() => setOpenTagId(null)} />
       <DeletePersonDialog
         person={deleting}

@@ -21,6 +21,8 @@ import {
   useDebouncedValue,
 } from '../../../entities/person';
 import { TagDetail, deleteTagQuestion } from '../../../entities/details';
+import { tidyAddress } from '../../../shell/navigation/openAddress';
+import { useAddressRecord } from '../../../shell/navigation/useAddressRecord';
 
 const SEARCH_DELAY_MS = 160;
 
@@ -120,6 +122,12 @@ export function TagsPage(): JSX.Element {
   const tags = listed.data?.items ?? [];
   const listError = listed.isError ? errorText(listed.error) : null;
   const [openTagId, setOpenTagId] = useState<number | null>(null);
+  // The address names a tag to show (the top bar's search opens one so).
+  useAddressRecord('/tags', 'tag', setOpenTagId);
+  const closeTag = (): void => {
+    setOpenTagId(null);
+    if (new URLSearchParams(window.location.search).has('tag')) tidyAddress('/tags');
+  };
   // The form of one opening: a new tag, or the tag with this id as the list holds it.
   const [formTarget, setFormTarget] = useState<{ opening: number; tagId: number | null } | null>(null);
   const [openings, setOpenings] = useState(0);
@@ -225,7 +233,7 @@ export function TagsPage(): JSX.Element {
         maxWidthClassName="max-w-md"
       />
 
-      <TagDetail tagId={openTagId} open={openTagId !== null} onClose={() => setOpenTagId(null)} />
+      <TagDetail tagId={openTagId} open={openTagId !== null} onClose={closeTag} />
     </div>
   );
 }

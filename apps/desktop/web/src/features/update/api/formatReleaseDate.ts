@@ -1,3 +1,4 @@
+import { shownDate } from '../../../shell/i18n/dateText';
 import type { LanguageCode } from '../../../shell/i18n/language';
 
 /**
@@ -5,8 +6,5 @@ import type { LanguageCode } from '../../../shell/i18n/language';
  * sent when it is no date, and nothing when there is none.
  */
 export function formatReleaseDate(text: string | null | undefined, language: LanguageCode): string {
-  if (text === null || text === undefined || text === '') return '';
-  const time = Date.parse(text);
-  if (Number.isNaN(time)) return text;
-  return new Intl.DateTimeFormat(language === 'en' ? 'en-US' : 'zh-CN', { dateStyle: 'medium' }).format(time);
+  return shownDate(text, 'mediumDate', '', language === 'en' ? 'en-US' : 'zh-CN');
 }
