@@ -1,3 +1,4 @@
+import { availableParallelism } from 'node:os';
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 
@@ -28,5 +29,9 @@ export default defineConfig({
     // Speed is never what a page test checks: on a loaded two-core machine a screen test can
     // take many seconds to render, and must not fail for it.
     testTimeout: 30_000,
+    // One worker per core the run may use (the default leaves one idle, which on two cores
+    // halves the suite's pace); each test file still gets a fresh process of its own.
+    maxWorkers: availableParallelism(),
+    minWorkers: 1,
   },
 });
