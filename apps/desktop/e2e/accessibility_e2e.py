@@ -379,13 +379,15 @@ def check_han(h, where, scope=None):
 
 def close_dialogs(h):
     for _ in range(4):
-        if not h.driver.script(f"return document.querySelectorAll('{DIALOG}').length > 0;"):
+        shown = h.driver.script(f"return document.querySelectorAll('{DIALOG}').length;")
+        if not shown:
             return
         h.driver.script("""
 document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
 return true;
 """)
-        wait_for(h.driver, f"return document.querySelectorAll('{DIALOG}').length === 0;", 2)
+        # Escape closes the topmost dialog only: wait for that one, not for every dialog.
+        wait_for(h.driver, f"return document.querySelectorAll('{DIALOG}').length < arguments[0];", 2, shown)
 
 
 def dialogs(ids):

@@ -164,7 +164,7 @@ def wait_for(driver, source, seconds, *args):
             value = None
         if value:
             return value
-        time.sleep(0.3)
+        time.sleep(0.1)
     return value
 
 
