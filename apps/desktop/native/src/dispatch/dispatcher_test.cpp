@@ -50,12 +50,14 @@ using Record = PendingRecord<N>;
 
 const CommandTable& spy_table() {
   static const CommandTable table({
-      command<&Spy<>::run>("get_graph"),
+      command<&Spy<std::optional<std::string>>::run>("get_graph", {"form"}),
+      command<&Spy<>::run>("get_network_stats"),
       command<&Spy<Record<"TagQuery">>::run>("list_tags", {"query"}),
       command<&Spy<OptionalInt, OptionalInt>::run>("get_heatmap", {"days", "personId"}),
       command<&Spy<std::optional<Record<"PersonQuery">>>::run>("list_persons", {"query"}),
       command<&Spy<Id, Record<"PersonPayload">>::run>("update_person", {"id", "payload"}),
-      command<&Spy<std::string, Id>::run>("get_ego_graph", {"nodeId", "depth"}),
+      command<&Spy<std::string, Id, std::optional<std::string>>::run>("get_ego_graph",
+                                                                      {"nodeId", "depth", "form"}),
       command<&Spy<Id, std::optional<Record<"ArchiveApplyPayload">>>::run>(
           "apply_archive_to_person", {"id", "payload"}),
       command<&Spy<Id>::run>("list_person_relationships", {"personId"}),
@@ -88,7 +90,9 @@ TEST(DispatcherTest, DecodedValuesReachTheBody) {
   ASSERT_TRUE(run_command(spy_table(), "get_heatmap", parse(R"({"personId":7})"), &state));
   EXPECT_EQ(g_last_call, "none;7;");
   ASSERT_TRUE(run_command(spy_table(), "get_ego_graph", parse(R"({"nodeId":"n","depth":2})"), &state));
-  EXPECT_EQ(g_last_call, "n;2;");
+  EXPECT_EQ(g_last_call, "n;2;none;");
+  ASSERT_TRUE(run_command(spy_table(), "get_graph", parse(R"({"form":"packed"})"), &state));
+  EXPECT_EQ(g_last_call, "packed;");
 }
 
 TEST(DispatcherTest, MissingStateIsRejectedAfterTheArguments) {

@@ -12,8 +12,8 @@ namespace {
 
 std::vector<CommandDefinition> graph_rows() {
   return {
-      command<&get_shared_graph>("get_graph"),
-      command<&get_ego_graph>("get_ego_graph", {"nodeId", "depth"}),
+      command<&get_graph_answer>("get_graph", {"form"}),
+      command<&get_ego_graph_answer>("get_ego_graph", {"nodeId", "depth", "form"}),
       command<&get_network_stats>("get_network_stats"),
       command<&get_bridge_people>("get_bridge_people"),
   };
