@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { GraphEdge, GraphNode } from '../api/graphTypes';
 import { drawLargeGraph, type DrawState } from './drawLargeGraph';
 import { buildScene } from './largeGraphScene';
+import { DASH_BUDGET } from './edgeLines';
 
 /** A drawing context that records what is asked of it and the state at each drawing call. */
 function recorder() {
@@ -84,6 +85,42 @@ describe('drawLargeGraph', () => {
     const edgeCalls = calls.slice(0, calls.findIndex((call) => call.name === 'arc'));
     expect(edgeCalls.filter((call) => call.name === 'lineTo')).toHaveLength(999);
     expect(edgeCalls.filter((call) => call.name === 'stroke')).toHaveLength(Math.ceil(999 / 32));
+  });
+
+  it('keeps a close view of a node with ten thousand long edges to what the screen shows', () => {
+    // A person at the middle of the view, tagged 10,000 times, the tags on a ring far beyond it.
+    const hubNodes = [node('hub'), ...Array.from({ length: 10_000 }, (_, index) => node(`t${index}`))];
+    const hubEdges = hubNodes.slice(1).map((tag) => edge(`e-${tag.id}`, 'hub', tag.id));
+    const relationships = hubEdges.map((item) => ({ ...item, type: 'relationship', strength: 5, label: '朋友' }));
+    const hubXs = Float64Array.from(hubNodes, (_, index) => (index === 0 ? 0 : Math.cos(index) * 4000));
+    const hubYs = Float64Array.from(hubNodes, (_, index) => (index === 0 ? 0 : Math.sin(index) * 4000));
+    const view = { view: { scale: 1.1, offsetX: 640, offsetY: 360 }, width: 1280, height: 720 };
+    for (const hubScene of [buildScene(hubNodes, hubEdges, context), buildScene(hubNodes, relationships, context)]) {
+      const { ctx, calls } = recorder();
+      drawLargeGraph(ctx, hubScene, hubXs, hubYs, state(view));
+      const lines = calls.slice(0, calls.findIndex((call) => call.name === 'arc'));
+      let length = 0;
+      let dash = 0;
+      let from: unknown[] = [];
+      for (const call of lines) {
+        if (call.name === 'setLineDash') dash = (call.args[0] as number[])[0] ?? 0;
+        if (call.name === 'moveTo') from = call.args;
+        if (call.name === 'lineTo') {
+          const [x, y] = call.args as number[];
+          // Every line ends on the surface (its middle is there, the rest beyond is cut off).
+          expect(Math.abs(x! - 640) <= 641 && Math.abs(y! - 360) <= 361).toBe(true);
+          length += Math.hypot(x! - (from[0] as number), y! - (from[1] as number));
+        }
+      }
+      expect(lines.filter((call) => call.name === 'lineTo')).toHaveLength(10_000);
+      // Each line is at most the surface's half diagonal on screen, not the 4,400 pixels it runs.
+      expect(length).toBeLessThan(10_000 * 735);
+      // Drawn a pixel wide, with no more dashes than the budget.
+      expect(Math.max(...lines.filter((call) => call.name === 'stroke').map((call) => call.width))).toBe(1);
+      if (dash > 0) expect(length / (2 * dash)).toBeLessThanOrEqual(DASH_BUDGET + 1);
+      // Labels only where the middle of an edge is near the view: none of the far ring's.
+      expect(lines.filter((call) => call.name === 'fillText')).toHaveLength(0);
+    }
   });
 
   it('marks the selected node with a wider white border', () => {

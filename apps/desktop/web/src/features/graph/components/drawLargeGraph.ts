@@ -1,6 +1,7 @@
 import { GRAPH_THEMES, type GraphTheme, type StyleContext } from './graphStyles';
 import type { GraphView } from './graphView';
 import type { GraphScene } from './largeGraphScene';
+import { clipLine, lineLooks } from './edgeLines';
 
 export interface DrawState {
   view: GraphView;
@@ -32,6 +33,8 @@ const THICK_BATCH = 32;
 const DASH = 5;
 const EDGE_FONT_SIZE = 11;
 const EDGE_LABEL_STROKE = 4;
+/** How far beyond the surface an edge's label may be centred and still be drawn (its text reaches in). */
+const EDGE_LABEL_REACH = 120;
 
 interface Stroke {
   colour: string;
@@ -39,6 +42,8 @@ interface Stroke {
   alpha: number;
   dashes: boolean;
   lines: number[];
+  /** The lines' length on screen, in all. */
+  length: number;
 }
 
 /**
@@ -60,17 +65,21 @@ export function drawLargeGraph(
   const sx = (index: number): number => xs[index]! * view.scale + view.offsetX;
   const sy = (index: number): number => ys[index]! * view.scale + view.offsetY;
   const lit = (index: number): boolean => active === null || active.lit.has(scene.nodes[index]!.id);
+  const midpointShows = (source: number, target: number): boolean => {
+    const x = (sx(source) + sx(target)) / 2;
+    const y = (sy(source) + sy(target)) / 2;
+    return x >= -EDGE_LABEL_REACH && x <= width + EDGE_LABEL_REACH && y >= -EDGE_LABEL_REACH && y <= height + EDGE_LABEL_REACH;
+  };
 
   // Edges: the dimmed ones first, under the lit ones.
   const strokes = new Map<string, Stroke>();
   const labelled: number[] = [];
   const edgeText = EDGE_FONT_SIZE * view.scale;
   scene.edges.forEach((edge, edgeIndex) => {
-    const x1 = sx(edge.source);
-    const y1 = sy(edge.source);
-    const x2 = sx(edge.target);
-    const y2 = sy(edge.target);
-    if (Math.max(x1, x2) < 0 || Math.min(x1, x2) > width || Math.max(y1, y2) < 0 || Math.min(y1, y2) > height) return;
+    // Only the part on screen is stroked: a long line's dashes and width cost by the pixel.
+    const line = clipLine(sx(edge.source), sy(edge.source), sx(edge.target), sy(edge.target), width, height, 0);
+    if (line === null) return;
+    const [x1, y1, x2, y2] = line;
     const dimmed = active !== null && scene.nodes[edge.source]!.id !== active.id && scene.nodes[edge.target]!.id !== active.id;
     // Dimmed edges share one look; the others are grouped by the look the scene gave them.
     const key = dimmed ? (edge.dashes ? '0|dashed' : '0|solid') : edge.stroke;
@@ -82,21 +91,27 @@ export function drawLargeGraph(
         alpha: dimmed ? DIMMED_EDGE_OPACITY : 1,
         dashes: edge.dashes,
         lines: [],
+        length: 0,
       };
       strokes.set(key, stroke);
     }
     stroke.lines.push(x1, y1, x2, y2);
-    if (edge.label !== undefined && edgeText >= SMALLEST_TEXT) labelled.push(edgeIndex);
+    stroke.length += Math.hypot(x2 - x1, y2 - y1);
+    if (edge.label !== undefined && edgeText >= SMALLEST_TEXT && midpointShows(edge.source, edge.target)) labelled.push(edgeIndex);
   });
   ctx.lineCap = 'round';
   const ordered = [...strokes.entries()].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
-  for (const [, stroke] of ordered) {
+  const looks = lineLooks(
+    ordered.map(([, stroke]) => ({ width: stroke.width, dash: stroke.dashes ? DASH * view.scale : 0, length: stroke.length })),
+    ratio,
+  );
+  for (const [index, [, stroke]] of ordered.entries()) {
+    const look = looks[index]!;
     ctx.globalAlpha = stroke.alpha;
     ctx.strokeStyle = stroke.colour;
-    ctx.lineWidth = stroke.width;
-    const dash = DASH * view.scale;
-    ctx.setLineDash(stroke.dashes && dash >= 2 ? [dash, dash] : []);
-    const batch = stroke.width > 1 ? THICK_BATCH * 4 : stroke.lines.length;
+    ctx.lineWidth = look.width;
+    ctx.setLineDash(look.dash > 0 ? [look.dash, look.dash] : []);
+    const batch = look.width > 1 ? THICK_BATCH * 4 : stroke.lines.length;
     for (let start = 0; start < stroke.lines.length; start += batch) {
       ctx.beginPath();
       const end = Math.min(start + batch, stroke.lines.length);
