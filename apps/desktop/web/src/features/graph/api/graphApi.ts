@@ -1,17 +1,29 @@
 import { callCommand } from '../../../shell/bridge';
-import type { OwnerProfile, ProjectProfile } from '../../../shell/bridge/generated/commands';
+import type { OwnerProfile, PackedGraph, ProjectProfile } from '../../../shell/bridge/generated/commands';
+import { dedupeGraph } from '../components/graphModel';
 import type { GraphData, TagOption } from './graphTypes';
 import { graphOfAnswer, PACKED_GRAPH_FORM } from './unpackGraph';
 
-// The graph is asked for packed: the window stands still while an answer of megabytes is
-// carried and read, and the packed one is a fraction of the plain one.
-export async function getGraph(): Promise<GraphData> {
-  return graphOfAnswer(await callCommand('get_graph', '/graph', undefined, { form: PACKED_GRAPH_FORM }));
+/**
+ * The graph of a graph command's answer, each id once. The answer is read in the task that
+ * brings it; the graph is made of it in a task of its own, so that the window draws a frame
+ * between the two.
+ */
+async function graphOf(answer: Promise<GraphData | PackedGraph>): Promise<GraphData> {
+  const answered = await answer;
+  await new Promise((resolve) => window.setTimeout(resolve, 0));
+  return dedupeGraph(graphOfAnswer(answered));
 }
 
-export async function getEgoGraph(nodeId: string, depth: number): Promise<GraphData> {
+// The graph is asked for packed: the window stands still while an answer of megabytes is
+// carried and read, and the packed one is a fraction of the plain one.
+export function getGraph(): Promise<GraphData> {
+  return graphOf(callCommand('get_graph', '/graph', undefined, { form: PACKED_GRAPH_FORM }));
+}
+
+export function getEgoGraph(nodeId: string, depth: number): Promise<GraphData> {
   const path = `/graph/ego/${encodeURIComponent(nodeId)}`;
-  return graphOfAnswer(await callCommand('get_ego_graph', path, undefined, { nodeId, depth, form: PACKED_GRAPH_FORM }));
+  return graphOf(callCommand('get_ego_graph', path, undefined, { nodeId, depth, form: PACKED_GRAPH_FORM }));
 }
 
 export async function listGraphTags(): Promise<TagOption[]> {

@@ -59,6 +59,7 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
     }
     const context = canvas.getContext('2d');
     if (context === null) return;
+    live.drawn = { scene: current.scene, version: live.places.version };
     drawLargeGraph(context, current.scene, placed.xs, placed.ys, {
       view: live.view,
       width,
@@ -136,7 +137,8 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
       // Without a simulation the graph is at rest as soon as it is in place.
       container.dataset['settled'] = 'true';
     }
-    requestDraw();
+    // A frame drawn since the render that made these lists drew them already.
+    if (live.drawn?.scene !== scene || live.drawn.version !== live.places.version) requestDraw();
   }, [nodes, layoutKey, scene]);
 
   useEffect(() => {

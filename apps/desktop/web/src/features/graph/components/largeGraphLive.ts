@@ -33,6 +33,8 @@ export interface Live {
   frame: number | undefined;
   gesture: Gesture | null;
   pictures: Map<string, HTMLImageElement>;
+  /** The scene and places the last frame drew, or null before the first. */
+  drawn: { scene: GraphScene; version: number } | null;
 }
 
 export function placedOf(live: Live, scene: GraphScene): Placed {
@@ -63,6 +65,7 @@ export function freshLive(): Live {
     frame: undefined,
     gesture: null,
     pictures: new Map(),
+    drawn: null,
   };
 }
 
