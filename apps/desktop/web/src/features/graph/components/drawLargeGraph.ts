@@ -75,11 +75,14 @@ export function drawLargeGraph(
   const strokes = new Map<string, Stroke>();
   const labelled: number[] = [];
   const edgeText = EDGE_FONT_SIZE * view.scale;
+  const line = [0, 0, 0, 0];
   scene.edges.forEach((edge, edgeIndex) => {
     // Only the part on screen is stroked: a long line's dashes and width cost by the pixel.
-    const line = clipLine(sx(edge.source), sy(edge.source), sx(edge.target), sy(edge.target), width, height, 0);
-    if (line === null) return;
-    const [x1, y1, x2, y2] = line;
+    if (!clipLine(sx(edge.source), sy(edge.source), sx(edge.target), sy(edge.target), width, height, 0, line)) return;
+    const x1 = line[0]!;
+    const y1 = line[1]!;
+    const x2 = line[2]!;
+    const y2 = line[3]!;
     const dimmed = active !== null && scene.nodes[edge.source]!.id !== active.id && scene.nodes[edge.target]!.id !== active.id;
     // Dimmed edges share one look; the others are grouped by the look the scene gave them.
     const key = dimmed ? (edge.dashes ? '0|dashed' : '0|solid') : edge.stroke;

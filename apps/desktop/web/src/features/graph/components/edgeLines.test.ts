@@ -13,14 +13,17 @@ describe('clipLine', () => {
     ['a point on the surface', [20, 20, 20, 20], [20, 20, 20, 20]],
     ['a point off it', [120, 20, 120, 20], null],
   ] as const)('%s', (_, [x1, y1, x2, y2], expected) => {
-    const line = clipLine(x1, y1, x2, y2, 100, 100, 0);
-    if (expected === null) expect(line).toBeNull();
-    else expect(line!.map((value) => Math.round(value * 1000) / 1000)).toEqual(expected);
+    const line = [0, 0, 0, 0];
+    const shows = clipLine(x1, y1, x2, y2, 100, 100, 0, line);
+    expect(shows).toBe(expected !== null);
+    if (expected !== null) expect(line.map((value) => Math.round(value * 1000) / 1000)).toEqual(expected);
   });
 
   it('widens the surface by the margin', () => {
-    expect(clipLine(-5, 50, -1, 50, 100, 100, 0)).toBeNull();
-    expect(clipLine(-5, 50, -1, 50, 100, 100, 2)).toEqual([-2, 50, -1, 50]);
+    const line = [0, 0, 0, 0];
+    expect(clipLine(-5, 50, -1, 50, 100, 100, 0, line)).toBe(false);
+    expect(clipLine(-5, 50, -1, 50, 100, 100, 2, line)).toBe(true);
+    expect(line).toEqual([-2, 50, -1, 50]);
   });
 });
 

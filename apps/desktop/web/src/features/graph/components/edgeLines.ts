@@ -7,7 +7,8 @@
 
 /**
  * The part of the line from (x1, y1) to (x2, y2) that falls on a surface of this size widened
- * by `margin` on every side, as [x1, y1, x2, y2]; null when none of it does.
+ * by `margin` on every side, written to `out` as x1, y1, x2, y2; false when none of it does.
+ * Called for every edge of every frame, so it makes nothing new.
  */
 export function clipLine(
   x1: number,
@@ -17,29 +18,30 @@ export function clipLine(
   width: number,
   height: number,
   margin: number,
-): [number, number, number, number] | null {
+  out: number[],
+): boolean {
   const dx = x2 - x1;
   const dy = y2 - y1;
   let from = 0;
   let to = 1;
   // Each side of the widened surface, as p * t <= q for the points (x1 + t dx, y1 + t dy) inside.
-  const sides: Array<[number, number]> = [
-    [-dx, x1 + margin],
-    [dx, width + margin - x1],
-    [-dy, y1 + margin],
-    [dy, height + margin - y1],
-  ];
-  for (const [p, q] of sides) {
+  for (let side = 0; side < 4; side += 1) {
+    const p = side === 0 ? -dx : side === 1 ? dx : side === 2 ? -dy : dy;
+    const q = side === 0 ? x1 + margin : side === 1 ? width + margin - x1 : side === 2 ? y1 + margin : height + margin - y1;
     if (p === 0) {
-      if (q < 0) return null;
+      if (q < 0) return false;
       continue;
     }
     const t = q / p;
     if (p < 0) from = Math.max(from, t);
     else to = Math.min(to, t);
-    if (from > to) return null;
+    if (from > to) return false;
   }
-  return [x1 + from * dx, y1 + from * dy, x1 + to * dx, y1 + to * dy];
+  out[0] = x1 + from * dx;
+  out[1] = y1 + from * dy;
+  out[2] = x1 + to * dx;
+  out[3] = y1 + to * dy;
+  return true;
 }
 
 /** A group of lines drawn with one stroke: their width and dash on screen, their length on screen in all. */
