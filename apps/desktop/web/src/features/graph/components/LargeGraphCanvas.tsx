@@ -5,7 +5,7 @@ import type { GraphCanvasProps } from './graphCanvasProps';
 import { DETAIL_SCALE, graphSurfaceStyle, litAround } from './graphStyles';
 import { boundsOf, centredOn, fitView, zoomAround, type GraphView } from './graphView';
 import { buildScene } from './largeGraphScene';
-import { freshLive, pictureOf, placedOf, type Live } from './largeGraphLive';
+import { drawnAlready, drawnNow, freshLive, layerOf, pictureOf, placedOf, type Live } from './largeGraphLive';
 import { useGraphGestures } from './useGraphGestures';
 
 const ZOOM_STEP = 1.25;
@@ -59,7 +59,7 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
     }
     const context = canvas.getContext('2d');
     if (context === null) return;
-    live.drawn = { scene: current.scene, version: live.places.version };
+    live.drawn = drawnNow(live, current);
     drawLargeGraph(context, current.scene, placed.xs, placed.ys, {
       view: live.view,
       width,
@@ -68,14 +68,23 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
       active: current.active,
       selectedId: current.markedId,
       theme: current.theme,
-      picture: (source) => pictureOf(live, source, requestDraw),
+      picture: (source) => pictureOf(live, source, redraw),
+      layer: (layerWidth, layerHeight) => layerOf(live, layerWidth, layerHeight),
     });
   };
 
+  // A change asks for a frame; one that the last frame drew already (the frame came between
+  // the render and its effect) asks for none.
   const requestDraw = (): void => {
     const live = liveRef.current;
-    if (live.frame !== undefined) return;
+    if (live.frame !== undefined || drawnAlready(live, drawingRef.current)) return;
     live.frame = window.requestAnimationFrame(draw);
+  };
+
+  // A picture came: what was drawn without it is drawn again.
+  const redraw = (): void => {
+    liveRef.current.drawn = null;
+    requestDraw();
   };
 
   const setView = (view: GraphView): void => {
@@ -116,6 +125,7 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
       live.places.clear();
       live.placed = null;
       live.pictures.clear();
+      live.layer = null;
       Object.assign(container, { graphPositions: undefined });
     };
   }, []);
@@ -137,8 +147,7 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
       // Without a simulation the graph is at rest as soon as it is in place.
       container.dataset['settled'] = 'true';
     }
-    // A frame drawn since the render that made these lists drew them already.
-    if (live.drawn?.scene !== scene || live.drawn.version !== live.places.version) requestDraw();
+    requestDraw();
   }, [nodes, layoutKey, scene]);
 
   useEffect(() => {

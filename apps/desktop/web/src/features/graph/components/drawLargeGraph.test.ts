@@ -123,6 +123,30 @@ describe('drawLargeGraph', () => {
     }
   });
 
+  it('strokes edges too long in all on a smaller surface, stretched over the view', () => {
+    // A hundred lines, each across the whole of a wide view: over the budget, stroked at half resolution.
+    const across = Array.from({ length: 101 }, (_, index) => node(`a${index}`));
+    const acrossEdges = Array.from({ length: 100 }, (_, index) => edge(`x${index}`, `a${index}`, `a${index + 1}`));
+    const acrossXs = Float64Array.from(across, (_, index) => (index % 2 === 0 ? -10 : 40_000));
+    const acrossYs = Float64Array.from(across, (_, index) => index * 6);
+    const main = recorder();
+    const layer = recorder();
+    const asked: number[][] = [];
+    drawLargeGraph(main.ctx, buildScene(across, acrossEdges, context), acrossXs, acrossYs, {
+      ...state({ view: { scale: 1, offsetX: 0, offsetY: 0 }, width: 40_000, height: 700 }),
+      layer: (width, height) => {
+        asked.push([width, height]);
+        return layer.ctx;
+      },
+    });
+    expect(asked).toEqual([[20_000, 350]]);
+    expect(layer.calls.filter((call) => call.name === 'lineTo')).toHaveLength(100);
+    expect(layer.calls.find((call) => call.name === 'setTransform')?.args).toEqual([0.5, 0, 0, 0.5, 0, 0]);
+    const edgeCalls = main.calls.slice(0, main.calls.findIndex((call) => call.name === 'arc'));
+    expect(edgeCalls.filter((call) => call.name === 'lineTo')).toHaveLength(0);
+    expect(edgeCalls.filter((call) => call.name === 'drawImage').map((call) => call.args.slice(1))).toEqual([[0, 0, 40_000, 700]]);
+  });
+
   it('marks the selected node with a wider white border', () => {
     const { ctx, calls } = recorder();
     const dark = buildScene(nodes, edges, { ...context, theme: 'dark' });

@@ -1,7 +1,7 @@
 import { GRAPH_THEMES, type GraphTheme, type StyleContext } from './graphStyles';
 import type { GraphView } from './graphView';
 import type { GraphScene } from './largeGraphScene';
-import { clipLine, lineLooks } from './edgeLines';
+import { clipLine, lineLooks, lineResolution } from './edgeLines';
 
 export interface DrawState {
   view: GraphView;
@@ -14,6 +14,11 @@ export interface DrawState {
   theme: GraphTheme;
   /** A loaded picture, or null while it loads or cannot be shown. */
   picture: (source: string) => CanvasImageSource | null;
+  /**
+   * A clear surface of this many device pixels, for edges too many to stroke at full
+   * resolution (see edgeLines.ts), or null; without one they are stroked at full resolution.
+   */
+  layer?: (width: number, height: number) => CanvasRenderingContext2D | null;
 }
 
 /** The opacity of a node that is not lit while another is. */
@@ -102,28 +107,37 @@ export function drawLargeGraph(
     stroke.length += Math.hypot(x2 - x1, y2 - y1);
     if (edge.label !== undefined && edgeText >= SMALLEST_TEXT && midpointShows(edge.source, edge.target)) labelled.push(edgeIndex);
   });
-  ctx.lineCap = 'round';
   const ordered = [...strokes.entries()].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
-  const looks = lineLooks(
-    ordered.map(([, stroke]) => ({ width: stroke.width, dash: stroke.dashes ? DASH * view.scale : 0, length: stroke.length })),
-    ratio,
-  );
+  const groups = ordered.map(([, stroke]) => ({ width: stroke.width, dash: stroke.dashes ? DASH * view.scale : 0, length: stroke.length }));
+  const looks = lineLooks(groups, ratio);
+  const resolution = lineResolution(groups, ratio);
+  const layer = resolution < 1 ? (state.layer?.(Math.ceil(width * ratio * resolution), Math.ceil(height * ratio * resolution)) ?? null) : null;
+  const lines = layer ?? ctx;
+  if (layer !== null) {
+    layer.setTransform(ratio * resolution, 0, 0, ratio * resolution, 0, 0);
+    layer.clearRect(0, 0, width, height);
+  }
+  lines.lineCap = 'round';
   for (const [index, [, stroke]] of ordered.entries()) {
     const look = looks[index]!;
-    ctx.globalAlpha = stroke.alpha;
-    ctx.strokeStyle = stroke.colour;
-    ctx.lineWidth = look.width;
-    ctx.setLineDash(look.dash > 0 ? [look.dash, look.dash] : []);
+    lines.globalAlpha = stroke.alpha;
+    lines.strokeStyle = stroke.colour;
+    lines.lineWidth = look.width;
+    lines.setLineDash(look.dash > 0 ? [look.dash, look.dash] : []);
     const batch = look.width > 1 ? THICK_BATCH * 4 : stroke.lines.length;
     for (let start = 0; start < stroke.lines.length; start += batch) {
-      ctx.beginPath();
+      lines.beginPath();
       const end = Math.min(start + batch, stroke.lines.length);
       for (let at = start; at < end; at += 4) {
-        ctx.moveTo(stroke.lines[at]!, stroke.lines[at + 1]!);
-        ctx.lineTo(stroke.lines[at + 2]!, stroke.lines[at + 3]!);
+        lines.moveTo(stroke.lines[at]!, stroke.lines[at + 1]!);
+        lines.lineTo(stroke.lines[at + 2]!, stroke.lines[at + 3]!);
       }
-      ctx.stroke();
+      lines.stroke();
     }
+  }
+  if (layer !== null) {
+    ctx.globalAlpha = 1;
+    ctx.drawImage(layer.canvas, 0, 0, width, height);
   }
   ctx.setLineDash([]);
   ctx.globalAlpha = 1;

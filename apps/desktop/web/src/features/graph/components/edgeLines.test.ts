@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { clipLine, DASH_BUDGET, lineLooks, WIDE_INK_BUDGET } from './edgeLines';
+import { clipLine, DASH_BUDGET, LENGTH_BUDGET, lineLooks, lineResolution, WIDE_INK_BUDGET } from './edgeLines';
 
 describe('clipLine', () => {
   it.each([
@@ -52,5 +52,20 @@ describe('lineLooks', () => {
     expect(7_000_000 / (2 * look!.dash)).toBeCloseTo(DASH_BUDGET);
     // Dashes too short to see are no dashes.
     expect(lineLooks([{ width: 1, dash: 1.5, length: 100 }], 1)[0]!.dash).toBe(0);
+  });
+});
+
+describe('lineResolution', () => {
+  it.each([
+    [LENGTH_BUDGET, 1, 1],
+    [LENGTH_BUDGET + 1, 1, 0.5],
+    [LENGTH_BUDGET, 2, 0.5],
+    [2 * LENGTH_BUDGET, 1, 0.5],
+    [2 * LENGTH_BUDGET + 1, 1, 0.25],
+    [100 * LENGTH_BUDGET, 1, 0.25],
+  ])('%d pixels of lines at %d device pixels a pixel: %d', (length, ratio, expected) => {
+    // Split over two groups: what counts is the drawing's whole length.
+    const groups = [{ width: 1, dash: 0, length: length / 2 }, { width: 3, dash: 5, length: length / 2 }];
+    expect(lineResolution(groups, ratio)).toBe(expected);
   });
 });

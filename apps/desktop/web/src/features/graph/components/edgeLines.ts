@@ -62,6 +62,11 @@ export interface LineLook {
  * they are drawn thinner, down to a pixel, where a line costs by its length alone.
  */
 export const WIDE_INK_BUDGET = 1_200_000;
+/**
+ * Length (in device pixels) of the lines one drawing may stroke at full resolution; beyond it
+ * they are stroked at half or a quarter of it and the result is stretched over the view.
+ */
+export const LENGTH_BUDGET = 3_500_000;
 /** Dashes one drawing may hold; beyond it the dashes grow longer. */
 export const DASH_BUDGET = 5_000;
 /** Dashes shorter than this on screen do not show as dashes: the line is drawn solid. */
@@ -86,4 +91,15 @@ export function lineLooks(groups: readonly LineGroup[], ratio: number): LineLook
     width: group.width * ratio > 1 ? Math.max(group.width * thinning, 1 / ratio) : group.width,
     dash: group.dash >= SHORTEST_DASH ? group.dash * lengthening : 0,
   }));
+}
+
+/**
+ * The share of full resolution (1, 1/2 or 1/4) at which the lines of a drawing are stroked:
+ * a line costs by its length in device pixels, and once they run to more than the budget the
+ * lines are too many to tell apart anyway.
+ */
+export function lineResolution(groups: readonly LineGroup[], ratio: number): number {
+  const length = groups.reduce((sum, group) => sum + group.length, 0) * ratio;
+  if (length <= LENGTH_BUDGET) return 1;
+  return length <= 2 * LENGTH_BUDGET ? 0.5 : 0.25;
 }

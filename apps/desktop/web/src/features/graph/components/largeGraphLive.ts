@@ -33,8 +33,31 @@ export interface Live {
   frame: number | undefined;
   gesture: Gesture | null;
   pictures: Map<string, HTMLImageElement>;
-  /** The scene and places the last frame drew, or null before the first. */
-  drawn: { scene: GraphScene; version: number } | null;
+  /** What the last frame drew, or null before the first and when it must be drawn again. */
+  drawn: Drawn | null;
+  /** The second surface a drawing may ask for (DrawState.layer), made the first time it does. */
+  layer: HTMLCanvasElement | null;
+}
+
+/** What a frame draws: the page's part (the scene, the lit and marked nodes, …) and the canvas's own. */
+export interface Drawn {
+  drawing: Readonly<Record<string, unknown>>;
+  version: number;
+  view: GraphView | null;
+  size: Live['size'];
+}
+
+/** What a frame would draw now. */
+export function drawnNow(live: Live, drawing: Readonly<Record<string, unknown>>): Drawn {
+  return { drawing: { ...drawing }, version: live.places.version, view: live.view, size: live.size };
+}
+
+/** Whether the last frame drew what a frame would draw now, so that drawing again would change nothing. */
+export function drawnAlready(live: Live, drawing: Readonly<Record<string, unknown>>): boolean {
+  const drawn = live.drawn;
+  if (drawn === null || drawn.version !== live.places.version || drawn.view !== live.view || drawn.size !== live.size) return false;
+  const keys = Object.keys(drawing);
+  return keys.length === Object.keys(drawn.drawing).length && keys.every((key) => Object.is(drawing[key], drawn.drawing[key]));
 }
 
 export function placedOf(live: Live, scene: GraphScene): Placed {
@@ -66,6 +89,7 @@ export function freshLive(): Live {
     gesture: null,
     pictures: new Map(),
     drawn: null,
+    layer: null,
   };
 }
 
@@ -89,4 +113,12 @@ export function pictureOf(live: Live, source: string, loaded: () => void): HTMLI
     live.pictures.set(source, image);
   }
   return image.complete && image.naturalWidth > 0 ? image : null;
+}
+
+/** The second surface, as large as asked: a drawing's edges stroked at less than full resolution. */
+export function layerOf(live: Live, width: number, height: number): CanvasRenderingContext2D | null {
+  live.layer ??= document.createElement('canvas');
+  if (live.layer.width !== width) live.layer.width = width;
+  if (live.layer.height !== height) live.layer.height = height;
+  return live.layer.getContext('2d');
 }
