@@ -4,15 +4,26 @@ import { dedupeGraph } from '../components/graphModel';
 import type { GraphData, TagOption } from './graphTypes';
 import { graphOfAnswer, PACKED_GRAPH_FORM } from './unpackGraph';
 
+/** Resolves after the window's next frame: what follows runs in a task of its own, once it is drawn. */
+function nextFrame(): Promise<void> {
+  return new Promise((resolve) => {
+    const after = (): void => void window.setTimeout(resolve, 0);
+    if (typeof window.requestAnimationFrame === 'function') window.requestAnimationFrame(after);
+    else after();
+  });
+}
+
 /**
  * The graph of a graph command's answer, each id once. The answer is read in the task that
- * brings it; the graph is made of it in a task of its own, so that the window draws a frame
- * between the two.
+ * brings it, and the graph made of it and its repeats dropped in tasks of their own, with a
+ * frame drawn between each two: thousands of nodes are no one long frame.
  */
 async function graphOf(answer: Promise<GraphData | PackedGraph>): Promise<GraphData> {
   const answered = await answer;
-  await new Promise((resolve) => window.setTimeout(resolve, 0));
-  return dedupeGraph(graphOfAnswer(answered));
+  await nextFrame();
+  const graph = graphOfAnswer(answered);
+  await nextFrame();
+  return dedupeGraph(graph);
 }
 
 // The graph is asked for packed: the window stands still while an answer of megabytes is
