@@ -93,6 +93,24 @@ describe('LargeGraphCanvas', () => {
     expect(box.graphPositions()['n7']).toEqual({ x: 700, y: 700 });
   });
 
+  it('draws a new scene of thousands of nodes in two frames, its edges and then its nodes, and nothing more', () => {
+    const calls: string[] = [];
+    // A drawing context that records the names of the calls made of it.
+    const context = new Proxy({}, { get: (_, key: string) => () => void calls.push(key), set: () => true });
+    vi.mocked(HTMLCanvasElement.prototype.getContext).mockReturnValue(context as unknown as CanvasRenderingContext2D);
+    const many = Array.from({ length: 2500 }, (_, index) => node(`m${index}`, (index % 50) * 100, Math.floor(index / 50) * 100));
+    const edges = many.slice(1).map((item, index) => ({ id: `e${index}`, source: many[index]!.id, target: item.id, type: 'person_tag' }) as GraphCanvasProps['edges'][number]);
+    render(<LargeGraphCanvas {...base} nodes={many} edges={edges} />);
+    const counts = (): number[] => [calls.filter((name) => name === 'clearRect').length, calls.filter((name) => name === 'lineTo').length, calls.filter((name) => name === 'arc').length];
+    flush();
+    expect(counts()).toEqual([1, 2499, 0]);
+    expect(frames).toHaveLength(1);
+    calls.length = 0;
+    flush();
+    expect(counts()).toEqual([0, 0, 2500]);
+    expect(frames).toHaveLength(0);
+  });
+
   it('draws nothing while nothing changes', () => {
     focused();
     expect(frames).toHaveLength(0);

@@ -5,10 +5,12 @@ import type { GraphCanvasProps } from './graphCanvasProps';
 import { DETAIL_SCALE, graphSurfaceStyle, litAround } from './graphStyles';
 import { boundsOf, centredOn, fitView, zoomAround, type GraphView } from './graphView';
 import { buildScene } from './largeGraphScene';
-import { drawnAlready, drawnNow, freshLive, layerOf, pictureOf, placedOf, type Live } from './largeGraphLive';
+import { drawnAlready, drawnNow, freshLive, layerOf, pictureOf, placedOf, sameDrawn, type Live } from './largeGraphLive';
 import { useGraphGestures } from './useGraphGestures';
 
 const ZOOM_STEP = 1.25;
+/** A new scene of more nodes than this is drawn in two frames: its edges, then its nodes over them. */
+const SPLIT_NODES = 2000;
 const FOCUS_SCALE = 1.1;
 
 /**
@@ -59,7 +61,13 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
     }
     const context = canvas.getContext('2d');
     if (context === null) return;
-    live.drawn = drawnNow(live, current);
+    const now = drawnNow(live, current);
+    const nodesLeft = live.halfDrawn !== null && sameDrawn(live.halfDrawn, now);
+    const split = !nodesLeft && current.scene !== live.sceneDrawn && current.scene.nodes.length > SPLIT_NODES;
+    const part = nodesLeft ? 'nodes' : split ? 'edges' : undefined;
+    live.halfDrawn = split ? now : null;
+    live.drawn = split ? null : now;
+    if (!split) live.sceneDrawn = current.scene;
     drawLargeGraph(context, current.scene, placed.xs, placed.ys, {
       view: live.view,
       width,
@@ -70,7 +78,9 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
       theme: current.theme,
       picture: (source) => pictureOf(live, source, redraw),
       layer: (layerWidth, layerHeight) => layerOf(live, layerWidth, layerHeight),
+      part,
     });
+    if (split) requestDraw();
   };
 
   // A change asks for a frame; one that the last frame drew already (the frame came between

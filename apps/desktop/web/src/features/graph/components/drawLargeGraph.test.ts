@@ -147,6 +147,15 @@ describe('drawLargeGraph', () => {
     expect(edgeCalls.filter((call) => call.name === 'drawImage').map((call) => call.args.slice(1))).toEqual([[0, 0, 40_000, 700]]);
   });
 
+  it('draws one part alone: the edges on a cleared surface, or the nodes over them', () => {
+    const edgesOnly = recorder();
+    expect(drawLargeGraph(edgesOnly.ctx, scene, xs, ys, state({ part: 'edges' }))).toBe(0);
+    expect([edgesOnly.count('clearRect'), edgesOnly.count('lineTo'), edgesOnly.count('arc')]).toEqual([1, 41, 0]);
+    const nodesOnly = recorder();
+    expect(drawLargeGraph(nodesOnly.ctx, scene, xs, ys, state({ part: 'nodes' }))).toBe(41);
+    expect([nodesOnly.count('clearRect'), nodesOnly.count('lineTo'), nodesOnly.count('arc')]).toEqual([0, 0, 41]);
+  });
+
   it('marks the selected node with a wider white border', () => {
     const { ctx, calls } = recorder();
     const dark = buildScene(nodes, edges, { ...context, theme: 'dark' });

@@ -19,6 +19,11 @@ export interface DrawState {
    * resolution (see edgeLines.ts), or null; without one they are stroked at full resolution.
    */
   layer?: (width: number, height: number) => CanvasRenderingContext2D | null;
+  /**
+   * One part of the drawing alone: the edges on a cleared surface, or the nodes over what is
+   * there (a large graph drawn in two frames); both when not given.
+   */
+  part?: 'edges' | 'nodes';
 }
 
 /** The opacity of a node that is not lit while another is. */
@@ -66,7 +71,8 @@ export function drawLargeGraph(
   const { view, width, height, ratio, active, theme } = state;
   const colours = GRAPH_THEMES[theme];
   ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-  ctx.clearRect(0, 0, width, height);
+  const edgesToo = state.part !== 'nodes';
+  if (edgesToo) ctx.clearRect(0, 0, width, height);
   const sx = (index: number): number => xs[index]! * view.scale + view.offsetX;
   const sy = (index: number): number => ys[index]! * view.scale + view.offsetY;
   const lit = (index: number): boolean => active === null || active.lit.has(scene.nodes[index]!.id);
@@ -82,6 +88,7 @@ export function drawLargeGraph(
   const edgeText = EDGE_FONT_SIZE * view.scale;
   const line = [0, 0, 0, 0];
   scene.edges.forEach((edge, edgeIndex) => {
+    if (!edgesToo) return;
     // Only the part on screen is stroked: a long line's dashes and width cost by the pixel.
     if (!clipLine(sx(edge.source), sy(edge.source), sx(edge.target), sy(edge.target), width, height, 0, line)) return;
     const x1 = line[0]!;
@@ -159,6 +166,8 @@ export function drawLargeGraph(
       ctx.fillText(edge.label!, x, y);
     }
   }
+
+  if (state.part === 'edges') return 0;
 
   // Nodes: dots of one look together; pictures, the selected node and labels after them.
   const dots = new Map<string, number[]>();

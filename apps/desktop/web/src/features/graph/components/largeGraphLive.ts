@@ -37,6 +37,10 @@ export interface Live {
   drawn: Drawn | null;
   /** The second surface a drawing may ask for (DrawState.layer), made the first time it does. */
   layer: HTMLCanvasElement | null;
+  /** What the last frame drew the edges of, leaving its nodes to the next; or null. */
+  halfDrawn: Drawn | null;
+  /** The scene whose nodes were drawn last. */
+  sceneDrawn: GraphScene | null;
 }
 
 /** What a frame draws: the page's part (the scene, the lit and marked nodes, …) and the canvas's own. */
@@ -52,12 +56,16 @@ export function drawnNow(live: Live, drawing: Readonly<Record<string, unknown>>)
   return { drawing: { ...drawing }, version: live.places.version, view: live.view, size: live.size };
 }
 
+/** Whether two frames draw the same. */
+export function sameDrawn(a: Drawn, b: Drawn): boolean {
+  if (a.version !== b.version || a.view !== b.view || a.size !== b.size) return false;
+  const keys = Object.keys(a.drawing);
+  return keys.length === Object.keys(b.drawing).length && keys.every((key) => Object.is(a.drawing[key], b.drawing[key]));
+}
+
 /** Whether the last frame drew what a frame would draw now, so that drawing again would change nothing. */
 export function drawnAlready(live: Live, drawing: Readonly<Record<string, unknown>>): boolean {
-  const drawn = live.drawn;
-  if (drawn === null || drawn.version !== live.places.version || drawn.view !== live.view || drawn.size !== live.size) return false;
-  const keys = Object.keys(drawing);
-  return keys.length === Object.keys(drawn.drawing).length && keys.every((key) => Object.is(drawing[key], drawn.drawing[key]));
+  return live.drawn !== null && sameDrawn(live.drawn, drawnNow(live, drawing));
 }
 
 export function placedOf(live: Live, scene: GraphScene): Placed {
@@ -90,6 +98,8 @@ export function freshLive(): Live {
     pictures: new Map(),
     drawn: null,
     layer: null,
+    halfDrawn: null,
+    sceneDrawn: null,
   };
 }
 
