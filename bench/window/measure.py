@@ -346,20 +346,21 @@ def watch(h, route, shown_body, *args):
 
 
 def measure_hubs(h, processes, hubs, figures):
-    """Each hub's one-person view, opened from the today page as another page's link opens it,
-    then the whole graph from the sidebar."""
+    """The whole graph from the sidebar, then each hub's one-person view, opened from the today
+    page as another page's link opens it (the graph page keeps a focus it was opened with, so
+    the whole graph comes first)."""
     tags_hub, relationships_hub = hubs
     start_program(h, processes)
     frame_time(h, SHOWN["today"], 120_000)
-    for name, hub in (("ego_tags", tags_hub), ("ego_relationships", relationships_hub)):
-        shown, longest = watch(h, f"graph?focus={hub}&depth=1", HUB_SHOWN, hub, HUB_NEIGHBOURS)
-        figures.put(f"{name}_shown_ms", shown)
-        figures.put(f"{name}_longest_frame_ms", longest)
-        watch(h, "today", SHOWN["today"])
-        time.sleep(0.5)
     shown, longest = watch(h, "graph", HUB_SHOWN, relationships_hub, 2 * HUB_NEIGHBOURS)
     figures.put("hub_graph_shown_ms", shown)
     figures.put("hub_graph_longest_frame_ms", longest)
+    for name, hub in (("ego_tags", tags_hub), ("ego_relationships", relationships_hub)):
+        watch(h, "today", SHOWN["today"])
+        time.sleep(0.5)
+        shown, longest = watch(h, f"graph?focus={hub}&depth=1", HUB_SHOWN, hub, HUB_NEIGHBOURS)
+        figures.put(f"{name}_shown_ms", shown)
+        figures.put(f"{name}_longest_frame_ms", longest)
 
 
 def open_workspace(h, workspace):
