@@ -93,21 +93,32 @@ describe('LargeGraphCanvas', () => {
     expect(box.graphPositions()['n7']).toEqual({ x: 700, y: 700 });
   });
 
-  it('draws a new scene of thousands of nodes in two frames, its edges and then its nodes, and nothing more', () => {
-    const calls: string[] = [];
-    // A drawing context that records the names of the calls made of it.
-    const context = new Proxy({}, { get: (_, key: string) => () => void calls.push(key), set: () => true });
-    vi.mocked(HTMLCanvasElement.prototype.getContext).mockReturnValue(context as unknown as CanvasRenderingContext2D);
+  it('draws a new scene of thousands of nodes in two frames, edges then nodes, out of sight until both are there', () => {
+    // Each surface's drawing context records the names of the calls made of it.
+    const calls = new Map<HTMLCanvasElement, string[]>();
+    vi.mocked(HTMLCanvasElement.prototype.getContext).mockImplementation(function (this: HTMLCanvasElement) {
+      const made = calls.get(this) ?? [];
+      calls.set(this, made);
+      return new Proxy({}, { get: (_, key: string) => (key === 'canvas' ? this : () => void made.push(key)), set: () => true }) as never;
+    });
     const many = Array.from({ length: 2500 }, (_, index) => node(`m${index}`, (index % 50) * 100, Math.floor(index / 50) * 100));
     const edges = many.slice(1).map((item, index) => ({ id: `e${index}`, source: many[index]!.id, target: item.id, type: 'person_tag' }) as GraphCanvasProps['edges'][number]);
-    render(<LargeGraphCanvas {...base} nodes={many} edges={edges} />);
-    const counts = (): number[] => [calls.filter((name) => name === 'clearRect').length, calls.filter((name) => name === 'lineTo').length, calls.filter((name) => name === 'arc').length];
+    const { getByTestId } = render(<LargeGraphCanvas {...base} nodes={many} edges={edges} />);
+    const visible = getByTestId('graph-canvas').querySelector('canvas')!;
+    const counts = (surface: HTMLCanvasElement | undefined): number[] => {
+      const made = (surface === undefined ? undefined : calls.get(surface)) ?? [];
+      return ['clearRect', 'lineTo', 'arc', 'drawImage'].map((name) => made.filter((call) => call === name).length);
+    };
+    const reset = (): void => calls.forEach((made) => (made.length = 0));
     flush();
-    expect(counts()).toEqual([1, 2499, 0]);
+    const buffer = [...calls.keys()].find((surface) => surface !== visible);
+    expect(counts(buffer)).toEqual([1, 2499, 0, 0]);
+    expect(counts(visible)).toEqual([0, 0, 0, 0]);
     expect(frames).toHaveLength(1);
-    calls.length = 0;
+    reset();
     flush();
-    expect(counts()).toEqual([0, 0, 2500]);
+    expect(counts(buffer)).toEqual([0, 0, 2500, 0]);
+    expect(counts(visible)).toEqual([1, 0, 0, 1]);
     expect(frames).toHaveLength(0);
   });
 

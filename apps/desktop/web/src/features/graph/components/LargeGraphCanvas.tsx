@@ -5,11 +5,14 @@ import type { GraphCanvasProps } from './graphCanvasProps';
 import { DETAIL_SCALE, graphSurfaceStyle, litAround } from './graphStyles';
 import { boundsOf, centredOn, fitView, zoomAround, type GraphView } from './graphView';
 import { buildScene } from './largeGraphScene';
-import { drawnAlready, drawnNow, freshLive, layerOf, pictureOf, placedOf, sameDrawn, type Live } from './largeGraphLive';
+import { drawnAlready, drawnNow, freshLive, pictureOf, placedOf, sameDrawn, surfaceOf, type Live } from './largeGraphLive';
 import { useGraphGestures } from './useGraphGestures';
 
 const ZOOM_STEP = 1.25;
-/** A new scene of more nodes than this is drawn in two frames: its edges, then its nodes over them. */
+/**
+ * A new scene of more nodes than this is drawn in two frames, its edges and then its nodes over
+ * them, on a surface of its own that is shown once both are there.
+ */
 const SPLIT_NODES = 2000;
 const FOCUS_SCALE = 1.1;
 
@@ -59,15 +62,17 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
       live.view = fitView(boundsOf(placed.xs, placed.ys, placed.radii), width, height);
       followLevel(live.view);
     }
-    const context = canvas.getContext('2d');
-    if (context === null) return;
+    const shown = canvas.getContext('2d');
+    if (shown === null) return;
     const now = drawnNow(live, current);
     const nodesLeft = live.halfDrawn !== null && sameDrawn(live.halfDrawn, now);
     const split = !nodesLeft && current.scene !== live.sceneDrawn && current.scene.nodes.length > SPLIT_NODES;
     const part = nodesLeft ? 'nodes' : split ? 'edges' : undefined;
-    live.halfDrawn = split ? now : null;
-    live.drawn = split ? null : now;
-    if (!split) live.sceneDrawn = current.scene;
+    const buffer = part === undefined ? null : surfaceOf(live, 'buffer', canvas.width, canvas.height);
+    const context = buffer ?? shown;
+    live.halfDrawn = split && buffer !== null ? now : null;
+    live.drawn = split && buffer !== null ? null : now;
+    if (!split || buffer === null) live.sceneDrawn = current.scene;
     drawLargeGraph(context, current.scene, placed.xs, placed.ys, {
       view: live.view,
       width,
@@ -77,10 +82,15 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
       selectedId: current.markedId,
       theme: current.theme,
       picture: (source) => pictureOf(live, source, redraw),
-      layer: (layerWidth, layerHeight) => layerOf(live, layerWidth, layerHeight),
-      part,
+      layer: (layerWidth, layerHeight) => surfaceOf(live, 'layer', layerWidth, layerHeight),
+      part: buffer === null ? undefined : part,
     });
-    if (split) requestDraw();
+    if (buffer !== null && part === 'edges') requestDraw();
+    if (buffer !== null && part === 'nodes') {
+      shown.setTransform(1, 0, 0, 1, 0, 0);
+      shown.clearRect(0, 0, canvas.width, canvas.height);
+      shown.drawImage(buffer.canvas, 0, 0);
+    }
   };
 
   // A change asks for a frame; one that the last frame drew already (the frame came between
@@ -135,7 +145,7 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
       live.places.clear();
       live.placed = null;
       live.pictures.clear();
-      live.layer = null;
+      live.surfaces.clear();
       Object.assign(container, { graphPositions: undefined });
     };
   }, []);

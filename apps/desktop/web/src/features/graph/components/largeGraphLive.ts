@@ -35,8 +35,12 @@ export interface Live {
   pictures: Map<string, HTMLImageElement>;
   /** What the last frame drew, or null before the first and when it must be drawn again. */
   drawn: Drawn | null;
-  /** The second surface a drawing may ask for (DrawState.layer), made the first time it does. */
-  layer: HTMLCanvasElement | null;
+  /**
+   * Surfaces besides the canvas, made the first time they are asked for: the one a drawing's
+   * edges may be stroked on (DrawState.layer), and the one a graph drawn in two frames is
+   * drawn on before it is shown.
+   */
+  surfaces: Map<'layer' | 'buffer', HTMLCanvasElement>;
   /** What the last frame drew the edges of, leaving its nodes to the next; or null. */
   halfDrawn: Drawn | null;
   /** The scene whose nodes were drawn last. */
@@ -97,7 +101,7 @@ export function freshLive(): Live {
     gesture: null,
     pictures: new Map(),
     drawn: null,
-    layer: null,
+    surfaces: new Map(),
     halfDrawn: null,
     sceneDrawn: null,
   };
@@ -125,10 +129,14 @@ export function pictureOf(live: Live, source: string, loaded: () => void): HTMLI
   return image.complete && image.naturalWidth > 0 ? image : null;
 }
 
-/** The second surface, as large as asked: a drawing's edges stroked at less than full resolution. */
-export function layerOf(live: Live, width: number, height: number): CanvasRenderingContext2D | null {
-  live.layer ??= document.createElement('canvas');
-  if (live.layer.width !== width) live.layer.width = width;
-  if (live.layer.height !== height) live.layer.height = height;
-  return live.layer.getContext('2d');
+/** One of the surfaces besides the canvas, as large as asked (in device pixels). */
+export function surfaceOf(live: Live, name: 'layer' | 'buffer', width: number, height: number): CanvasRenderingContext2D | null {
+  let surface = live.surfaces.get(name);
+  if (surface === undefined) {
+    surface = document.createElement('canvas');
+    live.surfaces.set(name, surface);
+  }
+  if (surface.width !== width) surface.width = width;
+  if (surface.height !== height) surface.height = height;
+  return surface.getContext('2d');
 }
