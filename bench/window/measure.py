@@ -3,7 +3,11 @@
 end-to-end driver, rendering in software. Prints one `name=value` per line, a block per
 language that starts with `lang=<language>`.
 
-    measure.py --binary PATH --workspace DIR [--langs zh-CN,en] [--out DIR]
+    measure.py --binary PATH --workspace DIR [--langs zh-CN,en] [--out DIR] [--hubs FILE]
+
+With --hubs (the file that names the hub workspace's two hubs), each language block holds the
+one-person view of each hub and the whole graph instead of the pages: ego_tags_*,
+ego_relationships_* and hub_graph_* (`_shown_ms` and `_longest_frame_ms` each).
 
 Times are taken in the page (performance.now and Date.now) and, for the program's start, from
 the start time the kernel keeps for the process; memory and CPU come from /proc.
@@ -49,6 +53,14 @@ return !!name && !name.readOnly && name.value !== '';""",
 const box = document.querySelector('[data-testid="graph-canvas"]');
 return !!box && !!box.dataset.drawnNodes && box.dataset.drawnNodes.length > 0;""",
 }
+
+# The graph of a hub workspace: drawn, with the hub among its nodes and at least as many
+# nodes as the hub has neighbours (arguments 3 and 4 of NAVIGATE_AND_WATCH).
+HUB_SHOWN = """
+const box = document.querySelector('[data-testid="graph-canvas"]');
+const [, , , hub, least] = arguments;
+return !!box && !!box.dataset.drawnNodes && box.dataset.drawnNodes.includes(hub)
+  && Number(box.dataset.nodeCount) >= least;"""
 
 GRAPH_SETTLED = """
 const box = document.querySelector('[data-testid="graph-canvas"]');
@@ -117,6 +129,9 @@ const frame = () => {
 };
 frame();
 """
+
+# How many neighbours each hub of a hub workspace has.
+HUB_NEIGHBOURS = 10_000
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 PAGE_SIZE = os.sysconf("SC_PAGE_SIZE")
@@ -319,6 +334,35 @@ def measure_pages(h, processes, program, figures):
     figures.put("quillory_rss_mb", processes.rss_mb([program]))
 
 
+def watch(h, route, shown_body, *args):
+    """Moves to a page as NAVIGATE_AND_WATCH does: the time it is shown and the longest frame."""
+    cap = 300_000
+    script = NAVIGATE_AND_WATCH.replace("SHOWN_BODY", shown_body).replace("SETTLED_BODY", "return false;")
+    answer = h.driver.async_script(script, route, 5000, cap, *args, timeout=cap / 1000 + 60)
+    if not isinstance(answer, dict) or "error" in answer:
+        note(f"{route}: {answer}")
+        return None, None
+    return answer["shown"], float(answer["longest"])
+
+
+def measure_hubs(h, processes, hubs, figures):
+    """The whole graph from the sidebar, then each hub's one-person view, opened from the today
+    page as another page's link opens it (the graph page keeps a focus it was opened with, so
+    the whole graph comes first)."""
+    tags_hub, relationships_hub = hubs
+    start_program(h, processes)
+    frame_time(h, SHOWN["today"], 120_000)
+    shown, longest = watch(h, "graph", HUB_SHOWN, relationships_hub, 2 * HUB_NEIGHBOURS)
+    figures.put("hub_graph_shown_ms", shown)
+    figures.put("hub_graph_longest_frame_ms", longest)
+    for name, hub in (("ego_tags", tags_hub), ("ego_relationships", relationships_hub)):
+        watch(h, "today", SHOWN["today"])
+        time.sleep(0.5)
+        shown, longest = watch(h, f"graph?focus={hub}&depth=1", HUB_SHOWN, hub, HUB_NEIGHBOURS)
+        figures.put(f"{name}_shown_ms", shown)
+        figures.put(f"{name}_longest_frame_ms", longest)
+
+
 def open_workspace(h, workspace):
     answer = h.invoke("open_workspace", {"path": workspace}, timeout=600)
     if not (isinstance(answer, dict) and answer.get("ok")):
@@ -340,7 +384,14 @@ def main():
     parser.add_argument("--workspace", required=True)
     parser.add_argument("--langs", default="zh-CN,en")
     parser.add_argument("--out", default="window-shots")
+    parser.add_argument("--hubs")
     options = parser.parse_args()
+    hubs = None
+    if options.hubs is not None:
+        with open(options.hubs, encoding="utf-8") as f:
+            hubs = f.read().split("\n")[:2]
+        if len(hubs) != 2 or not all(hubs):
+            raise RuntimeError(f"{options.hubs} does not name two hubs")
     # Software rendering: no GPU, as on a machine without one.
     os.environ["LIBGL_ALWAYS_SOFTWARE"] = "1"
     os.environ["WEBKIT_DISABLE_DMABUF_RENDERER"] = "1"
@@ -358,6 +409,9 @@ def main():
             sys.stdout.flush()
             prepare(h, language)
             figures = Figures()
+            if hubs is not None:
+                measure_hubs(h, processes, hubs, figures)
+                continue
             program = measure_start(h, processes, figures)
             measure_pages(h, processes, program, figures)
     return 0

@@ -134,7 +134,48 @@ class Generator {
                  {"description", text(80)}},
                 text(300) + "\n"));
     }
+    std::string hubs;
+    if (size_.hub_tags > 0) {
+      const Uuid hub = Uuid::random_v4();
+      const std::vector<Uuid> own_tags = make_ids(size_.hub_tags);
+      json::Array tag_ids;
+      for (size_t i = 0; i < own_tags.size(); ++i) {
+        check(put(EntityType::Tag, own_tags[i],
+                  {{"name", "多标签 " + std::to_string(i)}, {"color", "#d97706"}}, std::nullopt));
+        tag_ids.emplace_back(own_tags[i].to_string());
+      }
+      check(put(EntityType::Person, hub,
+                {{"name", "标签最多的人"}, {"importance", json::Value::integer(3)},
+                 {"tag_ids", json::Value(std::move(tag_ids))}},
+                std::nullopt));
+      hubs += hub.to_string();
+    }
+    hubs += '\n';
+    if (size_.hub_relationships > 0) {
+      const Uuid hub = Uuid::random_v4();
+      check(put(EntityType::Person, hub,
+                {{"name", "关系最多的人"}, {"importance", json::Value::integer(3)}}, std::nullopt));
+      for (size_t i = 0; i < size_.hub_relationships; ++i) {
+        const Uuid other = Uuid::random_v4();
+        check(put(EntityType::Person, other,
+                  {{"name", "相识 " + std::to_string(i)},
+                   {"importance", json::Value::integer(1 + static_cast<int64_t>(rng_() % 5))}},
+                  std::nullopt));
+        check(put(EntityType::Relationship, Uuid::random_v4(),
+                  {{"source_person_id", hub.to_string()},
+                   {"target_person_id", other.to_string()},
+                   {"relation_type", "朋友"},
+                   {"strength", json::Value::integer(1 + static_cast<int64_t>(rng_() % 5))},
+                   {"direction", "undirected"}},
+                  std::nullopt));
+      }
+      hubs += hub.to_string();
+    }
+    hubs += '\n';
     if (!failures.empty()) return failures.front().error();
+    if (size_.hub_tags > 0 || size_.hub_relationships > 0) {
+      if (auto s = write_text(root_ / kHubsFileName, hubs); !s.ok()) return s.error();
+    }
     if (auto s = write_text(root_ / kMarkerName, std::to_string(size_.files())); !s.ok()) {
       return s.error();
     }

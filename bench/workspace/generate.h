@@ -20,11 +20,16 @@ struct WorkspaceSize {
   size_t organizations = 500;
   size_t tags = 200;
   size_t projects = 500;
+  // One person carrying this many tags of their own (none: no such person).
+  size_t hub_tags = 0;
+  // One person with this many relationships, each to a person of its own (none: no such person).
+  size_t hub_relationships = 0;
 
   size_t files() const {
-    // Records, the owner profile and the relationship types.
+    // Records, the owner profile and the relationship types, then the two hubs and theirs.
     return people + interactions + relationships + reminders + organizations + tags + projects +
-           1 + 8;
+           1 + 8 + (hub_tags == 0 ? 0 : 1 + hub_tags) +
+           (hub_relationships == 0 ? 0 : 1 + 2 * hub_relationships);
   }
 
   // The same address book with every count divided by `divisor`, keeping at least one of each
@@ -41,9 +46,23 @@ struct WorkspaceSize {
     out.organizations = part(organizations);
     out.tags = part(tags);
     out.projects = part(projects);
+    out.hub_tags = hub_tags;
+    out.hub_relationships = hub_relationships;
+    return out;
+  }
+
+  // The same address book with the two hubs added, each with `count` neighbours.
+  WorkspaceSize with_hubs(size_t count) const {
+    WorkspaceSize out = *this;
+    out.hub_tags = count;
+    out.hub_relationships = count;
     return out;
   }
 };
+
+// The file beside the records of a workspace with hubs: the UUID of the person with the many
+// tags on its first line, of the person with the many relationships on its second.
+inline constexpr const char* kHubsFileName = "bench-hubs";
 
 // Writes the workspace under `root` unless a complete one of this size is already there.
 // Answers the number of record files.

@@ -67,6 +67,60 @@ def make_person(h, root, name, closeness):
     return (data or {}).get("entity_id"), (data or {}).get("id")
 
 
+def unpacked(packed):
+    """The graph a packed answer of the graph commands stands for (written as the native
+    side's features/graph/graph_packing.h describes it), to hold beside the plain answer."""
+    if not isinstance(packed, dict) or "texts" not in packed:
+        return None
+    texts, keys = packed["texts"], packed["keys"]
+
+    def text(code):
+        return None if code == 0 else texts[code - 1]
+
+    def metadata(value):
+        return None if value is None else dict(zip(keys[value[0]], value[1:]))
+
+    n = packed["nodes"]
+    nodes = [{"id": n["id"][i], "type": text(n["type"][i]), "label": n["label"][i],
+              "ref_id": n["ref_id"][i], "title": text(n["title"][i]), "avatar": text(n["avatar"][i]),
+              "tags": None if n["tags"][i] is None else [text(code) for code in n["tags"][i]],
+              "size": n["size"][i], "color": text(n["color"][i]), "degree": n["degree"][i],
+              "metadata": metadata(n["metadata"][i]), "x": n["x"][i], "y": n["y"][i]}
+             for i in range(len(n["id"]))]
+    e = packed["edges"]
+    named = dict(zip(e["named"], e["id"]))
+    detailed = {at: index for index, at in enumerate(e["detailed"])}
+    edges = []
+    for i in range(len(e["source"])):
+        source, target, kind = nodes[e["source"][i]]["id"], nodes[e["target"][i]]["id"], text(e["type"][i])
+        if i in named:
+            edge_id = named[i]
+        elif kind == "self_person":
+            edge_id = "self-person-" + target
+        elif kind == "person_organization":
+            edge_id = "person-organization-" + source
+        else:
+            edge_id = f"{kind.replace('_', '-')}-{source}-{target}"
+        d = detailed.get(i)
+        edges.append({"id": edge_id, "source": source, "target": target, "type": kind,
+                      "edge_type": text(e["edge_type"][i]), "source_type": text(e["source_type"][i]),
+                      "target_type": text(e["target_type"][i]),
+                      "relation_type": None if d is None else text(e["relation_type"][d]),
+                      "strength": None if d is None else e["strength"][d],
+                      "label": None if d is None else text(e["label"][d]),
+                      "weight": None if d is None else e["weight"][d],
+                      "metadata": None if d is None else metadata(e["metadata"][d])})
+    return {"nodes": nodes, "edges": edges}
+
+
+def check_packed(h, what, command, args, plain):
+    """The packed answer the graph screen asks for stands for the plain one, field for field."""
+    packed = h.value(command, {**args, "form": "packed"}, timeout=120)
+    size = len(json.dumps(packed, ensure_ascii=False)), len(json.dumps(plain, ensure_ascii=False))
+    h.check(f"{what}: the packed answer is the plain one in fewer bytes",
+            unpacked(packed) == plain and size[0] < size[1], json.dumps(size))
+
+
 def node_of(graph, node_id):
     return next((n for n in graph.get("nodes", []) if n.get("id") == node_id), None)
 
@@ -147,6 +201,8 @@ def run(h):
             isinstance(ego, dict) and {n["id"] for n in ego.get("nodes", [])}
             == {cy, self_nodes[0]["id"]} and len(ego.get("edges", [])) == 1,
             json.dumps(ego, ensure_ascii=False))
+    check_packed(h, "get_graph", "get_graph", {}, graph)
+    check_packed(h, "get_ego_graph around Cy", "get_ego_graph", {"nodeId": cy, "depth": 1}, ego)
     missing = h.invoke("get_ego_graph", {"nodeId": "person-12x", "depth": 1})
     h.check('an unknown node is "图谱节点不存在。"',
             isinstance(missing, dict) and missing.get("ok") is False

@@ -367,12 +367,17 @@ return { count: cell.dataset.count, level: cell.dataset.level, title: cell.title
 
 
 def large_graph(h, root):
-    """2,000 people written by another tool, 1,500 relationships among them: the page draws
-    them all and its simulation comes to rest."""
+    """2,000 people written by another tool, 1,500 relationships among them, tags and
+    organizations: the page draws them all and its simulation comes to rest."""
     import random
-    from graph_e2e import write_record
+    from graph_e2e import check_packed, write_record
     rng = random.Random(7)
-    ids = [write_record(root, "people", "md", "person", {"name": f"P{index:04d}", "importance": 1 + index % 5})
+    tags = [write_record(root, "tags", "json", "tag", {"name": f"T{index}", **({"color": "#f97316"} if index == 0 else {})})
+            for index in range(20)]
+    organizations = [write_record(root, "organizations", "md", "organization", {"name": f"O{index}"}) for index in range(10)]
+    ids = [write_record(root, "people", "md", "person",
+                        {"name": f"P{index:04d}", "importance": 1 + index % 5, "tag_ids": [tags[index % 20]],
+                         **({"organization_id": organizations[index % 10], "title": "工程师"} if index % 3 == 0 else {})})
            for index in range(2000)]
     for _ in range(1500):
         a, b = rng.sample(ids, 2)
@@ -383,8 +388,11 @@ def large_graph(h, root):
     asked = time.time()
     graph = h.value("get_graph", timeout=120) or {}
     print(f"     2,000 people: get_graph answered in {time.time() - asked:.1f} s")
+    check_packed(h, "2,000 people", "get_graph", {}, graph)
     wanted = [n["id"] for n in graph.get("nodes", [])]
-    owner_edges = sum(1 for e in graph.get("edges", []) if e.get("type") == "self_person")
+    # What stays once relationship edges are hidden: the kinds shown at first but those.
+    owner_edges = sum(1 for e in graph.get("edges", [])
+                      if e.get("type") in ("self_person", "person_organization", "person_tag"))
     go(h, "today")
     started = time.time()
     follow(h, "/graph")

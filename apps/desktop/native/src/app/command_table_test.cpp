@@ -22,7 +22,7 @@ struct Row {
 
 const std::vector<Row>& expected_rows() {
   static const std::vector<Row> rows = {
-      {1, "get_graph", 9, {}, "yes"},
+      {1, "get_graph", 9, {"form:t?"}, "yes"},
       {2, "list_tags", 9, {"query:TagQuery"}, "yes"},
       {3, "get_person", 10, {"id:i"}, "yes"},
       {4, "get_streak", 10, {}, "yes"},
@@ -38,7 +38,7 @@ const std::vector<Row>& expected_rows() {
       {14, "create_person", 13, {"payload:PersonPayload"}, "yes"},
       {15, "update_person", 13, {"id:i", "payload:PersonPayload"}, "yes"},
       {16, "delete_person", 13, {"id:i"}, "yes"},
-      {17, "get_ego_graph", 13, {"nodeId:t", "depth:i"}, "yes"},
+      {17, "get_ego_graph", 13, {"nodeId:t", "depth:i", "form:t?"}, "yes"},
       {18, "list_projects", 13, {"query:ProjectQuery"}, "yes"},
       {19, "list_archives", 13, {"query:ArchiveQuery"}, "yes"},
       {20, "parse_archive", 13, {"id:i"}, "yes"},

@@ -50,7 +50,8 @@ using Record = PendingRecord<N>;
 
 const CommandTable& spy_table() {
   static const CommandTable table({
-      command<&Spy<>::run>("get_graph", Reads{}, Writes{}),
+      command<&Spy<std::optional<std::string>>::run>("get_graph", {"form"}, Reads{}, Writes{}),
+      command<&Spy<>::run>("get_network_stats", Reads{}, Writes{}),
       command<&Spy<Record<"TagQuery">>::run>("list_tags", {"query"}, Reads{}, Writes{}),
       command<&Spy<OptionalInt, OptionalInt>::run>("get_heatmap", {"days", "personId"}, Reads{},
                                                    Writes{}),
@@ -58,8 +59,8 @@ const CommandTable& spy_table() {
                                                                Reads{}, Writes{}),
       command<&Spy<Id, Record<"PersonPayload">>::run>("update_person", {"id", "payload"},
                                                       Reads{}, Writes{}),
-      command<&Spy<std::string, Id>::run>("get_ego_graph", {"nodeId", "depth"}, Reads{},
-                                          Writes{}),
+      command<&Spy<std::string, Id, std::optional<std::string>>::run>(
+          "get_ego_graph", {"nodeId", "depth", "form"}, Reads{}, Writes{}),
       command<&Spy<Id, std::optional<Record<"ArchiveApplyPayload">>>::run>(
           "apply_archive_to_person", {"id", "payload"}, Reads{}, Writes{}),
       command<&Spy<Id>::run>("list_person_relationships", {"personId"}, Reads{}, Writes{}),
@@ -92,7 +93,9 @@ TEST(DispatcherTest, DecodedValuesReachTheBody) {
   ASSERT_TRUE(run_command(spy_table(), "get_heatmap", parse(R"({"personId":7})"), &state));
   EXPECT_EQ(g_last_call, "none;7;");
   ASSERT_TRUE(run_command(spy_table(), "get_ego_graph", parse(R"({"nodeId":"n","depth":2})"), &state));
-  EXPECT_EQ(g_last_call, "n;2;");
+  EXPECT_EQ(g_last_call, "n;2;none;");
+  ASSERT_TRUE(run_command(spy_table(), "get_graph", parse(R"({"form":"packed"})"), &state));
+  EXPECT_EQ(g_last_call, "packed;");
 }
 
 TEST(DispatcherTest, MissingStateIsRejectedAfterTheArguments) {

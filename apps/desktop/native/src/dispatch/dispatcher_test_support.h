@@ -82,7 +82,10 @@ inline std::vector<ArgumentCase> argument_cases() {
       {"apply_archive_to_person", parse(R"({"id":1})"), ""},
       {"apply_archive_to_person", parse(R"({"id":1,"payload":null})"), ""},
       {"get_graph", parse(R"({"anything":[1]})"), ""},
-      {"get_graph", RawBytes{"\xff"}, ""},
+      {"get_graph", parse(R"({"form":5})"),
+       invalid("form", "get_graph", "invalid type: number, expected a string")},
+      {"get_graph", RawBytes{"\xff"}, bytes("form", "get_graph")},
+      {"get_network_stats", RawBytes{"\xff"}, ""},
   };
 }
 

@@ -23,8 +23,14 @@ std::string_view page_bridge_script() {
     try { return JSON.parse(event.detail); } catch (_) { return undefined; }
   };
 
+  // A reply whose answer is not JSON still names its call: that call fails.
+  const unreadable = (event) => {
+    const id = typeof event.detail === "string" && /^\{"id":([0-9]+),/.exec(event.detail);
+    return id ? { id: Number(id[1]), envelope: undefined } : undefined;
+  };
+
   document.addEventListener(REPLY, (event) => {
-    const reply = parseDetail(event);
+    const reply = parseDetail(event) || unreadable(event);
     const call = reply && pending.get(reply.id);
     if (!call) return;
     pending.delete(reply.id);
@@ -149,6 +155,14 @@ std::string_view isolated_bridge_script() {
       detail: JSON.stringify({ id, envelope }),
     }));
   };
+  // The native side's envelope goes on as the text it came in: an answer of megabytes is
+  // read once, by the page, rather than read, written and read again on the way.
+  const passOn = (id, text) => {
+    document.dispatchEvent(new CustomEvent("quillory-bridge:reply", {
+      detail: '{"id":' + id + ',"envelope":' + text + "}",
+    }));
+  };
+  const isEnvelope = (text) => text.startsWith('{"ok":true,') || text.startsWith('{"ok":false,');
   document.addEventListener("quillory-bridge:request", (event) => {
     if (typeof event.detail !== "string") return;
     let request;
@@ -156,16 +170,15 @@ std::string_view isolated_bridge_script() {
     if (!request || typeof request.id !== "number" || typeof request.name !== "string") return;
     // The native side sends its envelope as the text of a rejection; a rejection whose text is
     // no envelope is a failure of the message itself.
-    const settle = (text) => {
-      let envelope;
-      try { envelope = JSON.parse(text); } catch (_) { return undefined; }
-      return envelope && typeof envelope === "object" && typeof envelope.ok === "boolean" ? envelope : undefined;
-    };
     post({ kind: "invoke", name: request.name, args: request.args, origin }).then(
-      (text) => reply(request.id, settle(text) || { ok: false, error: "invalid bridge reply" }),
+      (text) => {
+        if (typeof text === "string" && isEnvelope(text)) passOn(request.id, text);
+        else reply(request.id, { ok: false, error: "invalid bridge reply" });
+      },
       (error) => {
         const text = String((error && error.message) || error);
-        reply(request.id, settle(text) || { ok: false, error: text });
+        if (isEnvelope(text)) passOn(request.id, text);
+        else reply(request.id, { ok: false, error: text });
       });
   });
   const ready = () => { post({ kind: "ready", origin }).catch(() => {}); };

@@ -117,6 +117,28 @@ struct ListOf {
   }
 };
 
+// An element of a list that may be none: null, or a value of kind K.
+template <class K>
+struct OrNull {
+  template <class V>
+  static std::optional<std::string> read(const json::Value& value, std::optional<V>& out) {
+    if (value.is_null()) {
+      out.reset();
+      return std::nullopt;
+    }
+    out.emplace();
+    return K::read(value, *out);
+  }
+  template <class V>
+  static void write(const std::optional<V>& value, std::string& out) {
+    if (!value) {
+      out += "null";
+      return;
+    }
+    K::write(*value, out);
+  }
+};
+
 // A type with a shape (or a hand-written pair) of its own, found by argument-dependent
 // lookup: read_json(const json::Value&, S&) and write_json(const S&, std::string&), declared
 // in the type's header. An enumeration with a write_json plugs in the same way.
@@ -141,6 +163,7 @@ template <> struct Default<Timestamp> { using type = DateTime; };
 template <> struct Default<json::Value> { using type = FreeJson; };
 template <> struct Default<std::vector<uint8_t>> { using type = Bytes; };
 template <class V> struct Default<std::vector<V>> { using type = ListOf<typename Default<V>::type>; };
+template <class V> struct Default<std::optional<V>> { using type = OrNull<typename Default<V>::type>; };
 
 template <class V>
 using default_kind_t = typename Default<V>::type;
@@ -193,6 +216,10 @@ struct KindType<kind::Bytes> {
 template <class K>
 struct KindType<kind::ListOf<K>> {
   static TypeRef get() { return TypeRef::wrapping(TypeRef::Kind::List, kind_type<K>()); }
+};
+template <class K>
+struct KindType<kind::OrNull<K>> {
+  static TypeRef get() { return TypeRef::wrapping(TypeRef::Kind::OrNull, kind_type<K>()); }
 };
 template <class S>
 struct KindType<kind::Nested<S>> {

@@ -127,5 +127,14 @@ TEST(FieldKindsTest, DateTimeIsKeptInUtc) {
             Timestamp::parse_rfc3339("yesterday").error());
 }
 
+TEST(FieldKindsTest, AListElementMayBeNone) {
+  using Gaps = ListOf<OrNull<Int64>>;
+  EXPECT_EQ((read_and_write<Gaps, std::vector<std::optional<int64_t>>>("[1,null,-3]")), "ok:[1,null,-3]");
+  EXPECT_EQ((read_and_write<Gaps, std::vector<std::optional<int64_t>>>("[]")), "ok:[]");
+  EXPECT_EQ((read_and_write<Gaps, std::vector<std::optional<int64_t>>>(R"([1,"2"])")),
+            "invalid type: string \"2\", expected i64");
+  EXPECT_TRUE((std::is_same_v<default_kind_t<std::vector<std::optional<std::string>>>, ListOf<OrNull<Text>>>));
+}
+
 }  // namespace
 }  // namespace quillory::shapes::kind

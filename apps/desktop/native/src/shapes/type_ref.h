@@ -29,15 +29,17 @@ class Value;
 namespace shapes {
 
 struct TypeRef {
-  enum class Kind : uint8_t { Number, Text, Boolean, Null, Unknown, List, OrNull, Named, Parameter };
+  enum class Kind : uint8_t { Number, Text, Boolean, Null, Unknown, List, OrNull, Named, Parameter, OneOf };
   Kind kind = Kind::Unknown;
   // Named: the C++ type whose registered shape names it.
   std::type_index type = typeid(void);
-  // List and OrNull: the element; Named: the type arguments of a generic envelope.
+  // List and OrNull: the element; Named: the type arguments of a generic envelope; OneOf:
+  // the types a value may have, any one of them.
   std::vector<TypeRef> arguments;
 
   static TypeRef of(Kind kind) { return TypeRef{kind, typeid(void), {}}; }
   static TypeRef wrapping(Kind kind, TypeRef element) { return TypeRef{kind, typeid(void), {std::move(element)}}; }
+  static TypeRef one_of(std::vector<TypeRef> types) { return TypeRef{Kind::OneOf, typeid(void), std::move(types)}; }
   bool operator==(const TypeRef&) const = default;
 };
 

@@ -130,6 +130,14 @@ std::string print(const TypeRef& type) {
       if (element == "null" || element == "unknown" || element.ends_with(" | null")) return element;
       return element + " | null";
     }
+    case TypeRef::Kind::OneOf: {
+      std::string out;
+      for (size_t i = 0; i < type.arguments.size(); ++i) {
+        if (i > 0) out += " | ";
+        out += print(type.arguments[i]);
+      }
+      return out;
+    }
     case TypeRef::Kind::Named: {
       const TypeInfo* info = shapes::find_type(type.type);
       std::string out(info != nullptr ? info->name : "unknown");

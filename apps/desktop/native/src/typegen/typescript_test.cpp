@@ -29,6 +29,10 @@ struct TgView {
 struct TgUnregistered {
   int64_t id = 0;
 };
+// An answer in one of two forms.
+struct TgEither {
+  std::vector<std::optional<int64_t>> gaps;
+};
 struct TgTwin {
   int64_t id = 0;
 };
@@ -47,7 +51,8 @@ constexpr auto kView = shapes::shape<TgView>("TgView",
                                              field("echo", &TgView::echo));
 // Another type under a name that is already taken.
 constexpr auto kTwin = shapes::shape<TgTwin>("TgView", field("id", &TgTwin::id));
-const shapes::Registered kRegistered(kQuery, kView, kTwin);
+constexpr auto kEitherQuery = shapes::shape<TgEither>("TgGaps", field("gaps", &TgEither::gaps));
+const shapes::Registered kRegistered(kQuery, kView, kTwin, kEitherQuery);
 
 std::optional<std::string> read_json(const json::Value& value, TgQuery& out) {
   return kQuery.read(value, out);
@@ -56,8 +61,19 @@ void write_json(const TgQuery& query, std::string& out) { kQuery.write(query, ou
 void write_json(const TgView& view, std::string& out) { kView.write(view, out); }
 void write_json(const TgUnregistered&, std::string& out) { out += "{}"; }
 void write_json(const TgTwin& twin, std::string& out) { kTwin.write(twin, out); }
+void write_json(const TgEither& either, std::string& out) { kEitherQuery.write(either, out); }
 
 }  // namespace
+
+namespace shapes {
+template <>
+struct TypeOf<TgEither> {
+  static TypeRef get() {
+    return TypeRef::one_of({TypeRef{TypeRef::Kind::Named, typeid(TgEither), {}},
+                            TypeRef::wrapping(TypeRef::Kind::List, type_of<TgView>())});
+  }
+};
+}  // namespace shapes
 
 template <>
 struct RecordTypeName<TgQuery> {
@@ -71,6 +87,7 @@ Result<MutationResult<TgView>> rename_thing(int64_t, std::string) { return Mutat
 Status forget_thing(int64_t) { return {}; }
 Result<TgUnregistered> odd_thing() { return TgUnregistered{}; }
 Result<TgTwin> twin_thing() { return TgTwin{}; }
+Result<TgEither> either_thing() { return TgEither{}; }
 
 std::string printed(const std::vector<CommandDefinition>& rows) {
   auto text = typegen::print_command_types(rows);
@@ -148,6 +165,17 @@ TEST(TypegenTest, PrintsTheRecordKindsOfEveryRowByThePagesNames) {
                       "} as const satisfies {\n"),
             std::string::npos)
       << text;
+}
+
+TEST(TypegenTest, AnAnswerOfEitherFormNamesBothAndListsMayHoldNone) {
+  const std::string text = printed({command<&either_thing>("either_thing", Reads{}, Writes{})});
+  EXPECT_NE(text.find("  either_thing: { args: NoArgs; result: TgGaps | TgView[] };\n"), std::string::npos)
+      << text;
+  // Both forms are declared, and what the second reaches.
+  EXPECT_NE(text.find("export interface TgGaps {\n  gaps: (number | null)[];\n}\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("export interface TgView {\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("export interface TgQuery {\n"), std::string::npos) << text;
 }
 
 TEST(TypegenTest, ATypeWithoutShapeOrANameGivenTwiceIsAProblem) {

@@ -77,16 +77,23 @@ Result<GraphData> get_graph(AppState& state) {
   return GraphData(**graph);
 }
 
-Result<SharedGraphData> get_shared_graph(AppState& state) {
-  Result<std::shared_ptr<const GraphData>> graph = current_graph(state);
-  if (!graph.ok()) return std::move(graph).error();
-  return SharedGraphData{std::move(graph).value()};
-}
-
 Result<GraphData> get_ego_graph(std::string node_id, int64_t depth, AppState& state) {
   Result<std::shared_ptr<const GraphData>> graph = current_graph(state);
   if (!graph.ok()) return std::move(graph).error();
   return cut_ego_graph(**graph, node_id, depth);
+}
+
+Result<GraphAnswer> get_graph_answer(std::optional<std::string> form, AppState& state) {
+  Result<std::shared_ptr<const GraphData>> graph = current_graph(state);
+  if (!graph.ok()) return std::move(graph).error();
+  return graph_answer(std::move(graph).value(), form);
+}
+
+Result<GraphAnswer> get_ego_graph_answer(std::string node_id, int64_t depth,
+                                         std::optional<std::string> form, AppState& state) {
+  Result<GraphData> ego = get_ego_graph(std::move(node_id), depth, state);
+  if (!ego.ok()) return std::move(ego).error();
+  return graph_answer(std::make_shared<const GraphData>(std::move(ego).value()), form);
 }
 
 }  // namespace quillory

@@ -86,7 +86,7 @@ TEST_F(GraphCommands, TheKeptGraphFollowsTheClockAndTheWorkspace) {
       "interaction", "80010000-0000-4000-8000-000000000000",
       R"({"occurred_at":"2024-02-07T12:00:00Z","people":[{"person_id":")" + text(kAda) + R"("}]})"));
   const auto answer = [&] {
-    Result<SharedGraphData> shared = get_shared_graph(state);
+    Result<GraphAnswer> shared = get_graph_answer(std::nullopt, state);
     EXPECT_TRUE(shared.ok());
     return shared.ok() ? to_json_text(shared.value()) : std::string();
   };

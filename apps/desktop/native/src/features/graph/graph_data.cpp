@@ -1,13 +1,8 @@
 #include "features/graph/graph_data.h"
 
-#include <array>
-#include <charconv>
-#include <cmath>
-#include <optional>
 #include <string>
 
-#include "json/number_text.h"
-#include "model/envelope.h"
+#include "features/graph/graph_coordinate.h"
 #include "shapes/shape.h"
 
 namespace quillory {
@@ -16,28 +11,6 @@ namespace {
 using shapes::field;
 using N = GraphNode;
 using E = GraphEdge;
-
-// A position in pixels: any finite JSON number. Written in the shortest form that reads
-// back as the same value; a value that is not finite, which no layout gives, as null.
-struct Coordinate {
-  static std::optional<std::string> read(const json::Value& value, double& out) {
-    if (!value.is_number()) return invalid_type_message(value, "f64");
-    const double read = json::double_from_number_text(value.number_text());
-    if (!std::isfinite(read)) return std::string("number out of range");
-    out = read;
-    return std::nullopt;
-  }
-  static void write(double value, std::string& out) {
-    if (!std::isfinite(value)) {
-      out += "null";
-      return;
-    }
-    std::array<char, 32> text{};
-    const auto written = std::to_chars(text.data(), text.data() + text.size(), value);
-    out.append(text.data(), written.ptr);
-  }
-  static shapes::TypeRef type() { return shapes::TypeRef::of(shapes::TypeRef::Kind::Number); }
-};
 
 constexpr auto kNode = shapes::shape<N>("GraphNode",
                                           field("id", &N::id),
@@ -51,8 +24,8 @@ constexpr auto kNode = shapes::shape<N>("GraphNode",
                                           field("color", &N::color).optional(),
                                           field("degree", &N::degree).optional(),
                                           field("metadata", &N::metadata),
-                                          field("x", &N::x).optional().as(Coordinate{}),
-                                          field("y", &N::y).optional().as(Coordinate{}));
+                                          field("x", &N::x).optional().as(GraphCoordinate{}),
+                                          field("y", &N::y).optional().as(GraphCoordinate{}));
 
 constexpr auto kEdge = shapes::shape<E>("GraphEdge",
                                           field("id", &E::id),

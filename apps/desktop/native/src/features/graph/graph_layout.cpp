@@ -45,8 +45,11 @@ constexpr double kHubEdges = 20;
 constexpr double kStepBudget = 2.0e6;
 constexpr size_t kFewestSteps = 60;
 constexpr size_t kMostSteps = 400;
-// Past this many node-steps a layout takes fewer steps than kFewestSteps, down to kLeastSteps.
-constexpr double kWorkCap = 2.0e7;
+// Past this many node-steps a layout takes fewer steps than kFewestSteps, down to kLeastSteps:
+// the graph of a large address book (6,000 nodes, 20,000 edges) still takes kFewestSteps, one
+// three times as large (a person with ten thousand tags and one with ten thousand friends
+// beside it) about half as many, and waits half a second on two cores rather than a second.
+constexpr double kWorkCap = 3.0e6;
 constexpr size_t kLeastSteps = 10;
 constexpr size_t kNodesPerThread = 1000;
 // The last step moves a node at most this share of kSpacing.

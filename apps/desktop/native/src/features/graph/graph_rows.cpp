@@ -13,11 +13,11 @@ namespace {
 std::vector<CommandDefinition> graph_rows() {
   using enum EntityType;
   return {
-      command<&get_shared_graph>(
-          "get_graph",
+      command<&get_graph_answer>(
+          "get_graph", {"form"},
           Reads{Profile, Organization, Tag, Person, Interaction, Project, Relationship}, Writes{}),
-      command<&get_ego_graph>(
-          "get_ego_graph", {"nodeId", "depth"},
+      command<&get_ego_graph_answer>(
+          "get_ego_graph", {"nodeId", "depth", "form"},
           Reads{Profile, Organization, Tag, Person, Interaction, Project, Relationship}, Writes{}),
       command<&get_network_stats>("get_network_stats",
                                   Reads{Tag, Person, Interaction, Relationship}, Writes{}),

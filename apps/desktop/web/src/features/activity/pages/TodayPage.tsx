@@ -23,6 +23,7 @@ import { TodayInsightRail } from '../components/TodayInsightRail';
 import { TodayPersonDrawer } from '../components/TodayPersonDrawer';
 import { noticedStep } from '../hooks/noticedStep';
 import { buildDeckCards, insightRail, isEmptyWorkspace } from '../hooks/todayDeck';
+import { useAfterFirstFrame } from '../hooks/useAfterFirstFrame';
 import { useOverviewRefresh } from '../hooks/useOverviewRefresh';
 import { usePersonDrawer } from '../hooks/usePersonDrawer';
 import { openAddress } from '../../../shell/navigation/openAddress';
@@ -76,6 +77,9 @@ export function TodayPage(): JSX.Element {
   const stat = (value: number | undefined): string | number => (value === undefined ? '—' : value);
 
   const empty = overview !== null && isEmptyWorkspace(overview);
+  // The calendar is two thirds of the page's elements and lies below the rest: it comes a
+  // frame after the page.
+  const calendarShown = useAfterFirstFrame();
 
   return (
     <div className="flex flex-col gap-5" data-page="today">
@@ -138,7 +142,7 @@ export function TodayPage(): JSX.Element {
           />
         </div>
       )}
-      {overview !== null && !empty && (
+      {overview !== null && !empty && calendarShown && (
         <HeatmapCalendar
           data={heatmap}
           onDayClick={(date) => openAddress(`/interactions?date=${date}`)}

@@ -54,7 +54,7 @@ describe('graph reads', () => {
     const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={client}>{children}</QueryClientProvider>;
     const { result } = renderHook(() => useEgoGraph({ nodeId: 'tag-3', depth: 1 }), { wrapper });
     await waitFor(() => expect(result.current.data).toEqual({ nodes: [], edges: [] }));
-    expect(bridge.calls).toEqual([{ name: 'get_ego_graph', args: { nodeId: 'tag-3', depth: 1 } }]);
+    expect(bridge.calls).toEqual([{ name: 'get_ego_graph', args: { nodeId: 'tag-3', depth: 1, form: 'packed' } }]);
   });
 
   it('reads no ego graph without a request and no graph while switched off', () => {

@@ -87,6 +87,35 @@ describe('LargeGraphCanvas', () => {
     expect(box.graphPositions()['n7']).toEqual({ x: 700, y: 700 });
   });
 
+  it('draws a new scene of thousands of nodes in two frames, edges then nodes, out of sight until both are there', () => {
+    // Each surface's drawing context records the names of the calls made of it.
+    const calls = new Map<HTMLCanvasElement, string[]>();
+    vi.mocked(HTMLCanvasElement.prototype.getContext).mockImplementation(function (this: HTMLCanvasElement) {
+      const made = calls.get(this) ?? [];
+      calls.set(this, made);
+      return new Proxy({}, { get: (_, key: string) => (key === 'canvas' ? this : () => void made.push(key)), set: () => true }) as never;
+    });
+    const many = Array.from({ length: 2500 }, (_, index) => node(`m${index}`, (index % 50) * 100, Math.floor(index / 50) * 100));
+    const edges = many.slice(1).map((item, index) => ({ id: `e${index}`, source: many[index]!.id, target: item.id, type: 'person_tag' }) as GraphCanvasProps['edges'][number]);
+    const { getByTestId } = render(<LargeGraphCanvas {...base} nodes={many} edges={edges} />);
+    const visible = getByTestId('graph-canvas').querySelector('canvas')!;
+    const counts = (surface: HTMLCanvasElement | undefined): number[] => {
+      const made = (surface === undefined ? undefined : calls.get(surface)) ?? [];
+      return ['clearRect', 'lineTo', 'arc', 'drawImage'].map((name) => made.filter((call) => call === name).length);
+    };
+    const reset = (): void => calls.forEach((made) => (made.length = 0));
+    flush();
+    const buffer = [...calls.keys()].find((surface) => surface !== visible);
+    expect(counts(buffer)).toEqual([1, 2499, 0, 0]);
+    expect(counts(visible)).toEqual([0, 0, 0, 0]);
+    expect(surface.pending()).toBe(1);
+    reset();
+    flush();
+    expect(counts(buffer)).toEqual([0, 0, 2500, 0]);
+    expect(counts(visible)).toEqual([1, 0, 0, 1]);
+    expect(surface.pending()).toBe(0);
+  });
+
   it('draws nothing while nothing changes', () => {
     focused();
     expect(surface.pending()).toBe(0);

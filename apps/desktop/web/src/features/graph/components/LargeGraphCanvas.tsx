@@ -5,10 +5,15 @@ import type { GraphCanvasProps } from './graphCanvasProps';
 import { DETAIL_SCALE, graphSurfaceStyle, litAround } from './graphStyles';
 import { boundsOf, centredOn, fitView, zoomAround, type GraphView } from './graphView';
 import { buildScene } from './largeGraphScene';
-import { freshLive, pictureOf, placedOf, type Live } from './largeGraphLive';
+import { drawnAlready, drawnNow, freshLive, pictureOf, placedOf, sameDrawn, surfaceOf, type Live } from './largeGraphLive';
 import { useGraphGestures } from './useGraphGestures';
 
 const ZOOM_STEP = 1.25;
+/**
+ * A new scene of more nodes than this is drawn in two frames, its edges and then its nodes over
+ * them, on a surface of its own that is shown once both are there.
+ */
+const SPLIT_NODES = 2000;
 const FOCUS_SCALE = 1.1;
 
 /**
@@ -58,8 +63,17 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
       live.view = fitView(boundsOf(placed.xs, placed.ys, placed.radii), width, height);
       followLevel(live.view);
     }
-    const context = canvas.getContext('2d');
-    if (context === null) return;
+    const shown = canvas.getContext('2d');
+    if (shown === null) return;
+    const now = drawnNow(live, current);
+    const nodesLeft = live.halfDrawn !== null && sameDrawn(live.halfDrawn, now);
+    const split = !nodesLeft && current.scene !== live.sceneDrawn && current.scene.nodes.length > SPLIT_NODES;
+    const part = nodesLeft ? 'nodes' : split ? 'edges' : undefined;
+    const buffer = part === undefined ? null : surfaceOf(live, 'buffer', canvas.width, canvas.height);
+    const context = buffer ?? shown;
+    live.halfDrawn = split && buffer !== null ? now : null;
+    live.drawn = split && buffer !== null ? null : now;
+    if (!split || buffer === null) live.sceneDrawn = current.scene;
     drawLargeGraph(context, current.scene, placed.xs, placed.ys, {
       view: live.view,
       width,
@@ -69,18 +83,34 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
       selectedId: current.markedId,
       pointedId: current.pointedId,
       theme: current.theme,
-      picture: (source) => pictureOf(live, source, requestDraw),
+      picture: (source) => pictureOf(live, source, redraw),
+      layer: (layerWidth, layerHeight) => surfaceOf(live, 'layer', layerWidth, layerHeight),
+      part: buffer === null ? undefined : part,
     });
+    if (buffer !== null && part === 'edges') requestDraw();
+    if (buffer !== null && part === 'nodes') {
+      shown.setTransform(1, 0, 0, 1, 0, 0);
+      shown.clearRect(0, 0, canvas.width, canvas.height);
+      shown.drawImage(buffer.canvas, 0, 0);
+    }
     // For the end-to-end checks: a canvas at rest draws no frame.
     live.draws += 1;
     const container = containerRef.current;
     if (container !== null) container.dataset['draws'] = String(live.draws);
   };
 
+  // A change asks for a frame; one that the last frame drew already (the frame came between
+  // the render and its effect) asks for none.
   const requestDraw = (): void => {
     const live = liveRef.current;
-    if (live.frame !== undefined) return;
+    if (live.frame !== undefined || drawnAlready(live, drawingRef.current)) return;
     live.frame = window.requestAnimationFrame(draw);
+  };
+
+  // A picture came: what was drawn without it is drawn again.
+  const redraw = (): void => {
+    liveRef.current.drawn = null;
+    requestDraw();
   };
 
   const setView = (view: GraphView): void => {
@@ -121,6 +151,7 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
       live.places.clear();
       live.placed = null;
       live.pictures.clear();
+      live.surfaces.clear();
       Object.assign(container, { graphPositions: undefined, graphView: undefined });
     };
   }, []);

@@ -4,6 +4,7 @@ import { drawLargeGraph, type DrawState } from './drawLargeGraph';
 import { buildScene } from './largeGraphScene';
 import { paintsAt, recordingContext as recorder } from './canvasRecorder';
 import { paintedOver } from './paintOrder';
+import { DASH_BUDGET } from './edgeLines';
 
 const node = (id: string, label = id): GraphNode =>
   ({ id, type: 'person', label, ref_id: 1, title: null, avatar: null, tags: [], size: null, color: null, degree: 1, metadata: null, x: 0, y: 0 }) as GraphNode;
@@ -67,6 +68,75 @@ describe('drawLargeGraph', () => {
     const edgeCalls = calls.slice(0, calls.findIndex((call) => call.name === 'arc'));
     expect(edgeCalls.filter((call) => call.name === 'lineTo')).toHaveLength(999);
     expect(edgeCalls.filter((call) => call.name === 'stroke')).toHaveLength(Math.ceil(999 / 32));
+  });
+
+  it('keeps a close view of a node with ten thousand long edges to what the screen shows', () => {
+    // A person at the middle of the view, tagged 10,000 times, the tags on a ring far beyond it.
+    const hubNodes = [node('hub'), ...Array.from({ length: 10_000 }, (_, index) => node(`t${index}`))];
+    const hubEdges = hubNodes.slice(1).map((tag) => edge(`e-${tag.id}`, 'hub', tag.id));
+    const relationships = hubEdges.map((item) => ({ ...item, type: 'relationship', strength: 5, label: '朋友' }));
+    const hubXs = Float64Array.from(hubNodes, (_, index) => (index === 0 ? 0 : Math.cos(index) * 4000));
+    const hubYs = Float64Array.from(hubNodes, (_, index) => (index === 0 ? 0 : Math.sin(index) * 4000));
+    const view = { view: { scale: 1.1, offsetX: 640, offsetY: 360 }, width: 1280, height: 720 };
+    for (const hubScene of [buildScene(hubNodes, hubEdges, context), buildScene(hubNodes, relationships, context)]) {
+      const { ctx, calls } = recorder();
+      drawLargeGraph(ctx, hubScene, hubXs, hubYs, state(view));
+      const lines = calls.slice(0, calls.findIndex((call) => call.name === 'arc'));
+      let length = 0;
+      let dash = 0;
+      let from: unknown[] = [];
+      for (const call of lines) {
+        if (call.name === 'setLineDash') dash = (call.args[0] as number[])[0] ?? 0;
+        if (call.name === 'moveTo') from = call.args;
+        if (call.name === 'lineTo') {
+          const [x, y] = call.args as number[];
+          // Every line ends on the surface (its middle is there, the rest beyond is cut off).
+          expect(Math.abs(x! - 640) <= 641 && Math.abs(y! - 360) <= 361).toBe(true);
+          length += Math.hypot(x! - (from[0] as number), y! - (from[1] as number));
+        }
+      }
+      expect(lines.filter((call) => call.name === 'lineTo')).toHaveLength(10_000);
+      // Each line is at most the surface's half diagonal on screen, not the 4,400 pixels it runs.
+      expect(length).toBeLessThan(10_000 * 735);
+      // Drawn a pixel wide, with no more dashes than the budget.
+      expect(Math.max(...lines.filter((call) => call.name === 'stroke').map((call) => call.width))).toBe(1);
+      if (dash > 0) expect(length / (2 * dash)).toBeLessThanOrEqual(DASH_BUDGET + 1);
+      // Labels only where the middle of an edge is near the view: none of the far ring's.
+      expect(lines.filter((call) => call.name === 'fillText')).toHaveLength(0);
+    }
+  });
+
+  it('strokes edges too long in all on a smaller surface, stretched over the view', () => {
+    // A hundred lines, each across the whole of a wide view: over the budget, stroked at half resolution.
+    const across = Array.from({ length: 101 }, (_, index) => node(`a${index}`));
+    const acrossEdges = Array.from({ length: 100 }, (_, index) => edge(`x${index}`, `a${index}`, `a${index + 1}`));
+    const acrossXs = Float64Array.from(across, (_, index) => (index % 2 === 0 ? -10 : 40_000));
+    const acrossYs = Float64Array.from(across, (_, index) => index * 6);
+    const main = recorder();
+    const layer = recorder();
+    const asked: number[][] = [];
+    drawLargeGraph(main.ctx, buildScene(across, acrossEdges, context), acrossXs, acrossYs, {
+      ...state({ view: { scale: 1, offsetX: 0, offsetY: 0 }, width: 40_000, height: 700 }),
+      layer: (width, height) => {
+        asked.push([width, height]);
+        return layer.ctx;
+      },
+    });
+    expect(asked).toEqual([[20_000, 350]]);
+    expect(layer.calls.filter((call) => call.name === 'lineTo')).toHaveLength(100);
+    expect(layer.calls.find((call) => call.name === 'setTransform')?.args).toEqual([0.5, 0, 0, 0.5, 0, 0]);
+    const edgeCalls = main.calls.slice(0, main.calls.findIndex((call) => call.name === 'arc'));
+    expect(edgeCalls.filter((call) => call.name === 'lineTo')).toHaveLength(0);
+    expect(edgeCalls.filter((call) => call.name === 'drawImage').map((call) => call.args.slice(1))).toEqual([[0, 0, 40_000, 700]]);
+  });
+
+  it('draws one part alone: the edges on a cleared surface, or the nodes over them', () => {
+    const edgesOnly = recorder();
+    expect(drawLargeGraph(edgesOnly.ctx, scene, xs, ys, state({ part: 'edges' }))).toBe(0);
+    expect([edgesOnly.count('clearRect'), edgesOnly.count('lineTo'), edgesOnly.count('arc')]).toEqual([1, 41, 0]);
+    const nodesOnly = recorder();
+    expect(drawLargeGraph(nodesOnly.ctx, scene, xs, ys, state({ part: 'nodes' }))).toBe(41);
+    expect([nodesOnly.count('clearRect'), nodesOnly.count('lineTo'), nodesOnly.count('arc')]).toEqual([0, 0, 41]);
   });
 
   it('marks the selected node with a wider white border', () => {

@@ -2,6 +2,7 @@ import { GRAPH_THEMES, type GraphTheme, type StyleContext } from './graphStyles'
 import type { GraphView } from './graphView';
 import type { GraphScene } from './largeGraphScene';
 import { drawnRadius, Layer, layerOf, PICTURE_DOT, SMALLEST_DOT, type PaintState } from './paintOrder';
+import { clipLine, lineLooks, lineResolution } from './edgeLines';
 
 export interface DrawState {
   view: GraphView;
@@ -16,6 +17,16 @@ export interface DrawState {
   theme: GraphTheme;
   /** A loaded picture, or null while it loads or cannot be shown. */
   picture: (source: string) => CanvasImageSource | null;
+  /**
+   * A clear surface of this many device pixels, for edges too many to stroke at full
+   * resolution (see edgeLines.ts), or null; without one they are stroked at full resolution.
+   */
+  layer?: (width: number, height: number) => CanvasRenderingContext2D | null;
+  /**
+   * One part of the drawing alone: the edges on a cleared surface, or the nodes over what is
+   * there (a large graph drawn in two frames); both when not given.
+   */
+  part?: 'edges' | 'nodes';
 }
 
 /** The opacity of a node that is not lit while another is. */
@@ -35,6 +46,8 @@ const THICK_BATCH = 32;
 const DASH = 5;
 const EDGE_FONT_SIZE = 11;
 const EDGE_LABEL_STROKE = 4;
+/** How far beyond the surface an edge's label may be centred and still be drawn (its text reaches in). */
+const EDGE_LABEL_REACH = 120;
 
 /** How wide a mark's ring is drawn. */
 const ringWidth = (borderWidth: number, scale: number): number => Math.max(borderWidth * scale, SMALLEST_RING);
@@ -50,6 +63,8 @@ interface Stroke {
   alpha: number;
   dashes: boolean;
   lines: number[];
+  /** The lines' length on screen, in all. */
+  length: number;
 }
 
 /**
@@ -67,21 +82,30 @@ export function drawLargeGraph(
   const { view, width, height, ratio, active, theme } = state;
   const colours = GRAPH_THEMES[theme];
   ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-  ctx.clearRect(0, 0, width, height);
+  const edgesToo = state.part !== 'nodes';
+  if (edgesToo) ctx.clearRect(0, 0, width, height);
   const sx = (index: number): number => xs[index]! * view.scale + view.offsetX;
   const sy = (index: number): number => ys[index]! * view.scale + view.offsetY;
   const lit = (index: number): boolean => active === null || active.lit.has(scene.nodes[index]!.id);
+  const midpointShows = (source: number, target: number): boolean => {
+    const x = (sx(source) + sx(target)) / 2;
+    const y = (sy(source) + sy(target)) / 2;
+    return x >= -EDGE_LABEL_REACH && x <= width + EDGE_LABEL_REACH && y >= -EDGE_LABEL_REACH && y <= height + EDGE_LABEL_REACH;
+  };
 
   // Edges: the dimmed ones first, under the lit ones.
   const strokes = new Map<string, Stroke>();
   const labelled: number[] = [];
   const edgeText = EDGE_FONT_SIZE * view.scale;
+  const line = [0, 0, 0, 0];
   scene.edges.forEach((edge, edgeIndex) => {
-    const x1 = sx(edge.source);
-    const y1 = sy(edge.source);
-    const x2 = sx(edge.target);
-    const y2 = sy(edge.target);
-    if (Math.max(x1, x2) < 0 || Math.min(x1, x2) > width || Math.max(y1, y2) < 0 || Math.min(y1, y2) > height) return;
+    if (!edgesToo) return;
+    // Only the part on screen is stroked: a long line's dashes and width cost by the pixel.
+    if (!clipLine(sx(edge.source), sy(edge.source), sx(edge.target), sy(edge.target), width, height, 0, line)) return;
+    const x1 = line[0]!;
+    const y1 = line[1]!;
+    const x2 = line[2]!;
+    const y2 = line[3]!;
     const dimmed = active !== null && scene.nodes[edge.source]!.id !== active.id && scene.nodes[edge.target]!.id !== active.id;
     // Dimmed edges share one look; the others are grouped by the look the scene gave them.
     const key = dimmed ? (edge.dashes ? '0|dashed' : '0|solid') : edge.stroke;
@@ -93,30 +117,45 @@ export function drawLargeGraph(
         alpha: dimmed ? DIMMED_EDGE_OPACITY : 1,
         dashes: edge.dashes,
         lines: [],
+        length: 0,
       };
       strokes.set(key, stroke);
     }
     stroke.lines.push(x1, y1, x2, y2);
-    if (edge.label !== undefined && edgeText >= SMALLEST_TEXT) labelled.push(edgeIndex);
+    stroke.length += Math.hypot(x2 - x1, y2 - y1);
+    if (edge.label !== undefined && edgeText >= SMALLEST_TEXT && midpointShows(edge.source, edge.target)) labelled.push(edgeIndex);
   });
-  ctx.lineCap = 'round';
   const ordered = [...strokes.entries()].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
-  for (const [, stroke] of ordered) {
-    ctx.globalAlpha = stroke.alpha;
-    ctx.strokeStyle = stroke.colour;
-    ctx.lineWidth = stroke.width;
-    const dash = DASH * view.scale;
-    ctx.setLineDash(stroke.dashes && dash >= 2 ? [dash, dash] : []);
-    const batch = stroke.width > 1 ? THICK_BATCH * 4 : stroke.lines.length;
+  const groups = ordered.map(([, stroke]) => ({ width: stroke.width, dash: stroke.dashes ? DASH * view.scale : 0, length: stroke.length }));
+  const looks = lineLooks(groups, ratio);
+  const resolution = lineResolution(groups, ratio);
+  const layer = resolution < 1 ? (state.layer?.(Math.ceil(width * ratio * resolution), Math.ceil(height * ratio * resolution)) ?? null) : null;
+  const lines = layer ?? ctx;
+  if (layer !== null) {
+    layer.setTransform(ratio * resolution, 0, 0, ratio * resolution, 0, 0);
+    layer.clearRect(0, 0, width, height);
+  }
+  lines.lineCap = 'round';
+  for (const [index, [, stroke]] of ordered.entries()) {
+    const look = looks[index]!;
+    lines.globalAlpha = stroke.alpha;
+    lines.strokeStyle = stroke.colour;
+    lines.lineWidth = look.width;
+    lines.setLineDash(look.dash > 0 ? [look.dash, look.dash] : []);
+    const batch = look.width > 1 ? THICK_BATCH * 4 : stroke.lines.length;
     for (let start = 0; start < stroke.lines.length; start += batch) {
-      ctx.beginPath();
+      lines.beginPath();
       const end = Math.min(start + batch, stroke.lines.length);
       for (let at = start; at < end; at += 4) {
-        ctx.moveTo(stroke.lines[at]!, stroke.lines[at + 1]!);
-        ctx.lineTo(stroke.lines[at + 2]!, stroke.lines[at + 3]!);
+        lines.moveTo(stroke.lines[at]!, stroke.lines[at + 1]!);
+        lines.lineTo(stroke.lines[at + 2]!, stroke.lines[at + 3]!);
       }
-      ctx.stroke();
+      lines.stroke();
     }
+  }
+  if (layer !== null) {
+    ctx.globalAlpha = 1;
+    ctx.drawImage(layer.canvas, 0, 0, width, height);
   }
   ctx.setLineDash([]);
   ctx.globalAlpha = 1;
@@ -138,6 +177,8 @@ export function drawLargeGraph(
       ctx.fillText(edge.label!, x, y);
     }
   }
+
+  if (state.part === 'edges') return 0;
 
   // Nodes in the one order that the pointer finds them in too (paintOrder): dots of one look
   // in one path, the dimmed under the lit; then pictures, the selected node and the pointed one.

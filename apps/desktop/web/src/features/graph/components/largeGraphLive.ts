@@ -36,6 +36,43 @@ export interface Live {
   pictures: Map<string, HTMLImageElement>;
   /** How many frames were drawn. */
   draws: number;
+  /** What the last frame drew, or null before the first and when it must be drawn again. */
+  drawn: Drawn | null;
+  /**
+   * Surfaces besides the canvas, made the first time they are asked for: the one a drawing's
+   * edges may be stroked on (DrawState.layer), and the one a graph drawn in two frames is
+   * drawn on before it is shown.
+   */
+  surfaces: Map<'layer' | 'buffer', HTMLCanvasElement>;
+  /** What the last frame drew the edges of, leaving its nodes to the next; or null. */
+  halfDrawn: Drawn | null;
+  /** The scene whose nodes were drawn last. */
+  sceneDrawn: GraphScene | null;
+}
+
+/** What a frame draws: the page's part (the scene, the lit and marked nodes, …) and the canvas's own. */
+export interface Drawn {
+  drawing: Readonly<Record<string, unknown>>;
+  version: number;
+  view: GraphView | null;
+  size: Live['size'];
+}
+
+/** What a frame would draw now. */
+export function drawnNow(live: Live, drawing: Readonly<Record<string, unknown>>): Drawn {
+  return { drawing: { ...drawing }, version: live.places.version, view: live.view, size: live.size };
+}
+
+/** Whether two frames draw the same. */
+export function sameDrawn(a: Drawn, b: Drawn): boolean {
+  if (a.version !== b.version || a.view !== b.view || a.size !== b.size) return false;
+  const keys = Object.keys(a.drawing);
+  return keys.length === Object.keys(b.drawing).length && keys.every((key) => Object.is(a.drawing[key], b.drawing[key]));
+}
+
+/** Whether the last frame drew what a frame would draw now, so that drawing again would change nothing. */
+export function drawnAlready(live: Live, drawing: Readonly<Record<string, unknown>>): boolean {
+  return live.drawn !== null && sameDrawn(live.drawn, drawnNow(live, drawing));
 }
 
 export function placedOf(live: Live, scene: GraphScene): Placed {
@@ -67,6 +104,10 @@ export function freshLive(): Live {
     gesture: null,
     pictures: new Map(),
     draws: 0,
+    drawn: null,
+    surfaces: new Map(),
+    halfDrawn: null,
+    sceneDrawn: null,
   };
 }
 
@@ -99,4 +140,16 @@ export function pictureOf(live: Live, source: string, loaded: () => void): HTMLI
     live.pictures.set(source, image);
   }
   return image.complete && image.naturalWidth > 0 ? image : null;
+}
+
+/** One of the surfaces besides the canvas, as large as asked (in device pixels). */
+export function surfaceOf(live: Live, name: 'layer' | 'buffer', width: number, height: number): CanvasRenderingContext2D | null {
+  let surface = live.surfaces.get(name);
+  if (surface === undefined) {
+    surface = document.createElement('canvas');
+    live.surfaces.set(name, surface);
+  }
+  if (surface.width !== width) surface.width = width;
+  if (surface.height !== height) surface.height = height;
+  return surface.getContext('2d');
 }

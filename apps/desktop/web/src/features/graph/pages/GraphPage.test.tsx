@@ -90,7 +90,7 @@ describe('GraphPage', () => {
     const bridge = setup();
     renderWithQuery(<GraphPage />);
     await waitFor(() => expect(screen.getByTestId('graph-mode-title').textContent).toBe('Alice · 直接关系'));
-    expect(bridge.calls.find((call) => call.name === 'get_ego_graph')?.args).toEqual({ nodeId: 'person-11', depth: 1 });
+    expect(bridge.calls.find((call) => call.name === 'get_ego_graph')?.args).toEqual({ nodeId: 'person-11', depth: 1, form: 'packed' });
     await waitFor(() => expect(screen.getByTestId('canvas-focus').textContent).toBe('p1'));
     expect(screen.getByText('返回全局')).toBeTruthy();
   });

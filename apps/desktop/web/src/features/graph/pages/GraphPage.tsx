@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { useQueryClient } from '@tanstack/react-query';
 import { useTranslation } from 'react-i18next';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
@@ -13,7 +13,6 @@ import { GraphNodeCard } from '../components/GraphNodeCard';
 import { GraphFilterPanel } from '../components/GraphFilterPanel';
 import { GraphToolbar, type GraphMode } from '../components/GraphToolbar';
 import {
-  dedupeGraph,
   defaultGraphFilter,
   findCentre,
   isGraphEmpty,
@@ -113,23 +112,26 @@ export function GraphPage(): JSX.Element {
   }, [graphFocus]);
 
   const read = ego === null ? globalRead : egoRead;
-  const readGraph = useMemo(() => (read.data === undefined ? undefined : dedupeGraph(read.data)), [read.data]);
+  // The reads give each node and edge once (api/graphApi.ts).
+  const readGraph = read.data;
+  const fresh = useMemo<Shown | null>(() => {
+    if (readGraph === undefined) return null;
+    if (ego === null) return { key: 'global', graph: readGraph, mode: { type: 'global' } };
+    const centre = findCentre(readGraph.nodes, ego.nodeId);
+    return {
+      key: `ego:${ego.nodeId}:${ego.depth}`,
+      graph: readGraph,
+      mode: { type: 'ego', nodeId: centre?.id ?? ego.nodeId, label: centre?.label ?? ego.label, depth: ego.depth },
+    };
+  }, [readGraph, ego]);
   const lastShown = useRef<Shown | null>(null);
-  let shown: Shown | null = lastShown.current;
-  if (readGraph !== undefined) {
-    if (ego === null) shown = { key: 'global', graph: readGraph, mode: { type: 'global' } };
-    else {
-      const centre = findCentre(readGraph.nodes, ego.nodeId);
-      shown = {
-        key: `ego:${ego.nodeId}:${ego.depth}`,
-        graph: readGraph,
-        mode: { type: 'ego', nodeId: centre?.id ?? ego.nodeId, label: centre?.label ?? ego.label, depth: ego.depth },
-      };
-    }
-  }
+  const latest = fresh ?? lastShown.current;
   useEffect(() => {
-    lastShown.current = shown;
+    lastShown.current = latest;
   });
+  // A new graph is filtered and drawn in a render after the one that took the answer, which
+  // React splits between frames: thousands of nodes are not one long frame.
+  const shown = useDeferredValue(latest);
   const graph = shown?.graph ?? EMPTY;
   const mode: GraphMode = shown?.mode ?? { type: 'global' };
   const egoFailed = ego !== null && egoRead.isError && !egoRead.isFetching;

@@ -65,6 +65,17 @@ beforeEach(() => {
 });
 afterEach(() => vi.restoreAllMocks());
 
+/**
+ * Waits until the page counts `nodes` nodes. The page makes a graph of an answer only after a
+ * frame is drawn, and here frames are drawn by hand.
+ */
+async function shows(nodes: string | number): Promise<void> {
+  await waitFor(() => {
+    surface.draw();
+    expect(screen.getByTestId('graph-node-count').textContent).toBe(String(nodes));
+  });
+}
+
 /** Whether the canvas shows any node dimmed now: the network's items, or the last frame drawn. */
 function dimmedOn(large: boolean): boolean {
   if (!large) return (fake.FakeNetwork.last?.nodes.get() ?? []).some((item) => item.opacity < 1);
@@ -86,14 +97,15 @@ describe('GraphPage selection on either canvas', () => {
     });
     const { client } = renderWithQuery(<GraphPage />);
     const count = String(starred + 2);
-    await waitFor(() => expect(screen.getByTestId('graph-node-count').textContent).toBe(count));
+    await shows(count);
     expect(screen.getByTestId('graph-canvas').querySelector('canvas') !== null).toBe(large);
     const refresh = async (graph: GraphData, nodes: number): Promise<void> => {
       bridge.answers.set('get_graph', () => graph);
+      // Not awaited: the new graph is made only once a frame is drawn, which shows() does.
       await act(async () => {
-        await client.invalidateQueries({ predicate: (query) => query.queryKey[1] === 'get_graph' });
+        void client.invalidateQueries({ predicate: (query) => query.queryKey[1] === 'get_graph' });
       });
-      await waitFor(() => expect(screen.getByTestId('graph-node-count').textContent).toBe(String(nodes)));
+      await shows(String(nodes));
     };
 
     // Target chosen from the search: selected, its card open, the rest of the graph dimmed.
@@ -105,13 +117,13 @@ describe('GraphPage selection on either canvas', () => {
     // Only starred persons: Target is hidden, its card goes and nothing is dimmed.
     fireEvent.click(screen.getByRole('button', { name: '筛选' }));
     fireEvent.click(screen.getByText('仅看标星密友'));
-    await waitFor(() => expect(screen.getByTestId('graph-node-count').textContent).toBe(String(starred + 1)));
+    await shows(String(starred + 1));
     expect(screen.queryByTestId('person-card')).toBeNull();
     expect(dimmedOn(large)).toBe(false);
 
     // Shown again, it is still the selected node.
     fireEvent.click(screen.getByText('仅看标星密友'));
-    await waitFor(() => expect(screen.getByTestId('graph-node-count').textContent).toBe(count));
+    await shows(count);
     expect(screen.getByTestId('person-card')).toBeTruthy();
     expect(dimmedOn(large)).toBe(true);
 

@@ -351,6 +351,46 @@ export interface OwnerProfilePayload {
   email?: string | null;
 }
 
+export interface PackedEdges {
+  source: number[];
+  target: number[];
+  type: number[];
+  edge_type: number[];
+  source_type: number[];
+  target_type: number[];
+  named: number[];
+  id: string[];
+  detailed: number[];
+  relation_type: number[];
+  strength: (number | null)[];
+  label: number[];
+  weight: (number | null)[];
+  metadata: unknown[];
+}
+
+export interface PackedGraph {
+  texts: string[];
+  keys: string[][];
+  nodes: PackedNodes;
+  edges: PackedEdges;
+}
+
+export interface PackedNodes {
+  id: string[];
+  type: number[];
+  label: string[];
+  ref_id: number[];
+  title: number[];
+  avatar: number[];
+  tags: (number[] | null)[];
+  size: (number | null)[];
+  color: number[];
+  degree: (number | null)[];
+  metadata: unknown[];
+  x: (number | null)[];
+  y: (number | null)[];
+}
+
 export interface Page<T> {
   items: T[];
   total: number;
@@ -1055,7 +1095,7 @@ export interface WorkspaceStatus {
 export type NoArgs = Record<string, never>;
 
 export interface CommandMap {
-  get_graph: { args: NoArgs; result: GraphData };
+  get_graph: { args: { form?: string | null }; result: GraphData | PackedGraph };
   list_tags: { args: { query: TagQuery }; result: Page<TagView> };
   get_person: { args: { id: number }; result: PersonView };
   get_streak: { args: NoArgs; result: StreakView };
@@ -1071,7 +1111,7 @@ export interface CommandMap {
   create_person: { args: { payload: PersonPayload }; result: MutationResult<PersonView> };
   update_person: { args: { id: number; payload: PersonPayload }; result: MutationResult<PersonView> };
   delete_person: { args: { id: number }; result: MutationResult<null> };
-  get_ego_graph: { args: { nodeId: string; depth: number }; result: GraphData };
+  get_ego_graph: { args: { nodeId: string; depth: number; form?: string | null }; result: GraphData | PackedGraph };
   list_projects: { args: { query: ProjectQuery }; result: Page<ProjectView> };
   list_archives: { args: { query: ArchiveQuery }; result: Page<ArchiveDto> };
   parse_archive: { args: { id: number }; result: MutationResult<ArchiveDto> };
