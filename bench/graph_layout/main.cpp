@@ -1,12 +1,14 @@
 // The relationship graph of the workspace benchmark's address book (about 6,200 nodes and
 // 20,000 edges), laid out from nothing and again after small changes.
 //
-//   bench_graph_layout [--runs N] [--data DIR] [--divisor N] [--positions FILE]
+//   bench_graph_layout [--runs N] [--data DIR] [--divisor N | --hubs] [--positions FILE]
 //
 // --divisor lays out the same address book with every count divided by N (in a folder of
-// its own under DIR).
+// its own under DIR). --hubs lays out the window benchmark's hub workspace: the 1/16 address
+// book with a person carrying 10,000 tags and a person with 10,000 relationships.
 // Prints the median of N runs of each, how far apart connected and unconnected nodes end,
 // and last:
+//   graph_build_ms=<ms>           the graph made from the records (once, before the layouts)
 //   graph_layout_ms=<ms>          the whole graph laid out from nothing
 //   graph_relayout_ms=<ms>        one person and one edge added to a laid-out graph
 // --positions writes "x y" per node, then "edge i j" per edge, for a look at the picture.
@@ -40,12 +42,17 @@ struct Options {
   size_t runs = 5;
   std::filesystem::path data = "workspace-data";
   size_t divisor = 1;
+  bool hubs = false;
   std::filesystem::path positions;
 };
 
 bool parse_options(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--hubs") {
+      options.hubs = true;
+      continue;
+    }
     if (i + 1 >= argc) return false;
     const char* value = argv[++i];
     if (arg == "--runs") options.runs = std::strtoul(value, nullptr, 10);
@@ -54,7 +61,7 @@ bool parse_options(int argc, char** argv, Options& options) {
     else if (arg == "--positions") options.positions = value;
     else return false;
   }
-  return options.runs > 0 && options.divisor > 0;
+  return options.runs > 0 && options.divisor > 0 && !(options.hubs && options.divisor != 1);
 }
 
 int fail(const std::string& what) {
@@ -110,14 +117,20 @@ void report_spacing(const GraphData& graph) {
 int run(int argc, char** argv) {
   Options options;
   if (!parse_options(argc, argv, options)) {
-    std::fprintf(stderr, "usage: bench_graph_layout [--runs N] [--data DIR] [--divisor N] "
-                         "[--positions FILE]\n");
+    std::fprintf(stderr, "usage: bench_graph_layout [--runs N] [--data DIR] "
+                         "[--divisor N | --hubs] [--positions FILE]\n");
     return 2;
   }
+  // The same folders and sizes as the window benchmark's, so either may write them.
   const std::string folder =
-      options.divisor == 1 ? "workspace" : "workspace-1-" + std::to_string(options.divisor);
+      options.hubs           ? "workspace-hubs"
+      : options.divisor == 1 ? "workspace"
+                             : "workspace-1-" + std::to_string(options.divisor);
+  const WorkspaceSize size = options.hubs
+                                 ? WorkspaceSize{}.divided_by(16).with_hubs(10000)
+                                 : WorkspaceSize{}.divided_by(options.divisor);
   const std::filesystem::path root_path = std::filesystem::absolute(options.data) / folder;
-  auto generated = ensure_workspace(root_path, WorkspaceSize{}.divided_by(options.divisor));
+  auto generated = ensure_workspace(root_path, size);
   if (!generated.ok()) return fail(generated.error());
 
   WorkspaceService service;
@@ -125,8 +138,10 @@ int run(int argc, char** argv) {
   if (!connected.ok()) return fail("connect: " + connected.error().message);
   auto snapshot = service.load_shared_snapshot();
   if (!snapshot.ok()) return fail("snapshot: " + snapshot.error().message);
+  const auto build_start = Clock::now();
   const IndexedSnapshot records(*snapshot);
   const GraphData built = build_graph(records, [](const EntityDocument&) { return false; });
+  const double build_ms = ms_since(build_start);
   std::printf("graph layout benchmark: %zu nodes, %zu edges; median of %zu runs\n",
               built.nodes.size(), built.edges.size(), options.runs);
 
@@ -183,6 +198,7 @@ int run(int argc, char** argv) {
     }
   }
 
+  std::printf("graph_build_ms=%.1f\n", build_ms);
   std::printf("graph_layout_ms=%.1f\n", median(fresh_ms));
   std::printf("graph_relayout_ms=%.1f\n", median(again_ms));
   return 0;

@@ -31,7 +31,10 @@ size_t usable_cores() {
 }  // namespace
 
 void parallel_for(size_t count, const std::function<void(size_t)>& work, size_t max_threads) {
-  if (max_threads == 0) max_threads = usable_cores();
+  // A caller's own cap (its share of work per thread) never asks for more threads than the
+  // cores this process may run on: on a process bound to two cores, eight threads only take
+  // turns.
+  max_threads = max_threads == 0 ? usable_cores() : std::min(max_threads, usable_cores());
   size_t threads = std::min(max_threads, count / kItemsPerThread);
   if (threads <= 1) {
     for (size_t i = 0; i < count; ++i) work(i);

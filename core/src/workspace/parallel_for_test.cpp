@@ -45,17 +45,24 @@ TEST(ParallelFor, RunsOnNoMoreThreadsThanTheCoresTheProcessMayUse) {
   CPU_SET(first_core, &one);
   ASSERT_EQ(::sched_setaffinity(0, sizeof(one), &one), 0);
 
+  // Both the default and a caller's own cap above the cores allowed (the layout asks by its
+  // share of nodes per thread).
   std::mutex mutex;
   std::set<std::thread::id> threads;
   std::vector<std::atomic<int>> seen(5000);
-  parallel_for(seen.size(), [&](size_t i) {
-    seen[i].fetch_add(1);
-    std::lock_guard lock(mutex);
-    threads.insert(std::this_thread::get_id());
-  });
+  for (size_t cap : {size_t{0}, size_t{8}}) {
+    parallel_for(
+        seen.size(),
+        [&](size_t i) {
+          seen[i].fetch_add(1);
+          std::lock_guard lock(mutex);
+          threads.insert(std::this_thread::get_id());
+        },
+        cap);
+  }
   ASSERT_EQ(::sched_setaffinity(0, sizeof(before), &before), 0);
   EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
-  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].load(), 1) << i;
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].load(), 2) << i;
 }
 
 }  // namespace
