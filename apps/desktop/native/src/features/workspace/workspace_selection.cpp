@@ -82,7 +82,10 @@ Result<void, std::string> load_workspace_selection(AppState& state,
   FileSystem& fs = state.file_system();
   const std::string file = selection_file.string();
   const std::filesystem::path folder = selection_file.parent_path();
-  if (!folder.empty()) {
+  // Made only when missing: a folder already there is not flushed again at every start, and
+  // a file system that cannot flush it does not keep the last workspace from opening.
+  FsResult<FileStat> folder_stat = fs.stat(folder.string());
+  if (!folder.empty() && !(folder_stat.ok() && folder_stat->type == FileType::Directory)) {
     FsStatus made = make_folder_all(fs, folder.string());
     if (!made.ok()) return "无法创建应用配置目录：" + made.error().text();
   }

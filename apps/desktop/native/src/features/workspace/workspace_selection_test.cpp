@@ -90,6 +90,15 @@ TEST_F(SelectionTest, LoadFailuresCarryTheSystemText) {
   EXPECT_EQ(read.error(), "无法读取仓库选择配置：Input/output error (os error 5)");
 }
 
+// A start flushes nothing that is already there: a folder that cannot be flushed (as on a
+// file system that refuses it) does not keep the last workspace from opening.
+TEST_F(SelectionTest, LoadOfAnExistingFolderFlushesNothing) {
+  scratch.write("config/workspace-selection.json", R"({"path":"/w"})");
+  fs->fail_always(FsOp::SyncDir, EIO);
+  ASSERT_TRUE(load_workspace_selection(state, selection_file()).ok());
+  EXPECT_EQ(state.selected_workspace_path(), std::filesystem::path("/w"));
+}
+
 TEST_F(SelectionTest, SaveRemembersClearsTheErrorAndReplacesTheFileWhole) {
   know_selection_file();
   state.set_last_error(std::string("旧的错误"));
