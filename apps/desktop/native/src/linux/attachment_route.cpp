@@ -95,12 +95,6 @@ std::optional<AttachmentRoute> attachment_route(std::string_view path) {
   return route;
 }
 
-std::optional<Uuid> attachment_route_name(std::string_view path) {
-  const std::optional<AttachmentRoute> route = attachment_route(path);
-  if (!route || route->kind != AttachmentRoute::Kind::File) return std::nullopt;
-  return route->name;
-}
-
 int page_image_width(std::string_view query) {
   // The last "width" wins, as a later pair replaces an earlier one everywhere else; -1: none.
   long width = -1;

@@ -37,9 +37,6 @@ struct AttachmentRoute {
 // and other spellings of a UUID never reach a file.
 std::optional<AttachmentRoute> attachment_route(std::string_view path);
 
-// The attachment file a path names (the File route alone).
-std::optional<Uuid> attachment_route_name(std::string_view path);
-
 // The width in pixels a page image is drawn at, from the request's query ("width=<n>"):
 // kDefaultPageWidth when it says none, else the number held within kMinPageWidth and
 // kMaxPageWidth (pdf_page_bounds.h).

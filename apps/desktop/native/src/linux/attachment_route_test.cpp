@@ -8,8 +8,8 @@ namespace {
 constexpr std::string_view kName = "0f8fad5b-d9cb-469f-a165-70867728950e";
 
 TEST(AttachmentRouteTest, NamesOnlyACanonicalUuidDirectlyBelowThePrefix) {
-  EXPECT_EQ(attachment_route_name("/attachments/" + std::string(kName)),
-            Uuid::parse(kName).value());
+  EXPECT_EQ(attachment_route("/attachments/" + std::string(kName)),
+            (AttachmentRoute{Uuid::parse(kName).value(), AttachmentRoute::Kind::File, 0}));
   for (const std::string& path : {
            std::string("/attachments/") + "0F8FAD5B-D9CB-469F-A165-70867728950E",  // upper case
            std::string("/attachments/") + "0f8fad5bd9cb469fa16570867728950e",      // 32 digits
@@ -27,7 +27,7 @@ TEST(AttachmentRouteTest, NamesOnlyACanonicalUuidDirectlyBelowThePrefix) {
            std::string("/other/") + std::string(kName),
            std::string("attachments/") + std::string(kName),
        }) {
-    EXPECT_FALSE(attachment_route_name(path)) << path;
+    EXPECT_FALSE(attachment_route(path)) << path;
   }
 }
 
@@ -138,7 +138,7 @@ TEST(AttachmentRouteTest, NamesAFileItsPageListOrOnePage) {
   for (const Case& c : cases) {
     EXPECT_EQ(attachment_route(c.path), c.route) << c.path;
   }
-  EXPECT_FALSE(attachment_route_name(base + "/pages"));
+  EXPECT_NE(attachment_route(base + "/pages")->kind, AttachmentRoute::Kind::File);
   EXPECT_TRUE(is_attachment_path("/attachments"));
   EXPECT_TRUE(is_attachment_path(base + "/pages/1"));
   EXPECT_FALSE(is_attachment_path("/attachmentsx"));
