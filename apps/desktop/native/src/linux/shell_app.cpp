@@ -69,6 +69,11 @@ struct Shell {
   MainWindow main;
   // Draws PDF pages, one helper process at a time, away from the commands' line.
   SerialWorker pdf_worker;
+  // The bytes of the PDF whose pages wait for the worker, shared by all of them: pages asked
+  // for while scrolling read the file once, not once each. Touched on the commands' line
+  // only; an attachment's name always names the same bytes.
+  Uuid pdf_name;
+  std::weak_ptr<const std::string> pdf_bytes;
 };
 
 // Hands an answer to a request of the attachment route back on the window's thread.
@@ -82,9 +87,15 @@ void answer_on_main_thread(const SharedDone<Answer>& done, std::optional<Answer>
 // The attachment's bytes are read in line with the commands, so against the workspace they
 // see; the helper then draws on a worker of its own, so a slow document holds up no command.
 void draw_pdf(Shell& shell, const PdfPagesRequest& request, const SharedDone<std::string>& done) {
-  Result<AttachmentFile> file = read_attachment(*shell.state, request.name);
-  if (!file.ok()) return answer_on_main_thread<std::string>(done, std::nullopt);
-  auto bytes = std::make_shared<std::string>(std::move(file->bytes));
+  std::shared_ptr<const std::string> bytes =
+      shell.pdf_name == request.name ? shell.pdf_bytes.lock() : nullptr;
+  if (bytes == nullptr) {
+    Result<AttachmentFile> file = read_attachment(*shell.state, request.name);
+    if (!file.ok()) return answer_on_main_thread<std::string>(done, std::nullopt);
+    bytes = std::make_shared<const std::string>(std::move(file->bytes));
+    shell.pdf_name = request.name;
+    shell.pdf_bytes = bytes;
+  }
   const std::filesystem::path helper = pdf_helper_beside(shell.executable);
   const bool queued = shell.pdf_worker.post([request, helper, bytes, done] {
     Result<std::string, std::string> drawn = run_pdf_helper(helper, *bytes, request.page, request.width);
