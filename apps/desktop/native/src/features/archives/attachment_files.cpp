@@ -77,6 +77,13 @@ Status remove_attachment(WorkspaceService& service, std::string_view stored_path
   });
 }
 
+namespace {
+
+// Removes the file a stored path names, for a record deleted for good, through the
+// workspace's queue: at once when the removal reaches the folder and is flushed there;
+// otherwise the removal waits in the queue and is retried like a queued write until its
+// folder is flushed. Answers its write meta: committed, or pending with the queued
+// removal's id and the pending-write warning. Committed for any other path.
 Result<WriteMeta> remove_attachment_for_good(WorkspaceService& service,
                                              std::string_view stored_path) {
   const std::optional<Uuid> name = attachment_of_path(stored_path);
@@ -88,6 +95,8 @@ Result<WriteMeta> remove_attachment_for_good(WorkspaceService& service,
   if (!removed.ok()) return std::move(removed).error();
   return attach_pending_warning(std::move(removed).value());
 }
+
+}  // namespace
 
 Status release_attachment(AppState& state, const IndexedSnapshot& records, const Uuid& archive_id,
                           std::string_view stored_path, MutationResult<NoData>& deleted) {

@@ -34,14 +34,6 @@ Result<StoredAttachment> store_attachment(AppState& state, const std::vector<uin
 Status remove_attachment(AppState& state, std::string_view stored_path);
 Status remove_attachment(WorkspaceService& service, std::string_view stored_path);
 
-// Removes the file a stored path names, for a record deleted for good, through the
-// workspace's queue: at once when the removal reaches the folder and is flushed there;
-// otherwise the removal waits in the queue and is retried like a queued write until its
-// folder is flushed. Answers its write meta: committed, or pending with the queued
-// removal's id and the pending-write warning. Committed for any other path.
-Result<WriteMeta> remove_attachment_for_good(WorkspaceService& service,
-                                             std::string_view stored_path);
-
 // After an archive's delete: its file goes once the tombstone is in the folder, and only
 // when no other archive of `records` (the snapshot the delete was decided on) names it. A
 // queued delete hands the file to remove_replayed_attachments. A committed delete whose
