@@ -8,7 +8,6 @@
 #include <numbers>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -213,9 +212,8 @@ class ForceLayout {
     const double last_move = kSpacing * kLastMove;
 
     // Threads are started anew for every step; below this many nodes each, that costs more
-    // than it saves.
-    const size_t threads = std::clamp<size_t>(moving_.size() / kNodesPerThread, 1,
-                                              std::max(1u, std::thread::hardware_concurrency()));
+    // than it saves. parallel_for takes no more than the cores the process may run on.
+    const size_t threads = std::max<size_t>(1, moving_.size() / kNodesPerThread);
     std::vector<LayoutPoint> moving_at(moving_.size());
     std::vector<LayoutPoint> next(moving_.size());
     for (size_t step = 0; step < steps; ++step) {
