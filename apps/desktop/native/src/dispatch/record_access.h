@@ -10,7 +10,9 @@
 // into the page's command types. A kind belongs in `reads` when a record of it, changed,
 // added, removed or renamed, can change the answer; in `writes` when the command can write
 // a file of it: a tombstone counts as the kind it deletes, a file of the attachments folder
-// as an archive. app/record_access_test.cpp holds every row to what its body does.
+// as an archive. app/record_access_test.cpp holds every row to what its body does: the
+// reads of a command that reads only, and the writes of every command. A writing command's
+// reads key nothing on the page (its answer is not kept) and say only what it looks at.
 
 #include <cstdint>
 #include <initializer_list>
