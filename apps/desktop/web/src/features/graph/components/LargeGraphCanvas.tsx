@@ -11,7 +11,8 @@ import { useGraphGestures } from './useGraphGestures';
 const ZOOM_STEP = 1.25;
 /**
  * A new scene of more nodes than this is drawn in two frames, its edges and then its nodes over
- * them, on a surface of its own that is shown once both are there.
+ * them, on a surface of its own that is shown once both are there; a change between the two
+ * frames has the second draw it whole.
  */
 const SPLIT_NODES = 2000;
 const FOCUS_SCALE = 1.1;
@@ -73,7 +74,10 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
     const context = buffer ?? shown;
     live.halfDrawn = split && buffer !== null ? now : null;
     live.drawn = split && buffer !== null ? null : now;
-    if (!split || buffer === null) live.sceneDrawn = current.scene;
+    // Set in the frame that draws the edges too: should anything change before the nodes are
+    // drawn, the next frame draws the whole picture straight onto the canvas rather than
+    // splitting again, which a pointer that keeps moving would do for ever.
+    live.sceneDrawn = current.scene;
     drawLargeGraph(context, current.scene, placed.xs, placed.ys, {
       view: live.view,
       width,
