@@ -13,7 +13,6 @@ export function heatmapLevel(count: number, maximum: number): HeatmapLevel {
   return 4;
 }
 
-
 export interface HeatmapDayCell {
   date: string;
   day: number;

@@ -1,8 +1,7 @@
 import { callCommand } from '../../../shell/bridge';
 import type { OwnerProfile, PackedGraph, ProjectProfile } from '../../../shell/bridge/generated/commands';
-import { dedupeGraph } from '../components/graphModel';
 import type { GraphData, TagOption } from './graphTypes';
-import { graphOfAnswer, PACKED_GRAPH_FORM } from './unpackGraph';
+import { dedupeGraph, graphOfAnswer, PACKED_GRAPH_FORM } from './unpackGraph';
 
 /** Resolves after the window's next frame: what follows runs in a task of its own, once it is drawn. */
 function nextFrame(): Promise<void> {

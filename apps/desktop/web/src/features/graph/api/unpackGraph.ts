@@ -22,7 +22,7 @@ const textOf = (texts: Texts, code: number | undefined): string | null =>
   code === undefined || code === 0 ? null : (texts[code - 1] ?? null);
 
 /** A packed metadata object ([key list, values…]) as the object it stands for. */
-function metadataOf(keys: readonly (readonly string[])[], packed: unknown): unknown {
+function unpackedMetadata(keys: readonly (readonly string[])[], packed: unknown): unknown {
   if (!Array.isArray(packed)) return null;
   const names = keys[Number(packed[0])] ?? [];
   const object: Record<string, unknown> = {};
@@ -56,7 +56,7 @@ export function unpackGraph(packed: PackedGraph): GraphData {
       size: n.size[i] ?? null,
       color: textOf(texts, n.color[i]),
       degree: n.degree[i] ?? null,
-      metadata: metadataOf(keys, n.metadata[i]),
+      metadata: unpackedMetadata(keys, n.metadata[i]),
       x: n.x[i] ?? null,
       y: n.y[i] ?? null,
     };
@@ -84,7 +84,7 @@ export function unpackGraph(packed: PackedGraph): GraphData {
       strength: detail === undefined ? null : (e.strength[detail] ?? null),
       label: detail === undefined ? null : textOf(texts, e.label[detail]),
       weight: detail === undefined ? null : (e.weight[detail] ?? null),
-      metadata: detail === undefined ? null : metadataOf(keys, e.metadata[detail]),
+      metadata: detail === undefined ? null : unpackedMetadata(keys, e.metadata[detail]),
     };
   }
   return { nodes, edges };
@@ -93,4 +93,24 @@ export function unpackGraph(packed: PackedGraph): GraphData {
 /** A graph command's answer as the graph it stands for, whichever form it came in. */
 export function graphOfAnswer(answer: GraphData | PackedGraph): GraphData {
   return isPackedGraph(answer) ? unpackGraph(answer) : answer;
+}
+
+/**
+ * Keeps the first item of every id. The native graph repeats an edge id when a record lists the
+ * same target twice, and the canvas data sets refuse a repeated id.
+ */
+export function dedupeById<T extends { id: string }>(items: readonly T[]): T[] {
+  const seen = new Set<string>();
+  const kept: T[] = [];
+  for (const item of items) {
+    if (seen.has(item.id)) continue;
+    seen.add(item.id);
+    kept.push(item);
+  }
+  return kept;
+}
+
+/** A graph with each node and edge id once. */
+export function dedupeGraph(graph: GraphData): GraphData {
+  return { nodes: dedupeById(graph.nodes), edges: dedupeById(graph.edges) };
 }

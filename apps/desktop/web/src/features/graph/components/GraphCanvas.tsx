@@ -1,6 +1,4 @@
-import { useMemo } from 'react';
 import type { GraphCanvasProps } from './graphCanvasProps';
-import { dedupeById } from './graphModel';
 import { FIXED_LAYOUT_NODE_LIMIT } from './graphStyles';
 import { LargeGraphCanvas } from './LargeGraphCanvas';
 import { SimulatedGraphCanvas } from './SimulatedGraphCanvas';
@@ -13,12 +11,6 @@ export type { FocusRequest, GraphCanvasProps, ZoomCommand } from './graphCanvasP
  * stays still.
  */
 export function GraphCanvas(props: GraphCanvasProps): JSX.Element {
-  const uniqueNodes = useMemo(() => dedupeById(props.nodes), [props.nodes]);
-  const uniqueEdges = useMemo(() => dedupeById(props.edges), [props.edges]);
-  return uniqueNodes.length > FIXED_LAYOUT_NODE_LIMIT ? (
-    <LargeGraphCanvas {...props} nodes={uniqueNodes} edges={uniqueEdges} />
-  ) : (
-    <SimulatedGraphCanvas {...props} nodes={uniqueNodes} edges={uniqueEdges} />
-  );
+  return props.nodes.length > FIXED_LAYOUT_NODE_LIMIT ? <LargeGraphCanvas {...props} /> : <SimulatedGraphCanvas {...props} />;
 }
 

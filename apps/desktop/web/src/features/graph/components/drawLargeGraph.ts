@@ -93,88 +93,91 @@ export function drawLargeGraph(
     return x >= -EDGE_LABEL_REACH && x <= width + EDGE_LABEL_REACH && y >= -EDGE_LABEL_REACH && y <= height + EDGE_LABEL_REACH;
   };
 
-  // Edges: the dimmed ones first, under the lit ones.
-  const strokes = new Map<string, Stroke>();
-  const labelled: number[] = [];
-  const edgeText = EDGE_FONT_SIZE * view.scale;
-  const line = [0, 0, 0, 0];
-  scene.edges.forEach((edge, edgeIndex) => {
-    if (!edgesToo) return;
-    // Only the part on screen is stroked: a long line's dashes and width cost by the pixel.
-    if (!clipLine(sx(edge.source), sy(edge.source), sx(edge.target), sy(edge.target), width, height, 0, line)) return;
-    const x1 = line[0]!;
-    const y1 = line[1]!;
-    const x2 = line[2]!;
-    const y2 = line[3]!;
-    const dimmed = active !== null && scene.nodes[edge.source]!.id !== active.id && scene.nodes[edge.target]!.id !== active.id;
-    // Dimmed edges share one look; the others are grouped by the look the scene gave them.
-    const key = dimmed ? (edge.dashes ? '0|dashed' : '0|solid') : edge.stroke;
-    let stroke = strokes.get(key);
-    if (stroke === undefined) {
-      stroke = {
-        colour: dimmed ? colours.dimmedEdge : edge.colour,
-        width: Math.max((dimmed ? DIMMED_EDGE_WIDTH : edge.width) * view.scale, 0.3),
-        alpha: dimmed ? DIMMED_EDGE_OPACITY : 1,
-        dashes: edge.dashes,
-        lines: [],
-        length: 0,
-      };
-      strokes.set(key, stroke);
-    }
-    stroke.lines.push(x1, y1, x2, y2);
-    stroke.length += Math.hypot(x2 - x1, y2 - y1);
-    if (edge.label !== undefined && edgeText >= SMALLEST_TEXT && midpointShows(edge.source, edge.target)) labelled.push(edgeIndex);
-  });
-  const ordered = [...strokes.entries()].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
-  const groups = ordered.map(([, stroke]) => ({ width: stroke.width, dash: stroke.dashes ? DASH * view.scale : 0, length: stroke.length }));
-  const looks = lineLooks(groups, ratio);
-  const resolution = lineResolution(groups, ratio);
-  const layer = resolution < 1 ? (state.layer?.(Math.ceil(width * ratio * resolution), Math.ceil(height * ratio * resolution)) ?? null) : null;
-  const lines = layer ?? ctx;
-  if (layer !== null) {
-    layer.setTransform(ratio * resolution, 0, 0, ratio * resolution, 0, 0);
-    layer.clearRect(0, 0, width, height);
-  }
-  lines.lineCap = 'round';
-  for (const [index, [, stroke]] of ordered.entries()) {
-    const look = looks[index]!;
-    lines.globalAlpha = stroke.alpha;
-    lines.strokeStyle = stroke.colour;
-    lines.lineWidth = look.width;
-    lines.setLineDash(look.dash > 0 ? [look.dash, look.dash] : []);
-    const batch = look.width > 1 ? THICK_BATCH * 4 : stroke.lines.length;
-    for (let start = 0; start < stroke.lines.length; start += batch) {
-      lines.beginPath();
-      const end = Math.min(start + batch, stroke.lines.length);
-      for (let at = start; at < end; at += 4) {
-        lines.moveTo(stroke.lines[at]!, stroke.lines[at + 1]!);
-        lines.lineTo(stroke.lines[at + 2]!, stroke.lines[at + 3]!);
-      }
-      lines.stroke();
-    }
-  }
-  if (layer !== null) {
-    ctx.globalAlpha = 1;
-    ctx.drawImage(layer.canvas, 0, 0, width, height);
-  }
-  ctx.setLineDash([]);
-  ctx.globalAlpha = 1;
-  if (labelled.length > 0) {
-    const size = Math.min(edgeText, LARGEST_TEXT);
-    ctx.font = `${size}px ${scene.nodes[0]?.fontFace ?? 'sans-serif'}`;
-    ctx.textAlign = 'center';
-    ctx.textBaseline = 'middle';
-    ctx.lineJoin = 'round';
-    ctx.lineWidth = EDGE_LABEL_STROKE * view.scale;
-    for (const edgeIndex of labelled) {
-      const edge = scene.edges[edgeIndex]!;
+  // Edges: the dimmed ones first, under the lit ones. A drawing of the nodes alone visits none.
+  if (edgesToo) {
+    const strokes = new Map<string, Stroke>();
+    const labelled: number[] = [];
+    const edgeText = EDGE_FONT_SIZE * view.scale;
+    const line = [0, 0, 0, 0];
+    scene.edges.forEach((edge, edgeIndex) => {
+      // Only the part on screen is stroked: a long line's dashes and width cost by the pixel.
+      if (!clipLine(sx(edge.source), sy(edge.source), sx(edge.target), sy(edge.target), width, height, 0, line)) return;
+      const x1 = line[0]!;
+      const y1 = line[1]!;
+      const x2 = line[2]!;
+      const y2 = line[3]!;
       const dimmed = active !== null && scene.nodes[edge.source]!.id !== active.id && scene.nodes[edge.target]!.id !== active.id;
-      const x = (sx(edge.source) + sx(edge.target)) / 2;
-      const y = (sy(edge.source) + sy(edge.target)) / 2;
-      ctx.strokeStyle = edge.labelStroke;
-      ctx.strokeText(edge.label!, x, y);
-      ctx.fillStyle = dimmed ? colours.edgeLabel.dimmed : edge.labelColour;
-      ctx.fillText(edge.label!, x, y);
+      // Dimmed edges share one look; the others are grouped by the look the scene gave them.
+      const key = dimmed ? (edge.dashes ? '0|dashed' : '0|solid') : edge.stroke;
+      let stroke = strokes.get(key);
+      if (stroke === undefined) {
+        stroke = {
+          colour: dimmed ? colours.dimmedEdge : edge.colour,
+          width: Math.max((dimmed ? DIMMED_EDGE_WIDTH : edge.width) * view.scale, 0.3),
+          alpha: dimmed ? DIMMED_EDGE_OPACITY : 1,
+          dashes: edge.dashes,
+          lines: [],
+          length: 0,
+        };
+        strokes.set(key, stroke);
+      }
+      stroke.lines.push(x1, y1, x2, y2);
+      stroke.length += Math.hypot(x2 - x1, y2 - y1);
+      if (edge.label !== undefined && edgeText >= SMALLEST_TEXT && midpointShows(edge.source, edge.target)) labelled.push(edgeIndex);
+    });
+    const ordered = [...strokes.entries()].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
+    const groups = ordered.map(([, stroke]) => ({ width: stroke.width, dash: stroke.dashes ? DASH * view.scale : 0, length: stroke.length }));
+    const looks = lineLooks(groups, ratio);
+    const resolution = lineResolution(groups, ratio);
+    const layer = resolution < 1 ? (state.layer?.(Math.ceil(width * ratio * resolution), Math.ceil(height * ratio * resolution)) ?? null) : null;
+    const lines = layer ?? ctx;
+    if (layer !== null) {
+      layer.setTransform(ratio * resolution, 0, 0, ratio * resolution, 0, 0);
+      layer.clearRect(0, 0, width, height);
+    }
+    lines.lineCap = 'round';
+    for (const [index, [, stroke]] of ordered.entries()) {
+      const look = looks[index]!;
+      lines.globalAlpha = stroke.alpha;
+      lines.strokeStyle = stroke.colour;
+      lines.lineWidth = look.width;
+      lines.setLineDash(look.dash > 0 ? [look.dash, look.dash] : []);
+      const batch = look.width > 1 ? THICK_BATCH * 4 : stroke.lines.length;
+      for (let start = 0; start < stroke.lines.length; start += batch) {
+        lines.beginPath();
+        const end = Math.min(start + batch, stroke.lines.length);
+        for (let at = start; at < end; at += 4) {
+          lines.moveTo(stroke.lines[at]!, stroke.lines[at + 1]!);
+          lines.lineTo(stroke.lines[at + 2]!, stroke.lines[at + 3]!);
+        }
+        lines.stroke();
+      }
+    }
+    if (layer !== null) {
+      ctx.globalAlpha = 1;
+      ctx.drawImage(layer.canvas, 0, 0, width, height);
+    }
+    // Labels and nodes draw solid and opaque; a drawing of the nodes alone follows the edges'
+    // on the same surface, which leaves it so.
+    ctx.setLineDash([]);
+    ctx.globalAlpha = 1;
+    if (labelled.length > 0) {
+      const size = Math.min(edgeText, LARGEST_TEXT);
+      ctx.font = `${size}px ${scene.nodes[0]?.fontFace ?? 'sans-serif'}`;
+      ctx.textAlign = 'center';
+      ctx.textBaseline = 'middle';
+      ctx.lineJoin = 'round';
+      ctx.lineWidth = EDGE_LABEL_STROKE * view.scale;
+      for (const edgeIndex of labelled) {
+        const edge = scene.edges[edgeIndex]!;
+        const dimmed = active !== null && scene.nodes[edge.source]!.id !== active.id && scene.nodes[edge.target]!.id !== active.id;
+        const x = (sx(edge.source) + sx(edge.target)) / 2;
+        const y = (sy(edge.source) + sy(edge.target)) / 2;
+        ctx.strokeStyle = edge.labelStroke;
+        ctx.strokeText(edge.label!, x, y);
+        ctx.fillStyle = dimmed ? colours.edgeLabel.dimmed : edge.labelColour;
+        ctx.fillText(edge.label!, x, y);
+      }
     }
   }
 

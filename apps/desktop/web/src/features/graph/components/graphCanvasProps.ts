@@ -4,6 +4,7 @@ export type ZoomCommand = { direction: 'in' | 'out'; stamp: number } | null;
 export type FocusRequest = { nodeId: string; stamp: number } | null;
 
 export interface GraphCanvasProps {
+  /** Each node and edge id once: the graph reads drop the native graph's repeats. */
   nodes: readonly GraphNode[];
   edges: readonly GraphEdge[];
   /**

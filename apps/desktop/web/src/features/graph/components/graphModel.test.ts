@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { GraphEdge, GraphNode } from '../api/graphTypes';
+import { dedupeById } from '../api/unpackGraph';
 import {
-  dedupeById,
   defaultGraphFilter,
   edgeStrength,
   findCentre,

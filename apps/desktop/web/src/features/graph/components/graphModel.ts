@@ -1,4 +1,4 @@
-import { metadataOf, type GraphData, type GraphEdge, type GraphNode } from '../api/graphTypes';
+import { metadataOf, type GraphEdge, type GraphNode } from '../api/graphTypes';
 
 export const NODE_KINDS = ['self', 'person', 'organization', 'tag', 'project'] as const;
 export const EDGE_KINDS = [
@@ -35,25 +35,6 @@ export function defaultGraphFilter(): GraphFilter {
     minStrength: 1,
     showIsolated: true,
   };
-}
-
-/**
- * Keeps the first item of every id. The native graph repeats an edge id when a record lists the
- * same target twice, and the canvas data sets refuse a repeated id.
- */
-export function dedupeById<T extends { id: string }>(items: readonly T[]): T[] {
-  const seen = new Set<string>();
-  const kept: T[] = [];
-  for (const item of items) {
-    if (seen.has(item.id)) continue;
-    seen.add(item.id);
-    kept.push(item);
-  }
-  return kept;
-}
-
-export function dedupeGraph(graph: GraphData): GraphData {
-  return { nodes: dedupeById(graph.nodes), edges: dedupeById(graph.edges) };
 }
 
 function finiteNumber(value: unknown): number | null {
