@@ -3,7 +3,7 @@ import { keepPreviousData, useQuery } from '@tanstack/react-query';
 import { readKey } from '../../../shell/query/domainKeys';
 import { useRead } from '../../../shell/query/useRead';
 import type { ProjectQuery } from './nativeShapes';
-import { getProjectGraph, getProjectProfile, listProjects, listTags } from './projectsApi';
+import { getProjectGraph, listProjects, listTags } from './projectsApi';
 
 /** The projects matching a search; a search asked again is answered at once and read anew. */
 export function useProjects(query: ProjectQuery) {
@@ -15,12 +15,8 @@ export function useProjects(query: ProjectQuery) {
   });
 }
 
-/** A project's profile while `id` names one. */
-export function useProjectProfile(id: number | null) {
-  return useRead('get_project_profile', { id }, () => getProjectProfile(id ?? 0), {
-    enabled: id !== null,
-  });
-}
+// A project's profile is read by the person directory's hook, which the detail dialogs share.
+export { useProjectProfile } from '../../person';
 
 /** A project's graph while `id` names one and the drawer is open. */
 export function useProjectGraph(id: number | null, open: boolean) {
