@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useNavigationStore } from './navigationStore';
-import { openAddress, tidyAddress } from './openAddress';
+import { openAddress, tidyAddress, tidyRecordAddress } from './openAddress';
 
 const moves = vi.fn();
 
@@ -55,6 +55,22 @@ describe('tidyAddress', () => {
     expect(location()).toBe('/persons');
     expect(window.history.length).toBe(before);
     expect(useNavigationStore.getState().activeRoute).toBe('persons');
+    expect(moves).not.toHaveBeenCalled();
+  });
+});
+
+describe('tidyRecordAddress', () => {
+  it.each([
+    ['/persons?person=42', 'person', '/persons'],
+    ['/persons?organization=3&stale=1', 'organization', '/persons'],
+    ['/persons?stale=1', 'person', '/persons?stale=1'],
+    ['/tags', 'tag', '/tags'],
+  ])('on %s, closing the %s leaves %s without a move', (start, name, after) => {
+    window.history.replaceState(null, '', start);
+    const before = window.history.length;
+    tidyRecordAddress('/persons', name);
+    expect(location()).toBe(after);
+    expect(window.history.length).toBe(before);
     expect(moves).not.toHaveBeenCalled();
   });
 });

@@ -21,3 +21,11 @@ export function openAddress(address: string, { replace = false }: { replace?: bo
 export function tidyAddress(address: string): void {
   window.history.replaceState(window.history.state, '', address);
 }
+
+/**
+ * Tidies the address to `path` once the record it names by `name` (`/tags?tag=3`) is closed; an
+ * address that names none is left as it is.
+ */
+export function tidyRecordAddress(path: string, name: string): void {
+  if (new URLSearchParams(window.location.search).has(name)) tidyAddress(path);
+}

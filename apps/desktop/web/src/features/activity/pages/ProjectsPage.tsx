@@ -21,7 +21,7 @@ import { FilterSelect } from '../components/FilterSelect';
 import { ProjectCard } from '../components/ProjectCard';
 import { ProjectEditor } from '../components/ProjectEditor';
 import { WindowedList } from '../components/WindowedList';
-import { tidyAddress } from '../../../shell/navigation/openAddress';
+import { tidyRecordAddress } from '../../../shell/navigation/openAddress';
 import { recordNumberOf } from '../../../shell/navigation/recordNumberOf';
 
 const SEARCH_PAUSE_MS = 180;
@@ -94,7 +94,7 @@ export function ProjectsPage(): JSX.Element {
   const closeDrawer = (): void => {
     setDrawerOpen(false);
     setShown(null);
-    if (new URLSearchParams(window.location.search).has('project')) tidyAddress('/projects');
+    tidyRecordAddress('/projects', 'project');
   };
 
   const removeProject = async (): Promise<void> => {

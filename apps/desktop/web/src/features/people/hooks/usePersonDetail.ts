@@ -2,7 +2,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { usePersonProfile } from '../../../entities/person';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { errorText } from '../../../shell/ui/errorText';
-import { tidyAddress } from '../../../shell/navigation/openAddress';
+import { tidyRecordAddress } from '../../../shell/navigation/openAddress';
 
 /**
  * The person whose detail is open. A detail that cannot be read is not opened; its failure goes
@@ -42,7 +42,7 @@ export function usePersonDetail(onFailure: (message: string) => void) {
 
   const closeDetail = (): void => {
     setOpen(false);
-    if (new URLSearchParams(window.location.search).has('person')) tidyAddress('/persons');
+    tidyRecordAddress('/persons', 'person');
   };
 
   return { detail, open, openDetail, closeDetail, hide: () => setOpen(false) };

@@ -22,7 +22,7 @@ import { hasFilters } from '../hooks/usePersonList';
 import { usePersonReferences } from '../hooks/usePersonReferences';
 import { usePersonSelection } from '../hooks/usePersonSelection';
 import { usePersonsQuery } from '../hooks/usePersonsQuery';
-import { tidyAddress } from '../../../shell/navigation/openAddress';
+import { tidyAddress, tidyRecordAddress } from '../../../shell/navigation/openAddress';
 
 interface FormState {
   open: boolean;
@@ -84,7 +84,7 @@ export function PersonsPage(): JSX.Element {
 
   const closeOrganization = (): void => {
     setOpenOrganizationId(null);
-    if (new URLSearchParams(window.location.search).has('organization')) tidyAddress('/persons');
+    tidyRecordAddress('/persons', 'organization');
   };
 
   const shownDetail = detail.detail;

@@ -21,7 +21,7 @@ import {
   useDebouncedValue,
 } from '../../../entities/person';
 import { TagDetail, deleteTagQuestion } from '../../../entities/details';
-import { tidyAddress } from '../../../shell/navigation/openAddress';
+import { tidyRecordAddress } from '../../../shell/navigation/openAddress';
 import { useAddressRecord } from '../../../shell/navigation/useAddressRecord';
 
 const SEARCH_DELAY_MS = 160;
@@ -126,7 +126,7 @@ export function TagsPage(): JSX.Element {
   useAddressRecord('/tags', 'tag', setOpenTagId);
   const closeTag = (): void => {
     setOpenTagId(null);
-    if (new URLSearchParams(window.location.search).has('tag')) tidyAddress('/tags');
+    tidyRecordAddress('/tags', 'tag');
   };
   // The form of one opening: a new tag, or the tag with this id as the list holds it.
   const [formTarget, setFormTarget] = useState<{ opening: number; tagId: number | null } | null>(null);
