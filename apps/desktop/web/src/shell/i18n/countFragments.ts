@@ -57,5 +57,3 @@ export function countedNounOf(fragment: string, count: string): string | undefin
   if (forms === undefined) return undefined;
   return count === '1' ? forms.one : forms.many;
 }
-
-export { COUNTED_NOUNS };

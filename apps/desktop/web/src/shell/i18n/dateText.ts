@@ -44,7 +44,7 @@ const FORMS: Readonly<Record<DateForm, Intl.DateTimeFormatOptions>> = {
 };
 
 /** What most screens show for a time that is not set. */
-export const UNSET_DATE = '未设置';
+const UNSET_DATE = '未设置';
 
 const formatters = new Map<string, Intl.DateTimeFormat>();
 

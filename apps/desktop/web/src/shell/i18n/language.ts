@@ -35,8 +35,9 @@ export function currentLanguage(): LanguageCode {
   return languageCodeOf(i18next.language);
 }
 
-export function formattingLocale(): 'en-US' | 'zh-CN' {
-  return currentLanguage() === 'en' ? 'en-US' : 'zh-CN';
+/** The locale dates and numbers are formatted in for a language. */
+export function formattingLocale(language: LanguageCode = currentLanguage()): 'en-US' | 'zh-CN' {
+  return language === 'en' ? 'en-US' : 'zh-CN';
 }
 
 /** The product name in a language. */

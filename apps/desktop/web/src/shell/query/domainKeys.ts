@@ -8,7 +8,7 @@ import { COMMAND_RECORD_KINDS, type KnownCommand, type RecordKind } from '../bri
 export type DomainKey = RecordKind;
 
 /** The record kinds the command's answer is made of. */
-export function readsOf(command: KnownCommand): readonly DomainKey[] {
+function readsOf(command: KnownCommand): readonly DomainKey[] {
   return COMMAND_RECORD_KINDS[command].reads;
 }
 

@@ -53,10 +53,11 @@ export function Modal({
   zIndexClassName = 'z-50',
   returnFocusTo,
 }: ModalProps): JSX.Element | null {
-  const fallbackRef = useRef(returnFocusTo);
-  fallbackRef.current = returnFocusTo;
-  const giveFocusBack = (): void => returnFocus(returnFocusRef.current, fallbackRef.current?.current ?? null);
   const returnFocusRef = useRef<HTMLElement | null>(null);
+  const giveFocusBack = (): void => returnFocus(returnFocusRef.current, returnFocusTo?.current ?? null);
+  // The latest render's, for a dialog taken away while open.
+  const giveFocusBackRef = useRef(giveFocusBack);
+  giveFocusBackRef.current = giveFocusBack;
   const phase = usePresence(open, {
     exitMs: EXIT_MS,
     onOpening: () => {
@@ -96,11 +97,10 @@ export function Modal({
   phaseRef.current = phase;
   useEffect(
     () => () => {
-      if (phaseRef.current !== 'hidden') returnFocus(returnFocusRef.current, fallbackRef.current?.current ?? null);
+      if (phaseRef.current !== 'hidden') giveFocusBackRef.current();
     },
     [],
   );
-
 
   if (!shown) return null;
   const exiting = phase === 'exiting';
