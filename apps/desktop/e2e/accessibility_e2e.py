@@ -24,7 +24,7 @@ import os
 import re
 import time
 
-from driver import WebDriverError, unwrap, wait_for
+from driver import go_to, unwrap, wait_for
 
 NAME = "accessibility"
 
@@ -94,8 +94,8 @@ window.dispatchEvent(new KeyboardEvent('keydown', { key: arguments[0], bubbles: 
 return true;
 """
 CLICK_IN_DIALOG = """
-const texts = arguments[0];
-const dialogs = Array.from(document.querySelectorAll('[role="dialog"][aria-modal="true"]:not([data-phase="exiting"])'));
+const [texts, dialog] = arguments;
+const dialogs = Array.from(document.querySelectorAll(dialog));
 const top = dialogs[dialogs.length - 1];
 if (!top) return false;
 const button = Array.from(top.querySelectorAll('button'))
@@ -232,28 +232,6 @@ return { style: style.outlineStyle, width: parseFloat(style.outlineWidth), contr
 
 def dumps(value):
     return json.dumps(value, ensure_ascii=False)
-
-
-GO = """
-window.history.pushState(null, '', arguments[0]);
-window.dispatchEvent(new PopStateEvent('popstate'));
-return true;
-"""
-
-
-def go(h, path):
-    """Moves the page to an address as a link would. The web view now and then fails to hand a
-    script's answer back while the page redraws; the move is then tried again unless it took."""
-    for _ in range(3):
-        try:
-            h.driver.script(GO, path)
-            return
-        except WebDriverError:
-            time.sleep(0.3)
-            here = wait_for(h.driver, "return window.location.pathname + window.location.search;", 5)
-            if here == path:
-                return
-    h.driver.script(GO, path)
 
 
 LOCAL_TIME = """
@@ -402,17 +380,17 @@ def dialogs(ids):
         ("new reminder", "/today", False, PRESS_KEY, ["r"]),
         ("new person", "/persons?new=true", True, None, []),
         ("avatar chooser", "/persons?new=true", True, CLICK_IN_DIALOG,
-         [["点击选择内置头像或上传图片", "Click to choose a built-in avatar or upload an image"]]),
+         [["点击选择内置头像或上传图片", "Click to choose a built-in avatar or upload an image"], DIALOG]),
         ("person detail", person, True, None, []),
-        ("edit person", person, True, CLICK_IN_DIALOG, [edit]),
-        ("relationship", person, True, CLICK_IN_DIALOG, [["关系", "Relationship", "Relationships"]]),
+        ("edit person", person, True, CLICK_IN_DIALOG, [edit, DIALOG]),
+        ("relationship", person, True, CLICK_IN_DIALOG, [["关系", "Relationship", "Relationships"], DIALOG]),
         ("organization detail", f"/persons?organization={ids['organization']}", True, None, []),
         ("organizations", "/persons?manage=organizations", True, None, []),
         ("tags window", "/persons?manage=tags", True, None, []),
         ("contacts import", "/persons", False, CLICK_TEXT, [["导入通讯录", "Import contacts"]]),
         ("tag detail", f"/tags?tag={ids['tag']}", True, None, []),
         ("project detail", project, True, None, []),
-        ("edit project", project, True, CLICK_IN_DIALOG, [edit]),
+        ("edit project", project, True, CLICK_IN_DIALOG, [edit, DIALOG]),
         ("new project", "/projects", False, CLICK_TEXT, [["新增项目", "新建项目", "New project", "Add project"]]),
         ("snooze", "/reminders", False, CLICK_TEXT, [["延期", "Postpone"]]),
         ("upload archive", "/archives", False, CLICK_TEXT, [["上传档案", "Upload archive"]]),
@@ -424,15 +402,17 @@ def open_dialog(h, path, by_address, opener, args):
     """Opens a dialog on a page opened afresh; true once a dialog not shown before is up."""
     close_dialogs(h)
     # A page that stays mounted answers a repeated address only once: another page first.
-    go(h, "/reminders" if path.startswith("/today") else "/today")
+    go_to(h.driver, "/reminders" if path.startswith("/today") else "/today")
     wait_for(h.driver, "return !!document.querySelector('main h1');", 10)
-    go(h, path)
+    go_to(h.driver, path)
     settle_screen(h)
     if by_address and not wait_for(h.driver, f"return document.querySelectorAll('{DIALOG}').length > 0;", 10):
         return False
     if opener is None:
         return True
-    quiet(h, 300)
+    if by_address:
+        # The dialog the address opened may have come up after the screen settled.
+        quiet(h, 300)
     before = h.driver.script(DIALOG_TITLES, DIALOG) or []
     wait_for(h.driver, opener, 10, *args)
     return bool(wait_for(h.driver, """
@@ -446,14 +426,14 @@ def run_pass(h, ids, language, theme):
     if not h.check(f"{label}: the page starts with axe injected", start(h, language, theme)):
         return
     for name, path, han in SCREENS:
-        go(h, path)
+        go_to(h.driver, path)
         settle_screen(h)
         report(h, f"{label} {name}", h.driver.async_script(RUN_AXE, None, timeout=60))
         if language == "en" and han:
             check_han(h, f"{label} {name}")
         if theme == "dark" and name in ("today", "persons", "interactions"):
             h.screenshot(f"accessibility-{language}-{theme}-{name}.png")
-    go(h, "/interactions")
+    go_to(h.driver, "/interactions")
     settle_screen(h)
     for selector in ("main select", "main input"):
         ring = h.driver.script(FOCUS_RING, selector)

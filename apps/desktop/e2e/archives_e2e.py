@@ -17,7 +17,7 @@ import time
 import uuid
 import zipfile
 
-from driver import ELEMENT, WebDriverError, numeric_id, wait_for
+from driver import ELEMENT, WebDriverError, go_to, numeric_id, unwrap, wait_for
 from hostile_pdfs import FIXTURES
 
 NAME = "archives"
@@ -200,12 +200,7 @@ def close_opened(h):
 def archive_files_checks(h, person_id):
     # The screens in Chinese, past the first-run steps.
     h.start_page("zh-CN")
-    h.driver.script("""
-window.history.pushState(null, '', '/archives');
-window.dispatchEvent(new PopStateEvent('popstate'));
-return true;
-""")
-    wait_for(h.driver, "return !!document.querySelector('[data-testid=\"archives-page\"]');", 15)
+    open_archives_page(h)
     pdf = two_page_pdf()
     uploaded = upload_through_screen(h, person_id, "两页简历.pdf", "application/pdf", pdf)
     h.check("a two-page PDF uploads through the archives screen", uploaded,
@@ -351,11 +346,7 @@ GO_REFUSALS = "窗口已拒绝导航："
 
 
 def open_archives_page(h):
-    h.driver.script("""
-window.history.pushState(null, '', '/archives');
-window.dispatchEvent(new PopStateEvent('popstate'));
-return true;
-""")
+    go_to(h.driver, "/archives")
     return wait_for(h.driver, "return !!document.querySelector('[data-testid=\"archives-page\"]');", 15)
 
 
@@ -439,8 +430,7 @@ def hostile_fixture_checks(h, beacon, record, person_id):
         answer = h.invoke("create_upload_archive", {"payload": {
             "person_id": person_id, "file_name": name, "mime_type": "application/pdf",
             "bytes": list(make(beacon.url))}})
-        value = answer.get("value") if isinstance(answer, dict) and answer.get("ok") else None
-        stored[name] = (value or {}).get("data", {}).get("stored_path")
+        stored[name] = (unwrap(answer) or {}).get("stored_path")
     h.check("the hostile PDFs are stored", all(stored.values()), json.dumps(stored))
     h.start_page("zh-CN")
     open_archives_page(h)
@@ -450,13 +440,11 @@ def hostile_fixture_checks(h, beacon, record, person_id):
         saved_before = downloads(h)
         dialogs = []
         opened = poll(h, dialogs, CARD_BUTTON, 10, name, "打开")
-        # Time for whatever the file holds to run, were anything to run it.
-        time.sleep(1.5)
-        dialogs += dismiss_dialogs(h)
         state = guarded(h, dialogs, lambda: pdf_pages_shown(h))
         box = guarded(h, dialogs, lambda: h.driver.s("POST", "/elements", {"using": "css selector", "value": '[data-testid="archive-opened"]'}))
         if box:
             guarded(h, dialogs, lambda: double_click(h, box[0][ELEMENT]))
+        # Time for whatever the file holds to run, were anything to run it.
         time.sleep(1.5)
         dialogs += dismiss_dialogs(h)
         address = guarded(h, dialogs, lambda: window_address(h))
@@ -501,7 +489,7 @@ def top_navigation_checks(h, root, person_id):
     answer = h.invoke("create_upload_archive", {"payload": {
         "person_id": person_id, "file_name": "target.pdf", "mime_type": "application/pdf",
         "bytes": list(FIXTURES[0][2]("http://127.0.0.1:9"))}})
-    stored = ((answer or {}).get("value") or {}).get("data", {}).get("stored_path")
+    stored = (unwrap(answer) or {}).get("stored_path")
     home = window_address(h)
     for target, marker in (("quillory://app/" + str(stored), SHOW_REFUSALS),
                            ("data:text/html,<script>alert('quillory-data')</script>", GO_REFUSALS)):
@@ -519,7 +507,9 @@ def top_navigation_checks(h, root, person_id):
                 h.driver.s("POST", "/frame", {"id": None})
             except WebDriverError:
                 pass
-        time.sleep(1.5)
+        deadline = time.time() + 5
+        while time.time() < deadline and len(log_lines(h, marker)) <= refused_before:
+            time.sleep(0.1)
         dialogs = dismiss_dialogs(h)
         address = window_address(h)
         page_there = bool(wait_for(h.driver, "return !!document.querySelector('nav button[data-route]');", 5))

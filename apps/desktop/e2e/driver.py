@@ -168,6 +168,27 @@ def wait_for(driver, source, seconds, *args):
     return value
 
 
+GO_TO = """
+window.history.pushState(null, '', arguments[0]);
+window.dispatchEvent(new PopStateEvent('popstate'));
+return true;
+"""
+
+
+def go_to(driver, path):
+    """Moves the page to an address as a link would. The web view now and then fails to hand a
+    script's answer back while the page redraws; the move is then tried again unless it took."""
+    for _ in range(3):
+        try:
+            driver.script(GO_TO, path)
+            return
+        except WebDriverError:
+            if wait_for(driver, "return window.location.pathname + window.location.search === arguments[0];",
+                        1, path):
+                return
+    driver.script(GO_TO, path)
+
+
 def save_screenshot(driver, out_dir, name):
     driver.async_script("""
 const done = arguments[arguments.length - 1];

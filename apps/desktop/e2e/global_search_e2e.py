@@ -6,7 +6,7 @@ opens the reminders, projects, archives and tags pages."""
 
 import json
 
-from driver import unwrap, wait_for
+from driver import go_to, unwrap, wait_for
 
 NAME = "global_search"
 
@@ -35,14 +35,6 @@ def dumps(value):
     return json.dumps(value, ensure_ascii=False)
 
 
-def go(h, path):
-    h.driver.script("""
-window.history.pushState(null, '', arguments[0]);
-window.dispatchEvent(new PopStateEvent('popstate'));
-return true;
-""", path)
-
-
 def run(h):
     if not h.check("search: page loads with the bridge", h.wait_ready()):
         return
@@ -53,7 +45,7 @@ def run(h):
     unwrap(h.invoke("create_tag", {"payload": {"name": "青年", "color": "#2563eb"}}))
     h.check("records to find", isinstance(person.get("id"), int), dumps(person))
     h.start_page("zh-CN")
-    go(h, "/today")
+    go_to(h.driver, "/today")
 
     # Ctrl+K puts the focus into the top bar's field
     h.driver.script("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'k', ctrlKey: true, bubbles: true })); return true;")
@@ -84,7 +76,7 @@ return window.location.pathname === '/persons'
     # an organization and a tag open their own detail panels
     for text, address in (("青禾书店", "/persons?organization="), ("青年", "/tags?tag=")):
         h.driver.script("document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })); return true;")
-        go(h, "/today")
+        go_to(h.driver, "/today")
         wait_for(h.driver, "return !!document.querySelector('[data-global-search]') && !document.querySelector('[role=\"dialog\"]');", 10)
         h.driver.script(TYPE_INTO_SEARCH, text)
         picked = wait_for(h.driver, """
@@ -94,11 +86,10 @@ option.click();
 return true;
 """, 10, text)
         panel = wait_for(h.driver, """
-return window.location.pathname + window.location.search
-  && Array.from(document.querySelectorAll('[role="dialog"]')).some((d) => {
-    const title = document.getElementById(d.getAttribute('aria-labelledby') || '');
-    return title && title.textContent.trim() === arguments[0];
-  });
+return Array.from(document.querySelectorAll('[role="dialog"]')).some((d) => {
+  const title = document.getElementById(d.getAttribute('aria-labelledby') || '');
+  return title && title.textContent.trim() === arguments[0];
+});
 """, 15, text)
         where = h.driver.script("return window.location.pathname + window.location.search;")
         h.check(f"choosing {text} opens its own detail panel", bool(picked) and bool(panel) and where.startswith(address), where)

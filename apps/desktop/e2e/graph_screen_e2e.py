@@ -8,7 +8,7 @@ import datetime
 import json
 import time
 
-from driver import WebDriverError, find_element, wait_for
+from driver import WebDriverError, find_element, go_to, wait_for
 
 NAME = "graph_screen"
 
@@ -30,14 +30,6 @@ if (!button) return false;
 button.click();
 return true;
 """, 20, route))
-
-
-def follow(h, address):
-    """Moves the page to an address as the browser's back and forward would."""
-    h.driver.script("""
-window.history.pushState(null, '', arguments[0]);
-window.dispatchEvent(new PopStateEvent('popstate'));
-""", address)
 
 
 # What the canvas holds: the items of its node data set, and how many of its pixels carry the
@@ -311,7 +303,7 @@ return option ? option.textContent : null;
     # ---- the ego view of a person ------------------------------------------------------------
     ada = people["Ada"]
     ada_uuid = ada.get("entity_id")
-    follow(h, f"/graph?focus=person-{ada['id']}&depth=1")
+    go_to(h.driver, f"/graph?focus=person-{ada['id']}&depth=1")
     ego = h.value("get_ego_graph", {"nodeId": f"person-{ada['id']}", "depth": 1}) or {}
     ego_ids = [n["id"] for n in ego.get("nodes", [])]
     state, ok = settled(h, ego_ids, "Ada", 40)
@@ -395,7 +387,7 @@ def large_graph(h, root):
                       if e.get("type") in ("self_person", "person_organization", "person_tag"))
     go(h, "today")
     started = time.time()
-    follow(h, "/graph")
+    go_to(h.driver, "/graph")
     state, ok = settled(h, wanted, "", 180)
     drawn_after = time.time() - started
     rest = wait_for(h.driver, """

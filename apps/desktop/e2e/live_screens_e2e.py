@@ -51,6 +51,11 @@ def record_file(root, folder, number):
     return None
 
 
+def record_uuid(root, folder, number):
+    """The UUID that names the file of the record the page calls `number`."""
+    return os.path.basename(record_file(root, folder, number)).split(".")[0]
+
+
 def _front_matter_edit(text, changes):
     """The Markdown record with the frontmatter's top-level keys set (JSON scalars are YAML)."""
     head, separator, rest = text[4:].partition("\n---")
@@ -296,10 +301,8 @@ return true;
             bool(shown), f"{took:.2f} s; row {dumps(h.driver.script(ROW_OF, zhou))}")
 
     template = record_file(root, "interactions", interaction)
-    chen_uuid = os.path.basename(record_file(root, "people", chen)).split(".")[0]
-    now = datetime.datetime.now().astimezone().replace(microsecond=0)
-    copy_record(template, {"title": "外来的电话", "occurred_at": now.isoformat(timespec="milliseconds"),
-                           "people": [{"person_id": chen_uuid}]}, new_uuid())
+    interaction_written_outside(root, template, "外来的电话",
+                                people=[{"person_id": record_uuid(root, "people", chen)}])
     shown, took = within(h, LAST_CONTACT_SHOWN, CONTACT_SECONDS, chen)
     print(f"     an interaction file written outside shows as 最近 after {took:.2f} s")
     h.check("live: an interaction file written by another program shows as 陈三's 最近 in the open list",
@@ -353,9 +356,10 @@ return dialogs.some((d) => d.innerText.includes('林一再改'));
     close_dialogs(h)
 
 
-def interaction_written_outside(root, template, title):
+def interaction_written_outside(root, template, title, **changes):
     now = datetime.datetime.now().astimezone().replace(microsecond=0)
-    return copy_record(template, {"title": title, "occurred_at": now.isoformat(timespec="milliseconds")}, new_uuid())
+    return copy_record(template, {"title": title, "occurred_at": now.isoformat(timespec="milliseconds"), **changes},
+                       new_uuid())
 
 
 TODAY_TABS = """
@@ -416,7 +420,7 @@ def graph_checks(h, root, relationship, chen):
     template = record_file(root, "relationships", relationship)
     with open(template, encoding="utf-8") as f:
         record = json.load(f)
-    chen_uuid = os.path.basename(record_file(root, "people", chen)).split(".")[0]
+    chen_uuid = record_uuid(root, "people", chen)
     # The relationship's second person is replaced by the third: a new edge between known nodes.
     people_fields = [k for k, v in record.items() if isinstance(v, str) and k.endswith("person_id")]
     changes = {people_fields[-1]: chen_uuid} if people_fields else {}

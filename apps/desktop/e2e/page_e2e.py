@@ -5,7 +5,7 @@ dark theme, the search shortcut, and an open workspace folder that vanishes and 
 import re
 import time
 
-from driver import click_button, wait_for
+from driver import click_button, go_to, wait_for
 
 NAME = "page"
 
@@ -84,8 +84,7 @@ return a && a.hasAttribute("data-global-search");
 
     # N on the Today page opens the new-person form on the people page; the control that had the
     # focus went with its page, so Escape gives the focus to the people page's own add button.
-    h.driver.script("window.history.pushState(null, '', '/today');"
-                    "window.dispatchEvent(new PopStateEvent('popstate')); return true;")
+    go_to(h.driver, "/today")
     on_today = wait_for(h.driver, """
 const button = document.querySelector('main button');
 if (!button) return false;

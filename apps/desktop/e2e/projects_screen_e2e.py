@@ -6,7 +6,7 @@ import json
 import re
 import time
 
-from driver import click_button, unwrap, wait_for
+from driver import click_button, go_to, unwrap, wait_for
 
 HAN = re.compile(r"[\u3400-\u9fff]")
 VISIBLE_TEXT = "return document.body ? document.body.innerText : '';"
@@ -46,14 +46,6 @@ return input.files.length === 1;
 """
 
 
-def go(h, path):
-    h.driver.script("""
-window.history.pushState(null, '', arguments[0]);
-window.dispatchEvent(new PopStateEvent('popstate'));
-return true;
-""", path)
-
-
 def type_into(h, selector, text, scope=None):
     return bool(wait_for(h.driver, TYPE_INTO, 10, selector, text, scope))
 
@@ -81,7 +73,7 @@ def start_in_chinese(h):
 
 
 def project_checks(h, person_id):
-    go(h, "/projects")
+    go_to(h.driver, "/projects")
     h.check("the projects page opens empty", page_shows(h, "还没有项目 / 机会", 15), h.driver.script(VISIBLE_TEXT))
     click_button(h.driver, "新增项目", 10)
     wait_for(h.driver, "return !!document.querySelector('[data-phase=\"visible\"] [data-testid=\"project-editor\"]');", 10)
@@ -145,7 +137,7 @@ return svg ? svg.querySelectorAll('circle').length : 0;
 
 
 def archive_checks(h, person_id):
-    go(h, "/archives")
+    go_to(h.driver, "/archives")
     h.check("the archives page opens", page_shows(h, "选择一个档案查看详情。", 15), h.driver.script(VISIBLE_TEXT))
     click_button(h.driver, "上传档案", 10)
     wait_for(h.driver, "return !!document.querySelector('[data-phase=\"visible\"] input[type=\"file\"]');", 10)
@@ -214,7 +206,7 @@ return true;
 
 
 def person_panel_checks(h):
-    go(h, "/projects")
+    go_to(h.driver, "/projects")
     wait_for(h.driver, """
 const card = Array.from(document.querySelectorAll('[data-testid="project-card"]')).find((c) => c.textContent.includes(arguments[0]));
 if (!card) return false;
@@ -241,7 +233,7 @@ def english_checks(h):
     h.driver.script("window.localStorage.setItem('quillory-language', 'en'); window.location.reload(); return true;")
     time.sleep(0.5)
     wait_for(h.driver, "return !!document.querySelector('nav button[data-route]');", 30)
-    go(h, "/projects")
+    go_to(h.driver, "/projects")
     shown = page_shows(h, "Total projects", 15)
     text = (h.driver.script(VISIBLE_TEXT) or "").replace(PROJECT, "")
     h.check("the projects page reads in English", shown and not HAN.search(text),

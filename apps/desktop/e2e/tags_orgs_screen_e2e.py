@@ -10,7 +10,7 @@ import os
 import re
 import time
 
-from driver import click_button, unwrap, wait_for
+from driver import click_button, go_to, unwrap, wait_for
 
 HAN = re.compile(r"[\u3400-\u9fff]")
 VISIBLE_TEXT = "return document.body ? document.body.innerText : '';"
@@ -29,14 +29,6 @@ return true;
 """
 
 DIALOG = '[role="dialog"][aria-modal="true"]'
-
-
-def go(h, path):
-    h.driver.script("""
-window.history.pushState(null, '', arguments[0]);
-window.dispatchEvent(new PopStateEvent('popstate'));
-return true;
-""", path)
 
 
 def type_into(h, selector, text, scope=None):
@@ -77,7 +69,7 @@ def start_in_chinese(h):
 
 
 def tag_checks(h):
-    go(h, "/tags")
+    go_to(h.driver, "/tags")
     h.check("the tags page opens with its heading and empty text",
             page_shows(h, "标签管理") and page_shows(h, "暂无标签。"), h.driver.script(VISIBLE_TEXT))
     # On a busy machine the page can still be settling when the form opens; a first attempt
@@ -279,7 +271,7 @@ return header && header.textContent.includes('软件') && header.textContent.inc
 
 def organization_create_checks(h):
     """An organization made through the people page's management dialog."""
-    go(h, "/persons?manage=organizations")
+    go_to(h.driver, "/persons?manage=organizations")
     typed = type_into(h, 'input[placeholder="新建组织"]', " 羽笺工作室 ", DIALOG)
     clicked = click_in(h, DIALOG, "创建组织")
     listed = page_shows(h, "羽笺工作室", 15)
@@ -296,7 +288,7 @@ def organization_create_checks(h):
 
 def contacts_import_checks(h):
     """On this platform the address book cannot be read: the dialog says so in its alert box."""
-    go(h, "/persons")
+    go_to(h.driver, "/persons")
     click_exact(h, "导入通讯录")
     opened = wait_for(h.driver, "return !!document.querySelector('[data-testid=\"contacts-import\"]');", 10)
     click_in(h, '[data-testid="contacts-import"]', "读取")
@@ -333,7 +325,7 @@ def english_checks(h):
     h.driver.script("window.localStorage.setItem('quillory-language', 'en'); window.location.reload(); return true;")
     time.sleep(0.5)
     wait_for(h.driver, "return !!document.querySelector('nav button[data-route]');", 30)
-    go(h, "/tags")
+    go_to(h.driver, "/tags")
     shown = page_shows(h, "New tag", 15)
     text = h.driver.script(VISIBLE_TEXT) or ""
     h.check("the tags page reads in English", shown and not HAN.search(text.replace("大学同学", "")),
@@ -379,7 +371,7 @@ def run(h):
             bool(person.get("id")) and bool(other.get("id")) and bool(organization.get("id")),
             json.dumps([person, other, organization], ensure_ascii=False))
     contacts_import_checks(h)
-    go(h, "/tags")
+    go_to(h.driver, "/tags")
     page_shows(h, "大学同学", 15)
     h.screenshot("tags-page-zh.png")
     tag_detail_checks(h, tag_id)
@@ -390,7 +382,7 @@ def run(h):
     english_checks(h)
     # The card last: the QR picture is the heaviest thing the window draws here.
     if start_in_chinese(h):
-        go(h, "/tags")
+        go_to(h.driver, "/tags")
         page_shows(h, "大学同学", 15)
         tag_detail_checks(h, tag_id, screenshot=False)
         if h.check("the person's detail opens again for the card", open_person_from_tag(h, "林小雨")):

@@ -6,7 +6,7 @@ import json
 import re
 import time
 
-from driver import unwrap, wait_for
+from driver import go_to, unwrap, wait_for
 
 NAME = "today_screen"
 
@@ -41,14 +41,6 @@ return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}T${pad(d.
 
 def dumps(value):
     return json.dumps(value, ensure_ascii=False)
-
-
-def go(h, path):
-    h.driver.script("""
-window.history.pushState(null, '', arguments[0]);
-window.dispatchEvent(new PopStateEvent('popstate'));
-return true;
-""", path)
 
 
 def type_into(h, selector, text, scope=None):
@@ -90,7 +82,7 @@ def reminder_of(h, title):
 
 
 def log_from_today(h, person, title):
-    go(h, "/today")
+    go_to(h.driver, "/today")
     card = wait_for(h.driver, """
 const deck = document.querySelector('[data-testid="today-deck"]');
 const current = deck && deck.querySelector('[data-deck-offset="0"]');
@@ -158,7 +150,7 @@ return true;
 
 
 def timeline_checks(h, title):
-    go(h, "/interactions")
+    go_to(h.driver, "/interactions")
     row = wait_for(h.driver, """
 const timeline = document.querySelector('[data-testid="timeline"]');
 return timeline && timeline.innerText.includes(arguments[0]) ? timeline.innerText : null;
@@ -174,7 +166,7 @@ return timeline && timeline.innerText.includes(arguments[0]) ? timeline.innerTex
 
 
 def reminder_checks(h, title):
-    go(h, "/reminders")
+    go_to(h.driver, "/reminders")
     row_text = wait_for(h.driver, """
 const row = Array.from(document.querySelectorAll('[data-reminder-id]')).find((r) => r.innerText.includes(arguments[0]));
 return row ? row.innerText : null;
@@ -246,7 +238,7 @@ def english_today(h):
     h.driver.script("window.localStorage.setItem('quillory-language', 'en'); window.location.reload(); return true;")
     time.sleep(0.5)
     wait_for(h.driver, "return !!document.querySelector('nav button[data-route]');", 30)
-    go(h, "/today")
+    go_to(h.driver, "/today")
     shown = wait_for(h.driver, """
 const deck = document.querySelector('[data-testid="today-deck"]');
 return deck && deck.innerText.includes('Log interaction') ? document.body.innerText : null;
@@ -260,7 +252,7 @@ return deck && deck.innerText.includes('Log interaction') ? document.body.innerT
     records = {"林", "林若", "设计师", "午饭叙旧", "聊了近况", "约了下周爬山"}
     for path, marker, shot in (("/interactions", '[data-testid="timeline"]', "interactions-screen-en.png"),
                                ("/reminders", '[data-reminder-group="done"]', "reminders-screen-en.png")):
-        go(h, path)
+        go_to(h.driver, path)
         text = wait_for(h.driver, "return document.querySelector(arguments[0]) ? document.body.innerText : null;", 20, marker)
         leftover = sorted(set(re.findall(r"[\u3400-\u9fff]+", text or ""))) if text else None
         h.check(f"{path} in English shows Chinese only in the records' own texts",
