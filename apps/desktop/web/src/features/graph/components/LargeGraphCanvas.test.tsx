@@ -87,11 +87,8 @@ describe('LargeGraphCanvas', () => {
     expect(box.graphPositions()['n7']).toEqual({ x: 700, y: 700 });
   });
 
-  /**
-   * A new scene of 2,500 nodes in a row of edges, drawn on surfaces whose drawing contexts record
-   * the names of the calls made of them.
-   */
-  function bigScene() {
+  it('draws a new scene of thousands of nodes in two frames, edges then nodes, out of sight until both are there', () => {
+    // Each surface's drawing context records the names of the calls made of it.
     const calls = new Map<HTMLCanvasElement, string[]>();
     vi.mocked(HTMLCanvasElement.prototype.getContext).mockImplementation(function (this: HTMLCanvasElement) {
       const made = calls.get(this) ?? [];
@@ -101,22 +98,14 @@ describe('LargeGraphCanvas', () => {
     const many = Array.from({ length: 2500 }, (_, index) => node(`m${index}`, (index % 50) * 100, Math.floor(index / 50) * 100));
     const edges = many.slice(1).map((item, index) => ({ id: `e${index}`, source: many[index]!.id, target: item.id, type: 'person_tag' }) as GraphCanvasProps['edges'][number]);
     const { getByTestId } = render(<LargeGraphCanvas {...base} nodes={many} edges={edges} />);
-    const box = getByTestId('graph-canvas') as Box;
-    const visible = box.querySelector('canvas')!;
-    /** How many clearRect, lineTo, arc and drawImage calls a surface was asked for. */
+    const visible = getByTestId('graph-canvas').querySelector('canvas')!;
     const counts = (surface: HTMLCanvasElement | undefined): number[] => {
       const made = (surface === undefined ? undefined : calls.get(surface)) ?? [];
       return ['clearRect', 'lineTo', 'arc', 'drawImage'].map((name) => made.filter((call) => call === name).length);
     };
     const reset = (): void => calls.forEach((made) => (made.length = 0));
-    const buffer = (): HTMLCanvasElement | undefined => [...calls.keys()].find((surface) => surface !== visible);
-    return { box, visible, counts, reset, buffer };
-  }
-
-  it('draws a new scene of thousands of nodes in two frames, edges then nodes, out of sight until both are there', () => {
-    const { visible, counts, reset, buffer: bufferOf } = bigScene();
     flush();
-    const buffer = bufferOf();
+    const buffer = [...calls.keys()].find((surface) => surface !== visible);
     expect(counts(buffer)).toEqual([1, 2499, 0, 0]);
     expect(counts(visible)).toEqual([0, 0, 0, 0]);
     expect(surface.pending()).toBe(1);
@@ -124,28 +113,6 @@ describe('LargeGraphCanvas', () => {
     flush();
     expect(counts(buffer)).toEqual([0, 0, 2500, 0]);
     expect(counts(visible)).toEqual([1, 0, 0, 1]);
-    expect(surface.pending()).toBe(0);
-  });
-
-  // Were the edges drawn out of sight again, a pointer that keeps moving would never let the new
-  // graph show.
-  it.each<[string, (box: Box, canvas: HTMLCanvasElement) => void]>([
-    [
-      'the pointer lights a node',
-      (box, canvas) => {
-        const at = toScreen(box.graphView()!, box.graphPositions()['m0']!);
-        fireEvent.pointerMove(canvas, { pointerId: 1, clientX: at.x, clientY: at.y });
-      },
-    ],
-    ['the wheel zooms', (_box, canvas) => act(() => void canvas.dispatchEvent(new WheelEvent('wheel', { deltaY: -100, clientX: 400, clientY: 300, cancelable: true })))],
-  ])('draws a new scene of thousands of nodes whole on the canvas when %s between its two frames', (_name, change) => {
-    const { box, visible, counts, reset, buffer } = bigScene();
-    flush();
-    reset();
-    change(box, visible);
-    flush();
-    expect(counts(visible).map((count) => count > 0)).toEqual([true, true, true, false]);
-    expect(counts(buffer())).toEqual([0, 0, 0, 0]);
     expect(surface.pending()).toBe(0);
   });
 

@@ -11,8 +11,7 @@ import { useGraphGestures } from './useGraphGestures';
 const ZOOM_STEP = 1.25;
 /**
  * A new scene of more nodes than this is drawn in two frames, its edges and then its nodes over
- * them, on a surface of its own that is shown once both are there; a change between the two
- * frames has the second draw it whole.
+ * them, on a surface of its own that is shown once both are there.
  */
 const SPLIT_NODES = 2000;
 const FOCUS_SCALE = 1.1;
@@ -74,10 +73,7 @@ export function LargeGraphCanvas(props: GraphCanvasProps): JSX.Element {
     const context = buffer ?? shown;
     live.halfDrawn = split && buffer !== null ? now : null;
     live.drawn = split && buffer !== null ? null : now;
-    // Set in the frame that draws the edges too: should anything change before the nodes are
-    // drawn, the next frame draws the whole picture straight onto the canvas rather than
-    // splitting again, which a pointer that keeps moving would do for ever.
-    live.sceneDrawn = current.scene;
+    if (!split || buffer === null) live.sceneDrawn = current.scene;
     drawLargeGraph(context, current.scene, placed.xs, placed.ys, {
       view: live.view,
       width,

@@ -46,7 +46,7 @@ export interface Live {
   surfaces: Map<'layer' | 'buffer', HTMLCanvasElement>;
   /** What the last frame drew the edges of, leaving its nodes to the next; or null. */
   halfDrawn: Drawn | null;
-  /** The scene the last frame drew, or began to draw in two frames. */
+  /** The scene whose nodes were drawn last. */
   sceneDrawn: GraphScene | null;
 }
 
