@@ -488,7 +488,12 @@ TEST(FolderWatcherEvents, FallsBackToPollingWhereEventsCannotServe) {
     options.interval = kInterval;
     options.source = source;
     options.journal = journal;
-    auto started = start_workspace_watcher(dir.path(), options);
+    // A slow listing of the folder written below, as on a loaded machine: a mode told
+    // before its first look would let the write below land inside that look, and no change
+    // would ever be told.
+    auto slow = std::make_shared<FaultFileSystem>(default_file_system());
+    slow->delay_always(FsOp::ListBeneath, 100ms, path_ends_with("/people"));
+    auto started = start_workspace_watcher(dir.path(), options, slow);
     ASSERT_TRUE(started.ok()) << c.name;
     const auto give_up = std::chrono::steady_clock::now() + kPatience;
     while (started->watcher.mode() == WatchMode::Starting) {

@@ -183,10 +183,12 @@ class Watch {
     if (mode == WatchMode::RootLost) lost_once_ = true;
     drop_watches();
     if (options_.journal) options_.journal->set_without_events();
-    control_.set_mode(mode);
     clear_pending();
-    // Changes are told against the first look: take it now rather than a beat later.
+    // Changes are told against the first look, so it is taken before the mode is told: a
+    // caller that acts on the mode (writes a file, say) then acts after the look, and its
+    // change is told rather than silently taken into the baseline.
     if (!baseline_) look_at_everything();
+    control_.set_mode(mode);
   }
 
   void clear_pending() {
