@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { PersonView } from '../../../entities/person';
-import { emptyPersonForm, personChangesPayload, personFormToPayload, personToForm, relatedRelationships, relationshipTypeChoices, sameForm, type PersonForm } from './personForm';
+import { emptyPersonForm, personChangesPayload, personFormToPayload, personToForm, relatedRelationships, sameForm, type PersonForm } from './personForm';
 
 // The suite runs in Europe/Berlin (+01:00 in winter, +02:00 in summer).
 
@@ -111,15 +111,6 @@ describe('personToForm', () => {
     expect(payload.clear_fields).toContain('nickname');
     expect(payload.next_follow_up_at).toBe('2024-07-15T10:30:00.000+02:00');
     expect(sameForm(filled, personToForm(STORED))).toBe(true);
-  });
-});
-
-describe('relationshipTypeChoices', () => {
-  it.each([
-    [[], ['认识', '其他']],
-    [[{ name: ' 同事 ' }, { name: '' }, { name: '同事' }, { name: '朋友' }], ['同事', '朋友']],
-  ])('%j', (types, choices) => {
-    expect(relationshipTypeChoices(types)).toEqual(choices);
   });
 });
 
