@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import type { PersonView } from '../../../entities/person';
 import { emptyPersonForm, personChangesPayload, personFormToPayload, personToForm, relatedRelationships, sameForm, type PersonForm } from './personForm';
 
@@ -111,6 +111,25 @@ describe('personToForm', () => {
     expect(payload.clear_fields).toContain('nickname');
     expect(payload.next_follow_up_at).toBe('2024-07-15T10:30:00.000+02:00');
     expect(sameForm(filled, personToForm(STORED))).toBe(true);
+  });
+});
+
+describe('personToForm in other time zones', () => {
+  const zoneBefore = process.env['TZ'];
+  afterEach(() => {
+    process.env['TZ'] = zoneBefore;
+  });
+
+  // A bare date is the start of that local day, as the native side reads it; read as midnight
+  // UTC it opened on 30 April at 20:00 in New York and on 1 May at 08:00 in Shanghai.
+  it.each([
+    ['America/New_York', 240],
+    ['Asia/Shanghai', -480],
+  ])('under TZ=%s a bare follow-up date opens on that day at 00:00', (zone, offsetMinutes) => {
+    process.env['TZ'] = zone;
+    // The zone took effect in this process: the test really runs there.
+    expect(new Date(2026, 4, 1).getTimezoneOffset()).toBe(offsetMinutes);
+    expect(personToForm({ ...STORED, next_follow_up_at: '2026-05-01' }).next_follow_up_at).toBe('2026-05-01T00:00');
   });
 });
 

@@ -1,5 +1,5 @@
 import { editedFields } from '../../../shell/forms/editedFields';
-import { parseDateTimeValue, toDateTimeLocalValue, toIsoTimestamp } from '../../../shell/ui/dateTime';
+import { parseDateTimeValue, toDateTimeLocalValue, toIsoTimestamp } from '../../../shell/i18n/dateTime';
 import {
   type PersonPayload,
   type PersonView,
