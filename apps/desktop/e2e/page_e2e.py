@@ -152,6 +152,9 @@ return !document.querySelector('[role="dialog"]') && a && a.textContent.trim() =
 """, 5)
     h.check("closing Settings gives the focus back to the button that opened it", bool(back),
             h.driver.script("return document.activeElement && document.activeElement.outerHTML.slice(0, 120);"))
+    # A keyboard user sees where it went: the button shows its focus ring.
+    ring = h.driver.script("const a = document.activeElement; return a ? getComputedStyle(a).outlineStyle : null;")
+    h.check("the focus Escape gives back shows its ring", bool(back) and ring not in (None, "none"), repr(ring))
 
 
 def run(h):

@@ -22,6 +22,8 @@ std::string essence(std::string_view mime_type) {
   return lower_ascii(type);
 }
 
+// The page frames exactly these types (INLINE_MEDIA_TYPES in the page's archiveFiles.ts; a page
+// test holds the two lists equal): any other would reach its frame as a download, an empty page.
 constexpr std::array<std::string_view, 13> kInline = {
     "image/png",  "image/jpeg", "image/gif", "image/webp", "image/bmp", "image/avif", "audio/mpeg",
     "audio/ogg",  "audio/wav",  "audio/webm", "video/mp4", "video/webm", "video/ogg",

@@ -1,5 +1,6 @@
 #include "features/tags/tag_commands.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,12 @@ namespace {
 
 void set_text(EntityMutation& mutation, std::string key, std::string text) {
   set_field(mutation, std::move(key), json::Value(std::move(text)));
+}
+
+// A description is stored without the blanks around it, whichever screen sent it, so the same
+// edit stores the same text; a blank one is the empty text, which reads as no description.
+void set_description(EntityMutation& mutation, const std::optional<std::string>& description) {
+  if (description) set_text(mutation, "description", std::string(trim_white_space(*description)));
 }
 
 }  // namespace
@@ -49,7 +56,7 @@ Result<MutationResult<TagView>> create_tag(TagPayload payload, AppState& state) 
   EntityMutation mutation = new_record_mutation(EntityType::Tag, now, state);
   set_text(mutation, "name", std::move(payload.name));
   set_text(mutation, "color", payload.color.value_or(std::string(kDefaultTagColor)));
-  if (payload.description) set_text(mutation, "description", std::move(*payload.description));
+  set_description(mutation, payload.description);
   set_field(mutation, "created_at", now_text);
   set_field(mutation, "updated_at", now_text);
   TagView view = build_tag_view(materialize_mutation(mutation));
@@ -68,7 +75,7 @@ Result<MutationResult<TagView>> update_tag(int64_t id, TagPayload payload, AppSt
   changes.envelope.updated_at = LocalTime::current().now();
   set_text(changes, "name", std::move(payload.name));
   if (payload.color) set_text(changes, "color", std::move(*payload.color));
-  if (payload.description) set_text(changes, "description", std::move(*payload.description));
+  set_description(changes, payload.description);
   set_field(changes, "updated_at", written_time(changes.envelope.updated_at));
   TagView view = build_tag_view(updated_record(tag, changes));
   return finish_update(state, EntityType::Tag, tag, std::move(changes), std::move(view));

@@ -18,7 +18,8 @@ inline constexpr std::string_view kDefaultTagColor = "#6366f1";
 
 // Filtered by `q` (any case, in the name), in snapshot order.
 Result<Page<TagView>> list_tags(TagQuery query, AppState& state);
-// Without a colour the tag gets the default one.
+// Without a colour the tag gets the default one. A given description is stored trimmed of
+// white space, by both commands, whichever screen sends it.
 Result<MutationResult<TagView>> create_tag(TagPayload payload, AppState& state);
 // `name` always; `color` and `description` only when given. `created_at` stays.
 Result<MutationResult<TagView>> update_tag(int64_t id, TagPayload payload, AppState& state);

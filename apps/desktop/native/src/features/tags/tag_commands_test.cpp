@@ -184,6 +184,45 @@ TEST_F(TagCommandsTest, UpdateRewritesTheFile) {
   EXPECT_EQ(stored_field(EntityType::Tag, kRed, "description"), json::Value(""));
 }
 
+// Both commands store a description trimmed of Unicode white space, as the person commands
+// store their texts; the name stays as sent.
+TEST_F(TagCommandsTest, CreateAndUpdateTrimTheDescription) {
+  const struct {
+    std::string sent;
+    std::string stored;
+    std::optional<std::string> shown;
+  } cases[] = {
+      {"  家人与老友  ", "家人与老友", "家人与老友"},
+      {"\u3000团队\u00a0\n", "团队", "团队"},
+      {"中间 的 空格", "中间 的 空格", "中间 的 空格"},
+      {" \t\u3000 ", "", std::nullopt},
+      {"", "", std::nullopt},
+  };
+  put(EntityType::Tag, kRed, R"({"name":"red","description":"old"})");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sent);
+    Result<MutationResult<TagView>> updated = update_tag(number(kRed), tag(" red "), state);
+    ASSERT_TRUE(updated.ok()) << updated.error().message;
+    updated = update_tag(number(kRed), tag(" red ", std::nullopt, c.sent), state);
+    ASSERT_TRUE(updated.ok()) << updated.error().message;
+    EXPECT_EQ(updated->data->description, c.shown);
+    EXPECT_EQ(stored_field(EntityType::Tag, kRed, "description"), json::Value(c.stored));
+    EXPECT_EQ(stored_field(EntityType::Tag, kRed, "name"), json::Value(" red "));
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sent);
+    Result<MutationResult<TagView>> created = create_tag(tag("x", std::nullopt, c.sent), state);
+    ASSERT_TRUE(created.ok()) << created.error().message;
+    EXPECT_EQ(created->data->description, c.shown);
+    const IndexedSnapshot snapshot = records();
+    const EntityDocument* stored = snapshot.find(EntityType::Tag, created->data->id);
+    ASSERT_NE(stored, nullptr);
+    const json::Value* description = json::sorted_find(stored->fields, "description");
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(*description, json::Value(c.stored));
+  }
+}
+
 TEST_F(TagCommandsTest, NotFoundAndDelete) {
   put(EntityType::Tag, kRed, R"({"name":"red"})");
   put(EntityType::Person, kAda, R"({"name":"Ada","tag_ids":[")" + std::string(kRed) + R"("]})");

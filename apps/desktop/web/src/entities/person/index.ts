@@ -62,7 +62,7 @@ export type {
 } from './api/directoryShapes';
 export { ContactButtons, type ContactButtonsProps } from './components/ContactButtons';
 export { OrganizationPicker, type OrganizationPickerProps } from './components/OrganizationPicker';
-export { PersonAvatar, type PersonAvatarSize } from './components/PersonAvatar';
+export { initialOf, PersonAvatar, type PersonAvatarSize } from './components/PersonAvatar';
 export { PersonPicker, toggledSelection, type PersonPickerProps } from './components/PersonPicker';
 export { avatarPresets, avatarImageSource, normalizeAvatarValue, type AvatarPreset } from './components/avatarPresets';
 export {
@@ -76,7 +76,6 @@ export {
   applyImportPayload,
   DEFAULT_TAG_COLOR,
   EMPTY_TAG_FORM,
-  FALLBACK_RELATION_TYPES,
   isAccessRefusal,
   moreWarningsText,
   nextSortOrder,
@@ -87,7 +86,9 @@ export {
   readyCount,
   relationshipDraftProblem,
   relationshipPayloadOf,
+  recordedRelationTypes,
   relationTypeChoices,
+  shownRelationType,
   snoozeUntilTomorrow,
   tagChanges,
   tagEditorFormOf,

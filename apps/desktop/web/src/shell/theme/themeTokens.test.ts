@@ -106,6 +106,8 @@ describe('the style sheet', () => {
   it('rings every focusable element with the focus colour, selects and text fields included', () => {
     const ring = /:focus-visible,\s*:root :is\(input, select, textarea\):focus \{\s*outline: 2px solid var\(--color-focus-ring\) !important;/;
     expect(css).toMatch(ring);
+    // and a control given the focus back after a key press, which the engine's rule leaves bare
+    expect(css).toMatch(/:root \[data-focus-returned\]:focus,\s*:root :is\(a\[href\], button/);
     const rule = css.slice(css.indexOf(':root :is(a[href], button'), css.indexOf(':focus-visible,', css.indexOf(':root :is(a[href], button')));
     for (const kind of ['a[href]', 'button', 'input', 'select', 'textarea', '[tabindex]', "[role='button']"]) expect(rule).toContain(kind);
     // nothing takes the ring away again with a faint tint

@@ -47,6 +47,33 @@ describe('FormDialog', () => {
     expect(onSubmit).toHaveBeenCalledTimes(1);
   });
 
+  it('with unsaved text asks before 取消, Escape, the backdrop and the close button, and stays open when declined', async () => {
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(false);
+    try {
+      const { onClose, rerender } = await shown({ unsaved: true });
+      const ways = [
+        () => fireEvent.click(cancelButton()),
+        () => fireEvent.keyDown(document.body, { key: 'Escape' }),
+        () => fireEvent.click(screen.getByLabelText('关闭背景')),
+        () => fireEvent.click(screen.getByLabelText('关闭')),
+      ];
+      for (const way of ways) way();
+      expect(confirm.mock.calls).toEqual(ways.map(() => ['修改尚未保存，确定关闭编辑窗口？']));
+      expect(onClose).not.toHaveBeenCalled();
+      confirm.mockReturnValue(true);
+      for (const way of ways) way();
+      expect(onClose).toHaveBeenCalledTimes(4);
+      // Nothing unsaved: no question.
+      confirm.mockClear();
+      rerender({ unsaved: false });
+      fireEvent.keyDown(document.body, { key: 'Escape' });
+      expect(confirm).not.toHaveBeenCalled();
+      expect(onClose).toHaveBeenCalledTimes(5);
+    } finally {
+      confirm.mockRestore();
+    }
+  });
+
   it('lets 取消 go back a step when told to, while Escape still closes', async () => {
     const onCancel = vi.fn();
     const { onClose } = await shown({ onCancel });

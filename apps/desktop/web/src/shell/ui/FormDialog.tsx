@@ -1,4 +1,5 @@
 import type { FormEvent, ReactNode, RefObject } from 'react';
+import { mayCloseEditor } from '../forms/unsavedClose';
 import { FormMessage } from './FormMessage';
 import { Modal } from './Modal';
 
@@ -39,6 +40,11 @@ export interface FormDialogProps {
    * close button do nothing. For a step that must be seen to its end, such as a delete.
    */
   lockWhileBusy?: boolean;
+  /**
+   * The dialog holds typed text not saved yet: Escape, the backdrop, the close button and
+   * "取消" ask before closing, and keep the dialog open when the person declines.
+   */
+  unsaved?: boolean;
   tone?: FormDialogTone;
   size?: FormDialogSize;
   /** The error line at the top of the body; nothing or an empty text shows none. */
@@ -77,6 +83,7 @@ export function FormDialog({
   busy = false,
   submitDisabled = false,
   lockWhileBusy = false,
+  unsaved = false,
   tone = 'primary',
   size = 'regular',
   error,
@@ -94,7 +101,7 @@ export function FormDialog({
   const locked = lockWhileBusy && busy;
   const canSubmit = !busy && !submitDisabled;
   const close = (): void => {
-    if (!locked) onClose();
+    if (!locked && mayCloseEditor(unsaved)) onClose();
   };
   const buttons = (
     <div className={footerStart === undefined ? 'flex justify-end gap-2' : 'flex gap-2'}>

@@ -56,6 +56,37 @@ describe('Modal', () => {
     expect(document.activeElement).toBe(opener);
   });
 
+  it('marks the control given the focus back for its ring after Escape, not after a click', async () => {
+    render(<Harness />);
+    const opener = screen.getByText('opener');
+    const reopen = async (): Promise<void> => {
+      opener.focus();
+      fireEvent.click(opener);
+      await nextFrame();
+      expect(screen.getByRole('dialog')).toBeTruthy();
+    };
+    await reopen();
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    await act(async () => {
+      vi.advanceTimersByTime(200);
+    });
+    expect(document.activeElement).toBe(opener);
+    expect(opener.hasAttribute('data-focus-returned')).toBe(true);
+    // The mark goes with the focus.
+    screen.getByText('behind').focus();
+    expect(opener.hasAttribute('data-focus-returned')).toBe(false);
+
+    await reopen();
+    const close = screen.getByLabelText('关闭');
+    fireEvent.pointerDown(close);
+    fireEvent.click(close);
+    await act(async () => {
+      vi.advanceTimersByTime(200);
+    });
+    expect(document.activeElement).toBe(opener);
+    expect(opener.hasAttribute('data-focus-returned')).toBe(false);
+  });
+
   it('keeps Tab inside the dialog in both directions', async () => {
     render(<Harness />);
     fireEvent.click(screen.getByText('opener'));

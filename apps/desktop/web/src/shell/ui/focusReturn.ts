@@ -4,6 +4,22 @@ import { FOCUSABLE_SELECTOR, focusableWithin } from './focusable';
 // page for buttons), so the element that opens a dialog is not reliably the focused one. The
 // control last pressed is remembered here as a second witness.
 let lastPressed: HTMLElement | null = null;
+/** Whether the person last used the keyboard, not the pointer. */
+let keyboardLast = false;
+
+/**
+ * The mark of a control that took the focus back after a key press. A focus moved by a script
+ * shows no ring by the engine's own rule when the focus was nowhere before it (the closed
+ * dialog took it along), yet a keyboard user must see where it went: the style sheet draws the
+ * ring on the marked control until the focus leaves it or the pointer is used.
+ */
+export const FOCUS_RETURNED = 'data-focus-returned';
+let marked: HTMLElement | null = null;
+
+function unmark(): void {
+  marked?.removeAttribute(FOCUS_RETURNED);
+  marked = null;
+}
 
 if (typeof document !== 'undefined') {
   document.addEventListener(
@@ -11,6 +27,8 @@ if (typeof document !== 'undefined') {
     (event) => {
       const target = event.target instanceof Element ? event.target.closest<HTMLElement>(FOCUSABLE_SELECTOR) : null;
       lastPressed = target;
+      keyboardLast = false;
+      unmark();
     },
     true,
   );
@@ -19,9 +37,23 @@ if (typeof document !== 'undefined') {
     () => {
       // A dialog opened from the keyboard was opened by whatever holds the focus.
       lastPressed = null;
+      keyboardLast = true;
     },
     true,
   );
+}
+
+/** Focuses a control given the focus back; after a key press, with its ring showing. */
+function giveFocus(element: HTMLElement): void {
+  unmark();
+  // `focusVisible` asks the engine for the ring where it knows the option; the mark draws it
+  // where it does not.
+  const options: FocusOptions & { focusVisible?: boolean } = { preventScroll: true, focusVisible: keyboardLast };
+  element.focus(options);
+  if (!keyboardLast || document.activeElement !== element) return;
+  element.setAttribute(FOCUS_RETURNED, '');
+  marked = element;
+  element.addEventListener('blur', () => element === marked && unmark(), { once: true });
 }
 
 /** The control that is opening a dialog now: the focused one, else the one just pressed. */
@@ -39,12 +71,13 @@ export function openingControl(): HTMLElement | null {
  */
 export function returnFocus(target: HTMLElement | null, fallback: HTMLElement | null = null): void {
   if (target !== null && target.isConnected) {
-    target.focus({ preventScroll: true });
+    giveFocus(target);
     return;
   }
   // A dialog on its way out is still drawn while its closing plays: it takes nothing.
   const dialogs = document.querySelectorAll<HTMLElement>('[role="dialog"][aria-modal="true"]:not([data-phase="exiting"])');
   const top = dialogs[dialogs.length - 1];
-  if (top !== undefined) focusableWithin(top)[0]?.focus({ preventScroll: true });
-  else if (fallback !== null && fallback.isConnected) fallback.focus({ preventScroll: true });
+  const inTop = top === undefined ? undefined : focusableWithin(top)[0];
+  if (inTop !== undefined) giveFocus(inTop);
+  else if (top === undefined && fallback !== null && fallback.isConnected) giveFocus(fallback);
 }

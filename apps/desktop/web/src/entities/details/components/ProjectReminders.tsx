@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { CheckCircle2 } from 'lucide-react';
 import { RecordText } from '../../../shell/ui/RecordText';
-import { toIsoTimestamp } from '../../../shell/ui/dateTime';
+import { toIsoTimestamp } from '../../../shell/i18n/dateTime';
 import { completeReminder, ignoreReminder, snoozeReminder, type ProjectProfile, type ProjectReminderItem } from '../../records';
 import { shownDate } from '../../../shell/i18n/dateText';
 import type { ToastTone } from '../../../shell/toast/useToast';

@@ -9,8 +9,9 @@ import {
   useRelationshipTypesList,
   type RelationshipDirection,
   type RelationshipView,
-  FALLBACK_RELATION_TYPES,
+  recordedRelationTypes,
   relationTypeChoices,
+  shownRelationType,
   relationshipDraftProblem,
   relationshipPayloadOf,
   PersonPicker,
@@ -44,8 +45,11 @@ export function RelationshipDialog({ open, sourcePersonId, sourcePersonName, onC
   const [error, setError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const typesRead = useRelationshipTypesList(300, open);
-  const loaded = useMemo(() => (typesRead.data === undefined ? null : relationTypeChoices(typesRead.data.items.map((type) => type.name))), [typesRead.data]);
-  const choices = loaded ?? FALLBACK_RELATION_TYPES;
+  const names = useMemo(() => typesRead.data?.items.map((type) => type.name) ?? [], [typesRead.data]);
+  const recorded = useMemo(() => recordedRelationTypes(names), [names]);
+  const choices = useMemo(() => relationTypeChoices(names), [names]);
+  // The select can only show one of its choices: what it shows is what is sent.
+  const shownType = shownRelationType(relationType, choices);
 
   // Each opening starts a fresh draft; a list read again while it is open leaves it alone.
   useEffect(() => {
@@ -58,15 +62,8 @@ export function RelationshipDialog({ open, sourcePersonId, sourcePersonName, onC
     setError(null);
   }, [open]);
 
-  // The select shows its first choice when the kept type is not among them; what is sent must
-  // be what is shown.
-  useEffect(() => {
-    if (loaded === null || loaded.length === 0) return;
-    setRelationType((kept) => (loaded.includes(kept) ? kept : (loaded[0] ?? kept)));
-  }, [loaded]);
-
   const save = async (): Promise<void> => {
-    const draft = { sourceId: sourcePersonId, targetId: targetIds[0] ?? null, relationType, strength, direction, notes };
+    const draft = { sourceId: sourcePersonId, targetId: targetIds[0] ?? null, relationType: shownType, strength, direction, notes };
     const problem = relationshipDraftProblem(draft);
     if (problem !== null || draft.sourceId === null || draft.targetId === null) {
       setError(problem);
@@ -119,9 +116,9 @@ export function RelationshipDialog({ open, sourcePersonId, sourcePersonName, onC
       <div className="grid gap-3 sm:grid-cols-2">
         <label className="flex flex-col gap-1 text-sm">
           <span className="font-medium text-ink-700">关系类型 *</span>
-          <select className="app-input" value={relationType} onChange={(event) => setRelationType(event.target.value)}>
+          <select className="app-input" value={shownType} onChange={(event) => setRelationType(event.target.value)}>
             {choices.map((choice) => (
-              <TypeChoice key={choice} name={choice} recorded={loaded ?? []} />
+              <TypeChoice key={choice} name={choice} recorded={recorded} />
             ))}
           </select>
         </label>

@@ -12,6 +12,7 @@ import {
   qrDownloadName,
   readyCount,
   relationTypeChoices,
+  shownRelationType,
   relationshipDraftProblem,
   relationshipPayloadOf,
   snoozeUntilTomorrow,
@@ -82,10 +83,21 @@ describe('organizationChanges', () => {
 describe('relationTypeChoices', () => {
   it.each([
     [['朋友', ' 朋友 ', '同事', '', '  ', '同事'], ['朋友', '同事']],
-    [[], []],
+    [[], ['认识', '其他']],
+    [['', '  '], ['认识', '其他']],
     [[' 家人'], ['家人']],
   ])('%j gives %j', (names, expected) => {
     expect(relationTypeChoices(names)).toEqual(expected);
+  });
+});
+
+describe('shownRelationType', () => {
+  it.each([
+    ['认识', ['认识', '其他'], '认识'],
+    ['认识', ['同事', '朋友'], '同事'],
+    ['朋友', ['同事', '朋友'], '朋友'],
+  ])('%s among %j shows %s', (kept, choices, shown) => {
+    expect(shownRelationType(kept, choices)).toBe(shown);
   });
 });
 

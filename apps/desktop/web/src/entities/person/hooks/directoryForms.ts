@@ -11,6 +11,7 @@ import type {
   TagProfile,
   TagView,
 } from '../api/directoryShapes';
+import { PAGE_TYPE_NAMES } from '../../../shell/ui/Choice';
 
 export const DEFAULT_TAG_COLOR = '#64748b';
 
@@ -92,19 +93,31 @@ export function organizationChanges(changes: Partial<OrganizationForm>, storedNa
 
 // ---------- relationships ----------
 
-export const FALLBACK_RELATION_TYPES: readonly string[] = ['认识', '其他'];
-
-/** Names trimmed, blank ones dropped, repeats dropped with the first kept, order kept. */
-export function relationTypeChoices(names: readonly string[]): string[] {
+/** The recorded type names: trimmed, blank ones dropped, repeats dropped with the first kept, order kept. */
+export function recordedRelationTypes(names: readonly string[]): string[] {
   const seen = new Set<string>();
-  const choices: string[] = [];
+  const recorded: string[] = [];
   for (const raw of names) {
     const name = raw.trim();
     if (name === '' || seen.has(name)) continue;
     seen.add(name);
-    choices.push(name);
+    recorded.push(name);
   }
-  return choices;
+  return recorded;
+}
+
+/**
+ * The type names a form offers: the recorded ones, or the page's own when none is recorded (or
+ * the list is not read yet), so a required type list is never empty.
+ */
+export function relationTypeChoices(names: readonly string[]): string[] {
+  const recorded = recordedRelationTypes(names);
+  return recorded.length > 0 ? recorded : [...PAGE_TYPE_NAMES];
+}
+
+/** The type a form shows and sends: the kept one while it is offered, else the first offered. */
+export function shownRelationType(kept: string, choices: readonly string[]): string {
+  return choices.includes(kept) ? kept : (choices[0] ?? kept);
 }
 
 export interface RelationshipDraft {

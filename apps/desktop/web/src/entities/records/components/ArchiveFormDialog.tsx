@@ -9,6 +9,8 @@ export interface ArchiveFormDialogProps {
   notesValue: string;
   onTitle: (value: string) => void;
   onNotes: (value: string) => void;
+  /** Text typed here is not saved yet: closing asks first. */
+  unsaved: boolean;
   onClose: () => void;
   onSave: () => void;
   error?: string;
@@ -17,12 +19,13 @@ export interface ArchiveFormDialogProps {
 }
 
 /** A new archive of a person: its title, what it holds, and notes. */
-export function ArchiveFormDialog({ open, title, busy, titleValue, notesValue, onTitle, onNotes, onClose, onSave, error, children }: ArchiveFormDialogProps): JSX.Element {
+export function ArchiveFormDialog({ open, title, busy, titleValue, notesValue, onTitle, onNotes, unsaved, onClose, onSave, error, children }: ArchiveFormDialogProps): JSX.Element {
   return (
     <FormDialog
       open={open}
       title={title}
       onClose={onClose}
+      unsaved={unsaved}
       maxWidthClassName="max-w-xl"
       zIndexClassName="z-[60]"
       onSubmit={onSave}

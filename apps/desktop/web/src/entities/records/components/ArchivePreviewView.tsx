@@ -41,6 +41,14 @@ function FileFrame({ src, title, fullHeight }: { src: string; title: string; ful
   );
 }
 
+function DownloadButton({ onDownload }: { onDownload: () => void }): JSX.Element {
+  return (
+    <button type="button" className="app-button-secondary !h-8 text-xs" onClick={onDownload}>
+      {DOWNLOAD_TO_FOLDER}
+    </button>
+  );
+}
+
 export function ArchivePreviewView({ preview, fullHeight = false, onDownload }: ArchivePreviewViewProps): JSX.Element {
   const fileSource = attachmentUrl(preview.file_url);
   switch (preview.preview_type) {
@@ -53,8 +61,19 @@ export function ArchivePreviewView({ preview, fullHeight = false, onDownload }: 
   }
   // An uploaded PDF shows its pages as images the shell draws; the web view's own PDF viewer,
   // which would run the document's scripts, is never reached.
+  // Its pages are only pictures: to print it, search it or open it elsewhere, the file itself
+  // goes to the download folder.
   if (fileSource !== null && (preview.preview_type === 'pdf' || isPdfFile(preview.mime_type, preview.file_name))) {
-    return <PdfPagesView fileSource={fileSource} title={showBidiControls(preview.file_name ?? 'PDF 预览')} fullHeight={fullHeight} />;
+    const pages = <PdfPagesView fileSource={fileSource} title={showBidiControls(preview.file_name ?? 'PDF 预览')} fullHeight={fullHeight} />;
+    if (onDownload === undefined) return pages;
+    return (
+      <div className={`flex flex-col gap-3 ${fullHeight ? 'h-full' : ''}`}>
+        <div className="flex justify-end">
+          <DownloadButton onDownload={onDownload} />
+        </div>
+        {fullHeight ? <div className="min-h-0 flex-1">{pages}</div> : pages}
+      </div>
+    );
   }
   const inPlace = fileSource !== null && shownInPlace(preview.mime_type, preview.file_name);
   const framed = inPlace && fullHeight;
@@ -63,11 +82,7 @@ export function ArchivePreviewView({ preview, fullHeight = false, onDownload }: 
       {!framed && (
         <div className="flex flex-wrap items-center gap-3 rounded-2xl border border-dashed border-paper-300 px-4 py-4 text-sm text-ink-500">
           <span>{inPlace ? '「大屏」在应用内显示该文件。' : '该格式无法在应用内显示，可下载到下载文件夹后用其他程序打开。'}</span>
-          {fileSource !== null && onDownload !== undefined && (
-            <button type="button" className="app-button-secondary !h-8 text-xs" onClick={onDownload}>
-              {DOWNLOAD_TO_FOLDER}
-            </button>
-          )}
+          {fileSource !== null && onDownload !== undefined && <DownloadButton onDownload={onDownload} />}
         </div>
       )}
       {framed && (

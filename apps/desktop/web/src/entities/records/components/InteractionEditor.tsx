@@ -138,6 +138,7 @@ function InteractionEditorForm({
       open={open}
       title={editing ? '编辑联系记录' : '记录联系'}
       onClose={onClose}
+      unsaved={session.edited.length > 0}
       maxWidthClassName="max-w-2xl"
       onSubmit={() => void save()}
       submitLabel={editing ? '保存联系记录' : '记录联系'}

@@ -36,7 +36,13 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
     selected !== null
       ? archiveStatusText({ parse_status: selected.parse_status ?? null, applied_at: selected.applied_at ?? null }, panel.rows.length > 0)
       : '选择资料后可识别人物信息。';
-  const draftFields = { busy, error, titleValue: draft.title, notesValue: draft.notes, onTitle: draft.setTitle, onNotes: draft.setNotes };
+  const typed = [draft.title, draft.notes, draft.text].some((text) => text !== '');
+  const draftFields = { busy, error, titleValue: draft.title, notesValue: draft.notes, onTitle: draft.setTitle, onNotes: draft.setNotes, unsaved: typed };
+  // A dialog closed without saving lets its draft go: the next one starts empty.
+  const closeDialog = (close: (on: boolean) => void): void => {
+    draft.reset();
+    close(false);
+  };
 
   return (
     <section className="space-y-4 rounded-3xl border border-paper-200 bg-white p-5" data-testid="person-archive-panel">
@@ -81,7 +87,7 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
         onDownload={panel.download}
       />
 
-      <ArchiveFormDialog {...draftFields} open={uploadOpen} title="上传资料" onClose={() => setUploadOpen(false)} onSave={() => void panel.saveUpload(() => setUploadOpen(false))}>
+      <ArchiveFormDialog {...draftFields} open={uploadOpen} title="上传资料" onClose={() => closeDialog(setUploadOpen)} onSave={() => void panel.saveUpload(() => setUploadOpen(false))}>
         <input
           ref={draft.fileInput}
           type="file"
@@ -91,7 +97,7 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
           onChange={(event) => draft.setFile(event.target.files?.[0] ?? null)}
         />
       </ArchiveFormDialog>
-      <ArchiveFormDialog {...draftFields} open={textOpen} title="创建 Markdown 资料" onClose={() => setTextOpen(false)} onSave={() => void panel.saveText(() => setTextOpen(false))}>
+      <ArchiveFormDialog {...draftFields} open={textOpen} title="创建 Markdown 资料" onClose={() => closeDialog(setTextOpen)} onSave={() => void panel.saveText(() => setTextOpen(false))}>
         <textarea
           className="app-input h-auto w-full py-2 font-mono"
           rows={10}

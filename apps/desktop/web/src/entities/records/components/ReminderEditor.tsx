@@ -1,5 +1,6 @@
 import { useMemo } from 'react';
 import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
+import { mayCloseEditor } from '../../../shell/forms/unsavedClose';
 import { useEditSession } from '../../../shell/forms/useEditSession';
 import { DateTimeField } from '../../../shell/ui/DateTimeField';
 import { FormDialog } from '../../../shell/ui/FormDialog';
@@ -82,6 +83,7 @@ function ReminderEditorForm({
   const form = session.values ?? EMPTY_FORM;
 
   const editing = reminder !== null;
+  const unsaved = session.edited.length > 0;
   const change = (patch: Partial<ReminderForm>): void => session.setValues((current) => ({ ...current, ...patch }));
 
   const { error, busy, save } = useRecordSave<ReminderPayload>({
@@ -111,6 +113,7 @@ function ReminderEditorForm({
       open={open}
       title={editing ? '编辑提醒' : '新增提醒'}
       onClose={onClose}
+      unsaved={unsaved}
       maxWidthClassName="max-w-xl"
       onSubmit={() => void save()}
       submitLabel={editing ? '保存提醒' : '创建提醒'}
@@ -152,6 +155,7 @@ function ReminderEditorForm({
             className="app-button-ghost"
             onClick={() => {
               const person = form.personId;
+              if (!mayCloseEditor(unsaved)) return;
               onClose();
               openAddress(`/persons?person=${String(person)}`);
             }}

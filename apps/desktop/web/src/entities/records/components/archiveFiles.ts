@@ -11,10 +11,35 @@ export function isPdfFile(mimeType: string | null | undefined, fileName: string 
   return essence(mimeType) === 'application/pdf' || /\.pdf$/i.test(fileName ?? '');
 }
 
-/** Types the attachment route shows in place rather than handing over as a download. */
+/**
+ * The images, audio and video the attachment route answers inline, as they are: the same list
+ * as `kInline` in apps/desktop/native/src/linux/attachment_route.cpp (a test holds the two
+ * equal). The route hands any other such type over as a download, which a frame would show
+ * as an empty page.
+ */
+export const INLINE_MEDIA_TYPES: readonly string[] = [
+  'image/png',
+  'image/jpeg',
+  'image/gif',
+  'image/webp',
+  'image/bmp',
+  'image/avif',
+  'audio/mpeg',
+  'audio/ogg',
+  'audio/wav',
+  'audio/webm',
+  'video/mp4',
+  'video/webm',
+  'video/ogg',
+];
+
+/**
+ * Whether the window shows the file itself: text and the inline media types in a frame, a PDF
+ * as its drawn pages. Anything else is offered as a download.
+ */
 export function shownInPlace(mimeType: string | null | undefined, fileName?: string | null): boolean {
   const type = essence(mimeType);
-  return type.startsWith('text/') || isPdfFile(mimeType, fileName) || /^(image|audio|video)\/./.test(type);
+  return type.startsWith('text/') || isPdfFile(mimeType, fileName) || INLINE_MEDIA_TYPES.includes(type);
 }
 
 /**

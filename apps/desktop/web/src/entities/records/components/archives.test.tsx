@@ -177,8 +177,11 @@ describe('ArchivePreviewView', () => {
   it.each([
     ['text/plain', true, null],
     ['image/PNG', true, null],
-    ['application/pdf', true, null],
     ['application/msword', true, '该格式无法在应用内显示，可下载到下载文件夹后用其他程序打开。'],
+    // Types the route hands over as a download: the offer, never an empty frame.
+    ['image/svg+xml', true, '该格式无法在应用内显示，可下载到下载文件夹后用其他程序打开。'],
+    ['video/quicktime', true, '该格式无法在应用内显示，可下载到下载文件夹后用其他程序打开。'],
+    ['audio/flac', false, '该格式无法在应用内显示，可下载到下载文件夹后用其他程序打开。'],
     [null, true, '该格式无法在应用内显示，可下载到下载文件夹后用其他程序打开。'],
     ['text/plain', false, '「大屏」在应用内显示该文件。'],
   ])('a %j file in the large form %s says what its buttons do: %j', (mime, fullHeight, text) => {
@@ -187,9 +190,28 @@ describe('ArchivePreviewView', () => {
     if (text === null) {
       expect(screen.queryByText('下载到下载文件夹')).toBeNull();
     } else {
+      expect(document.querySelector('iframe')).toBeNull();
       expect(screen.getByText(text)).toBeTruthy();
       fireEvent.click(screen.getByText('下载到下载文件夹'));
       expect(onDownload).toHaveBeenCalledTimes(1);
+    }
+  });
+
+  it.each([
+    ['pdf', null, 'cv.pdf'],
+    ['file', 'application/pdf', null],
+    ['file', '', 'SCAN.PDF'],
+  ])('a %s (%j, %j) offers the download beside its drawn pages, in both forms', (type, mime, name) => {
+    for (const fullHeight of [false, true]) {
+      const onDownload = vi.fn();
+      const { container, unmount } = render(
+        <ArchivePreviewView preview={preview({ preview_type: type, mime_type: mime, file_name: name, file_url: `attachments/${UUID}` })} fullHeight={fullHeight} onDownload={onDownload} />,
+      );
+      expect(container.querySelector('[data-testid="archive-pdf-pages"]')).not.toBeNull();
+      expect(container.querySelector('iframe')).toBeNull();
+      fireEvent.click(screen.getByText('下载到下载文件夹'));
+      expect(onDownload).toHaveBeenCalledTimes(1);
+      unmount();
     }
   });
 

@@ -1,4 +1,4 @@
-import { parseDateTimeValue, storedTimeInputValue, toDateTimeLocalValue, toIsoTimestamp } from '../../../shell/ui/dateTime';
+import { parseDateTimeValue, toDateTimeLocalValue, toIsoTimestamp } from '../../../shell/i18n/dateTime';
 import { readStoredTime } from '../../../shell/i18n/dateText';
 import { editsOnto } from '../hooks/editsOnto';
 import { uniqueFiniteIds } from '../../../shell/ui/uniqueFiniteIds';
@@ -47,13 +47,13 @@ export interface InteractionInitials {
 
 /** The form as it opens: the edited interaction, else the initial participants and date. */
 export function initialInteractionForm(interaction: InteractionView | null, initials: InteractionInitials, now: Date): InteractionForm {
-  const stored = interaction !== null ? storedTimeInputValue(interaction.occurred_at) : '';
+  const stored = interaction !== null ? toDateTimeLocalValue(interaction.occurred_at) : '';
   const start = stored !== '' ? stored : toDateTimeLocalValue(initials.initialDate ?? now) || toDateTimeLocalValue(now);
   return {
     title: interaction?.title ?? '',
     interactionType: interaction !== null && interaction.interaction_type !== '' ? interaction.interaction_type : DEFAULT_INTERACTION_TYPE,
     occurredAt: start,
-    followUpAt: storedTimeInputValue(interaction?.next_follow_up_at),
+    followUpAt: toDateTimeLocalValue(interaction?.next_follow_up_at),
     summary: interaction?.summary ?? '',
     details: interaction?.details ?? '',
     nextAction: interaction?.next_action ?? '',

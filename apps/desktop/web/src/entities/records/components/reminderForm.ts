@@ -1,4 +1,4 @@
-import { daysFromNowAtNine, parseDateTimeValue, storedTimeInputValue, toIsoTimestamp } from '../../../shell/ui/dateTime';
+import { daysFromNowAtNine, parseDateTimeValue, toDateTimeLocalValue, toIsoTimestamp } from '../../../shell/i18n/dateTime';
 import { editsOnto } from '../hooks/editsOnto';
 import type { ReminderPayload, ReminderView } from '../api/activityTypes';
 
@@ -31,7 +31,7 @@ function firstOf(...values: Array<number | null | undefined>): number | null {
 
 /** The form as it opens: the edited reminder's values, else the initial ones, else defaults. */
 export function initialReminderForm(reminder: ReminderView | null, initials: ReminderInitials): ReminderForm {
-  const due = reminder !== null ? storedTimeInputValue(reminder.due_at) : '';
+  const due = reminder !== null ? toDateTimeLocalValue(reminder.due_at) : '';
   return {
     title: reminder?.title ?? initials.titleHint ?? '',
     reminderType: reminder !== null && reminder.reminder_type !== '' ? reminder.reminder_type : DEFAULT_REMINDER_TYPE,

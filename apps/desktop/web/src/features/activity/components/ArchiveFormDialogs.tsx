@@ -27,6 +27,7 @@ function ArchiveDialogFrame({ open, people, form, busy, onSubmit, onClose, title
       open={open}
       title={title}
       onClose={onClose}
+      unsaved={[form.values.title, form.values.notes, form.values.text].some((text) => text !== '')}
       maxWidthClassName={maxWidthClassName}
       onSubmit={onSubmit}
       submitLabel={submitLabel}

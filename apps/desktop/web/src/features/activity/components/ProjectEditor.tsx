@@ -40,6 +40,7 @@ function ProjectEditorForm(props: ProjectEditorProps): JSX.Element {
       open={open}
       title={project === null ? '新增项目 / 机会' : '编辑项目 / 机会'}
       onClose={onClose}
+      unsaved={session.edited.length > 0}
       maxWidthClassName="max-w-4xl"
       onSubmit={() => void save()}
       submitLabel="保存项目"

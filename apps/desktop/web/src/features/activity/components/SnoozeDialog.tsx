@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
 import { DateTimeField } from '../../../shell/ui/DateTimeField';
 import { FormDialog } from '../../../shell/ui/FormDialog';
-import { daysFromNowAtNine } from '../../../shell/ui/dateTime';
+import { daysFromNowAtNine } from '../../../shell/i18n/dateTime';
 import { type ReminderView, snoozeReminder, SNOOZE_CHOICES, SNOOZED_TO_CUSTOM, snoozeDueAt } from '../../../entities/records';
 
 export interface SnoozeDialogProps {

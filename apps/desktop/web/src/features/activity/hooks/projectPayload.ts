@@ -10,7 +10,7 @@ import {
   PROJECT_CATEGORIES,
   editsOnto,
 } from '../../../entities/records';
-import { parseDateTimeValue, storedTimeInputValue, toIsoTimestamp } from '../../../shell/ui/dateTime';
+import { parseDateTimeValue, toDateTimeLocalValue, toIsoTimestamp } from '../../../shell/i18n/dateTime';
 
 export interface PersonRoleChoice {
   role?: string;
@@ -64,8 +64,8 @@ export function projectFormOf(project: ProjectView | null, profile: ProjectProfi
   form.priority = project.priority;
   form.description = project.description ?? '';
   form.notes = project.notes ?? '';
-  form.startAt = storedTimeInputValue(project.start_at);
-  form.expectedCloseAt = storedTimeInputValue(project.expected_close_at);
+  form.startAt = toDateTimeLocalValue(project.start_at);
+  form.expectedCloseAt = toDateTimeLocalValue(project.expected_close_at);
   form.tagIds = project.tags.map((tag) => tag.id);
   if (profile !== null) {
     for (const member of profile.people) {

@@ -2,7 +2,7 @@ import { Plus } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
-import { toIsoTimestamp } from '../../../shell/ui/dateTime';
+import { toIsoTimestamp } from '../../../shell/i18n/dateTime';
 import { errorText } from '../../../shell/ui/errorText';
 import {
   type InteractionView,

@@ -2,7 +2,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { HeatmapCalendar, useHeatmapStreak, type HeatmapDay } from '../../../entities/insights';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
-import { daysFromNowAtNine } from '../../../shell/ui/dateTime';
+import { daysFromNowAtNine } from '../../../shell/i18n/dateTime';
 import { errorText } from '../../../shell/ui/errorText';
 import { FormMessage } from '../../../shell/ui/FormMessage';
 import {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { avatarImageSource } from '../../../entities/person';
 import type { GraphEdge, GraphNode } from '../api/graphTypes';
-import { litAround, visEdgeStyle, visNodeStyle, type StyleContext } from './graphStyles';
+import { initialsOf, litAround, visEdgeStyle, visNodeStyle, type StyleContext } from './graphStyles';
 
 const person = (avatar: string | null, metadata: Record<string, unknown> = {}): GraphNode => ({
   id: 'p',
@@ -83,5 +83,20 @@ describe('node and edge emphasis', () => {
     const tag = visEdgeStyle(edges[1]!, { active: litAround('p', shown, edges), dynamicCurves: false });
     expect(tag).toMatchObject({ width: 0.5, dashes: true, smooth: { type: 'continuous' } });
     expect(tag.label).toBeUndefined();
+  });
+});
+
+describe('initialsOf', () => {
+  // The fallback picture's initial is taken as every avatar's is: bidirectional controls are no
+  // letter of the name.
+  it.each([
+    ['ada', 'A'],
+    ['\u202Eada', 'A'],
+    ['\u2067\u200F 林小雨', '林'],
+    ['  ', '?'],
+    ['\u202E', '?'],
+    ['𠀋山', '𠀋'],
+  ])('%j gives %s', (label, initial) => {
+    expect(initialsOf(label)).toBe(initial);
   });
 });

@@ -1,4 +1,5 @@
 import { metadataOf, type GraphEdge, type GraphNode } from '../api/graphTypes';
+import { initialOf } from '../../../entities/person';
 import { nodeDrawnSize } from './graphModel';
 
 export const GRAPH_PALETTE = {
@@ -145,11 +146,9 @@ export interface VisEdgeStyle {
   chosen: boolean;
 }
 
-/** First letter of a name for a picture that may not be shown. */
+/** The initial of a name for a picture that may not be shown, as every avatar takes it; "?" for none. */
 export function initialsOf(label: string): string {
-  const trimmed = label.trim();
-  if (trimmed === '') return '?';
-  return Array.from(trimmed)[0]!.toUpperCase();
+  return initialOf(label) || '?';
 }
 
 const escapeXml = (text: string): string =>

@@ -31,8 +31,6 @@ export interface PersonFormDialogProps {
   returnFocusTo?: RefObject<HTMLElement>;
 }
 
-export const UNSAVED_CLOSE_QUESTION = '修改尚未保存，确定关闭编辑窗口？';
-
 export function PersonFormDialog({
   open,
   personId,
@@ -51,11 +49,6 @@ export function PersonFormDialog({
     onSaved,
   });
   const [chooserOpen, setChooserOpen] = useState(false);
-
-  const close = (): void => {
-    if (dirty && !window.confirm(UNSAVED_CLOSE_QUESTION)) return;
-    onClose();
-  };
 
   const takeFile = async (file: File): Promise<void> => {
     if (!isAvatarFile(file)) {
@@ -86,7 +79,8 @@ export function PersonFormDialog({
       <FormDialog
         open={open}
         title={personId === null ? '新增人物' : '编辑人物'}
-        onClose={close}
+        onClose={onClose}
+        unsaved={dirty}
         onSubmit={() => void save()}
         submitLabel={personId === null ? '添加人物' : '保存修改'}
         busy={saving}

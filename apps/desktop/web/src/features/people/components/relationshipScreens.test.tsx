@@ -67,6 +67,31 @@ describe('RelationshipDialog', () => {
   });
 });
 
+describe('RelationshipDialog type shown before saving', () => {
+  it.each([
+    ['no types recorded', [], ['认识', '其他'], '认识'],
+    ['types without "认识"', [type(1, '同事'), type(2, '朋友')], ['同事', '朋友'], '同事'],
+  ])('%s: shows the fallback or recorded choices with one selected and saves what it shows', async (_label, types, options, selected) => {
+    const bridge = installFakeBridge({
+      list_relationship_types: page(types),
+      list_persons: page([PERSON(2, '陈一')]),
+      create_relationship: envelope({ id: 9 }),
+    });
+    const onSuccess = vi.fn();
+    renderWithQuery(<RelationshipDialog open sourcePersonId={1} onClose={() => undefined} onSuccess={onSuccess} onError={() => undefined} />);
+    const dialog = screen.getByTestId('relationship-dialog');
+    await waitFor(() => expect(bridge.calls.some((call) => call.name === 'list_relationship_types')).toBe(true));
+    const typeSelect = within(dialog).getAllByRole('combobox')[0] as HTMLSelectElement;
+    await waitFor(() => expect([...typeSelect.options].map((option) => option.value)).toEqual(options));
+    expect(typeSelect.value).toBe(selected);
+    expect(typeSelect.selectedOptions[0]?.textContent).toBe(selected);
+    fireEvent.click(await within(dialog).findByText('陈一'));
+    fireEvent.click(screen.getByText('添加关系', { selector: 'button' }));
+    await waitFor(() => expect(onSuccess).toHaveBeenCalled());
+    expect(bridge.calls.find((call) => call.name === 'create_relationship')?.args).toMatchObject({ payload: { relation_type: selected } });
+  });
+});
+
 function PanelHost({ initial, confirm }: { initial: RelationshipTypeView[]; confirm: () => boolean }): JSX.Element {
   const [types, setTypes] = useState(initial);
   const [error, setError] = useState<string | null>(null);

@@ -1,6 +1,6 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import type { PersonView } from '../../../entities/person';
-import { emptyPersonForm, personChangesPayload, personFormToPayload, personToForm, relatedRelationships, relationshipTypeChoices, sameForm, type PersonForm } from './personForm';
+import { emptyPersonForm, personChangesPayload, personFormToPayload, personToForm, relatedRelationships, sameForm, type PersonForm } from './personForm';
 
 // The suite runs in Europe/Berlin (+01:00 in winter, +02:00 in summer).
 
@@ -114,12 +114,22 @@ describe('personToForm', () => {
   });
 });
 
-describe('relationshipTypeChoices', () => {
+describe('personToForm in other time zones', () => {
+  const zoneBefore = process.env['TZ'];
+  afterEach(() => {
+    process.env['TZ'] = zoneBefore;
+  });
+
+  // A bare date is the start of that local day, as the native side reads it; read as midnight
+  // UTC it opened on 30 April at 20:00 in New York and on 1 May at 08:00 in Shanghai.
   it.each([
-    [[], ['认识', '其他']],
-    [[{ name: ' 同事 ' }, { name: '' }, { name: '同事' }, { name: '朋友' }], ['同事', '朋友']],
-  ])('%j', (types, choices) => {
-    expect(relationshipTypeChoices(types)).toEqual(choices);
+    ['America/New_York', 240],
+    ['Asia/Shanghai', -480],
+  ])('under TZ=%s a bare follow-up date opens on that day at 00:00', (zone, offsetMinutes) => {
+    process.env['TZ'] = zone;
+    // The zone took effect in this process: the test really runs there.
+    expect(new Date(2026, 4, 1).getTimezoneOffset()).toBe(offsetMinutes);
+    expect(personToForm({ ...STORED, next_follow_up_at: '2026-05-01' }).next_follow_up_at).toBe('2026-05-01T00:00');
   });
 });
 

@@ -1,9 +1,8 @@
 import { editedFields } from '../../../shell/forms/editedFields';
-import { parseDateTimeValue, toDateTimeLocalValue, toIsoTimestamp } from '../../../shell/ui/dateTime';
+import { parseDateTimeValue, toDateTimeLocalValue, toIsoTimestamp } from '../../../shell/i18n/dateTime';
 import {
   type PersonPayload,
   type PersonView,
-  type RelationshipTypeView,
   type SocialAccount,
   normalizeAvatarValue,
   legacyFieldsFromAccounts,
@@ -89,16 +88,6 @@ export function emptyPersonForm(): PersonForm {
     related_relation_type: '认识',
     related_strength: 3,
   };
-}
-
-/** The names of the relationship types, trimmed, blank and repeated ones left out. */
-export function relationshipTypeChoices(types: readonly Pick<RelationshipTypeView, 'name'>[]): string[] {
-  const names: string[] = [];
-  for (const type of types) {
-    const name = type.name.trim();
-    if (name !== '' && !names.includes(name)) names.push(name);
-  }
-  return names.length > 0 ? names : ['认识', '其他'];
 }
 
 export function personToForm(person: PersonView): PersonForm {

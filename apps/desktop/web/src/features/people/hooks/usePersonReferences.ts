@@ -2,13 +2,13 @@ import { useCallback, useMemo, useState } from 'react';
 import {
   useOrganizationsList,
   useRelationshipTypesList,
+  relationTypeChoices,
   useTagsList,
   type OrganizationBrief,
   type OrganizationView,
   type TagView,
 } from '../../../entities/person';
 import { createdFirst, createdNow, type Created } from './createdFirst';
-import { relationshipTypeChoices } from './personForm';
 
 const ORGANIZATION_QUERY = { limit: 200 };
 const TAG_QUERY = { limit: 300 };
@@ -38,7 +38,7 @@ export function usePersonReferences() {
     tags,
     relationshipTypes,
     /** The type names the forms offer. */
-    choices: relationshipTypeChoices(relationshipTypes),
+    choices: relationTypeChoices(relationshipTypes.map((type) => type.name)),
     recordedTypes,
     failure: organizationsRead.error ?? tagsRead.error ?? typesRead.error,
     onOrganizationCreated,

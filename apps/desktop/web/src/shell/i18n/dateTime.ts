@@ -1,12 +1,17 @@
-// Date-and-time values as the browser's local date-and-time input reads and writes them.
-import { readStoredTime } from '../i18n/dateText';
+// Date-and-time values as the browser's local date-and-time input reads and writes them. Every
+// text, stored or typed, is read by the one reader of stored times, so a bare date is the start
+// of that local day wherever it is opened.
+import { readStoredTime } from './dateText';
 
 function parse(value: string | Date): Date | null {
-  const date = value instanceof Date ? new Date(value.getTime()) : new Date(value);
-  return Number.isNaN(date.getTime()) ? null : date;
+  if (value instanceof Date) return Number.isNaN(value.getTime()) ? null : new Date(value.getTime());
+  return readStoredTime(value);
 }
 
-/** Local YYYY-MM-DDTHH:MM of an instant, or the empty text for nothing or an unreadable value. */
+/**
+ * Local YYYY-MM-DDTHH:MM of an instant or of a stored time text, as the date-and-time input
+ * shows it; the empty text for nothing or an unreadable value.
+ */
 export function toDateTimeLocalValue(value: string | Date | null | undefined): string {
   if (value === null || value === undefined || value === '') return '';
   const date = parse(value);
@@ -14,13 +19,6 @@ export function toDateTimeLocalValue(value: string | Date | null | undefined): s
   // The offset of that very instant, so a value across a daylight-saving switch stays right.
   const shifted = new Date(date.getTime() - date.getTimezoneOffset() * 60_000);
   return shifted.toISOString().slice(0, 16);
-}
-
-/** A stored time as the local date-and-time input shows it; the empty text for none. */
-export function storedTimeInputValue(value: string | null | undefined): string {
-  if (value === null || value === undefined || value === '') return '';
-  const date = readStoredTime(value);
-  return date === null ? '' : toDateTimeLocalValue(date);
 }
 
 /** The instant a date-and-time text denotes (a text without an offset counts as local time), or null. */

@@ -1,6 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { daysFromNowAtNine, inOneWeekAtNine, parseDateTimeValue, storedTimeInputValue, toDateTimeLocalValue, toIsoTimestamp, tomorrowAtNine } from './dateTime';
-import { uniqueFiniteIds } from './uniqueFiniteIds';
+import { daysFromNowAtNine, inOneWeekAtNine, parseDateTimeValue, toDateTimeLocalValue, toIsoTimestamp, tomorrowAtNine } from './dateTime';
 
 // The suite runs in Europe/Berlin: CET (+01:00) in winter, CEST (+02:00) from the last Sunday of
 // March 02:00 to the last Sunday of October 03:00.
@@ -76,18 +75,7 @@ describe('days at nine', () => {
   });
 });
 
-describe('uniqueFiniteIds', () => {
-  it.each([
-    [[3, 3, Number.NaN, 5], [3, 5]],
-    [[Infinity, -Infinity, 1, 2, 1], [1, 2]],
-    [[], []],
-    [[0, -0, 7], [0, 7]],
-  ])('%j → %j', (ids, expected) => {
-    expect(uniqueFiniteIds(ids)).toEqual(expected);
-  });
-});
-
-describe('storedTimeInputValue', () => {
+describe('toDateTimeLocalValue of a stored time', () => {
   it.each([
     ['a bare date is the start of that local day', '2026-05-01', '2026-05-01T00:00'],
     ['a bare date in winter', '2026-12-24', '2026-12-24T00:00'],
@@ -96,6 +84,6 @@ describe('storedTimeInputValue', () => {
     ['nothing', '', ''],
     ['a text that is no time', 'soon', ''],
   ])('%s', (_label, stored, input) => {
-    expect(storedTimeInputValue(stored)).toBe(input);
+    expect(toDateTimeLocalValue(stored)).toBe(input);
   });
 });
