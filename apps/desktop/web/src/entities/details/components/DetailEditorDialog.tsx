@@ -33,6 +33,7 @@ export function DetailEditorDialog<F extends { name: string }>({
       onSubmit={() => void editor.save()}
       submitLabel="保存"
       busy={editor.saving}
+      unsaved={session.edited.length > 0}
       submitDisabled={!session.ready || unavailable !== null}
       bodyClassName="flex flex-col gap-3"
       error={unavailable}

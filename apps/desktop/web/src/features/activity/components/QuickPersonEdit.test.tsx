@@ -60,4 +60,35 @@ describe('QuickPersonEdit', { timeout: 20_000 }, () => {
     expect(await screen.findByText('没有需要保存的修改。')).toBeTruthy();
     expect(bridge.calls.some((call) => call.name === 'update_person')).toBe(false);
   });
+
+  it('asks before Escape, "取消" or the way to the full editor lets typed text go, and keeps it when declined', async () => {
+    installFakeBridge({ get_person: ada });
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(false);
+    window.history.replaceState(null, '', '/');
+    const onClose = vi.fn();
+    try {
+      renderWithQuery(<QuickPersonEdit personId={3} onClose={onClose} onSaved={() => undefined} />);
+      await waitFor(() => expect(field('手机').value).toBe('123'));
+      fireEvent.keyDown(document.body, { key: 'Escape' });
+      expect(confirm).not.toHaveBeenCalled();
+      expect(onClose).toHaveBeenCalledTimes(1);
+
+      fireEvent.change(field('手机'), { target: { value: '456' } });
+      fireEvent.keyDown(document.body, { key: 'Escape' });
+      fireEvent.click(screen.getByText('取消'));
+      expect(confirm).toHaveBeenCalledTimes(2);
+      expect(confirm).toHaveBeenCalledWith('修改尚未保存，确定关闭编辑窗口？');
+      fireEvent.click(screen.getByText('前往相识编辑完整信息'));
+      expect(onClose).toHaveBeenCalledTimes(1);
+      expect(field('手机').value).toBe('456');
+      expect(window.location.pathname).toBe('/');
+
+      confirm.mockReturnValue(true);
+      fireEvent.click(screen.getByText('前往相识编辑完整信息'));
+      expect(onClose).toHaveBeenCalledTimes(2);
+      expect(window.location.pathname + window.location.search).toBe('/persons?person=3');
+    } finally {
+      confirm.mockRestore();
+    }
+  });
 });

@@ -1,6 +1,7 @@
-import { useMemo, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
 import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
+import { mayCloseEditor } from '../../../shell/forms/unsavedClose';
 import { useEditSession } from '../../../shell/forms/useEditSession';
 import { Modal } from '../../../shell/ui/Modal';
 import { showBidiControls } from '../../../shell/ui/bidi';
@@ -73,11 +74,15 @@ export function QuickPersonEdit({ personId, onClose, onSaved }: QuickPersonEditP
   const read = usePerson(personId);
   const person = read.data !== undefined && read.data.id === personId ? read.data : undefined;
   const source = useMemo(() => (person === undefined ? undefined : quickEditFields(person)), [person]);
+  const [unsaved, setUnsaved] = useState(false);
+  const close = (): void => {
+    if (mayCloseEditor(unsaved)) onClose();
+  };
   return (
     <Modal
       open={personId !== null}
       title={`编辑 · ${showBidiControls(person?.name ?? '人物')}`}
-      onClose={onClose}
+      onClose={close}
       maxWidthClassName="max-w-lg"
     >
       {personId !== null && (
@@ -88,7 +93,9 @@ export function QuickPersonEdit({ personId, onClose, onSaved }: QuickPersonEditP
           loading={read.isPending}
           failed={read.isError && person === undefined}
           onRetry={() => void read.refetch()}
-          onClose={onClose}
+          onEdited={setUnsaved}
+          onClose={close}
+          onLeave={onClose}
           onSaved={onSaved}
         />
       )}
@@ -102,12 +109,22 @@ interface QuickPersonFormProps {
   loading: boolean;
   failed: boolean;
   onRetry: () => void;
+  /** Whether the form holds typed text not yet saved; the dialog asks before it lets that go. */
+  onEdited: (unsaved: boolean) => void;
+  /** Asks first when typed text would be lost. */
   onClose: () => void;
+  /** Closes without asking: the caller asked already. */
+  onLeave: () => void;
   onSaved: () => void;
 }
 
-function QuickPersonForm({ personId, source, loading, failed, onRetry, onClose, onSaved }: QuickPersonFormProps): JSX.Element {
+function QuickPersonForm({ personId, source, loading, failed, onRetry, onEdited, onClose, onLeave, onSaved }: QuickPersonFormProps): JSX.Element {
   const session = useEditSession<Fields>(source);
+  const unsaved = session.edited.length > 0;
+  useEffect(() => {
+    onEdited(unsaved);
+  }, [onEdited, unsaved]);
+  useEffect(() => () => onEdited(false), [onEdited]);
   const [error, setError] = useState('');
   const [saving, setSaving] = useState(false);
   const fields = session.values;
@@ -159,7 +176,8 @@ function QuickPersonForm({ personId, source, loading, failed, onRetry, onClose, 
               type="button"
               className="app-button-ghost mt-1 !h-7 !px-2 text-xs"
               onClick={() => {
-                onClose();
+                if (!mayCloseEditor(unsaved)) return;
+                onLeave();
                 openAddress(`/persons?person=${String(personId)}`);
               }}
             >
