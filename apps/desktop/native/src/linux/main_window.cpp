@@ -1,5 +1,7 @@
 #include "linux/main_window.h"
 
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "linux/app_icon.h"
@@ -7,6 +9,8 @@
 #include "linux/download_folder.h"
 #include "linux/navigation_guard.h"
 #include "linux/scheme_handler.h"
+#include "linux/web_process_recovery.h"
+#include "linux/web_process_sandbox.h"
 
 namespace quillory {
 namespace {
@@ -36,6 +40,19 @@ gboolean destroy_window(gpointer window) {
 
 void on_view_close(WebKitWebView*, gpointer window) { g_idle_add(destroy_window, window); }
 
+// The web process decodes whatever the workspace holds (images, audio, video): it runs in
+// WebKit's sandbox wherever the machine can make one. WebKit reads the setting when it starts
+// its first web process, so this comes before any view loads.
+void sandbox_web_processes(WebKitWebContext* context) {
+  const std::optional<std::string> unavailable = web_process_sandbox_unavailable(host_sandbox_system());
+  if (!unavailable) {
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+    return;
+  }
+  std::fprintf(stderr, "%s%s\n", std::string(kWebProcessUnsandboxedPrefix).c_str(), unavailable->c_str());
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 MainWindow create_main_window(GtkApplication* app, const MainWindowOptions& options) {
@@ -45,6 +62,7 @@ MainWindow create_main_window(GtkApplication* app, const MainWindowOptions& opti
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  sandbox_web_processes(context);
   register_app_scheme(context, options.attachments);
   save_downloads_in_download_folder(context, options.download_saved);
   if (options.automation) {
@@ -81,6 +99,7 @@ MainWindow create_main_window(GtkApplication* app, const MainWindowOptions& opti
   g_object_unref(icon);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), window);
+  recover_from_web_process_ends(view, GTK_WINDOW(window));
 
   return MainWindow{GTK_WINDOW(window), view, content};
 }
