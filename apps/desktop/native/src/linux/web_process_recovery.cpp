@@ -30,12 +30,15 @@ WebProcessEndReason reason_of(WebKitWebProcessTerminationReason reason) {
   }
 }
 
-void on_question_answered(GtkDialog* dialog, gint response, gpointer data) {
+// Any answer reloads, the button as much as Escape or the dialog's close: a person who
+// dismisses the message wants the window back, and a blank window could only be left by
+// restarting the program.
+void on_question_answered(GtkDialog* dialog, gint, gpointer data) {
   auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(dialog), "quillory-view"));
   auto* recovery = static_cast<Recovery*>(data);
   recovery->question = nullptr;
   gtk_widget_destroy(GTK_WIDGET(dialog));
-  if (response == GTK_RESPONSE_ACCEPT) webkit_web_view_reload(view);
+  webkit_web_view_reload(view);
 }
 
 void ask(Recovery& recovery, WebKitWebView* view) {
