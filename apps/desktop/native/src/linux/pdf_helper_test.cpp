@@ -1,9 +1,13 @@
 #include "linux/pdf_helper.h"
 #include "linux/pdf_page_bounds.h"
 
+#include <seccomp.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -106,6 +110,31 @@ TEST(PdfHelperTest, GivesNothingForWhatIsNoPdfOrOverTheBounds) {
   auto listed = run_pdf_helper(kHelper, pdf, 0, 0);
   ASSERT_TRUE(listed.ok()) << listed.error();
   EXPECT_EQ(listed.value(), R"({"pages":[{"width":612,"height":792},{"width":10,"height":100000}]})");
+}
+
+// From here on, this process's kernel answers as one built without Landlock.
+void pretend_the_kernel_has_no_landlock() {
+  scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ALLOW);
+  if (filter == nullptr || seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(landlock_create_ruleset), 0) != 0 ||
+      seccomp_load(filter) != 0) {
+    std::_Exit(2);
+  }
+  seccomp_release(filter);
+}
+
+TEST(PdfHelperTest, DrawsNothingWhereItsSandboxCannotBeSetUp) {
+  // A process of its own, started afresh: nothing prepared before, and the filter stays there.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string pdf = pdf_of({"0 0 612 792"});
+  EXPECT_EXIT(
+      {
+        pretend_the_kernel_has_no_landlock();
+        const auto listed = run_pdf_helper(kHelper, pdf, 0, 0);
+        const auto drawn = run_pdf_helper(kHelper, pdf, 1, 400);
+        const std::string why = "no sandbox: the kernel has no Landlock";
+        std::exit(!listed.ok() && listed.error() == why && !drawn.ok() && drawn.error() == why ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "^PDF 页面不予绘制：无法为 PDF 助手建立沙箱：the kernel has no Landlock\n$");
 }
 
 }  // namespace
