@@ -115,10 +115,11 @@ TEST(BoundedChildTest, NothingItStartedOutlivesTheRunHoweverItEnds) {
       {"an exit", "exit 0", {}, ""},
       {"the output cap", "exec yes", small_output, "output over the cap"},
   };
-  const std::filesystem::path folder = ::testing::TempDir();
+  std::string folder = (std::filesystem::path(::testing::TempDir()) / "bounded-child-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const std::filesystem::path noted = std::filesystem::path(folder) / "left.pid";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::filesystem::path noted = folder / "bounded-child-left.pid";
     std::filesystem::remove(noted);
     // A process of its own that outlasts the child, off the child's output.
     auto run = shell("sleep 30 </dev/null >/dev/null 2>&1 & echo $! >" + noted.string() + "; " + c.ending, "", c.limits);
@@ -128,6 +129,7 @@ TEST(BoundedChildTest, NothingItStartedOutlivesTheRunHoweverItEnds) {
     ASSERT_TRUE(in >> left);
     EXPECT_TRUE(gone(left)) << left;
   }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
