@@ -9,14 +9,19 @@
 //     granted, beneath the given system folders, the library folders and /etc/ld.so.cache;
 //     running is granted on the program file and on its ELF loader alone; TCP bind and
 //     connect are handled with nothing granted, abstract unix sockets and signals are
-//     scoped to the child, where the kernel knows them;
+//     scoped to the child, where the kernel knows them (older kernels leave those to the
+//     filter below, which refuses them anyway). Landlock does not cover a file's metadata:
+//     stat, access and readlink still see names and sizes outside the grants;
 //   - a seccomp filter that refuses sockets, new processes, execve, tracing, other
 //     processes' memory, signals to anyone but the child itself, raising its own limits,
 //     namespaces, mounts, keyrings, io_uring, BPF and the rest of the list in the source.
-//     The only exec it lets through is execveat of descriptor 3 (see kProgramDescriptor),
-//     which the child holds on its program file and which nothing can close or replace;
-//     and as a path given to execveat ignores the descriptor, Landlock, not the filter,
-//     is what keeps any other file from running.
+//     The only exec it lets through is execveat of descriptor 3 (see kProgramDescriptor)
+//     with AT_EMPTY_PATH, which the child holds on its program file and which nothing can
+//     close or replace. An absolute path given to execveat passes over the descriptor and
+//     the filter cannot read paths, so what keeps other files from running is Landlock:
+//     the program and its loader alone may run. The loader itself runs any ELF file it can
+//     read, so a program in the library folders can still be started through it, inside
+//     this same sandbox and able to do no more than the child itself.
 //
 // Everything is prepared before the fork (the Landlock ruleset, the filter as a BPF
 // program, the open program file), so the child only makes async-signal-safe calls.
