@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <iterator>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -250,17 +249,15 @@ Result<std::vector<sock_filter>, std::string> build_filter() {
   Result<std::vector<sock_filter>, std::string> built = filter.build();
   if (!built.ok()) return built;
   // The child writes its own id where the stand-in is compared (the signal calls may share
-  // one comparison), so the stand-in must appear in equality tests alone.
-  size_t stand_ins = 0;
+  // one comparison), so the stand-in must stand in equality tests, and only there.
+  using Built = Result<std::vector<sock_filter>, std::string>;
+  size_t tests = 0;
   for (const sock_filter& instruction : built.value()) {
     if (instruction.k != kOwnProcessId) continue;
-    if (instruction.code != (BPF_JMP | BPF_JEQ | BPF_K)) stand_ins = 0;
-    if (instruction.code != (BPF_JMP | BPF_JEQ | BPF_K)) break;
-    ++stand_ins;
+    if (instruction.code != (BPF_JMP | BPF_JEQ | BPF_K)) return Built::failure("the filter uses the process id otherwise");
+    ++tests;
   }
-  if (stand_ins == 0) {
-    return Result<std::vector<sock_filter>, std::string>::failure("the system call filter lost its process id test");
-  }
+  if (tests == 0) return Built::failure("the filter lost its process id test");
   return built;
 }
 
@@ -281,9 +278,10 @@ bool read_at(int fd, void* data, size_t size, off_t offset) {
 
 char* const kNoEnvironment[] = {nullptr};
 
-// None in any set, none to gain when the program runs (even as root): the bounding set
-// goes first, while dropping it is still allowed. A process that may not drop them had
-// none to drop.
+// None in any set, and none to gain when the program runs, even as root: the bounding set
+// goes first, while this process may still change it. Where it may not (no CAP_SETPCAP),
+// what root regains at exec is bounded by that set, and Landlock and the filter hold
+// whatever it holds.
 bool drop_capabilities() {
   ::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0);
   for (int capability = 0; capability < 64; ++capability) {
