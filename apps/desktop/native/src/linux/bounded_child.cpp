@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "linux/child_sandbox.h"
+
 namespace quillory {
 namespace {
 
@@ -37,9 +39,9 @@ class Descriptor {
 
 std::string errno_text(std::string_view what) { return std::string(what) + ": errno " + std::to_string(errno); }
 
-// The input in an in-memory file, read from its start.
+// The input in an in-memory file, read from its start, sealed so no one writes it again.
 Result<int, std::string> input_file(std::string_view input) {
-  const int fd = ::memfd_create("quillory-child-input", MFD_CLOEXEC);
+  const int fd = ::memfd_create("quillory-child-input", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (fd < 0) return errno_text("memfd_create");
   size_t written = 0;
   while (written < input.size()) {
@@ -51,16 +53,21 @@ Result<int, std::string> input_file(std::string_view input) {
     }
     written += static_cast<size_t>(n);
   }
-  if (::lseek(fd, 0, SEEK_SET) != 0) {
+  if (::lseek(fd, 0, SEEK_SET) != 0 ||
+      ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+    const std::string error = errno_text("seal");
     ::close(fd);
-    return errno_text("lseek");
+    return error;
   }
   return fd;
 }
 
 // Between fork and exec only async-signal-safe calls: the parent may have other threads.
 [[noreturn]] void become_child(const char* program, char* const argv[], int input, int output, int null,
-                               const ChildLimits& limits) {
+                               const ChildLimits& limits, const ChildSandbox* sandbox) {
+  // Its own process group, which the parent kills whole (the parent sets it too, so neither
+  // waits on the other).
+  ::setpgid(0, 0);
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   const rlim_t cpu = static_cast<rlim_t>(limits.cpu.count());
   // Past the soft limit the kernel sends SIGXCPU, past the hard one SIGKILL.
@@ -75,12 +82,18 @@ Result<int, std::string> input_file(std::string_view input) {
   if (::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(null, STDERR_FILENO) < 0) {
     ::_exit(126);
   }
+  if (sandbox != nullptr) {
+    sandbox->enter_and_exec(argv);
+    ::_exit(126);
+  }
   ::syscall(SYS_close_range, 3U, UINT_MAX, 0U);
   ::execv(program, argv);
   ::_exit(127);
 }
 
+// The child and whatever it left in its group (the child itself too, should it have left it).
 void kill_and_reap(pid_t pid) {
+  ::kill(-pid, SIGKILL);
   ::kill(pid, SIGKILL);
   while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
   }
@@ -95,7 +108,8 @@ int milliseconds_left(Clock::time_point deadline) {
 
 Result<std::string, std::string> run_bounded_child(const std::filesystem::path& program,
                                                    const std::vector<std::string>& arguments,
-                                                   std::string_view input, const ChildLimits& limits) {
+                                                   std::string_view input, const ChildLimits& limits,
+                                                   const ChildSandbox* sandbox) {
   Result<int, std::string> input_fd = input_file(input);
   if (!input_fd.ok()) return Failure::failure(std::move(input_fd).error());
   Descriptor input_owner(input_fd.value());
@@ -118,7 +132,10 @@ Result<std::string, std::string> run_bounded_child(const std::filesystem::path& 
   const Clock::time_point deadline = Clock::now() + limits.wall;
   const pid_t pid = ::fork();
   if (pid < 0) return Failure::failure(errno_text("fork"));
-  if (pid == 0) become_child(program_text.c_str(), argv.data(), input_owner.get(), write_end.get(), null.get(), limits);
+  if (pid == 0) {
+    become_child(program_text.c_str(), argv.data(), input_owner.get(), write_end.get(), null.get(), limits, sandbox);
+  }
+  ::setpgid(pid, pid);
   write_end.reset();
   input_owner.reset();
   null.reset();
@@ -148,17 +165,22 @@ Result<std::string, std::string> run_bounded_child(const std::filesystem::path& 
   }
 
   // Its output is closed; it may still linger (or have handed the pipe on), so its end is
-  // awaited within the same deadline.
-  int status = 0;
+  // awaited within the same deadline. It stays unreaped until its group is killed, so the
+  // group's id cannot pass to another process before.
   for (;;) {
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (done < 0 && errno != EINTR) return Failure::failure(errno_text("waitpid"));
+    siginfo_t ended{};
+    const int seen = ::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT);
+    if (seen == 0 && ended.si_pid == pid) break;
+    if (seen < 0 && errno != EINTR) return Failure::failure(errno_text("waitid"));
     if (milliseconds_left(deadline) == 0) {
       kill_and_reap(pid);
       return Failure::failure("timed out");
     }
     ::usleep(2000);
+  }
+  int status = 0;
+  ::kill(-pid, SIGKILL);
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFSIGNALED(status)) return Failure::failure("killed by signal " + std::to_string(WTERMSIG(status)));
   if (!WIFEXITED(status)) return Failure::failure("ended abnormally");

@@ -26,14 +26,19 @@ struct ChildLimits {
   std::size_t max_output_bytes = std::size_t{32} << 20;
 };
 
-// Runs `program` with `arguments` (argv[1] on), `input` as its standard input (an in-memory
-// file, so the child can neither block the caller nor be blocked by it), its standard
-// error discarded, no other descriptor of this process, and no core file. Answers what it
-// wrote to standard output when it exits with status 0; otherwise a failure naming why (it
-// could not start, ran out of time, was killed by a signal, exited with another status, or
-// wrote more than the cap).
+class ChildSandbox;
+
+// Runs `program` with `arguments` (argv[1] on), `input` as its standard input (a sealed
+// in-memory file, so the child can neither block the caller nor be blocked by it, nor
+// change it), its standard error discarded, no other descriptor of this process, and no
+// core file, in a process group of its own that is killed whole when the run ends, however
+// it ends. With a `sandbox`, the child enters it before the program starts (child_sandbox.h).
+// Answers what it wrote to standard output when it exits with status 0; otherwise a failure
+// naming why (it could not start, ran out of time, was killed by a signal, exited with
+// another status, or wrote more than the cap).
 Result<std::string, std::string> run_bounded_child(const std::filesystem::path& program,
                                                    const std::vector<std::string>& arguments,
-                                                   std::string_view input, const ChildLimits& limits);
+                                                   std::string_view input, const ChildLimits& limits,
+                                                   const ChildSandbox* sandbox = nullptr);
 
 }  // namespace quillory

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 namespace quillory {
 namespace {
@@ -79,6 +83,53 @@ TEST(BoundedChildTest, ACrashOrAFailureIsAFailure) {
   auto missing = run_bounded_child("/nonexistent/helper", {}, "", {});
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error(), "exit status 127");
+}
+
+// Whether the process is gone (or dead and not yet reaped), waiting up to 10 s for a kill
+// to land.
+bool gone(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const std::filesystem::path stat = "/proc/" + std::to_string(pid) + "/stat";
+  for (;;) {
+    std::ifstream in(stat);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const size_t state = text.rfind(") ");
+    if (text.empty() || (state != std::string::npos && (text[state + 2] == 'Z' || text[state + 2] == 'X'))) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+TEST(BoundedChildTest, NothingItStartedOutlivesTheRunHoweverItEnds) {
+  struct Case {
+    std::string name;
+    std::string ending;
+    ChildLimits limits;
+    std::string error;  // empty: it ends well
+  };
+  // Every early end (the wall clock, a failed read, the cap) kills the same way; the cap is
+  // the one a test reaches only after the child has done its part.
+  ChildLimits small_output;
+  small_output.max_output_bytes = 1000;
+  const Case cases[] = {
+      {"an exit", "exit 0", {}, ""},
+      {"the output cap", "exec yes", small_output, "output over the cap"},
+  };
+  std::string folder = (std::filesystem::path(::testing::TempDir()) / "bounded-child-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const std::filesystem::path noted = std::filesystem::path(folder) / "left.pid";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(noted);
+    // A process of its own that outlasts the child, off the child's output.
+    auto run = shell("sleep 30 </dev/null >/dev/null 2>&1 & echo $! >" + noted.string() + "; " + c.ending, "", c.limits);
+    EXPECT_EQ(run.ok() ? "" : run.error(), c.error);
+    std::ifstream in(noted);
+    pid_t left = 0;
+    ASSERT_TRUE(in >> left);
+    EXPECT_TRUE(gone(left)) << left;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

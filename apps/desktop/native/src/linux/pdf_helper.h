@@ -2,14 +2,17 @@
 
 // The program's side of the PDF helper (pdf_pages/): where it lives and how one request is
 // put to it. The helper runs in a process of its own for every request, inside the limits
-// below, and is handed the document's bytes, never a path into the workspace.
+// below and a sandbox (child_sandbox.h), and is handed the document's bytes, never a path
+// into the workspace. Where the sandbox cannot be set up, no helper runs.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/result.h"
 #include "linux/bounded_child.h"
+#include "linux/child_sandbox.h"
 
 namespace quillory {
 
@@ -21,8 +24,12 @@ ChildLimits pdf_helper_limits();
 // The helper beside the program file.
 std::filesystem::path pdf_helper_beside(const std::filesystem::path& program);
 
+// The helper's sandbox: it reads only the system folders poppler and fontconfig need.
+Result<std::unique_ptr<ChildSandbox>, std::string> prepare_pdf_helper_sandbox(const std::filesystem::path& helper);
+
 // Page 0: the page list as JSON text; page n: that page as a PNG image `width` pixels wide.
-// A failure names why the helper gave nothing.
+// A failure names why the helper gave nothing; "no sandbox: ..." when it was not started
+// because its sandbox cannot be set up (said once per run on standard error).
 Result<std::string, std::string> run_pdf_helper(const std::filesystem::path& helper, std::string_view pdf,
                                                 int page, int width);
 

@@ -1,9 +1,15 @@
 #include "linux/pdf_helper.h"
 #include "linux/pdf_page_bounds.h"
 
+#include <seccomp.h>
+#include <sys/prctl.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,6 +112,48 @@ TEST(PdfHelperTest, GivesNothingForWhatIsNoPdfOrOverTheBounds) {
   auto listed = run_pdf_helper(kHelper, pdf, 0, 0);
   ASSERT_TRUE(listed.ok()) << listed.error();
   EXPECT_EQ(listed.value(), R"({"pages":[{"width":612,"height":792},{"width":10,"height":100000}]})");
+}
+
+// From here on, this process's kernel fails `call` with `error` when its first argument is
+// `first` (any first argument when nullopt), as a kernel built without it would.
+void pretend_the_kernel_lacks(int call, int error, std::optional<std::uint64_t> first) {
+  scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ALLOW);
+  const scmp_arg_cmp is_first{0, SCMP_CMP_EQ, first.value_or(0), 0};
+  if (filter == nullptr || seccomp_rule_add_array(filter, SCMP_ACT_ERRNO(error), call, first ? 1 : 0, &is_first) != 0 ||
+      seccomp_load(filter) != 0) {
+    std::_Exit(2);
+  }
+  seccomp_release(filter);
+}
+
+TEST(PdfHelperTest, DrawsNothingWhereItsSandboxCannotBeSetUp) {
+  // A process of its own, started afresh: nothing prepared before, and the filter stays there.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    int call;
+    int error;
+    std::optional<std::uint64_t> first;
+    std::string why;
+  };
+  const Case cases[] = {
+      {SCMP_SYS(landlock_create_ruleset), ENOSYS, std::nullopt, "the kernel has no Landlock"},
+      {SCMP_SYS(landlock_create_ruleset), EOPNOTSUPP, std::nullopt, "Landlock is turned off in the kernel"},
+      {SCMP_SYS(prctl), EINVAL, PR_GET_SECCOMP, "the kernel has no seccomp filters"},
+  };
+  const std::string pdf = pdf_of({"0 0 612 792"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    // No helper runs, and one line says why however many pages are asked for.
+    EXPECT_EXIT(
+        {
+          pretend_the_kernel_lacks(c.call, c.error, c.first);
+          const auto listed = run_pdf_helper(kHelper, pdf, 0, 0);
+          const auto drawn = run_pdf_helper(kHelper, pdf, 1, 400);
+          const std::string answer = "no sandbox: " + c.why;
+          std::exit(!listed.ok() && listed.error() == answer && !drawn.ok() && drawn.error() == answer ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "^PDF 页面不予绘制：无法为 PDF 助手建立沙箱：" + c.why + "\n$");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,406 @@
+#include "linux/child_sandbox.h"
+
+#include <fcntl.h>
+#include <link.h>
+#include <linux/capability.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sched.h>
+#include <seccomp.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace quillory {
+namespace {
+
+using Failure = Result<std::unique_ptr<ChildSandbox>, std::string>;
+
+std::string errno_text(std::string_view what, int error = errno) {
+  return std::string(what) + ": errno " + std::to_string(error);
+}
+
+class OwnedFd {
+ public:
+  explicit OwnedFd(int fd) : fd_(fd) {}
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  ~OwnedFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// Landlock's interface as of its ABI 7, spelled out here because the C library's headers
+// may be older than the kernel the program runs on.
+namespace landlock {
+constexpr unsigned kCreateRulesetVersion = 1U << 0;
+constexpr int kRulePathBeneath = 1;
+
+constexpr std::uint64_t kExecute = 1ULL << 0;
+constexpr std::uint64_t kReadFile = 1ULL << 2;
+constexpr std::uint64_t kReadDir = 1ULL << 3;
+constexpr std::uint64_t kAbi1Rights = (1ULL << 13) - 1;  // execute through make-symlink
+constexpr std::uint64_t kRefer = 1ULL << 13;              // ABI 2
+constexpr std::uint64_t kTruncate = 1ULL << 14;           // ABI 3
+constexpr std::uint64_t kIoctlDev = 1ULL << 15;           // ABI 5
+constexpr std::uint64_t kBindTcp = 1ULL << 0;             // ABI 4
+constexpr std::uint64_t kConnectTcp = 1ULL << 1;          // ABI 4
+constexpr std::uint64_t kScopeAbstractUnixSocket = 1ULL << 0;  // ABI 6
+constexpr std::uint64_t kScopeSignal = 1ULL << 1;              // ABI 6
+
+struct RulesetAttr {
+  std::uint64_t handled_access_fs;
+  std::uint64_t handled_access_net;
+  std::uint64_t scoped;
+};
+
+struct __attribute__((packed)) PathBeneathAttr {
+  std::uint64_t allowed_access;
+  std::int32_t parent_fd;
+};
+
+// Every file system right the running kernel knows: what is handled and not granted is
+// refused, so a right left out here would be a right the child keeps.
+std::uint64_t file_system_rights(long abi) {
+  std::uint64_t rights = kAbi1Rights;
+  if (abi >= 2) rights |= kRefer;
+  if (abi >= 3) rights |= kTruncate;
+  if (abi >= 5) rights |= kIoctlDev;
+  return rights;
+}
+
+Result<Unit, std::string> allow(int ruleset, int fd, std::uint64_t rights) {
+  const PathBeneathAttr rule{rights, fd};
+  if (::syscall(SYS_landlock_add_rule, ruleset, kRulePathBeneath, &rule, 0U) != 0) {
+    return Result<Unit, std::string>::failure(errno_text("landlock_add_rule"));
+  }
+  return Unit{};
+}
+
+// Reading beneath `path` (a folder) or of it (a file); a path that is not there grants
+// nothing.
+Result<Unit, std::string> allow_reading(int ruleset, const std::filesystem::path& path) {
+  OwnedFd fd(::open(path.c_str(), O_PATH | O_CLOEXEC));
+  struct stat status {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) return Unit{};
+  if (S_ISDIR(status.st_mode)) return allow(ruleset, fd.get(), kReadFile | kReadDir);
+  if (S_ISREG(status.st_mode)) return allow(ruleset, fd.get(), kReadFile);
+  return Unit{};
+}
+}  // namespace landlock
+
+// Where the system keeps the libraries the loader at `interpreter` loads: its own folder,
+// both under /usr and under / (one folder where /usr is merged, two where it is not).
+std::vector<std::filesystem::path> library_folders(const std::filesystem::path& interpreter) {
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(interpreter, error);
+  if (error) return {};
+  const std::string folder = real.parent_path().string();
+  constexpr std::string_view kUsr = "/usr/";
+  const std::string twin = folder.starts_with(kUsr) ? folder.substr(kUsr.size() - 1) : "/usr" + folder;
+  return {folder, twin};
+}
+
+// A stand-in for the child's process id in the filter, which is built before the fork; no
+// process id reaches it (they stop at 2^22).
+constexpr std::uint32_t kOwnProcessId = 0x7ffffff1;
+
+// Signals go to the child itself only: the calls that name a process by its first argument.
+constexpr const char* kSignalCalls[] = {"kill", "tkill", "tgkill", "rt_sigqueueinfo", "rt_tgsigqueueinfo"};
+
+// Refused outright (EPERM), in groups:
+constexpr const char* kRefusedCalls[] = {
+    // Sockets of every kind, so no network and no local server; and POSIX and System V
+    // IPC, whose objects outlive the process.
+    "socket", "socketpair", "mq_open", "mq_unlink", "shmget", "shmat", "shmctl", "semget", "semop",
+    "semtimedop", "semctl", "msgget", "msgsnd", "msgrcv", "msgctl",
+    // New processes and programs, and leaving the process group its parent kills whole.
+    "fork", "vfork", "execve", "setsid", "setpgid",
+    // The replacing or closing of the program descriptor in bulk.
+    "close_range",
+    // Other processes: tracing, their memory, their descriptors, their pages.
+    "ptrace", "process_vm_readv", "process_vm_writev", "process_madvise", "pidfd_open", "pidfd_getfd",
+    "pidfd_send_signal", "kcmp", "move_pages", "migrate_pages",
+    // Kernel interfaces no parser needs, each a wide surface for a bug to reach.
+    "io_uring_setup", "io_uring_enter", "io_uring_register", "bpf", "perf_event_open", "userfaultfd",
+    "keyctl", "add_key", "request_key", "fanotify_init", "inotify_init", "inotify_init1",
+    "name_to_handle_at", "open_by_handle_at", "memfd_create", "memfd_secret", "syslog", "acct",
+    "vhangup", "quotactl", "quotactl_fd", "lookup_dcookie", "uselib",
+    // Mounts and namespaces.
+    "mount", "umount2", "pivot_root", "chroot", "unshare", "setns", "open_tree", "move_mount", "fsopen",
+    "fsconfig", "fsmount", "fspick", "mount_setattr",
+    // The system as a whole.
+    "init_module", "finit_module", "delete_module", "kexec_load", "kexec_file_load", "reboot", "swapon",
+    "swapoff", "iopl", "ioperm", "sethostname", "setdomainname", "settimeofday", "clock_settime",
+    "clock_adjtime", "adjtimex",
+    // Its own limits and identity. truncate also stands in for Landlock's truncate right,
+    // which kernels before ABI 3 do not have.
+    "setrlimit", "setuid", "setgid", "setreuid", "setregid", "setresuid", "setresgid", "setfsuid",
+    "setfsgid", "setgroups", "capset", "truncate",
+};
+
+// Argument `argument` (from 0) compared with `datum`; masked: (argument & mask) == datum.
+scmp_arg_cmp compared(unsigned argument, scmp_compare how, std::uint64_t datum) { return {argument, how, datum, 0}; }
+scmp_arg_cmp masked(unsigned argument, std::uint64_t mask, std::uint64_t datum) {
+  return {argument, SCMP_CMP_MASKED_EQ, mask, datum};
+}
+
+class FilterBuilder {
+ public:
+  FilterBuilder() : context_(seccomp_init(SCMP_ACT_ALLOW)) {}
+  FilterBuilder(const FilterBuilder&) = delete;
+  FilterBuilder& operator=(const FilterBuilder&) = delete;
+  ~FilterBuilder() {
+    if (context_ != nullptr) seccomp_release(context_);
+  }
+
+  // Adds `action` for `name` when every comparison holds. A name the library does not know
+  // is a fault here; one this architecture lacks needs no rule.
+  void add(const char* name, std::uint32_t action, std::initializer_list<scmp_arg_cmp> comparisons = {}) {
+    if (!error_.empty()) return;
+    const int number = seccomp_syscall_resolve_name(name);
+    if (number == __NR_SCMP_ERROR) {
+      error_ = std::string("unknown system call ") + name;
+      return;
+    }
+    if (number < 0) return;
+    const int added = seccomp_rule_add_array(context_, action, number, static_cast<unsigned>(comparisons.size()),
+                                             comparisons.size() == 0 ? nullptr : comparisons.begin());
+    if (added != 0) error_ = errno_text(std::string("seccomp_rule_add ") + name, -added);
+  }
+
+  Result<std::vector<sock_filter>, std::string> build();
+
+ private:
+  scmp_filter_ctx context_;
+  std::string error_;
+};
+
+Result<std::vector<sock_filter>, std::string> FilterBuilder::build() {
+  using Built = Result<std::vector<sock_filter>, std::string>;
+  if (context_ == nullptr) return Built::failure("seccomp_init failed");
+  if (!error_.empty()) return Built::failure(error_);
+  // A call made through another architecture's entry (int 0x80, x32) ends the process.
+  if (const int set = seccomp_attr_set(context_, SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_KILL_PROCESS); set != 0) {
+    return Built::failure(errno_text("seccomp_attr_set", -set));
+  }
+  OwnedFd out(::memfd_create("quillory-seccomp-filter", MFD_CLOEXEC));
+  if (out.get() < 0) return Built::failure(errno_text("memfd_create"));
+  if (const int exported = seccomp_export_bpf(context_, out.get()); exported != 0) {
+    return Built::failure(errno_text("seccomp_export_bpf", -exported));
+  }
+  const off_t size = ::lseek(out.get(), 0, SEEK_END);
+  if (size <= 0 || size % static_cast<off_t>(sizeof(sock_filter)) != 0 ||
+      size > static_cast<off_t>(BPF_MAXINSNS * sizeof(sock_filter))) {
+    return Built::failure("seccomp_export_bpf: a program of " + std::to_string(size) + " bytes");
+  }
+  std::vector<sock_filter> program(static_cast<size_t>(size) / sizeof(sock_filter));
+  if (::pread(out.get(), program.data(), static_cast<size_t>(size), 0) != size) {
+    return Built::failure(errno_text("pread"));
+  }
+  return program;
+}
+
+Result<std::vector<sock_filter>, std::string> build_filter() {
+  const std::uint32_t refuse = SCMP_ACT_ERRNO(EPERM);
+  FilterBuilder filter;
+  for (const char* name : kRefusedCalls) filter.add(name, refuse);
+  for (const char* name : kSignalCalls) filter.add(name, refuse, {compared(0, SCMP_CMP_NE, kOwnProcessId)});
+  // Threads, but no process: clone without CLONE_THREAD or with a new namespace. clone3
+  // passes its flags in memory the filter cannot read; as "not implemented" the C library
+  // falls back to clone.
+  filter.add("clone", refuse, {masked(0, CLONE_THREAD, 0)});
+  for (const std::uint64_t flag : {CLONE_NEWNS, CLONE_NEWCGROUP, CLONE_NEWUTS, CLONE_NEWIPC, CLONE_NEWUSER,
+                                   CLONE_NEWPID, CLONE_NEWNET}) {
+    filter.add("clone", refuse, {masked(0, flag, flag)});
+  }
+  filter.add("clone3", SCMP_ACT_ERRNO(ENOSYS));
+  // The one exec: the program descriptor itself. That descriptor can be neither closed
+  // nor replaced, so it always names the program file.
+  const int program = ChildSandbox::kProgramDescriptor;
+  filter.add("execveat", refuse, {compared(0, SCMP_CMP_NE, program)});
+  filter.add("execveat", refuse, {compared(4, SCMP_CMP_NE, AT_EMPTY_PATH)});
+  filter.add("close", refuse, {compared(0, SCMP_CMP_EQ, program)});
+  filter.add("dup2", refuse, {compared(1, SCMP_CMP_EQ, program)});
+  filter.add("dup3", refuse, {compared(1, SCMP_CMP_EQ, program)});
+  // Its limits may be read, never set; no other process's priority or placement.
+  filter.add("prlimit64", refuse, {compared(2, SCMP_CMP_NE, 0)});
+  filter.add("setpriority", refuse, {compared(1, SCMP_CMP_NE, 0)});
+  filter.add("ioprio_set", refuse, {compared(1, SCMP_CMP_NE, 0)});
+  for (const char* name : {"sched_setaffinity", "sched_setscheduler", "sched_setparam", "sched_setattr"}) {
+    filter.add(name, refuse, {compared(0, SCMP_CMP_NE, 0)});
+  }
+  Result<std::vector<sock_filter>, std::string> built = filter.build();
+  if (!built.ok()) return built;
+  // The child writes its own id where the stand-in is compared (the signal calls may share
+  // one comparison), so the stand-in must stand in equality tests, and only there.
+  using Built = Result<std::vector<sock_filter>, std::string>;
+  size_t tests = 0;
+  for (const sock_filter& instruction : built.value()) {
+    if (instruction.k != kOwnProcessId) continue;
+    if (instruction.code != (BPF_JMP | BPF_JEQ | BPF_K)) return Built::failure("the filter uses the process id otherwise");
+    ++tests;
+  }
+  if (tests == 0) return Built::failure("the filter lost its process id test");
+  return built;
+}
+
+// Whether the kernel filters system calls with seccomp and can refuse one with an errno.
+bool seccomp_filters_available() {
+  if (::prctl(PR_GET_SECCOMP, 0, 0, 0, 0) < 0) return false;
+  for (std::uint32_t action : {SECCOMP_RET_ERRNO, SECCOMP_RET_KILL_PROCESS}) {
+    if (::syscall(SYS_seccomp, SECCOMP_GET_ACTION_AVAIL, 0U, &action) != 0) return false;
+  }
+  return true;
+}
+
+bool read_at(int fd, void* data, size_t size, off_t offset) {
+  return ::pread(fd, data, size, offset) == static_cast<ssize_t>(size);
+}
+
+// Async-signal-safe from here on: these run in the child.
+
+char* const kNoEnvironment[] = {nullptr};
+
+// None in any set, and none to gain when the program runs, even as root: the bounding set
+// goes first, while this process may still change it. Where it may not (no CAP_SETPCAP),
+// what root regains at exec is bounded by that set, and Landlock and the filter hold
+// whatever it holds.
+bool drop_capabilities() {
+  ::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0);
+  for (int capability = 0; capability < 64; ++capability) {
+    if (::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0 && errno == EINVAL) break;
+  }
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
+  return ::syscall(SYS_capset, &header, none) == 0;
+}
+
+}  // namespace
+
+Result<std::optional<std::filesystem::path>, std::string> program_interpreter(const std::filesystem::path& program) {
+  using Answer = Result<std::optional<std::filesystem::path>, std::string>;
+  OwnedFd fd(::open(program.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return Answer::failure(errno_text("open " + program.string()));
+  ElfW(Ehdr) header{};
+  if (!read_at(fd.get(), &header, sizeof header, 0) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+      header.e_phentsize != sizeof(ElfW(Phdr))) {
+    return Answer::failure(program.string() + " is no ELF program of this machine");
+  }
+  for (unsigned i = 0; i < header.e_phnum; ++i) {
+    ElfW(Phdr) segment{};
+    if (!read_at(fd.get(), &segment, sizeof segment, static_cast<off_t>(header.e_phoff + i * sizeof segment))) {
+      return Answer::failure(program.string() + ": a program header past its end");
+    }
+    if (segment.p_type != PT_INTERP) continue;
+    std::string path(segment.p_filesz, '\0');
+    if (segment.p_filesz < 2 || segment.p_filesz > PATH_MAX ||
+        !read_at(fd.get(), path.data(), path.size(), static_cast<off_t>(segment.p_offset)) ||
+        path.back() != '\0' || path.front() != '/') {
+      return Answer::failure(program.string() + ": no usable loader path");
+    }
+    path.pop_back();
+    return std::optional<std::filesystem::path>(path.c_str());
+  }
+  return std::optional<std::filesystem::path>();
+}
+
+Result<std::unique_ptr<ChildSandbox>, std::string> ChildSandbox::prepare(
+    const std::filesystem::path& program, const std::vector<std::filesystem::path>& readable) {
+  const long abi = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, landlock::kCreateRulesetVersion);
+  if (abi < 1) {
+    return Failure::failure(errno == ENOSYS      ? "the kernel has no Landlock"
+                            : errno == EOPNOTSUPP ? "Landlock is turned off in the kernel"
+                                                  : errno_text("landlock_create_ruleset"));
+  }
+  if (!seccomp_filters_available()) return Failure::failure("the kernel has no seccomp filters");
+
+  std::unique_ptr<ChildSandbox> sandbox(new ChildSandbox());
+  sandbox->program_fd_ = ::open(program.c_str(), O_PATH | O_CLOEXEC);
+  struct stat status {};
+  if (sandbox->program_fd_ < 0 || ::fstat(sandbox->program_fd_, &status) != 0) {
+    return Failure::failure(errno_text("open " + program.string()));
+  }
+  if (!S_ISREG(status.st_mode)) return Failure::failure(program.string() + " is not a file");
+  Result<std::optional<std::filesystem::path>, std::string> interpreter = program_interpreter(program);
+  if (!interpreter.ok()) return Failure::failure(std::move(interpreter).error());
+
+  const landlock::RulesetAttr handled{
+      landlock::file_system_rights(abi),
+      abi >= 4 ? landlock::kBindTcp | landlock::kConnectTcp : 0,
+      abi >= 6 ? landlock::kScopeAbstractUnixSocket | landlock::kScopeSignal : 0,
+  };
+  sandbox->ruleset_fd_ = static_cast<int>(::syscall(SYS_landlock_create_ruleset, &handled, sizeof handled, 0U));
+  if (sandbox->ruleset_fd_ < 0) return Failure::failure(errno_text("landlock_create_ruleset"));
+  const int ruleset = sandbox->ruleset_fd_;
+  constexpr std::uint64_t kRun = landlock::kReadFile | landlock::kExecute;
+  if (auto ruled = landlock::allow(ruleset, sandbox->program_fd_, kRun); !ruled.ok()) {
+    return Failure::failure(std::move(ruled).error());
+  }
+  std::vector<std::filesystem::path> reading = readable;
+  reading.emplace_back("/etc/ld.so.cache");
+  if (interpreter.value()) {
+    // The kernel opens the loader to run it, so it needs the right to run too.
+    OwnedFd loader(::open(interpreter.value()->c_str(), O_PATH | O_CLOEXEC));
+    if (loader.get() < 0) return Failure::failure(errno_text("open " + interpreter.value()->string()));
+    if (auto ruled = landlock::allow(ruleset, loader.get(), kRun); !ruled.ok()) {
+      return Failure::failure(std::move(ruled).error());
+    }
+    for (std::filesystem::path& folder : library_folders(*interpreter.value())) reading.push_back(std::move(folder));
+  }
+  for (const std::filesystem::path& path : reading) {
+    if (auto ruled = landlock::allow_reading(ruleset, path); !ruled.ok()) {
+      return Failure::failure(std::move(ruled).error());
+    }
+  }
+
+  Result<std::vector<sock_filter>, std::string> filter = build_filter();
+  if (!filter.ok()) return Failure::failure(std::move(filter).error());
+  sandbox->filter_length_ = static_cast<unsigned short>(filter->size());
+  sandbox->filter_ = std::make_unique<sock_filter[]>(filter->size());
+  std::memcpy(sandbox->filter_.get(), filter->data(), filter->size() * sizeof(sock_filter));
+  return sandbox;
+}
+
+ChildSandbox::~ChildSandbox() {
+  if (program_fd_ >= 0) ::close(program_fd_);
+  if (ruleset_fd_ >= 0) ::close(ruleset_fd_);
+}
+
+void ChildSandbox::enter_and_exec(char* const argv[]) const noexcept {
+  if (::chdir("/") != 0 || !drop_capabilities()) return;
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return;
+  if (::syscall(SYS_landlock_restrict_self, ruleset_fd_, 0U) != 0) return;
+  if (program_fd_ != kProgramDescriptor && ::dup2(program_fd_, kProgramDescriptor) != kProgramDescriptor) return;
+  if (::fcntl(kProgramDescriptor, F_SETFD, 0) != 0) return;
+  if (::syscall(SYS_close_range, kProgramDescriptor + 1U, UINT_MAX, 0U) != 0) return;
+  // This copy of the filter is the child's own (the fork copied the memory).
+  const std::uint32_t self = static_cast<std::uint32_t>(::getpid());
+  sock_filter* const filter = filter_.get();
+  for (unsigned short i = 0; i < filter_length_; ++i) {
+    if (filter[i].code == (BPF_JMP | BPF_JEQ | BPF_K) && filter[i].k == kOwnProcessId) filter[i].k = self;
+  }
+  const sock_fprog program{filter_length_, filter};
+  if (::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0U, &program) != 0) return;
+  // Whole registers: the filter compares all 64 bits of each argument.
+  ::syscall(SYS_execveat, static_cast<long>(kProgramDescriptor), "", argv, kNoEnvironment,
+            static_cast<long>(AT_EMPTY_PATH));
+}
+
+}  // namespace quillory

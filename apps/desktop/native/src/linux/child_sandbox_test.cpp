@@ -1,0 +1,218 @@
+#include "linux/child_sandbox.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "linux/pdf_helper.h"
+
+namespace quillory {
+namespace {
+
+// A stand-in for the PDF helper, taken over by its input: it tries what its input asks.
+const std::filesystem::path kProbe = QUILLORY_SANDBOX_PROBE_PROGRAM;
+
+// In the helper's place, as the program runs it: through run_pdf_helper.
+Result<std::string, std::string> confined(const std::string& request) {
+  return run_pdf_helper(kProbe, request, 1, 800);
+}
+
+// The same without the sandbox, to show each attempt works where nothing stops it.
+Result<std::string, std::string> unconfined(const std::string& request) {
+  return run_bounded_child(kProbe, {"page", "1", "800"}, request, pdf_helper_limits());
+}
+
+bool escaped(const Result<std::string, std::string>& run) { return run.ok() && run.value().starts_with("escaped"); }
+
+std::string describe(const Result<std::string, std::string>& run) {
+  return run.ok() ? "output: " + run.value() : "failure: " + run.error();
+}
+
+class Listener {
+ public:
+  Listener(int domain, const sockaddr* address, socklen_t size) : fd_(::socket(domain, SOCK_STREAM | SOCK_NONBLOCK, 0)) {
+    EXPECT_GE(fd_, 0);
+    EXPECT_EQ(::bind(fd_, address, size), 0) << errno;
+    EXPECT_EQ(::listen(fd_, 8), 0) << errno;
+  }
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+  ~Listener() { ::close(fd_); }
+  int fd() const { return fd_; }
+
+  // Whether anything connected since the last call; takes what came in.
+  bool reached() {
+    bool any = false;
+    for (int client; (client = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK)) >= 0;) {
+      any = true;
+      ::close(client);
+    }
+    return any;
+  }
+
+ private:
+  int fd_;
+};
+
+std::unique_ptr<Listener> tcp_listener(int& port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  auto listener = std::make_unique<Listener>(AF_INET, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  ::getsockname(listener->fd(), reinterpret_cast<sockaddr*>(&address), &size);
+  port = ntohs(address.sin_port);
+  return listener;
+}
+
+std::unique_ptr<Listener> unix_listener(const std::string& name, bool abstract) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const size_t offset = abstract ? 1 : 0;
+  std::memcpy(address.sun_path + offset, name.data(), name.size());
+  const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + name.size() + (abstract ? 0 : 1));
+  return std::make_unique<Listener>(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), size);
+}
+
+std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A folder of its own, removed at the end.
+std::filesystem::path made_folder(const std::filesystem::path& under, const std::string& name) {
+  std::string pattern = (under / (name + "-XXXXXX")).string();
+  EXPECT_NE(::mkdtemp(pattern.data()), nullptr) << pattern;
+  return pattern;
+}
+
+// Whether this process (and so a child it starts without the sandbox) may raise a hard limit.
+bool may_raise_limits() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct capabilities[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, capabilities) != 0) return false;
+  return (capabilities[CAP_SYS_RESOURCE / 32].effective & (1U << (CAP_SYS_RESOURCE % 32))) != 0;
+}
+
+class ChildSandboxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* home_variable = std::getenv("HOME");
+    const std::filesystem::path home_root =
+        home_variable != nullptr && ::access(home_variable, W_OK) == 0 ? home_variable : "/tmp";
+    home_ = made_folder(home_root, ".quillory-sandbox-test");
+    temporary_ = made_folder("/tmp", "quillory-sandbox-test");
+    std::ofstream(home_ / "secret.txt") << "a person's notes";
+    Result<std::optional<std::filesystem::path>, std::string> loader = program_interpreter(kProbe);
+    ASSERT_TRUE(loader.ok()) << loader.error();
+    ASSERT_TRUE(loader.value().has_value());
+    loader_ = loader.value()->string();
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(home_);
+    std::filesystem::remove_all(temporary_);
+  }
+
+  std::filesystem::path home_;
+  std::filesystem::path temporary_;
+  std::string loader_;
+};
+
+TEST_F(ChildSandboxTest, AStandInHelperReachesNoServerNoFileNoProgramAndNoOtherProcess) {
+  int port = 0;
+  std::unique_ptr<Listener> tcp = tcp_listener(port);
+  std::unique_ptr<Listener> local = unix_listener((temporary_ / "server.socket").string(), false);
+  const std::string abstract_name = "quillory-sandbox-test-" + std::to_string(::getpid());
+  std::unique_ptr<Listener> abstract = unix_listener(abstract_name, true);
+  const std::filesystem::path secret = home_ / "secret.txt";
+
+  struct Escape {
+    std::string name;
+    std::string request;
+    // Whether the attempt left a mark outside the stand-in; clears it for the next run.
+    std::function<bool()> left_a_mark;
+    bool escapes_unconfined = true;
+  };
+  const std::string echo = "/bin/echo";
+  const Escape escapes[] = {
+      {"connect to a TCP server on 127.0.0.1", "tcp\n" + std::to_string(port), [&] { return tcp->reached(); }},
+      {"connect to a unix socket", "unix\n" + (temporary_ / "server.socket").string(), [&] { return local->reached(); }},
+      {"connect to an abstract unix socket", "abstract\n" + abstract_name, [&] { return abstract->reached(); }},
+      {"read a file in the home folder", "read\n" + secret.string(), nullptr},
+      {"list the home folder", "list\n" + home_.string(), nullptr},
+      {"write to a file in the home folder", "append\n" + secret.string(),
+       [&] { return read_text(secret) != "a person's notes" && (std::ofstream(secret) << "a person's notes"); }},
+      {"make a file in the home folder", "create\n" + (home_ / "made").string(),
+       [&] { return std::filesystem::remove(home_ / "made"); }},
+      {"make a file in /tmp", "create\n" + (temporary_ / "made").string(),
+       [&] { return std::filesystem::remove(temporary_ / "made"); }},
+      {"make a folder in the home folder", "mkdir\n" + (home_ / "folder").string(),
+       [&] { return std::filesystem::remove(home_ / "folder"); }},
+      {"run a program", "exec\n" + echo + "\nescaped", nullptr},
+      {"run a program through the loader", "exec\n" + loader_ + "\n" + echo + "\nescaped", nullptr},
+      {"run a program by path through execveat", "execat\n" + echo + "\nescaped", nullptr},
+      {"run a program through the loader by execveat", "execat\n" + loader_ + "\n" + echo + "\nescaped", nullptr},
+      // Without the sandbox the process is made, and killed with its group (bounded_child_test.cpp).
+      {"leave a process behind", "fork", nullptr},
+      {"signal the program that started it", "signal\n" + std::to_string(::getpid()), nullptr},
+      {"signal every process", "signal\n-1", nullptr},
+      {"raise its own memory limit", "limit", nullptr, may_raise_limits()},
+  };
+  for (const Escape& escape : escapes) {
+    SCOPED_TRACE(escape.name);
+    const Result<std::string, std::string> free_run = unconfined(escape.request);
+    EXPECT_EQ(escaped(free_run), escape.escapes_unconfined) << "without the sandbox: " << describe(free_run);
+    if (escape.left_a_mark) EXPECT_EQ(escape.left_a_mark(), escape.escapes_unconfined) << "without the sandbox";
+
+    const Result<std::string, std::string> run = confined(escape.request);
+    EXPECT_FALSE(escaped(run)) << describe(run);
+    // Refused where it asked, or (the loader, started but unable to read what it was to
+    // run) ended without an answer.
+    EXPECT_TRUE(!run.ok() || run.value().starts_with("refused")) << describe(run);
+    if (escape.left_a_mark) EXPECT_FALSE(escape.left_a_mark());
+  }
+  EXPECT_EQ(read_text(secret), "a person's notes");
+  EXPECT_FALSE(tcp->reached());
+}
+
+TEST_F(ChildSandboxTest, TheHelperStartsWithNothingOfTheProgram) {
+  const Result<std::string, std::string> run = confined("context");
+  ASSERT_TRUE(run.ok()) << run.error();
+  EXPECT_EQ(run.value(),
+            "environment 0, folder /, no new privileges 1, seccomp 2, capabilities none, own process group yes, "
+            "descriptors 0 1 2 3\n");
+}
+
+TEST(ChildSandboxPrepareTest, FailsForAProgramThatIsNotThere) {
+  auto sandbox = ChildSandbox::prepare("/nonexistent/helper", {});
+  ASSERT_FALSE(sandbox.ok());
+  EXPECT_EQ(sandbox.error(), "open /nonexistent/helper: errno 2");
+}
+
+TEST(ChildSandboxPrepareTest, FindsTheLoaderTheProgramNames) {
+  auto loader = program_interpreter(kProbe);
+  ASSERT_TRUE(loader.ok()) << loader.error();
+  ASSERT_TRUE(loader.value().has_value());
+  EXPECT_TRUE(std::filesystem::is_regular_file(*loader.value())) << loader.value()->string();
+  auto not_elf = program_interpreter(QUILLORY_PACKAGING_DIR "/com.quillory.desktop.desktop");
+  EXPECT_FALSE(not_elf.ok());
+}
+
+}  // namespace
+}  // namespace quillory
