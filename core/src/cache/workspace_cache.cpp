@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/os_error.h"
 #include "json/utf8.h"
+#include "model/queued_operation.h"
 
 namespace quillory {
 
@@ -42,9 +44,12 @@ constexpr const char* kSchemaTables =
 constexpr const char* kAddWorkspaceColumn =
     "ALTER TABLE pending_operations ADD COLUMN workspace_id TEXT NOT NULL DEFAULT ''";
 
-constexpr const char* kDropOlderQueuedRows =
-    "DELETE FROM pending_operations WHERE rowid NOT IN ( SELECT MAX(rowid) FROM"
-    " pending_operations GROUP BY workspace_id, entity_type, entity_id )";
+// The rows of a record that a newer row of it replaces: every one but the last inserted.
+constexpr std::string_view kSelectOlderQueuedRows =
+    "SELECT rowid, operation_json FROM pending_operations WHERE rowid NOT IN ( SELECT"
+    " MAX(rowid) FROM pending_operations GROUP BY workspace_id, entity_type, entity_id )";
+
+constexpr std::string_view kDeleteQueuedRow = "DELETE FROM pending_operations WHERE rowid = ?1";
 
 constexpr std::string_view kPutFormatVersion =
     "INSERT INTO cache_meta(key, value) VALUES('format_version', ?1) ON CONFLICT(key) DO UPDATE"
@@ -179,6 +184,33 @@ Result<sqlite::Connection, std::string> open_connection(const std::string& name)
   return connection;
 }
 
+// Of each record's queued rows only the last inserted is kept, and every row that cannot be
+// read: that one may be a later release's write, which a newer row of the record waits
+// behind rather than replaces.
+Status drop_older_queued_rows(sqlite::Connection& connection) {
+  std::vector<int64_t> older;
+  {
+    auto select = connection.prepare(kSelectOlderQueuedRows);
+    if (!select) return std::move(select).error();
+    while (true) {
+      auto row = select->step();
+      if (!row) return std::move(row).error();
+      if (!*row) break;
+      if (select->column_type(1) == sqlite::ColumnType::Text &&
+          parse_queued_operation_json(select->column_text(1)).ok()) {
+        older.push_back(select->column_int64(0));
+      }
+    }
+  }
+  for (int64_t rowid : older) {
+    auto remove = connection.prepare(kDeleteQueuedRow);
+    if (!remove) return std::move(remove).error();
+    if (Status s = remove->bind_int64(1, rowid); !s) return s;
+    if (Status s = remove->run(); !s) return s;
+  }
+  return {};
+}
+
 Result<bool> has_workspace_column(sqlite::Connection& connection) {
   auto info = connection.prepare("SELECT name FROM pragma_table_info('pending_operations')");
   if (!info) {
@@ -265,7 +297,7 @@ Status init_cache_schema(WorkspaceCache& cache) {
       return s;
     }
   }
-  if (Status s = db.exec(kDropOlderQueuedRows); !s) {
+  if (Status s = drop_older_queued_rows(db); !s) {
     return s;
   }
   auto put_version = db.prepare(kPutFormatVersion);
