@@ -115,7 +115,10 @@ Result<MutationResult<WorkspaceStatus>> create_workspace(std::string parent_path
 
   if (connected->replayed) announce_persistence(state, *connected->replayed);
   if (!saved.ok()) return CommandError::internal(saved.error());
-  return connected_status(state, utf8_lossy(root), workspace_id.to_string(), EntityCounts{});
+  MutationResult<WorkspaceStatus> status =
+      connected_status(state, utf8_lossy(root), workspace_id.to_string(), EntityCounts{});
+  warn_of_unreadable_queue(*connected, status);
+  return status;
 }
 
 Result<MutationResult<WorkspaceStatus>> initialize_workspace(std::string path, AppState& state) {
