@@ -109,11 +109,15 @@ int flush_folder(const std::filesystem::path& folder) {
   return result;
 }
 
-// mkdir -p with every folder it makes private to the user. Answers 0 or an errno value.
+// mkdir -p with every folder it makes private to the user. A folder found in place may be
+// one an earlier opening made before the flush that was to keep it failed; such an opening
+// stopped there, so only the deepest folder found can be one: the folder it is in is
+// flushed too, before anything is made below it. Answers 0 or an errno value.
 int create_private_directories(const std::filesystem::path& folder) {
   if (is_directory(folder.native())) {
-    return 0;
+    return flush_folder(folder.parent_path());
   }
+  std::optional<std::filesystem::path> found_in;
   std::filesystem::path prefix;
   for (const std::filesystem::path& part : folder) {
     prefix /= part;
@@ -121,6 +125,12 @@ int create_private_directories(const std::filesystem::path& folder) {
       continue;
     }
     if (::mkdir(prefix.c_str(), 0700) == 0) {
+      if (found_in) {
+        if (int err = flush_folder(*found_in); err != 0) {
+          return err;
+        }
+        found_in.reset();
+      }
       // Until the folder it was made in is flushed, a power cut may take the new folder,
       // and the queue kept in it, away again.
       if (int err = flush_folder(prefix.parent_path()); err != 0) {
@@ -135,8 +145,9 @@ int create_private_directories(const std::filesystem::path& folder) {
     if (!is_directory(prefix.native())) {
       return ENOTDIR;
     }
+    found_in = prefix.parent_path();
   }
-  return 0;
+  return found_in ? flush_folder(*found_in) : 0;
 }
 
 // Makes the database file before SQLite does, so that it is born 0600 (SQLite would make it
@@ -152,6 +163,10 @@ int prepare_private_file(const std::filesystem::path& path) {
   }
   if (errno != EEXIST) {
     return errno;
+  }
+  // Found in place: an earlier opening may have made it and failed to flush its folder.
+  if (int err = flush_folder(path.parent_path()); err != 0) {
+    return err;
   }
   fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
