@@ -1,6 +1,8 @@
 // The program that the flush trace test runs under strace: it writes through the real file
 // system what the workspace writes (a record created in a new folder, the record updated,
-// a tombstone in new folders, an attachment saved in a new folder and removed), each step
+// the same content written again, a tombstone in new folders, an attachment saved in a new
+// folder and removed) and what the program writes beside it (nested folders made by path,
+// the cache database opened in a new folder, then opened again where it is), each step
 // announced by a failing unlink of a name that says which step begins, so that the trace
 // can be cut into steps.
 //
@@ -15,8 +17,10 @@
 #include <iostream>
 #include <string>
 
+#include "cache/workspace_cache.h"
 #include "storage/attachments.h"
 #include "storage/file_system.h"
+#include "storage/folder_creation.h"
 #include "storage/path_components.h"
 #include "storage/workspace_paths.h"
 #include "workspace/entity_files.h"
@@ -62,6 +66,14 @@ int run(const std::string& folder) {
   if (!update.ok()) return fail("update", update.error().message);
   if (update->tag() != 1) return fail("update", "the record was not replaced");
 
+  // The content is already in place: nothing is written, but the file and then its folder
+  // are flushed, as an earlier try may have left them unflushed.
+  announce(folder, "unchanged");
+  Result<MutationOutcome> again = write_entity_file(
+      fs, *top, EntityType::Person, updated, WritePrecondition::matches(*update->version()));
+  if (!again.ok()) return fail("unchanged", again.error().message);
+  if (again->tag() != 2) return fail("unchanged", "the record was written again");
+
   announce(folder, "delete");
   Result<MutationOutcome> remove = write_tombstone_file(
       fs, *top, EntityType::Person, workspace_test::uuid(id), 1,
@@ -77,6 +89,21 @@ int run(const std::string& folder) {
   const std::string name = stored->relative_path.substr(kAttachmentFolderName.size() + 1);
   Status removed = remove_attachment_file(fs, *top, name);
   if (!removed.ok()) return fail("attachment-removal", removed.error().message);
+
+  announce(folder, "make-folder-all");
+  if (FsStatus made = make_folder_all(fs, join_path(folder, "settings/a/b")); !made.ok()) {
+    return fail("make-folder-all", made.error().text());
+  }
+
+  const std::string cache = join_path(folder, "cache/data/workspace-cache.sqlite3");
+  announce(folder, "cache-new");
+  if (Result<WorkspaceCache> opened = open_cache_file(cache); !opened.ok()) {
+    return fail("cache-new", opened.error().message);
+  }
+  announce(folder, "cache-found");
+  if (Result<WorkspaceCache> opened = open_cache_file(cache); !opened.ok()) {
+    return fail("cache-found", opened.error().message);
+  }
 
   announce(folder, "end");
   return 0;

@@ -1,7 +1,9 @@
 // The real file system's flushes reach the kernel, in the order that makes a write survive a
 // power cut: a new file's data is flushed before the rename that puts it in place, the
-// folder is flushed after the rename, after a new folder is made in it and after a file is
-// removed from it. The power-cut tests take a flush as done when the seam says so; this one
+// folder is flushed after the rename, after a new folder is made in it, after a file is
+// removed from it, and after a new file is made in it before any of its files is opened to
+// be written; a file found in place is flushed, then its folder; a folder or file found in
+// place has the folder it is in flushed. The power-cut tests take a flush as done when the seam says so; this one
 // runs a program that writes through the real file system under strace and reads the
 // system calls themselves, matched to the files and folders by their descriptors' paths.
 //
@@ -159,18 +161,61 @@ struct Expected {
   size_t folders_made;
   size_t renames;
   size_t removals;
+  // Files made in place (opened to be created, never there before).
+  size_t files_made = 0;
+  // Files found in place, flushed and then their folder.
+  size_t in_place_files = 0;
+  // Folders below the driver's own folder that the step must flush: where folders or files
+  // found in place are.
+  std::vector<std::string> flushed = {};
 };
 
 const std::vector<Expected> kExpected = {
     {"create", 1, 1, 0},            // people/, then the record
     {"update", 0, 1, 0},            // the record replaced
+    {"unchanged", 0, 0, 0, 0, 1},   // the record found as it would be written
     {"delete", 3, 1, 0},            // system/, tombstones/, person/, then the tombstone
     {"attachment-write", 1, 1, 0},  // attachments/, then the file
     {"attachment-removal", 0, 0, 1},
+    {"make-folder-all", 3, 0, 0},   // settings/, a/, b/ by path
+    {"cache-new", 2, 0, 0, 1},      // cache/, data/, then the database file
+    {"cache-found", 0, 0, 0, 0, 0, {"cache", "cache/data"}},
 };
 
+std::string parent_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// The folder a path argument names an entry of: the descriptor's folder for a relative
+// name, the name's own parent for an absolute one.
+std::string folder_of(const std::string& dir_arg, const std::string& name) {
+  if (name.starts_with("/")) return parent_of(name);
+  return fd_path(dir_arg);
+}
+
+bool is_flag_set(const std::string& flags, std::string_view flag) {
+  size_t at = 0;
+  while ((at = flags.find(flag, at)) != std::string::npos) {
+    const size_t end = at + flag.size();
+    if ((at == 0 || flags[at - 1] == '|') && (end == flags.size() || flags[end] == '|')) return true;
+    at = end;
+  }
+  return false;
+}
+
+// Whether the call opens a file of `folder` to create it if missing.
+bool opens_to_write_in(const Syscall& call, const std::string& folder) {
+  if (call.name != "openat" || call.args.size() < 3 || !is_flag_set(call.args[2], "O_CREAT")) {
+    return false;
+  }
+  return folder_of(call.args[0], unquote(call.args[1])) == folder;
+}
+
 // Every broken rule of the trace, one line each; none when the flushes are all there.
-std::vector<std::string> flush_faults(const std::vector<Step>& steps) {
+// `work` is the driver's own folder, which the expected flushes are named below.
+std::vector<std::string> flush_faults(const std::vector<Step>& steps, const std::string& work) {
   std::vector<std::string> faults;
   std::vector<std::string> names;
   for (const Step& step : steps) names.push_back(step.name);
@@ -183,12 +228,51 @@ std::vector<std::string> flush_faults(const std::vector<Step>& steps) {
   }
   for (size_t s = 0; s < kExpected.size(); ++s) {
     const Step& step = steps[s];
+    const Expected& expected = kExpected[s];
     const std::vector<Syscall>& calls = step.calls;
     size_t folders_made = 0;
     size_t renames = 0;
     size_t removals = 0;
+    size_t files_made = 0;
+    size_t in_place = 0;
+    // A change of `folder`'s entries at calls[i] must be followed by a flush of it.
+    auto flushed_after = [&](size_t i, const std::string& folder, const std::string& what) {
+      if (flushed(calls, i + 1, calls.size(), folder)) return;
+      faults.push_back(step.name + ": " + what + " is not followed by a flush of " + folder + ": " +
+                       calls[i].line);
+    };
     for (size_t i = 0; i < calls.size(); ++i) {
       const Syscall& call = calls[i];
+      if (call.args.empty()) continue;
+      if (call.name == "mkdir" && call.result == 0) {
+        ++folders_made;
+        const std::string path = unquote(call.args[0]);
+        flushed_after(i, parent_of(path), "the new folder " + path);
+        continue;
+      }
+      if (call.name == "openat" && call.result >= 0 && call.args.size() >= 3) {
+        if (!is_flag_set(call.args[2], "O_CREAT") || !is_flag_set(call.args[2], "O_EXCL")) continue;
+        ++files_made;
+        const std::string name = unquote(call.args[1]);
+        const std::string folder = folder_of(call.args[0], name);
+        // Its name is flushed into the folder before any file there is opened to be
+        // written again, the new one included.
+        size_t next = i + 1;
+        while (next < calls.size() && !opens_to_write_in(calls[next], folder)) ++next;
+        if (!flushed(calls, i + 1, next, folder)) {
+          faults.push_back(step.name + ": the new file " + name +
+                           " is not flushed into " + folder + " before the folder's next file is opened: " +
+                           call.line);
+        }
+        continue;
+      }
+      if (expected.in_place_files > 0 && is_flush(call) && call.result == 0) {
+        const std::string file = fd_path(call.args[0]);
+        if (!std::filesystem::is_regular_file(file)) continue;
+        ++in_place;
+        flushed_after(i, parent_of(file), "the flush of " + file + " found in place");
+        continue;
+      }
       if (call.result != 0 || call.args.size() < 2) continue;
       const std::string dir = fd_path(call.args[0]);
       const std::string name = unquote(call.args[1]);
@@ -199,30 +283,32 @@ std::vector<std::string> flush_faults(const std::vector<Step>& steps) {
           faults.push_back(step.name + ": " + to + " is renamed into place from a file never flushed: " +
                            call.line);
         }
-        if (!flushed(calls, i + 1, calls.size(), dir)) {
-          faults.push_back(step.name + ": the rename to " + to + " is not followed by a flush of " +
-                           dir + ": " + call.line);
-        }
+        flushed_after(i, dir, "the rename to " + to);
       } else if (call.name == "mkdirat") {
         ++folders_made;
-        if (!flushed(calls, i + 1, calls.size(), dir)) {
-          faults.push_back(step.name + ": the new folder " + dir + "/" + name +
-                           " is not followed by a flush of " + dir + ": " + call.line);
-        }
+        flushed_after(i, dir, "the new folder " + dir + "/" + name);
       } else if (call.name == "unlinkat") {
         ++removals;
-        if (!flushed(calls, i + 1, calls.size(), dir)) {
-          faults.push_back(step.name + ": the removal of " + dir + "/" + name +
-                           " is not followed by a flush of " + dir + ": " + call.line);
-        }
+        flushed_after(i, dir, "the removal of " + dir + "/" + name);
       }
     }
-    const Expected& expected = kExpected[s];
     if (folders_made < expected.folders_made || renames < expected.renames ||
-        removals < expected.removals) {
+        removals < expected.removals || files_made < expected.files_made) {
       faults.push_back(step.name + ": the trace shows " + std::to_string(folders_made) +
-                       " folders made, " + std::to_string(renames) + " renames and " +
-                       std::to_string(removals) + " removals, fewer than the step makes");
+                       " folders made, " + std::to_string(renames) + " renames, " +
+                       std::to_string(removals) + " removals and " + std::to_string(files_made) +
+                       " files made, fewer than the step makes");
+    }
+    if (in_place < expected.in_place_files) {
+      faults.push_back(step.name + ": " + std::to_string(in_place) + " of the " +
+                       std::to_string(expected.in_place_files) +
+                       " files found in place are flushed");
+    }
+    for (const std::string& folder : expected.flushed) {
+      const std::string path = work + "/" + folder;
+      if (!flushed(calls, 0, calls.size(), path)) {
+        faults.push_back(step.name + ": " + path + ", found in place, is not flushed");
+      }
     }
   }
   return faults;
@@ -261,8 +347,9 @@ TracedRun run_traced(const std::string& folder, const std::string& preload) {
   const std::string log = folder + "/driver.log";
   const std::string work = folder + "/driver";
   std::filesystem::create_directory(work);
-  std::vector<std::string> args = {"strace", "-f", "-qq", "-y", "-s", "4096",
-                                   "-e", "trace=fsync,fdatasync,rename,renameat,renameat2,unlinkat,mkdirat",
+  std::vector<std::string> args = {"strace", "-f", "-qq", "-y", "-s", "4096", "-e",
+                                   "trace=fsync,fdatasync,rename,renameat,renameat2,unlinkat,"
+                                   "mkdirat,mkdir,openat",
                                    "-e", "signal=none", "-o", trace};
   if (!preload.empty()) args.insert(args.end(), {"-E", "LD_PRELOAD=" + preload});
   args.insert(args.end(), {QUILLORY_FLUSH_TRACE_DRIVER, work});
@@ -319,7 +406,7 @@ TEST(FlushTraceTest, EveryWriteFlushesTheFileBeforeItsRenameAndTheFolderAfterIts
   const TracedRun run = run_traced(folder.path(), preload != nullptr ? preload : "");
   ASSERT_EQ(run.status, 0) << run.output;
   const std::vector<Step> steps = steps_of(parse_trace(run.trace));
-  const std::vector<std::string> faults = flush_faults(steps);
+  const std::vector<std::string> faults = flush_faults(steps, folder.path() + "/driver");
   EXPECT_TRUE(faults.empty()) << faults.size() << " flushes missing from the trace:" << lines(faults);
   size_t flushes = 0;
   for (const Step& step : steps) {
@@ -336,10 +423,12 @@ TEST(FlushTraceTest, FlushesThatNeverReachTheKernelAreFound) {
   ASSERT_FALSE(folder.path().empty());
   const TracedRun run = run_traced(folder.path(), QUILLORY_NOOP_FLUSH_SHIM);
   ASSERT_EQ(run.status, 0) << run.output;
-  const std::vector<std::string> faults = flush_faults(steps_of(parse_trace(run.trace)));
+  const std::vector<std::string> faults =
+      flush_faults(steps_of(parse_trace(run.trace)), folder.path() + "/driver");
   size_t changes = 0;
   for (const Expected& expected : kExpected) {
-    changes += expected.folders_made + 2 * expected.renames + expected.removals;
+    changes += expected.folders_made + 2 * expected.renames + expected.removals +
+               expected.files_made + expected.in_place_files + expected.flushed.size();
   }
   EXPECT_GE(faults.size(), changes) << lines(faults);
 }

@@ -11,9 +11,9 @@ namespace quillory {
 
 namespace {
 
-constexpr std::string_view kDeleteRowsOfRecord =
-    "DELETE FROM pending_operations WHERE workspace_id = ?1 AND entity_type = ?2 AND"
-    " entity_id = ?3";
+constexpr std::string_view kSelectRowsOfRecord =
+    "SELECT operation_id, operation_json FROM pending_operations WHERE workspace_id = ?1 AND"
+    " entity_type = ?2 AND entity_id = ?3";
 
 constexpr std::string_view kInsertRow =
     "INSERT INTO pending_operations( operation_id, entity_type, entity_id, expected_revision,"
@@ -96,6 +96,45 @@ Status bind_all(sqlite::Statement& statement, std::initializer_list<std::string_
   return {};
 }
 
+// The ids of the record's queued rows, readable ones and unreadable ones apart.
+struct RowsOfRecord {
+  std::vector<std::string> readable;
+  std::vector<std::string> unreadable;
+};
+
+Result<RowsOfRecord> rows_of_record(WorkspaceCache& cache, const std::string& workspace,
+                                    std::string_view entity_type, std::string_view entity_id) {
+  auto select = cache.connection().prepare(kSelectRowsOfRecord);
+  if (!select) return std::move(select).error();
+  if (Status s = bind_all(*select, {workspace, entity_type, entity_id}); !s) {
+    return std::move(s).error();
+  }
+  RowsOfRecord rows;
+  while (true) {
+    auto stepped = select->step();
+    if (!stepped) return std::move(stepped).error();
+    if (!*stepped) return rows;
+    const bool readable = select->column_type(1) == sqlite::ColumnType::Text &&
+                          parse_queued_operation_json(select->column_text(1)).ok();
+    (readable ? rows.readable : rows.unreadable).push_back(select->column_text(0));
+  }
+}
+
+// Deletes the record's rows that can be read. One that cannot is never dropped by a newer
+// write of its record: it may be a later release's write, which that release replays.
+Status delete_readable_rows_of_record(WorkspaceCache& cache, const std::string& workspace,
+                                      std::string_view entity_type, std::string_view entity_id) {
+  auto rows = rows_of_record(cache, workspace, entity_type, entity_id);
+  if (!rows) return std::move(rows).error();
+  for (const std::string& id : rows->readable) {
+    auto remove = cache.connection().prepare(kDeleteRow);
+    if (!remove) return std::move(remove).error();
+    if (Status s = bind_all(*remove, {workspace, id}); !s) return s;
+    if (Status s = remove->run(); !s) return s;
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<PendingOperationRow> encode_queued_operation(std::string operation_id,
@@ -139,14 +178,8 @@ Status put_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
   if (!transaction) {
     return std::move(transaction).error();
   }
-  auto remove = cache.connection().prepare(kDeleteRowsOfRecord);
-  if (!remove) {
-    return std::move(remove).error();
-  }
-  if (Status s = bind_all(*remove, {workspace, row.entity_type, row.entity_id}); !s) {
-    return s;
-  }
-  if (Status s = remove->run(); !s) {
+  if (Status s = delete_readable_rows_of_record(cache, workspace, row.entity_type, row.entity_id);
+      !s) {
     return s;
   }
   const std::string created_at = Timestamp::now().to_rfc3339_offset();
@@ -216,14 +249,14 @@ Status delete_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
 Status delete_pending_operations_of_record(WorkspaceCache& cache, const Uuid& workspace_id,
                                            std::string_view entity_type,
                                            std::string_view entity_id) {
-  auto remove = cache.connection().prepare(kDeleteRowsOfRecord);
-  if (!remove) {
-    return std::move(remove).error();
-  }
-  if (Status s = bind_all(*remove, {workspace_id.to_string(), entity_type, entity_id}); !s) {
-    return s;
-  }
-  return remove->run();
+  return delete_readable_rows_of_record(cache, workspace_id.to_string(), entity_type, entity_id);
+}
+
+Result<bool> held_by_unreadable_row(WorkspaceCache& cache, const Uuid& workspace_id,
+                                    std::string_view entity_type, std::string_view entity_id) {
+  auto rows = rows_of_record(cache, workspace_id.to_string(), entity_type, entity_id);
+  if (!rows) return std::move(rows).error();
+  return !rows->unreadable.empty();
 }
 
 Result<std::vector<QueuedOperationEntry>> list_queued_operations(WorkspaceCache& cache,

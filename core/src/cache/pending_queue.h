@@ -4,7 +4,9 @@
 // database until they are replayed. Rows belong to the workspace they were made for (the
 // manifest's workspace_id): every routine here reads or changes only that workspace's
 // rows, and rows of other workspaces stay as they are. One record of one workspace has at
-// most one row: a newer queued write replaces the older ones.
+// most one row that can be read: a newer queued write replaces the older ones. A row that
+// cannot be read (a later release's kind of write, a damaged text) is never replaced or
+// dropped: it stays before the newer row of its record, which waits behind it.
 
 #include <cstdint>
 #include <optional>
@@ -49,8 +51,8 @@ Result<PendingOperationRow> encode_queued_operation(std::string operation_id,
 // reader's detail (corrupt_data).
 Result<QueuedWorkspaceOperation> decode_pending_operation(const PendingOperationRow& row);
 
-// In one transaction: deletes the workspace's rows of the same record, stamps created_at
-// with the current time and inserts the row. On failure the queue is as before.
+// In one transaction: deletes the workspace's readable rows of the same record, stamps
+// created_at with the current time and inserts the row. On failure the queue is as before.
 Status put_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
                              const PendingOperationRow& row);
 // The workspace's rows in queue order: created_at, then operation_id.
@@ -58,11 +60,15 @@ Result<std::vector<PendingOperationRow>> select_pending_operations(WorkspaceCach
                                                                    const Uuid& workspace_id);
 Status delete_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
                                 std::string_view operation_id);
-// Deletes every queued row of one record of the workspace: a write of that record that
-// reached the folder makes them stale.
+// Deletes every readable queued row of one record of the workspace: a write of that record
+// that reached the folder makes them stale.
 Status delete_pending_operations_of_record(WorkspaceCache& cache, const Uuid& workspace_id,
                                            std::string_view entity_type,
                                            std::string_view entity_id);
+// Whether a row of the record cannot be read: every later write of the record waits behind
+// it in the queue.
+Result<bool> held_by_unreadable_row(WorkspaceCache& cache, const Uuid& workspace_id,
+                                    std::string_view entity_type, std::string_view entity_id);
 
 // One queued row with its decoded operation, or the decoding error of that row alone.
 struct QueuedOperationEntry {

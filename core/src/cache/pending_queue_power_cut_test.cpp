@@ -1,5 +1,6 @@
-// A write answered as queued survives a power cut at any later moment, and a row answered as
-// deleted (replayed, replaced, or made stale by a direct write) does not come back. SQLite's
+// A write answered as queued survives a power cut at any later moment, a row the queue
+// cannot read is never lost, and a row answered as deleted (replayed, replaced, or made
+// stale by a direct write) does not come back. SQLite's
 // own file calls go through a VFS shim that records every change to the cache's folder;
 // after each prefix of them, every state a cut there may leave (each unflushed folder change
 // kept or lost, each file's unflushed data lost, torn, zero-filled or whole; see
@@ -91,6 +92,10 @@ class QueueRun {
     rows_of_.erase(std::string(record));
   }
 
+  // A row that was queued before the record began and must stay queued at every cut: one
+  // the queue cannot read, which no put or drop of its record takes away.
+  void stays(const std::string& id) { expectations_.push_back({{id}, false, 0}); }
+
   const std::vector<Expectation>& expectations() const { return expectations_; }
 
  private:
@@ -122,8 +127,8 @@ struct CutReport {
 
 class QueuePowerCutTest : public TempFolder {
  protected:
-  // Puts three writes, replaces one, replays two and drops the last as stale, then checks
-  // every state after every cut.
+  // Puts three writes, replaces one, replays two and drops the last as stale, beside a row
+  // of the first record that cannot be read, then checks every state after every cut.
   CutReport run(const char* synchronous) {
     CutReport report;
     RealFileSystem real;
@@ -137,8 +142,11 @@ class QueuePowerCutTest : public TempFolder {
       EXPECT_TRUE(cache.ok()) << cache.error().message;
       if (!cache.ok()) return report;
       if (synchronous != nullptr) exec(*cache, synchronous);
+      insert_raw_row(*cache, kWorkspaceA, "unreadable", kPersonId, "9999-12-31T00:00:00+00:00",
+                     R"({"operation":"write_attachment_meta"})");
       recorder.restart();
       QueueRun queue(recorder, *cache);
+      queue.stays("unreadable");
       queue.put("op-1", kPersonId);
       queue.put("op-2", kOtherId);
       queue.put("op-3", kWriter);

@@ -188,11 +188,31 @@ TEST(PendingQueueTest, DeletingOneRecordLeavesOtherRecords) {
   WorkspaceCache cache = memory_cache();
   put(cache, kA, encoded("x", write_entity(kPersonId, WritePrecondition::absent())));
   put(cache, kA, encoded("y", write_entity(kOtherId, WritePrecondition::absent())));
-  insert_raw_row(cache, kWorkspaceA, "z", kPersonId, "t");  // an older duplicate
+  insert_raw_row(cache, kWorkspaceA, "z", kPersonId, "t", readable_json());  // an older duplicate
   ASSERT_TRUE(delete_pending_operations_of_record(cache, kA, "person", kPersonId).ok());
   EXPECT_EQ(ids(cache, kA), "y");
   ASSERT_TRUE(delete_pending_operations_of_record(cache, kA, "organization", kOtherId).ok());
   EXPECT_EQ(ids(cache, kA), "y");
+}
+
+// A row that cannot be read is never replaced or dropped by a newer write of its record,
+// which is put behind it; the record is held until the row can be read.
+TEST(PendingQueueTest, ARowThatCannotBeReadStaysAndHoldsItsRecord) {
+  WorkspaceCache cache = memory_cache();
+  insert_raw_row(cache, kWorkspaceA, "u", kPersonId, "2024-01-01T00:00:00+00:00",
+                 R"({"operation":"write_something_new"})");
+  Result<bool> held = held_by_unreadable_row(cache, kA, "person", kPersonId);
+  ASSERT_TRUE(held.ok());
+  EXPECT_TRUE(*held);
+  held = held_by_unreadable_row(cache, kA, "person", kOtherId);
+  ASSERT_TRUE(held.ok());
+  EXPECT_FALSE(*held);
+
+  put(cache, kA, encoded("b1", write_entity(kPersonId, WritePrecondition::absent())));
+  put(cache, kA, encoded("b2", write_entity(kPersonId, WritePrecondition::absent())));
+  EXPECT_EQ(ids(cache, kA), "u,b2");
+  ASSERT_TRUE(delete_pending_operations_of_record(cache, kA, "person", kPersonId).ok());
+  EXPECT_EQ(ids(cache, kA), "u");
 }
 
 TEST(PendingQueueTest, ListingDecodesEachRowOnItsOwn) {

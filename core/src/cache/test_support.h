@@ -100,6 +100,11 @@ inline std::string query_text(WorkspaceCache& cache, std::string_view sql) {
 }
 
 // A queue row written behind the routines' back, as an older run or a crash might leave it.
+// The compact text of a readable queued write of the person `id`.
+inline std::string readable_json(std::string_view id = kPersonId) {
+  return write_queued_operation_json(write_entity(id, WritePrecondition::absent()));
+}
+
 inline void insert_raw_row(WorkspaceCache& cache, std::string_view workspace,
                            std::string_view operation_id, std::string_view entity_id,
                            std::string_view created_at, std::string_view operation_json = "{}") {

@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/os_error.h"
 #include "json/utf8.h"
+#include "model/queued_operation.h"
 
 namespace quillory {
 
@@ -42,9 +44,12 @@ constexpr const char* kSchemaTables =
 constexpr const char* kAddWorkspaceColumn =
     "ALTER TABLE pending_operations ADD COLUMN workspace_id TEXT NOT NULL DEFAULT ''";
 
-constexpr const char* kDropOlderQueuedRows =
-    "DELETE FROM pending_operations WHERE rowid NOT IN ( SELECT MAX(rowid) FROM"
-    " pending_operations GROUP BY workspace_id, entity_type, entity_id )";
+// The rows of a record that a newer row of it replaces: every one but the last inserted.
+constexpr std::string_view kSelectOlderQueuedRows =
+    "SELECT rowid, operation_json FROM pending_operations WHERE rowid NOT IN ( SELECT"
+    " MAX(rowid) FROM pending_operations GROUP BY workspace_id, entity_type, entity_id )";
+
+constexpr std::string_view kDeleteQueuedRow = "DELETE FROM pending_operations WHERE rowid = ?1";
 
 constexpr std::string_view kPutFormatVersion =
     "INSERT INTO cache_meta(key, value) VALUES('format_version', ?1) ON CONFLICT(key) DO UPDATE"
@@ -104,11 +109,15 @@ int flush_folder(const std::filesystem::path& folder) {
   return result;
 }
 
-// mkdir -p with every folder it makes private to the user. Answers 0 or an errno value.
+// mkdir -p with every folder it makes private to the user. A folder found in place may be
+// one an earlier opening made before the flush that was to keep it failed; such an opening
+// stopped there, so only the deepest folder found can be one: the folder it is in is
+// flushed too, before anything is made below it. Answers 0 or an errno value.
 int create_private_directories(const std::filesystem::path& folder) {
   if (is_directory(folder.native())) {
-    return 0;
+    return flush_folder(folder.parent_path());
   }
+  std::optional<std::filesystem::path> found_in;
   std::filesystem::path prefix;
   for (const std::filesystem::path& part : folder) {
     prefix /= part;
@@ -116,6 +125,12 @@ int create_private_directories(const std::filesystem::path& folder) {
       continue;
     }
     if (::mkdir(prefix.c_str(), 0700) == 0) {
+      if (found_in) {
+        if (int err = flush_folder(*found_in); err != 0) {
+          return err;
+        }
+        found_in.reset();
+      }
       // Until the folder it was made in is flushed, a power cut may take the new folder,
       // and the queue kept in it, away again.
       if (int err = flush_folder(prefix.parent_path()); err != 0) {
@@ -130,8 +145,9 @@ int create_private_directories(const std::filesystem::path& folder) {
     if (!is_directory(prefix.native())) {
       return ENOTDIR;
     }
+    found_in = prefix.parent_path();
   }
-  return 0;
+  return found_in ? flush_folder(*found_in) : 0;
 }
 
 // Makes the database file before SQLite does, so that it is born 0600 (SQLite would make it
@@ -147,6 +163,10 @@ int prepare_private_file(const std::filesystem::path& path) {
   }
   if (errno != EEXIST) {
     return errno;
+  }
+  // Found in place: an earlier opening may have made it and failed to flush its folder.
+  if (int err = flush_folder(path.parent_path()); err != 0) {
+    return err;
   }
   fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
@@ -177,6 +197,33 @@ Result<sqlite::Connection, std::string> open_connection(const std::string& name)
     return connection.error_text();
   }
   return connection;
+}
+
+// Of each record's queued rows only the last inserted is kept, and every row that cannot be
+// read: that one may be a later release's write, which a newer row of the record waits
+// behind rather than replaces.
+Status drop_older_queued_rows(sqlite::Connection& connection) {
+  std::vector<int64_t> older;
+  {
+    auto select = connection.prepare(kSelectOlderQueuedRows);
+    if (!select) return std::move(select).error();
+    while (true) {
+      auto row = select->step();
+      if (!row) return std::move(row).error();
+      if (!*row) break;
+      if (select->column_type(1) == sqlite::ColumnType::Text &&
+          parse_queued_operation_json(select->column_text(1)).ok()) {
+        older.push_back(select->column_int64(0));
+      }
+    }
+  }
+  for (int64_t rowid : older) {
+    auto remove = connection.prepare(kDeleteQueuedRow);
+    if (!remove) return std::move(remove).error();
+    if (Status s = remove->bind_int64(1, rowid); !s) return s;
+    if (Status s = remove->run(); !s) return s;
+  }
+  return {};
 }
 
 Result<bool> has_workspace_column(sqlite::Connection& connection) {
@@ -265,7 +312,7 @@ Status init_cache_schema(WorkspaceCache& cache) {
       return s;
     }
   }
-  if (Status s = db.exec(kDropOlderQueuedRows); !s) {
+  if (Status s = drop_older_queued_rows(db); !s) {
     return s;
   }
   auto put_version = db.prepare(kPutFormatVersion);

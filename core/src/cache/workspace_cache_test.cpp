@@ -106,16 +106,36 @@ TEST_F(WorkspaceCacheFileTest, ReopeningKeepsOnlyTheNewestRowOfEachRecordPerWork
   {
     auto cache = open_cache_file(path);
     ASSERT_TRUE(cache.ok());
-    insert_raw_row(*cache, kWorkspaceA, "op1", kPersonId, "2024-01-01T00:00:00+00:00");
-    insert_raw_row(*cache, kWorkspaceA, "op2", kPersonId, "2023-01-01T00:00:00+00:00");
-    insert_raw_row(*cache, kWorkspaceB, "op3", kPersonId, "2024-01-01T00:00:00+00:00");
-    insert_raw_row(*cache, kWorkspaceA, "op4", kOtherId, "2024-01-01T00:00:00+00:00");
+    const std::string readable = readable_json();
+    insert_raw_row(*cache, kWorkspaceA, "op1", kPersonId, "2024-01-01T00:00:00+00:00", readable);
+    insert_raw_row(*cache, kWorkspaceA, "op2", kPersonId, "2023-01-01T00:00:00+00:00", readable);
+    insert_raw_row(*cache, kWorkspaceB, "op3", kPersonId, "2024-01-01T00:00:00+00:00", readable);
+    insert_raw_row(*cache, kWorkspaceA, "op4", kOtherId, "2024-01-01T00:00:00+00:00", readable);
   }
   auto cache = open_cache_file(path);
   ASSERT_TRUE(cache.ok());
   // op2 was inserted last, so it wins over op1 whatever its time; op3 is another
   // workspace's row of the same record and stays.
   EXPECT_EQ(all_operation_ids(*cache), "op2,op3,op4");
+}
+
+// A row that cannot be read may be a later release's write: a newer row of its record
+// waits behind it and does not replace it.
+TEST_F(WorkspaceCacheFileTest, ReopeningKeepsARowItCannotReadBesideTheNewerRowOfItsRecord) {
+  const auto path = root_ / std::string(kCacheFileName);
+  {
+    auto cache = open_cache_file(path);
+    ASSERT_TRUE(cache.ok());
+    insert_raw_row(*cache, kWorkspaceA, "later", kPersonId, "2024-01-01T00:00:00+00:00",
+                   R"({"operation":"write_something_new"})");
+    insert_raw_row(*cache, kWorkspaceA, "old", kPersonId, "2024-01-02T00:00:00+00:00",
+                   readable_json());
+    insert_raw_row(*cache, kWorkspaceA, "new", kPersonId, "2024-01-03T00:00:00+00:00",
+                   readable_json());
+  }
+  auto cache = open_cache_file(path);
+  ASSERT_TRUE(cache.ok());
+  EXPECT_EQ(all_operation_ids(*cache), "later,new");
 }
 
 TEST_F(WorkspaceCacheFileTest, AnOlderQueueTableGainsTheWorkspaceColumnWithoutLosingRows) {

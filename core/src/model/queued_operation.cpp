@@ -57,6 +57,10 @@ void write_tombstone(const WriteTombstoneOperation& op, std::string& out) {
   json::write_string(op.updated_by.to_string(), out);
   write_member_name("precondition", out);
   write_precondition_json(op.precondition, out);
+  if (op.remove_attachment) {
+    write_member_name("remove_attachment", out);
+    json::write_string(op.remove_attachment->to_string(), out);
+  }
   out += '}';
 }
 
@@ -172,6 +176,11 @@ Result<QueuedWorkspaceOperation, std::string> read_variant(const TaggedMembers& 
       {"updated_at", [&](const Value& v) { return read_time_field(v, op.updated_at); }},
       {"updated_by", [&](const Value& v) { return read_uuid(v, UuidText::Any, op.updated_by); }},
       {"precondition", [&](const Value& v) { return read_write_precondition(v, op.precondition); }},
+      {"remove_attachment",
+       [&](const Value& v) {
+         return read_uuid(v, UuidText::Canonical, op.remove_attachment.emplace());
+       },
+       false, true},
   };
   if (Fault fault = read_fields(tagged.members, slots)) return std::move(*fault);
   return QueuedWorkspaceOperation(std::move(op));

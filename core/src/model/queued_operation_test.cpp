@@ -194,6 +194,39 @@ TEST(QueuedOperation, ARemovalOfAnAttachmentReadsBackAndNamesItsFileCanonically)
   for (const auto& c : cases) EXPECT_EQ(error_of(c.text), c.expected) << c.name;
 }
 
+// A delete's file removal rides in its tombstone's row, after the members every earlier
+// reader knows: a text without it is a tombstone alone, as rows queued before it are, and
+// a reader that skips members it does not know still writes the tombstone.
+TEST(QueuedOperation, ATombstoneCarriesItsFilesRemovalAsALastMemberThatMayBeLeftOut) {
+  WriteTombstoneOperation with_file = tombstone_write();
+  with_file.remove_attachment = uuid(kBy);
+  const std::string text = write_queued_operation_json(with_file);
+  EXPECT_EQ(text, write_queued_operation_json(tombstone_write()).substr(
+                      0, write_queued_operation_json(tombstone_write()).size() - 1) +
+                      R"(,"remove_attachment":")" + kBy + R"("})");
+  auto read = parse_queued_operation_json(text);
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read.value(), QueuedWorkspaceOperation(with_file));
+  auto alone = parse_queued_operation_json(write_queued_operation_json(tombstone_write()));
+  ASSERT_TRUE(alone.ok()) << alone.error();
+  EXPECT_FALSE(std::get<WriteTombstoneOperation>(alone.value()).remove_attachment.has_value());
+  const std::string before = tombstone_text();
+  auto with = [&](const std::string& member) {
+    return before.substr(0, before.size() - 1) + R"(,"remove_attachment":)" + member + "}";
+  };
+  const Case cases[] = {
+      {"first member", R"({"remove_attachment":")" + kId + R"(",)" + before.substr(1),
+       "read: " + with("\"" + kId + "\"")},
+      {"upper case", with("\"0F8FAD5B-D9CB-469F-A165-70867728950E\""),
+       "UUID parsing failed: canonical UUID must use lowercase hyphenated text"},
+      {"a path", with("\"../secret\""), "UUID parsing failed: invalid character: found `.` at 0"},
+      {"null", with("null"), "invalid type: null, expected a formatted UUID string"},
+      {"twice", with("\"" + kId + "\",\"remove_attachment\":\"" + kId + "\""),
+       "duplicate field `remove_attachment`"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(error_of(c.text), c.expected) << c.name;
+}
+
 TEST(QueuedOperation, ReportsEveryFault) {
   const std::string deep = R"({"x":)" + std::string(127, '[');
   const Case cases[] = {

@@ -79,7 +79,7 @@ Fault read_fields(const json::Object& members, std::span<FieldSlot> slots) {
     }
   }
   for (const FieldSlot& slot : slots) {
-    if (!slot.seen) return missing_field_message(slot.key);
+    if (!slot.seen && !slot.optional) return missing_field_message(slot.key);
   }
   return std::nullopt;
 }

@@ -46,11 +46,13 @@ struct FieldSlot {
   std::string_view key;
   std::function<Fault(const json::Value&)> read;
   bool seen = false;
+  // A field a text may leave out: texts written before it existed have none.
+  bool optional = false;
 };
 
 // Reads the slots from members in text order: a slot's key met twice is a fault, other keys
 // are ignored, a failing read ends the reading, and afterwards the first slot never met, in
-// declared order, is reported missing.
+// declared order and not optional, is reported missing.
 Fault read_fields(const json::Object& members, std::span<FieldSlot> slots);
 
 }  // namespace quillory

@@ -1,10 +1,13 @@
 #include "workspace/pending_replay.h"
 
+#include <set>
 #include <utility>
 
 #include "storage/attachments.h"
 #include "storage/path_components.h"
+#include "workspace/attachment_names.h"
 #include "workspace/entity_files.h"
+#include "workspace/scan.h"
 #include "workspace/tombstones.h"
 
 namespace quillory {
@@ -13,24 +16,61 @@ namespace {
 
 CommandError queued_conflict() { return CommandError::conflict(std::string(kQueuedConflictMessage)); }
 
-}  // namespace
+std::string kept_file_warning(const std::string& name) {
+  return "附件仍被其他档案引用，未删除：" + std::string(kAttachmentFolderName) + "/" + name;
+}
 
-Result<MutationOutcome> apply_queued_operation(FileSystem& fs, const FolderHandle& root,
-                                               const QueuedWorkspaceOperation& operation) {
-  if (const auto* write = std::get_if<WriteEntityOperation>(&operation)) {
-    return write_entity_file(fs, root, write->kind, write->mutation, write->precondition);
-  }
-  if (const auto* tombstone = std::get_if<WriteTombstoneOperation>(&operation)) {
-    return write_tombstone_file(fs, root, tombstone->kind, tombstone->entity_id,
-                                tombstone->revision, tombstone->updated_at, tombstone->updated_by,
-                                tombstone->precondition);
-  }
-  const std::string name = std::get<RemoveAttachmentOperation>(operation).name.to_string();
+// Removes the file unless a live archive other than `except` names it; answers the
+// warning of a kept file. A removal that is not flushed, or a check that cannot tell, fails.
+Result<std::optional<std::string>> remove_unless_named(FileSystem& fs, const FolderHandle& root,
+                                                       const Uuid& file,
+                                                       const std::optional<Uuid>& except,
+                                                       const AttachmentCheck& named) {
+  Result<bool> in_use = named(file, except);
+  if (!in_use.ok()) return std::move(in_use).error();
+  const std::string name = file.to_string();
+  if (*in_use) return std::optional<std::string>(kept_file_warning(name));
   if (Status removed = remove_attachment_file(fs, root, name); !removed.ok()) {
     return std::move(removed).error();
   }
-  return MutationOutcome::updated(
-      join_path(join_path(root.path(), kAttachmentFolderName), name), EntityVersion{});
+  return std::optional<std::string>();
+}
+
+}  // namespace
+
+Result<AppliedOperation> apply_queued_operation(FileSystem& fs, const FolderHandle& root,
+                                                const QueuedWorkspaceOperation& operation,
+                                                const AttachmentCheck& named) {
+  if (const auto* write = std::get_if<WriteEntityOperation>(&operation)) {
+    Result<MutationOutcome> written =
+        write_entity_file(fs, root, write->kind, write->mutation, write->precondition);
+    if (!written.ok()) return std::move(written).error();
+    return AppliedOperation{std::move(written).value(), std::nullopt};
+  }
+  if (const auto* tombstone = std::get_if<WriteTombstoneOperation>(&operation)) {
+    Result<MutationOutcome> written = write_tombstone_file(
+        fs, root, tombstone->kind, tombstone->entity_id, tombstone->revision,
+        tombstone->updated_at, tombstone->updated_by, tombstone->precondition);
+    if (!written.ok()) return std::move(written).error();
+    // The file goes only once the record is deleted in the folder: after a conflict the
+    // record may live on and still name it.
+    if (!tombstone->remove_attachment || written->is_conflict()) {
+      return AppliedOperation{std::move(written).value(), std::nullopt};
+    }
+    Result<std::optional<std::string>> removed = remove_unless_named(
+        fs, root, *tombstone->remove_attachment, tombstone->entity_id, named);
+    if (!removed.ok()) return std::move(removed).error();
+    return AppliedOperation{std::move(written).value(), std::move(removed).value()};
+  }
+  const Uuid& file = std::get<RemoveAttachmentOperation>(operation).name;
+  Result<std::optional<std::string>> removed =
+      remove_unless_named(fs, root, file, std::nullopt, named);
+  if (!removed.ok()) return std::move(removed).error();
+  return AppliedOperation{
+      MutationOutcome::updated(
+          join_path(join_path(root.path(), kAttachmentFolderName), file.to_string()),
+          EntityVersion{}),
+      std::move(removed).value()};
 }
 
 namespace {
@@ -42,17 +82,40 @@ Result<FolderHandle> open_root(FileSystem& fs, std::string_view root) {
   return CommandError::unavailable("工作区不可访问：" + top.error().text());
 }
 
-Result<MutationOutcome> apply_at(FileSystem& fs, const Result<FolderHandle>& root,
-                                 const QueuedWorkspaceOperation& operation) {
+// For the path forms: the archives the folder holds, from a scan of it.
+AttachmentCheck scanned_check(FileSystem& fs, std::string_view root) {
+  return [&fs, root = std::string(root)](const Uuid& name,
+                                         const std::optional<Uuid>& except) -> Result<bool> {
+    Result<WorkspaceSnapshot> scanned = scan_workspace(fs, root);
+    if (!scanned.ok()) return attachment_use_unknown(scanned.error().message);
+    return archive_names_attachment(*scanned, name, except);
+  };
+}
+
+Result<AppliedOperation> apply_at(FileSystem& fs, const Result<FolderHandle>& root,
+                                  const QueuedWorkspaceOperation& operation,
+                                  const AttachmentCheck& named) {
   if (!root.ok()) return root.error();
-  return apply_queued_operation(fs, *root, operation);
+  return apply_queued_operation(fs, *root, operation, named);
+}
+
+// The record of a queued row, as its entity columns name it.
+using RecordKey = std::pair<std::string, std::string>;
+RecordKey record_of(const PendingOperationRow& row) { return {row.entity_type, row.entity_id}; }
+
+Result<WorkspaceWriteResult> queued(WorkspaceCache& cache, const Uuid& workspace_id,
+                                    const PendingOperationRow& row) {
+  if (Status put = put_pending_operation(cache, workspace_id, row); !put) {
+    return std::move(put).error();
+  }
+  return WorkspaceWriteResult{WorkspaceWriteResult::Queued{row.operation_id}};
 }
 
 Result<WorkspaceWriteResult> settle(WorkspaceCache& cache, const Uuid& workspace_id,
                                     const PendingOperationRow& row,
-                                    Result<MutationOutcome> written) {
+                                    Result<AppliedOperation> written) {
   if (written.ok()) {
-    if (written->is_conflict()) return queued_conflict();
+    if (written->outcome.is_conflict()) return queued_conflict();
     // An older queued write of this record would otherwise still be laid over the new
     // file in every snapshot, and its replay would conflict with the write just made.
     if (Status dropped = delete_pending_operations_of_record(cache, workspace_id,
@@ -60,38 +123,12 @@ Result<WorkspaceWriteResult> settle(WorkspaceCache& cache, const Uuid& workspace
         !dropped) {
       return std::move(dropped).error();
     }
-    return WorkspaceWriteResult{WorkspaceWriteResult::Applied{std::move(written).value()}};
+    WorkspaceWriteResult result{WorkspaceWriteResult::Applied{std::move(written->outcome)}};
+    if (written->warning) result.warnings.push_back(std::move(*written->warning));
+    return result;
   }
   if (written.error().code != ErrorCode::WorkspaceUnavailable) return std::move(written).error();
-  if (Status queued = put_pending_operation(cache, workspace_id, row); !queued) {
-    return std::move(queued).error();
-  }
-  return WorkspaceWriteResult{WorkspaceWriteResult::Queued{row.operation_id}};
-}
-
-Result<RetryReport> replay(FileSystem& fs, WorkspaceCache& cache, const Uuid& workspace_id,
-                           const Result<FolderHandle>& root) {
-  auto entries = list_queued_operations(cache, workspace_id);
-  if (!entries.ok()) return std::move(entries).error();
-  RetryReport report;
-  for (QueuedOperationEntry& entry : *entries) {
-    if (!entry.operation.ok()) return std::move(entry.operation).error();
-    Result<MutationOutcome> written = apply_at(fs, root, *entry.operation);
-    if (!written.ok()) {
-      if (written.error().code != ErrorCode::WorkspaceUnavailable) {
-        return std::move(written).error();
-      }
-      report.still_pending.push_back(std::move(entry.row.operation_id));
-      continue;
-    }
-    if (written->is_conflict()) return queued_conflict();
-    if (Status dropped = delete_pending_operation(cache, workspace_id, entry.row.operation_id);
-        !dropped) {
-      return std::move(dropped).error();
-    }
-    report.committed.push_back(std::move(entry.row.operation_id));
-  }
-  return report;
+  return queued(cache, workspace_id, row);
 }
 
 }  // namespace
@@ -100,19 +137,58 @@ Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cach
                                             const Uuid& workspace_id,
                                             const PendingOperationRow& row,
                                             const Result<FolderHandle>& root,
-                                            const QueuedWorkspaceOperation& operation) {
-  return settle(cache, workspace_id, row, apply_at(fs, root, operation));
+                                            const QueuedWorkspaceOperation& operation,
+                                            const AttachmentCheck& named) {
+  // A row of the record that cannot be read may be a later release's write of it, made
+  // before this one: this write waits behind it rather than overtake it.
+  Result<bool> held = held_by_unreadable_row(cache, workspace_id, row.entity_type, row.entity_id);
+  if (!held.ok()) return std::move(held).error();
+  if (*held) return queued(cache, workspace_id, row);
+  return settle(cache, workspace_id, row, apply_at(fs, root, operation, named));
 }
 
 Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cache,
                                              const Uuid& workspace_id,
-                                             const Result<FolderHandle>& root) {
-  return replay(fs, cache, workspace_id, root);
+                                             const Result<FolderHandle>& root,
+                                             const AttachmentCheck& named) {
+  auto entries = list_queued_operations(cache, workspace_id);
+  if (!entries.ok()) return std::move(entries).error();
+  RetryReport report;
+  // Records with a row that cannot be read: their later rows wait behind it.
+  std::set<RecordKey> held;
+  for (QueuedOperationEntry& entry : *entries) {
+    if (held.contains(record_of(entry.row))) {
+      report.still_pending.push_back(std::move(entry.row.operation_id));
+      continue;
+    }
+    if (!entry.operation.ok()) {
+      held.insert(record_of(entry.row));
+      report.unreadable.push_back(entry.row.operation_id);
+      report.still_pending.push_back(std::move(entry.row.operation_id));
+      continue;
+    }
+    Result<AppliedOperation> written = apply_at(fs, root, *entry.operation, named);
+    if (!written.ok()) {
+      if (written.error().code != ErrorCode::WorkspaceUnavailable) {
+        return std::move(written).error();
+      }
+      report.still_pending.push_back(std::move(entry.row.operation_id));
+      continue;
+    }
+    if (written->outcome.is_conflict()) return queued_conflict();
+    if (Status dropped = delete_pending_operation(cache, workspace_id, entry.row.operation_id);
+        !dropped) {
+      return std::move(dropped).error();
+    }
+    if (written->warning) report.warnings.push_back(std::move(*written->warning));
+    report.committed.push_back(std::move(entry.row.operation_id));
+  }
+  return report;
 }
 
-Result<MutationOutcome> apply_queued_operation(FileSystem& fs, std::string_view root,
-                                               const QueuedWorkspaceOperation& operation) {
-  return apply_at(fs, open_root(fs, root), operation);
+Result<AppliedOperation> apply_queued_operation(FileSystem& fs, std::string_view root,
+                                                const QueuedWorkspaceOperation& operation) {
+  return apply_at(fs, open_root(fs, root), operation, scanned_check(fs, root));
 }
 
 Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cache,
@@ -120,12 +196,14 @@ Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cach
                                             const PendingOperationRow& row,
                                             std::string_view root,
                                             const QueuedWorkspaceOperation& operation) {
-  return settle(cache, workspace_id, row, apply_at(fs, open_root(fs, root), operation));
+  return apply_or_queue(fs, cache, workspace_id, row, open_root(fs, root), operation,
+                        scanned_check(fs, root));
 }
 
 Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cache,
                                              const Uuid& workspace_id, std::string_view root) {
-  return replay(fs, cache, workspace_id, open_root(fs, root));
+  return flush_pending_operations(fs, cache, workspace_id, open_root(fs, root),
+                                  scanned_check(fs, root));
 }
 
 }  // namespace quillory

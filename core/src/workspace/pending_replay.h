@@ -5,6 +5,9 @@
 // order, each write under its own precondition. Everything here runs under the workspace
 // service lock and touches only the rows of the connected workspace.
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/result.h"
@@ -20,17 +23,37 @@ namespace quillory {
 
 inline constexpr std::string_view kQueuedConflictMessage = "待提交操作与当前 Workspace 版本冲突。";
 
+// Whether a live archive other than `except` names the attachment file `name` in the
+// workspace now (archive_names_attachment over what the folder holds, with the queued
+// writes laid over it); an error when that cannot be told now. Asked before every removal
+// of a file, when it is first tried and at every replay.
+using AttachmentCheck =
+    std::function<Result<bool>(const Uuid& name, const std::optional<Uuid>& except)>;
+
+// What running one operation against the folder did.
+struct AppliedOperation {
+  MutationOutcome outcome;
+  // A file the operation was to remove and kept because a live archive names it.
+  std::optional<std::string> warning;
+};
+
 // Runs one write against the folder: the entity file or the tombstone, under the
-// operation's precondition, or the removal of an attachment file, which answers Updated
-// with the file's path and no version once the removal is flushed.
+// operation's precondition; a tombstone that carries its record's file then removes the
+// file once the tombstone is in the folder, unless a live archive names it. A removal of
+// an attachment file alone answers Updated with the file's path and no version once the
+// removal is flushed. A removal that is not done and flushed fails the whole operation,
+// so that it stays queued (or is queued) and is tried again.
 // `root` is the workspace root, open: the write lands in the folder it names.
-Result<MutationOutcome> apply_queued_operation(FileSystem& fs, const FolderHandle& root,
-                                               const QueuedWorkspaceOperation& operation);
+Result<AppliedOperation> apply_queued_operation(FileSystem& fs, const FolderHandle& root,
+                                                const QueuedWorkspaceOperation& operation,
+                                                const AttachmentCheck& named);
 
 // Tries the write; when the folder is unavailable, queues `row` (replacing the record's
 // older rows) and answers Queued. A write that reached the folder removes the record's
-// older queued rows, which it supersedes. A conflict answers "待提交操作与当前 Workspace
-// 版本冲突。" (conflict); other failures are answered unchanged and nothing is queued.
+// older queued rows, which it supersedes. A record with a queued row that cannot be read
+// is not written: the write is queued behind that row. A conflict answers "待提交操作与
+// 当前 Workspace 版本冲突。" (conflict); other failures are answered unchanged and nothing
+// is queued.
 //
 // `root` is the workspace root, open, or why it cannot be reached now
 // (workspace_unavailable): then the write is queued without being tried, since the folder
@@ -39,21 +62,26 @@ Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cach
                                             const Uuid& workspace_id,
                                             const PendingOperationRow& row,
                                             const Result<FolderHandle>& root,
-                                            const QueuedWorkspaceOperation& operation);
+                                            const QueuedWorkspaceOperation& operation,
+                                            const AttachmentCheck& named);
 
 // Replays the workspace's queue in order. A write that reached the folder (or found it
 // already equal) leaves the queue; one that still cannot reach it stays and is listed as
-// pending. A conflict, an undecodable row or any other failure stops the replay and is the
-// whole answer; rows replayed before it stay replayed.
+// pending. A row that cannot be read stays, is listed as pending and as unreadable, and
+// holds back the later rows of its own record (its entity columns say which), which stay
+// pending too; every other row is replayed. A conflict or any other failure stops the
+// replay and is the whole answer; rows replayed before it stay replayed.
 // `root` as for apply_or_queue: a root out of reach leaves every row pending.
 Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cache,
                                              const Uuid& workspace_id,
-                                             const Result<FolderHandle>& root);
+                                             const Result<FolderHandle>& root,
+                                             const AttachmentCheck& named);
 
 // The three above for the canonical root path, opened without following a link; a root
 // that cannot be opened fails each write as unavailable, as an unreachable folder does.
-Result<MutationOutcome> apply_queued_operation(FileSystem& fs, std::string_view root,
-                                               const QueuedWorkspaceOperation& operation);
+// Whether an archive names a file is asked of a scan of the folder alone.
+Result<AppliedOperation> apply_queued_operation(FileSystem& fs, std::string_view root,
+                                                const QueuedWorkspaceOperation& operation);
 Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cache,
                                             const Uuid& workspace_id,
                                             const PendingOperationRow& row,

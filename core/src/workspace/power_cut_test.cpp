@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <iostream>
@@ -22,6 +23,8 @@
 #include <vector>
 
 #include "cache/recording_vfs_test_support.h"
+#include "cache/test_support.h"
+#include "cache/workspace_cache.h"
 #include "storage/attachments.h"
 #include "storage/content_hash.h"
 #include "storage/fault_file_system.h"
@@ -51,14 +54,17 @@ struct Promise {
     Either,     // the file holds exactly `bytes` or exactly `other`: a replacement under way
     Gone,       // nothing has this path
     Queued,     // the operation is in the queue, or `path` holds what it writes (`writes`)
+                // and nothing has the path `gone` (when given): a file it removes
+    InQueue,    // the operation is in the queue, whatever else happens
   };
   Kind kind;
   std::string path;  // below the workspace root
   uint64_t revision = 0;
   std::string bytes;
   std::string other;
-  std::string operation_id;    // Queued
+  std::string operation_id;    // Queued, InQueue
   Kind writes = Kind::Record;  // Queued: Record or Tombstone
+  std::string gone;            // Queued: a path the operation removes, if any
 
   static Promise of(Kind kind, std::string path, std::string bytes = {}, std::string other = {}) {
     Promise promise;
@@ -83,8 +89,12 @@ constexpr size_t kForever = std::numeric_limits<size_t>::max();
 class WriteRun {
  public:
   WriteRun(WorkspaceService& service, PowerCutFileSystem& recorder, FaultFileSystem& faults,
-           std::string root)
-      : service(service), recorder(recorder), faults(faults), root(std::move(root)) {}
+           std::string root, std::string cache)
+      : service(service),
+        recorder(recorder),
+        faults(faults),
+        root(std::move(root)),
+        cache(std::move(cache)) {}
 
   size_t now() const { return recorder.change_count(); }
 
@@ -123,12 +133,13 @@ class WriteRun {
     keep(Promise::of(Promise::Kind::Bytes, promise.path, *written), now());
   }
 
-  // A write was answered as queued under `id`.
-  void queued(const std::string& id, const Promise& promise) {
+  // A write was answered as queued under `id`; it removes the file `gone`, if any.
+  void queued(const std::string& id, const Promise& promise, std::string gone = {}) {
     Promise in_queue = promise;
     in_queue.kind = Promise::Kind::Queued;
     in_queue.operation_id = id;
     in_queue.writes = promise.kind;
+    in_queue.gone = std::move(gone);
     keep(in_queue, now());
   }
 
@@ -139,8 +150,11 @@ class WriteRun {
   WorkspaceService& service;
   PowerCutFileSystem& recorder;
   FaultFileSystem& faults;
-  std::string root;  // canonical
+  std::string root;   // canonical
+  std::string cache;  // the cache database file
   std::vector<Due> due;
+  // The relative path of the attachment the last archive_with_file step saved.
+  std::string attachment;
 };
 
 using Step = std::function<void(WriteRun&)>;
@@ -156,12 +170,13 @@ Promise record_promise(std::string_view id, uint64_t revision) {
   return promise;
 }
 
-std::string tombstone_path(std::string_view id) {
-  return "system/tombstones/person/" + std::string(id) + ".json";
+std::string tombstone_path(std::string_view id, EntityType kind = EntityType::Person) {
+  return "system/tombstones/" + std::string(entity_type_name(kind)) + "/" + std::string(id) +
+         ".json";
 }
 
-Promise tombstone_promise(std::string_view id) {
-  return Promise::of(Promise::Kind::Tombstone, tombstone_path(id));
+Promise tombstone_promise(std::string_view id, EntityType kind = EntityType::Person) {
+  return Promise::of(Promise::Kind::Tombstone, tombstone_path(id, kind));
 }
 
 // A write through the service that must reach the folder at once.
@@ -340,6 +355,92 @@ Step tombstone_flush_failed(std::string_view id, uint64_t revision, Then then) {
   };
 }
 
+// An attachment saved, then an archive that names it.
+Step archive_with_file(std::string_view id, std::string bytes) {
+  return [id = std::string(id), bytes = std::move(bytes)](WriteRun& run) {
+    Result<StoredAttachment> stored = run.service.with_workspace_folder(
+        [&](FileSystem& fs, const FolderHandle& root) { return save_attachment(fs, root, bytes); });
+    ASSERT_TRUE(stored.ok()) << stored.error().message;
+    run.answered(Promise::of(Promise::Kind::Bytes, stored->relative_path, bytes), run.now(),
+                 std::nullopt);
+    run.attachment = stored->relative_path;
+    WriteEntityOperation archive;
+    archive.kind = EntityType::Archive;
+    archive.mutation = workspace_test::setting(
+        envelope("archive", id, 1), {{"stored_path", json::Value(stored->relative_path)}});
+    archive.precondition = WritePrecondition::absent();
+    Promise promise = Promise::of(Promise::Kind::Record, record_path(EntityType::Archive, id));
+    promise.revision = 1;
+    write(archive, promise)(run);
+  };
+}
+
+// How the delete of an archive with its file reaches the folder.
+enum class Delete : uint8_t {
+  Direct,             // at once
+  Queued,             // queued while the folder refuses new files, then replayed
+  RemovalNotFlushed,  // the tombstone at once, the file's removal not flushed: queued, replayed
+};
+
+// Deletes the archive with the file the last archive_with_file step saved.
+Step delete_archive_with_its_file(std::string_view id, Delete how) {
+  return [id = std::string(id), how](WriteRun& run) {
+    ASSERT_FALSE(run.attachment.empty());
+    const std::string file = run.attachment;
+    const Promise tombstone = tombstone_promise(id, EntityType::Archive);
+    const QueuedWorkspaceOperation operation =
+        delete_archive_with_file(id, file.substr(kAttachmentFolderName.size() + 1));
+    run.changing(file);
+    if (how == Delete::Direct) {
+      write(operation, tombstone)(run);
+      run.keep(Promise::of(Promise::Kind::Gone, file), run.now());
+      return;
+    }
+    if (how == Delete::Queued) {
+      run.faults.fail_always(FsOp::WriteNewFile, ENOSPC);
+    } else {
+      run.faults.fail_once(FsOp::SyncDir, EIO, path_is(run.at_root("attachments")));
+    }
+    Result<WorkspaceWriteResult> written = run.service.apply_workspace_mutation(operation);
+    run.faults.clear_faults();
+    ASSERT_TRUE(written.ok()) << written.error().message;
+    ASSERT_TRUE(written->is_queued());
+    const std::string queued_id = std::get<WorkspaceWriteResult::Queued>(written->value).operation_id;
+    run.queued(queued_id, tombstone, file);
+    replay(run, {queued_id});
+    run.answered(tombstone, run.now(), std::nullopt);
+    run.keep(Promise::of(Promise::Kind::Gone, file), run.now());
+  };
+}
+
+// A row of another release's kind of write for the record `id`, put into the queue by hand:
+// it stays there whatever is replayed around it.
+Step unreadable_row(std::string id_of_row, std::string_view record) {
+  return [id_of_row = std::move(id_of_row), record = std::string(record)](WriteRun& run) {
+    {
+      Result<WorkspaceCache> cache = open_cache_file(run.cache);
+      ASSERT_TRUE(cache.ok()) << cache.error().message;
+      cache_test::insert_raw_row(*cache, kWorkspaceA, id_of_row, record,
+                                 "2000-01-01T00:00:00+00:00",
+                                 R"({"operation":"write_attachment_meta"})");
+    }
+    Promise stays;
+    stays.kind = Promise::Kind::InQueue;
+    stays.operation_id = id_of_row;
+    run.keep(stays, run.now());
+  };
+}
+
+// A write of a record whose queued row cannot be read: it is queued behind that row.
+Step queued_behind(QueuedWorkspaceOperation operation, Promise promise) {
+  return [operation = std::move(operation), promise = std::move(promise)](WriteRun& run) {
+    Result<WorkspaceWriteResult> written = run.service.apply_workspace_mutation(operation);
+    ASSERT_TRUE(written.ok()) << written.error().message;
+    ASSERT_TRUE(written->is_queued());
+    run.queued(std::get<WorkspaceWriteResult::Queued>(written->value).operation_id, promise);
+  };
+}
+
 const std::vector<WritePath>& write_paths() {
   static const std::vector<WritePath> paths = {
       {"create into a new folder", {create(kAda, "Ada")}},
@@ -378,6 +479,21 @@ const std::vector<WritePath>& write_paths() {
        {attachment_after_failed_folder_flush("private bytes")}},
       {"attachment removal finds the file gone after a failed flush",
        {attachment_removed_after_failed_flush("private bytes")}},
+      // A delete takes its archive's file along in the same queue row.
+      {"archive deleted with its file",
+       {archive_with_file(kAcme, "private bytes"),
+        delete_archive_with_its_file(kAcme, Delete::Direct)}},
+      {"archive delete queued with its file, replayed",
+       {archive_with_file(kAcme, "private bytes"),
+        delete_archive_with_its_file(kAcme, Delete::Queued)}},
+      {"archive file removal not flushed, queued with the delete, replayed",
+       {archive_with_file(kAcme, "private bytes"),
+        delete_archive_with_its_file(kAcme, Delete::RemovalNotFlushed)}},
+      {"a row the queue cannot read stays while the others replay",
+       {unreadable_row("unreadable", kAcme),
+        queued_then_replayed({{create_person(kAda, "queued Ada"), record_promise(kAda, 1)},
+                              {create_person(kBob, "queued Bob"), record_promise(kBob, 1)}}),
+        queued_behind(create_person(kAcme, "Acme"), record_promise(kAcme, 1))}},
   };
   return paths;
 }
@@ -397,7 +513,9 @@ std::optional<std::string> broken(const std::string& root, const std::set<std::s
       return std::nullopt;
     }
     case Promise::Kind::Tombstone: {
-      Result<Uuid> id = parse_tombstone_file(real, root, join_path(root, promise.path), "person");
+      // "system/tombstones/<kind>/<id>.json"
+      const std::string kind = std::filesystem::path(promise.path).parent_path().filename();
+      Result<Uuid> id = parse_tombstone_file(real, root, join_path(root, promise.path), kind);
       if (!id.ok()) return promise.path + ": " + id.error().message + " (the deleted record is back)";
       return std::nullopt;
     }
@@ -421,7 +539,17 @@ std::optional<std::string> broken(const std::string& root, const std::set<std::s
       if (std::optional<std::string> missing = broken(root, queue, written)) {
         return "queued write neither in the queue nor in the folder: " + *missing;
       }
+      if (!promise.gone.empty()) {
+        if (std::optional<std::string> back =
+                broken(root, queue, Promise::of(Promise::Kind::Gone, promise.gone))) {
+          return "queued removal neither in the queue nor done: " + *back;
+        }
+      }
       return std::nullopt;
+    }
+    case Promise::Kind::InQueue: {
+      if (queue.contains(promise.operation_id)) return std::nullopt;
+      return "the queued row " + promise.operation_id + " is gone";
     }
   }
   return std::nullopt;
@@ -493,7 +621,8 @@ Broken check_path(const WritePath& path, Recorded& recorded, CutTally& tally) {
   PowerCutFileSystem& recorder = *recorded.recorder;
   // The connect is the set-up: the record starts with the workspace and its cache made.
   recorder.restart();
-  WriteRun run(*recorded.service, recorder, recorded.faults, recorded.root);
+  WriteRun run(*recorded.service, recorder, recorded.faults, recorded.root,
+               recorded.top.at(std::string(kCacheFile)));
   for (const Step& step : path.steps) {
     step(run);
     if (::testing::Test::HasFatalFailure()) return broken_at;

@@ -110,6 +110,22 @@ inline QueuedWorkspaceOperation delete_person(std::string_view id) {
   return op;
 }
 
+// An archive record whose stored_path names `stored_path`.
+inline EntityDocument archive_record(std::string_view id, std::string_view stored_path) {
+  EntityDocument document = record(EntityType::Archive, id, "archive");
+  json::sorted_insert(document.fields, "stored_path", json::Value(std::string(stored_path)));
+  return document;
+}
+// The delete of an archive whose file `file` (its name in the attachments folder) goes
+// with it.
+inline QueuedWorkspaceOperation delete_archive_with_file(std::string_view id,
+                                                         std::string_view file) {
+  auto op = std::get<WriteTombstoneOperation>(delete_person(id));
+  op.kind = EntityType::Archive;
+  op.remove_attachment = uuid(file);
+  return op;
+}
+
 // "type/id" of every record, in snapshot order.
 inline std::vector<std::string> record_keys(const WorkspaceSnapshot& snapshot) {
   std::vector<std::string> keys;

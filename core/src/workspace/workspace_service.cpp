@@ -13,6 +13,7 @@
 #include "storage/path_components.h"
 #include "storage/utf8_text.h"
 #include "workspace/entity_files.h"
+#include "workspace/attachment_names.h"
 #include "workspace/folder_listings.h"
 #include "workspace/manifest_check.h"
 #include "workspace/pending_replay.h"
@@ -225,8 +226,16 @@ Result<ConnectedWorkspace> WorkspaceService::connect_workspace(
     // undo the connect.
     Result<RetryReport> replay =
         flush_pending_operations(*fs_, session_->cache, session_->manifest.workspace_id,
-                                 write_root(*session_));
+                                 write_root(*session_), attachment_check(*session_));
     if (replay.ok() && !replay->committed.empty()) connected.replayed = std::move(replay).value();
+    // Said whatever the replay did: a row that cannot be read is never replayed, and the
+    // page must hear that a queued write waits for a program that can read it.
+    auto queued = list_queued_operations(session_->cache, session_->manifest.workspace_id);
+    if (queued.ok()) {
+      for (const QueuedOperationEntry& entry : *queued) {
+        if (!entry.operation.ok()) connected.unreadable.push_back(entry.row.operation_id);
+      }
+    }
     // Queued writes are not indexed: the index holds what the folder held at the scan.
     start_search_index(*session_, std::move(indexed));
     return connected;
@@ -495,7 +504,7 @@ Result<WorkspaceWriteResult> WorkspaceService::apply_workspace_mutation(
     if (session.unavailable && !session.root_unreachable) return *session.unavailable;
     Result<WorkspaceWriteResult> written =
         apply_or_queue(*fs_, session.cache, session.manifest.workspace_id, row.value(),
-                       write_root(session), operation);
+                       write_root(session), operation, attachment_check(session));
     nudge_when_queued(session, written);
     return written;
   });
@@ -533,7 +542,7 @@ Result<WorkspaceWriteResult> WorkspaceService::update_record(EntityType kind, co
         if (!row.ok()) return std::move(row).error();
         Result<WorkspaceWriteResult> written =
             apply_or_queue(*fs_, session.cache, workspace, row.value(), write_root(session),
-                           operation);
+                           operation, attachment_check(session));
         nudge_when_queued(session, written);
         return written;
       });
@@ -544,6 +553,25 @@ Result<FolderHandle> WorkspaceService::write_root(const Session& session) {
   // queue until the path names it again, rather than follow it.
   if (session.root_unreachable && session.unavailable) return *session.unavailable;
   return session.root_folder;
+}
+
+AttachmentCheck WorkspaceService::attachment_check(Session& session) {
+  return [this, &session](const Uuid& name, const std::optional<Uuid>& except) -> Result<bool> {
+    Result<std::shared_ptr<const WorkspaceSnapshot>> folder = folder_snapshot(session);
+    if (!folder.ok()) return attachment_use_unknown(folder.error().message);
+    auto queued = list_queued_operations(session.cache, session.manifest.workspace_id);
+    if (!queued.ok()) return attachment_use_unknown(queued.error().message);
+    if (queued->empty()) return archive_names_attachment(**folder, name, except);
+    const std::string_view archive = entity_type_name(EntityType::Archive);
+    for (const QueuedOperationEntry& entry : *queued) {
+      if (!entry.operation.ok() && entry.row.entity_type == archive) {
+        return attachment_use_unknown(entry.operation.error().message);
+      }
+    }
+    WorkspaceSnapshot shown = **folder;
+    lay_queued_operations(shown, *queued);
+    return archive_names_attachment(shown, name, except);
+  };
 }
 
 void WorkspaceService::nudge_when_queued(Session& session,
@@ -564,7 +592,7 @@ Result<RetryReport> WorkspaceService::retry_queued_writes() {
     refresh_availability(session, true);
     if (session.unavailable && !session.root_unreachable) return *session.unavailable;
     return flush_pending_operations(*fs_, session.cache, session.manifest.workspace_id,
-                                    write_root(session));
+                                    write_root(session), attachment_check(session));
   });
 }
 
@@ -585,7 +613,8 @@ Result<std::optional<RetryReport>> WorkspaceService::retry_if_pending() {
           return *session.unavailable;
         }
         Result<RetryReport> report =
-            flush_pending_operations(*fs_, session.cache, workspace, write_root(session));
+            flush_pending_operations(*fs_, session.cache, workspace, write_root(session),
+                                     attachment_check(session));
         if (!report.ok()) return std::move(report).error();
         if (report->committed.empty()) return std::optional<RetryReport>();
         return std::optional<RetryReport>(std::move(report).value());

@@ -36,6 +36,7 @@
 #include "model/queued_operation.h"
 #include "storage/file_system.h"
 #include "storage/folder_watcher.h"
+#include "workspace/pending_replay.h"
 #include "workspace/service_errors.h"
 #include "workspace/search_index_builder.h"
 #include "workspace/service_options.h"
@@ -55,6 +56,9 @@ struct ConnectedWorkspace {
   // Queued writes of this workspace that the connect replayed into the folder; present
   // when at least one of them reached it, so the shell can tell the page as after a retry.
   std::optional<RetryReport> replayed;
+  // The operation ids of this workspace's queued rows that cannot be read (a later
+  // release's kind of write, a damaged row), in queue order: they stay queued.
+  std::vector<std::string> unreadable;
 };
 
 // The connected workspace as it is now.
@@ -184,6 +188,11 @@ class WorkspaceService {
   Status run_with_root(const std::function<void(FileSystem&, const FolderHandle&)>& work);
   // The root for a write: the connected folder, or why it cannot be reached now.
   static Result<FolderHandle> write_root(const Session& session);
+  // Whether a live archive names an attachment file, for a removal about to be made: the
+  // folder as a read would see it, with the queued writes laid over it. An unreadable queued
+  // row of an archive may name it: that cannot be told. The caller holds the lock while
+  // the check is used.
+  AttachmentCheck attachment_check(Session& session);
   // Wakes the change listener when a write stayed in the queue; the caller holds the lock.
   static void nudge_when_queued(Session& session, const Result<WorkspaceWriteResult>& written);
   // The folder's snapshot without the queue, brought up to date; the caller holds the lock.

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -437,12 +439,138 @@ TEST_F(ServiceTest, AnUndecodableQueuedRowIsAnIssueNotAFailedSnapshot) {
   ASSERT_TRUE(issues.ok());
   EXPECT_EQ(*issues, seen.issues);
 
-  // Replaying still stops at the damaged row, which comes first, and keeps every row.
+  // The damaged row, which comes first, stays and holds back its own record alone: Bob's
+  // row goes out.
+  const std::string damaged = pending_ids().front();
   auto retry = service.retry_queued_writes();
-  ASSERT_FALSE(retry.ok());
-  EXPECT_EQ(retry.error().code, ErrorCode::CorruptData);
-  EXPECT_EQ(pending_ids().size(), 2u);
-  EXPECT_EQ(pending_ids().back(), bob);
+  ASSERT_TRUE(retry.ok()) << retry.error().message;
+  EXPECT_EQ(retry->committed, std::vector<std::string>{bob});
+  EXPECT_EQ(retry->still_pending, std::vector<std::string>{damaged});
+  EXPECT_EQ(retry->unreadable, std::vector<std::string>{damaged});
+  EXPECT_EQ(pending_ids(), std::vector<std::string>{damaged});
+  EXPECT_TRUE(ws.exists(record_path(EntityType::Person, kBob)));
+}
+
+// A row the queue cannot read (a later release's kind of write, say) holds back only the
+// rows of its own record, which its entity columns name: every other row replays in order
+// at the next start's connect. The row itself stays, is named by the connect, and is tried
+// again at every replay; a write of its record made now waits behind it too.
+TEST_F(ServiceTest, ARowThatCannotBeReadHoldsBackOnlyTheRowsOfItsRecord) {
+  const std::string unreadable = R"({"operation":"write_attachment_meta","name":"x"})";
+  struct Case {
+    std::string name;
+    std::string_view b_record;  // the record of the row after the unreadable one
+    std::vector<std::string> committed;
+    std::vector<std::string> pending;
+  };
+  const Case cases[] = {
+      {"B for another record", kBob, {"a", "b"}, {"u"}},
+      {"B for the unreadable row's record", kAcme, {"a"}, {"u", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorkspace folder;
+    ScratchRoot cache_folder;
+    const std::string cache_path = cache_folder.at("workspace-cache.sqlite3");
+    {
+      auto cache = open_cache_file(cache_path);
+      ASSERT_TRUE(cache.ok());
+      using cache_test::insert_raw_row;
+      insert_raw_row(*cache, kWorkspaceA, "a", kAda, "2024-01-01T00:00:00+00:00",
+                     write_queued_operation_json(create_person(kAda, "A")));
+      insert_raw_row(*cache, kWorkspaceA, "u", kAcme, "2024-01-02T00:00:00+00:00", unreadable);
+      insert_raw_row(*cache, kWorkspaceA, "b", c.b_record, "2024-01-03T00:00:00+00:00",
+                     write_queued_operation_json(create_person(c.b_record, "B")));
+    }
+    WorkspaceService started{fs, WorkspaceServiceOptions{.watch = false}};
+    Result<ConnectedWorkspace> connected = started.connect_workspace(folder.path(), cache_path);
+    ASSERT_TRUE(connected.ok()) << connected.error().message;
+    ASSERT_TRUE(connected->replayed.has_value());
+    EXPECT_EQ(connected->replayed->committed, c.committed);
+    EXPECT_EQ(connected->replayed->still_pending, c.pending);
+    EXPECT_EQ(connected->unreadable, std::vector<std::string>{"u"});
+    EXPECT_TRUE(folder.exists(record_path(EntityType::Person, kAda)));
+    EXPECT_EQ(folder.exists(record_path(EntityType::Person, kBob)), c.b_record == kBob);
+    EXPECT_FALSE(folder.exists(record_path(EntityType::Person, kAcme)));
+    auto rows = started.list_pending_operations();
+    ASSERT_TRUE(rows.ok());
+    std::vector<std::string> left;
+    for (const PendingOperationRow& row : *rows) left.push_back(row.operation_id);
+    EXPECT_EQ(left, c.pending);
+    ASSERT_FALSE(decode_pending_operation(rows->front()).ok());
+
+    // Tried again at every replay, and still holding its record.
+    auto retry = started.retry_queued_writes();
+    ASSERT_TRUE(retry.ok()) << retry.error().message;
+    EXPECT_EQ(retry->unreadable, std::vector<std::string>{"u"});
+    EXPECT_EQ(retry->still_pending, c.pending);
+    Result<WorkspaceWriteResult> now =
+        started.apply_workspace_mutation(create_person(kAcme, "written now"));
+    ASSERT_TRUE(now.ok()) << now.error().message;
+    EXPECT_TRUE(now->is_queued());
+    EXPECT_FALSE(folder.exists(record_path(EntityType::Person, kAcme)));
+    rows = started.list_pending_operations();
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ(rows->front().operation_id, "u");
+  }
+}
+
+// Every removal of a file asks first whether a live archive names it, at the replay as
+// when the delete was made: another program may have written one meanwhile. A file one
+// names is kept, and the delete's row is done with a warning line; a file already gone
+// costs nothing but the flush of its folder.
+TEST_F(ServiceTest, AReplayedRemovalRemovesOnlyAFileNoLiveArchiveNames) {
+  constexpr std::string_view kFile = kTag;
+  const std::string file = "attachments/" + std::string(kFile);
+  struct Case {
+    std::string name;
+    std::function<void(TestWorkspace&)> meanwhile;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"named by no archive", [](TestWorkspace&) {}, false},
+      {"named by a live archive written meanwhile",
+       [&](TestWorkspace& in) { in.put(archive_record(kBob, file)); }, true},
+      {"already gone", [&](TestWorkspace& in) { std::filesystem::remove(in.at(file)); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorkspace folder;
+    ScratchRoot cache_folder;
+    folder.put(archive_record(kAcme, file));
+    folder.write(file, "private bytes");
+    WorkspaceService started{fs, WorkspaceServiceOptions{.watch = false}};
+    ASSERT_TRUE(
+        started.connect_workspace(folder.path(), cache_folder.at("workspace-cache.sqlite3")).ok());
+    fs->fail_always(FsOp::WriteNewFile, ENOSPC);
+    Result<WorkspaceWriteResult> deleted =
+        started.apply_workspace_mutation(delete_archive_with_file(kAcme, kFile));
+    fs->clear_faults();
+    ASSERT_TRUE(deleted.ok()) << deleted.error().message;
+    ASSERT_TRUE(deleted->is_queued());
+    const std::string id = std::get<WorkspaceWriteResult::Queued>(deleted->value).operation_id;
+    EXPECT_TRUE(folder.exists(file));
+
+    c.meanwhile(folder);
+    const size_t calls = fs->call_log().size();
+    auto replayed = started.retry_queued_writes();
+    ASSERT_TRUE(replayed.ok()) << replayed.error().message;
+    EXPECT_EQ(replayed->committed, std::vector<std::string>{id});
+    EXPECT_TRUE(folder.exists("system/tombstones/archive/" + std::string(kAcme) + ".json"));
+    EXPECT_EQ(folder.exists(file), c.kept);
+    const std::vector<std::string> warning = {"附件仍被其他档案引用，未删除：" + file};
+    EXPECT_EQ(replayed->warnings, c.kept ? warning : std::vector<std::string>{});
+    if (!c.kept) {
+      const std::vector<FsCall> log = fs->call_log();
+      EXPECT_NE(std::find(log.begin() + static_cast<std::ptrdiff_t>(calls), log.end(),
+                          FsCall{FsOp::SyncDir, folder.at("attachments")}),
+                log.end());
+    }
+    auto rows = started.list_pending_operations();
+    ASSERT_TRUE(rows.ok());
+    EXPECT_TRUE(rows->empty());
+  }
 }
 
 TEST_F(ServiceTest, QueuedWritesBelongToTheirWorkspace) {

@@ -24,6 +24,9 @@ struct WorkspaceWriteResult {
   };
 
   std::variant<Applied, Queued> value;
+  // What the write left undone on purpose, one line each: a file it was to remove that a
+  // live archive names is kept.
+  std::vector<std::string> warnings;
 
   bool is_queued() const { return std::holds_alternative<Queued>(value); }
   bool operator==(const WorkspaceWriteResult&) const = default;
@@ -33,9 +36,16 @@ struct RetryReport {
   // Operation ids, in queue order, of the queued writes that reached the folder in this
   // run and left the queue.
   std::vector<std::string> committed;
-  // Operation ids, in queue order, that stay queued because the folder is still
-  // unavailable.
+  // Operation ids, in queue order, that stay queued: the folder is still unavailable, the
+  // row cannot be read, or it waits behind a row of its record that cannot be read.
   std::vector<std::string> still_pending;
+  // Operation ids, in queue order, of the rows that cannot be read (also in still_pending):
+  // they stay queued, hold back the later rows of their record alone, and are tried again
+  // at every replay. Not part of the JSON form.
+  std::vector<std::string> unreadable;
+  // What the replayed writes left undone on purpose, one line each (see
+  // WorkspaceWriteResult::warnings). Not part of the JSON form.
+  std::vector<std::string> warnings;
   bool operator==(const RetryReport&) const = default;
 };
 

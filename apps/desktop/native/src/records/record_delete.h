@@ -5,9 +5,11 @@
 // shows it and the device as writer.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "base/result.h"
+#include "base/uuid.h"
 #include "model/entity_type.h"
 #include "records/record_index.h"
 #include "shapes/mutation_result.h"
@@ -16,10 +18,12 @@ namespace quillory {
 
 class AppState;
 
-// With a snapshot the body already holds.
+// With a snapshot the body already holds. With `remove_attachment`, that uploaded file
+// goes with the record (see delete_entity_result).
 Result<MutationResult<NoData>> delete_record(AppState& state, const IndexedSnapshot& records,
                                              EntityType kind, int64_t numeric_id,
-                                             std::string_view not_found_message);
+                                             std::string_view not_found_message,
+                                             std::optional<Uuid> remove_attachment = std::nullopt);
 // Takes a snapshot of its own.
 Result<MutationResult<NoData>> delete_record(AppState& state, EntityType kind, int64_t numeric_id,
                                              std::string_view not_found_message);

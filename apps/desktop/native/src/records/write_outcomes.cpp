@@ -1,5 +1,6 @@
 #include "records/write_outcomes.h"
 
+#include <cstdio>
 #include <variant>
 
 #include "base/timestamp.h"
@@ -14,7 +15,13 @@ std::string batch_pending_message(size_t queued_writes) {
          " 项操作，将在 Workspace 恢复可写后自动重试。";
 }
 
+void print_warning_lines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
+  if (!lines.empty()) std::fflush(stderr);
+}
+
 WriteMeta attach_pending_warning(WorkspaceWriteResult result) {
+  print_warning_lines(result.warnings);
   WriteMeta meta;
   if (auto* queued = std::get_if<WorkspaceWriteResult::Queued>(&result.value)) {
     meta.persistence = Persistence::PendingWorkspace;
@@ -38,12 +45,14 @@ Result<WriteMeta> finish_batch_mutation(AppState& state, EntityType kind, Entity
   return attach_pending_warning(std::move(written).value());
 }
 
-Result<MutationResult<NoData>> delete_entity_result(AppState& state, EntityType kind,
-                                                    const Uuid& entity_id, uint64_t revision,
-                                                    const Uuid& updated_by,
-                                                    WritePrecondition precondition) {
-  WriteTombstoneOperation tombstone{kind,       entity_id, revision, Timestamp::now(),
-                                    updated_by, std::move(precondition)};
+Result<MutationResult<NoData>> delete_entity_result(
+    AppState& state, EntityType kind, const Uuid& entity_id, uint64_t revision,
+    const Uuid& updated_by, WritePrecondition precondition,
+    std::optional<Uuid> remove_attachment) {
+  WriteTombstoneOperation tombstone{kind,       entity_id,
+                                    revision,   Timestamp::now(),
+                                    updated_by, std::move(precondition),
+                                    remove_attachment};
   Result<WorkspaceWriteResult> written =
       state.workspace().apply_workspace_mutation(std::move(tombstone));
   if (!written.ok()) return std::move(written).error();

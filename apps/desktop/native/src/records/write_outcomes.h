@@ -38,8 +38,12 @@ struct WriteMeta {
 };
 
 // Applied: committed, no id, no warning. Queued: pending, the operation's id and the
-// single-write warning.
+// single-write warning. What the write left undone on purpose (a kept file) goes to
+// standard error, a line each.
 WriteMeta attach_pending_warning(WorkspaceWriteResult result);
+
+// Lines for whoever runs the program from a terminal: one each on standard error.
+void print_warning_lines(const std::vector<std::string>& lines);
 
 template <class T>
 MutationResult<T> mutation_result(std::optional<T> data, WriteMeta meta) {
@@ -94,10 +98,13 @@ MutationResult<Data> summarize_batch_pending(Data data, std::vector<WriteMeta> m
 }
 
 // The tail of every delete: writes the record's tombstone, stamped now, with the record's
-// revision as the snapshot showed it (not incremented) and the given precondition.
-Result<MutationResult<NoData>> delete_entity_result(AppState& state, EntityType kind,
-                                                    const Uuid& entity_id, uint64_t revision,
-                                                    const Uuid& updated_by,
-                                                    WritePrecondition precondition);
+// revision as the snapshot showed it (not incremented) and the given precondition. With
+// `remove_attachment`, the uploaded file of that name goes with the record, in the same
+// write (see WriteTombstoneOperation): the delete is committed once both are in the folder,
+// and pending while either waits in the queue.
+Result<MutationResult<NoData>> delete_entity_result(
+    AppState& state, EntityType kind, const Uuid& entity_id, uint64_t revision,
+    const Uuid& updated_by, WritePrecondition precondition,
+    std::optional<Uuid> remove_attachment = std::nullopt);
 
 }  // namespace quillory

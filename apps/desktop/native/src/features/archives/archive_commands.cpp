@@ -164,16 +164,11 @@ Result<MutationResult<NoData>> delete_archive(int64_t id, AppState& state) {
   if (!records.ok()) return std::move(records).error();
   Result<const EntityDocument*> archive = records->find_for_write(EntityType::Archive, id, kArchiveGone);
   if (!archive.ok()) return std::move(archive).error();
-  const Uuid archive_id = (*archive)->envelope.id;
-  const std::string stored_path = record_text(**archive, "stored_path");
-  Result<MutationResult<NoData>> deleted =
-      delete_record(state, *records, EntityType::Archive, id, kArchiveGone);
-  if (!deleted.ok()) return deleted;
-  if (Status released = release_attachment(state, *records, archive_id, stored_path, *deleted);
-      !released.ok()) {
-    return std::move(released).error();
-  }
-  return deleted;
+  // The file goes with the record, in the same write: a delete that waits in the queue
+  // takes its file along whatever happens to the program meanwhile.
+  std::optional<Uuid> file = attachment_to_release(*records, (*archive)->envelope.id,
+                                                   record_text(**archive, "stored_path"));
+  return delete_record(state, *records, EntityType::Archive, id, kArchiveGone, file);
 }
 
 }  // namespace quillory

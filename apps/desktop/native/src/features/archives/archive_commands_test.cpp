@@ -202,11 +202,20 @@ TEST_F(ArchiveCommandsTest, DeletingRemovesTheFileOnlyWhenNoOtherArchiveNamesIt)
   EXPECT_EQ(error_of(delete_archive(number(kTwin), state)), "档案不存在或已被删除。");
 }
 
+// The file's removal is kept in the delete's own queue row, not beside it in memory: the
+// replay that writes the tombstone removes the file, whoever replays it.
 TEST_F(ArchiveCommandsTest, AQueuedDeleteRemovesTheFileWhenReplayed) {
-  ASSERT_FALSE(queue_file_archive_delete().empty());
+  const std::string delete_id = queue_file_archive_delete();
+  ASSERT_FALSE(delete_id.empty());
+  std::vector<PendingOperationRow> rows = pending_rows();
+  ASSERT_EQ(rows.size(), 1u);
+  Result<QueuedWorkspaceOperation> queued = decode_pending_operation(rows[0]);
+  ASSERT_TRUE(queued.ok()) << queued.error().message;
+  EXPECT_EQ(std::get<WriteTombstoneOperation>(*queued).remove_attachment,
+            attachment_of_path(kBlob));
   auto report = state.workspace().retry_queued_writes();
   ASSERT_TRUE(report.ok());
-  remove_replayed_attachments(state.workspace(), *report);
+  EXPECT_EQ(report->committed, std::vector<std::string>{delete_id});
   EXPECT_FALSE(std::filesystem::exists(root() / kBlob));
 }
 
@@ -228,7 +237,10 @@ TEST_F(ArchiveCommandsTest, AFileWhoseRemovalIsNotFlushedWaitsInTheQueue) {
   ASSERT_EQ(rows.size(), 1u);
   const std::string removal = rows[0].operation_id;
   EXPECT_EQ(deleted->operation_id, removal);
-  EXPECT_EQ(rows[0].entity_type, "attachment");
+  // The delete's own row: the tombstone, already in the folder, with the file.
+  EXPECT_EQ(rows[0].entity_type, "archive");
+  EXPECT_EQ(rows[0].entity_id, kFile);
+  EXPECT_TRUE(std::filesystem::exists(root() / "system/tombstones/archive" / (s(kFile) + ".json")));
   EXPECT_EQ(error_of(get_archive(number(kFile), state)), "档案不存在。");
 
   auto report = state.workspace().retry_queued_writes();
@@ -245,22 +257,23 @@ TEST_F(ArchiveCommandsTest, AFileWhoseRemovalIsNotFlushedWaitsInTheQueue) {
 }
 
 // The same for the file of a delete that waited in the queue: once the replay brought the
-// delete to the folder, a removal that is not flushed waits in the queue in its turn.
+// tombstone to the folder, a removal that is not flushed keeps the delete's row queued.
 TEST_F(ArchiveCommandsTest, AReplayedDeletesFileWhoseRemovalIsNotFlushedWaitsInTheQueue) {
   const std::string delete_id = queue_file_archive_delete();
   fs->fail_always(FsOp::SyncDir, EIO, path_is(ws.at("attachments")));
   auto report = state.workspace().retry_queued_writes();
   ASSERT_TRUE(report.ok()) << report.error().message;
-  ASSERT_EQ(report->committed, std::vector<std::string>{delete_id});
-  remove_replayed_attachments(state.workspace(), *report);
+  EXPECT_TRUE(report->committed.empty());
+  EXPECT_EQ(report->still_pending, std::vector<std::string>{delete_id});
   std::vector<PendingOperationRow> rows = pending_rows();
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].entity_type, "attachment");
+  EXPECT_EQ(rows[0].operation_id, delete_id);
+  EXPECT_TRUE(std::filesystem::exists(root() / "system/tombstones/archive" / (s(kFile) + ".json")));
 
   fs->clear_faults();
   report = state.workspace().retry_queued_writes();
   ASSERT_TRUE(report.ok()) << report.error().message;
-  EXPECT_EQ(report->committed, std::vector<std::string>{rows[0].operation_id});
+  EXPECT_EQ(report->committed, std::vector<std::string>{delete_id});
   EXPECT_FALSE(std::filesystem::exists(root() / kBlob));
   EXPECT_TRUE(pending_rows().empty());
 }

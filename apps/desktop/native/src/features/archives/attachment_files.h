@@ -13,11 +13,8 @@
 #include "base/result.h"
 #include "base/uuid.h"
 #include "records/record_index.h"
-#include "records/write_outcomes.h"
-#include "shapes/mutation_result.h"
 #include "state/app_state.h"
 #include "storage/attachments.h"
-#include "workspace/write_results.h"
 
 namespace quillory {
 
@@ -34,19 +31,12 @@ Result<StoredAttachment> store_attachment(AppState& state, const std::vector<uin
 Status remove_attachment(AppState& state, std::string_view stored_path);
 Status remove_attachment(WorkspaceService& service, std::string_view stored_path);
 
-// After an archive's delete: its file goes once the tombstone is in the folder, and only
-// when no other archive of `records` (the snapshot the delete was decided on) names it. A
-// queued delete hands the file to remove_replayed_attachments. A committed delete whose
-// file could only be queued for removal becomes pending with that removal's id and
-// warning; a removal that could not even be queued is the answer's error.
-Status release_attachment(AppState& state, const IndexedSnapshot& records, const Uuid& archive_id,
-                          std::string_view stored_path, MutationResult<NoData>& deleted);
-
-// The files of queued deletes that the replay has now brought to the folder. Called with
-// every replay report; a report names each delete once, and a file goes once, through the
-// queue as remove_attachment_for_good takes it. One that could not even be queued is tried
-// again at the next call.
-void remove_replayed_attachments(WorkspaceService& service, const RetryReport& report);
+// The file that goes with an archive's delete: the one its stored path names, unless
+// another archive of `records` (the snapshot the delete is decided on) names it too. The
+// delete carries it in its own write, which removes it once the tombstone is in the folder
+// and asks again then whether an archive names it.
+std::optional<Uuid> attachment_to_release(const IndexedSnapshot& records, const Uuid& archive_id,
+                                          std::string_view stored_path);
 
 // An attachment as the page reads it.
 struct AttachmentFile {

@@ -4,8 +4,8 @@
 #include <thread>
 #include <utility>
 
-#include "features/archives/attachment_files.h"
 #include "features/workspace/workspace_events.h"
+#include "records/write_outcomes.h"
 #include "workspace/workspace_service.h"
 
 namespace quillory {
@@ -18,6 +18,7 @@ void replay_queue(const ChangeForwarding& forwarding) {
   // A replay that stops on an error is tried again on the next beat; the page hears of
   // it when it asks for the queue.
   if (!replayed.ok() || !*replayed) return;
+  print_warning_lines((*replayed)->warnings);
   forwarding.events->emit(kPersistenceChangedEvent, retry_report_to_json(**replayed));
 }
 
@@ -69,10 +70,7 @@ void start_change_listener(AppState& state) {
   forwarding.replay = [service = state.workspace_handle()]() -> Result<std::optional<RetryReport>> {
     std::shared_ptr<WorkspaceService> alive = service.lock();
     if (!alive) return std::optional<RetryReport>();
-    Result<std::optional<RetryReport>> replayed = alive->retry_if_pending();
-    // Deletes that waited in the queue are in the folder now: their files can go.
-    if (replayed.ok() && *replayed) remove_replayed_attachments(*alive, **replayed);
-    return replayed;
+    return alive->retry_if_pending();
   };
   // The root and the manifest are looked at on every beat, so that a folder deleted or
   // unmounted meanwhile is noticed within a beat or two, and its return as well.

@@ -18,6 +18,7 @@ constexpr auto kView = shapes::shape<V>("PendingOperationView",
                                         field("created_at", &V::created_at),
                                         field("entity_id", &V::entity_id),
                                         field("entity_type", &V::entity_type),
+                                        field("error", &V::error).omit_when_none(),
                                         field("expected_revision", &V::expected_revision),
                                         field("operation_id", &V::operation_id));
 
@@ -30,7 +31,11 @@ const shapes::Registered kRegistered(kView, kReport);
 }  // namespace
 
 PendingOperationView pending_operation_view(const PendingOperationRow& row) {
-  return {row.created_at, row.entity_id, row.entity_type, row.expected_revision, row.operation_id};
+  Result<QueuedWorkspaceOperation> operation = decode_pending_operation(row);
+  std::optional<std::string> error;
+  if (!operation.ok()) error = operation.error().message;
+  return {row.created_at,         row.entity_id,   row.entity_type, std::move(error),
+          row.expected_revision, row.operation_id};
 }
 
 void write_json(const PendingOperationView& view, std::string& out) { kView.write(view, out); }

@@ -21,6 +21,9 @@ struct PendingOperationView {
   std::string created_at;
   std::string entity_id;
   std::string entity_type;
+  // Why the stored operation cannot be read ("待提交操作解析失败：…"); the key is left out
+  // when it can. Such a row stays queued and is tried again at every replay.
+  std::optional<std::string> error;
   std::optional<int64_t> expected_revision;  // null when none
   std::string operation_id;
   bool operator==(const PendingOperationView&) const = default;

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "cache/test_support.h"
+#include "features/workspace/workspace_activation.h"
 #include "features/workspace/workspace_command_test_support.h"
+#include "features/workspace/workspace_diagnostics.h"
 #include "json/writer.h"
 #include "shapes/codec.h"
 #include "workspace/entity_files.h"
@@ -97,6 +100,54 @@ TEST_F(PendingTest, ListsAndReplaysTheQueue) {
   EXPECT_EQ(to_json_text(*retried), done);
   EXPECT_EQ(page->events(), (std::vector<std::string>{"persistence-changed " + still, "persistence-changed " + done}));
   EXPECT_EQ(pending(), "[]");
+}
+
+// A queue of three rows, the middle one unreadable (a later release's kind of write): the
+// connect writes the two others, which are for other records, answers that a queued write
+// cannot be read, and the row stays listed with its error; the diagnostics name it too.
+TEST_F(PendingTest, AnUnreadableRowIsListedWithItsErrorAndHoldsBackNothingElse) {
+  using namespace service_test;
+  const std::string unreadable = R"({"operation":"write_attachment_meta","name":"x"})";
+  {
+    auto cache = open_cache_file(scratch.at("data/workspace-cache.sqlite3"));
+    ASSERT_TRUE(cache.ok());
+    using cache_test::insert_raw_row;
+    insert_raw_row(*cache, kWorkspaceA, "a", kAda, "2024-01-01T00:00:00+00:00",
+                   write_queued_operation_json(create_person(kAda, "A")));
+    insert_raw_row(*cache, kWorkspaceA, "u", kAcme, "2024-01-02T00:00:00+00:00", unreadable);
+    insert_raw_row(*cache, kWorkspaceA, "b", kBob, "2024-01-03T00:00:00+00:00",
+                   write_queued_operation_json(create_person(kBob, "B")));
+  }
+  know_selection_file();
+  ws = make_workspace("ws");
+  Result<MutationResult<WorkspaceStatus>> opened = activate_workspace(ws, state);
+  ASSERT_TRUE(opened.ok()) << opened.error().message;
+  const std::vector<MutationWarning> unreadable_warning = {
+      {"queued_write_unreadable",
+       "有待提交操作无法读取，已保留在本机；同一记录的后续写入会排在其后。"}};
+  EXPECT_EQ(opened->warnings, unreadable_warning);
+  EXPECT_TRUE(scratch.exists("ws/" + record_path(EntityType::Person, kAda)));
+  EXPECT_TRUE(scratch.exists("ws/" + record_path(EntityType::Person, kBob)));
+
+  const std::string error =
+      "待提交操作解析失败：unknown variant `write_attachment_meta`, expected one of `write_entity`, "
+      "`write_tombstone`, `remove_attachment` at line 1 column 36";
+  EXPECT_EQ(pending(), json::to_compact(json::Value(json::Array{json::Value(json::Object{
+                           {"created_at", json::Value("2024-01-02T00:00:00+00:00")},
+                           {"entity_id", json::Value(std::string(kAcme))},
+                           {"entity_type", json::Value("person")},
+                           {"error", json::Value(error)},
+                           {"expected_revision", json::Value()},
+                           {"operation_id", json::Value("u")}})})));
+  Result<std::vector<WorkspaceDiagnostic>> diagnostics = get_workspace_diagnostics(state);
+  ASSERT_TRUE(diagnostics.ok()) << diagnostics.error().message;
+  EXPECT_EQ(*diagnostics, (std::vector<WorkspaceDiagnostic>{
+                              {"corrupt_data", error, record_path(EntityType::Person, kAcme)}}));
+
+  // Retried as the others are, and kept.
+  Result<RetryReport> retried = retry_pending_operations(state);
+  ASSERT_TRUE(retried.ok()) << retried.error().message;
+  EXPECT_EQ(to_json_text(*retried), R"({"committed":[],"still_pending":["u"]})");
 }
 
 TEST_F(PendingTest, AConflictStopsTheReplayWithoutAnEvent) {

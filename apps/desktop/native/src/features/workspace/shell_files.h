@@ -1,7 +1,8 @@
 #pragma once
 
 // The two file operations of the shell's own files (the selection file, a new workspace's
-// folders and manifest), with the system's error kept for the caller's wording.
+// folders and manifest), with the system's error kept for the caller's wording. Folders
+// are made by make_folder_all (storage/folder_creation.h).
 
 #include <string>
 #include <string_view>
@@ -9,13 +10,6 @@
 #include "storage/file_system.h"
 
 namespace quillory {
-
-// Creates the folder and every missing ancestor, flushing the folder each one is made in,
-// and the folder the deepest one found in place is in (an earlier call may have made it and
-// failed to flush); an existing folder is no error, an existing file of one of the names is
-// (EEXIST). Links on the way are followed: for the application's own folders and the place
-// the person chose, never below a workspace root.
-FsStatus make_folder_all(FileSystem& fs, const std::string& path);
 
 enum class WholeFileMode : uint8_t {
   Replace,     // an existing file of the name is replaced

@@ -24,6 +24,13 @@ MutationResult<WorkspaceStatus> connected_status(const AppState& state, std::str
   return result;
 }
 
+void warn_of_unreadable_queue(const ConnectedWorkspace& connected,
+                              MutationResult<WorkspaceStatus>& answer) {
+  if (connected.unreadable.empty()) return;
+  answer.warnings.push_back(MutationWarning{std::string(kUnreadableQueueWarningCode),
+                                            std::string(kUnreadableQueueMessage)});
+}
+
 namespace {
 
 struct Activated {
@@ -54,8 +61,11 @@ Result<MutationResult<WorkspaceStatus>> answer(std::string path, AppState& state
   if (!activated.ok()) return std::move(activated).error();
   if (activated->connected.replayed) announce_persistence(state, *activated->connected.replayed);
   if (!activated->saved.ok()) return CommandError::internal(activated->saved.error());
-  return connected_status(state, std::move(path), activated->connected.workspace_id.to_string(),
-                          std::move(activated->counts));
+  MutationResult<WorkspaceStatus> status =
+      connected_status(state, std::move(path), activated->connected.workspace_id.to_string(),
+                       std::move(activated->counts));
+  warn_of_unreadable_queue(activated->connected, status);
+  return status;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/result.h"
 #include "features/workspace/workspace_status.h"
@@ -15,6 +16,7 @@
 namespace quillory {
 
 class AppState;
+struct ConnectedWorkspace;
 
 // The body of `open_workspace`. The status names `path` exactly as given. When the
 // selection cannot be saved the workspace stays open, with its changes forwarded, and the
@@ -30,5 +32,14 @@ std::optional<CommandError> restore_selected_workspace(AppState& state);
 // The status of a workspace just connected at `path`, inside a committed result.
 MutationResult<WorkspaceStatus> connected_status(const AppState& state, std::string path,
                                                  std::string workspace_id, EntityCounts counts);
+
+inline constexpr std::string_view kUnreadableQueueWarningCode = "queued_write_unreadable";
+inline constexpr std::string_view kUnreadableQueueMessage =
+    "有待提交操作无法读取，已保留在本机；同一记录的后续写入会排在其后。";
+
+// Adds to the answer of a connect the warning that queued rows of the workspace cannot be
+// read (`get_pending_operations` lists each with its error), when the connect found any.
+void warn_of_unreadable_queue(const ConnectedWorkspace& connected,
+                              MutationResult<WorkspaceStatus>& answer);
 
 }  // namespace quillory

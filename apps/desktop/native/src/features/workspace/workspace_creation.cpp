@@ -9,12 +9,12 @@
 #include "features/workspace/change_listener.h"
 #include "features/workspace/manifest_check.h"
 #include "features/workspace/new_workspace.h"
-#include "features/workspace/shell_files.h"
 #include "features/workspace/workspace_activation.h"
 #include "features/workspace/workspace_events.h"
 #include "features/workspace/workspace_selection.h"
 #include "model/manifest.h"
 #include "storage/atomic_write.h"
+#include "storage/folder_creation.h"
 #include "storage/path_components.h"
 #include "storage/utf8_text.h"
 #include "storage/workspace_paths.h"
@@ -65,14 +65,33 @@ Result<FolderHandle> make_folders(FileSystem& fs, const std::string& root) {
   return std::move(top).value();
 }
 
+CommandError manifest_write_error(const OsError& error) {
+  return CommandError::internal("无法写入清单：" + error.text());
+}
+
+// A manifest found in place may be one an earlier create renamed in before the flush of
+// the root that was to keep it failed; that create answered a failure, and its retry finds
+// the folder a workspace already. The manifest is flushed, then the root, as a folder
+// found in place is, before the answer says so.
+CommandError found_manifest(FileSystem& fs, const FolderHandle& root) {
+  FsResult<FileStat> seen = fs.stat_at(root, std::string(kManifestFileName));
+  if (seen.ok() && seen->type == FileType::Regular) {
+    if (FsStatus synced = fs.sync_file_at(root, std::string(kManifestFileName)); !synced.ok()) {
+      return manifest_write_error(synced.error());
+    }
+  }
+  if (FsStatus synced = fs.sync_folder(root); !synced.ok()) return manifest_write_error(synced.error());
+  return existing_manifest_error();
+}
+
 // Writes the manifest into the open root unless one appeared meanwhile.
 Result<void> write_manifest(FileSystem& fs, const FolderHandle& root, const Uuid& workspace_id,
                             const Uuid& creator) {
   const std::string text = new_manifest_text(workspace_id, creator, Timestamp::now());
   Result<CreateOutcome, AtomicWriteFailure> written = write_through_temp(
       fs, root, kManifestFileName, text, AtomicCommit::NoReplace);
-  if (!written.ok()) return CommandError::internal("无法写入清单：" + written.error().error.text());
-  if (*written == CreateOutcome::AlreadyExists) return existing_manifest_error();
+  if (!written.ok()) return manifest_write_error(written.error().error);
+  if (*written == CreateOutcome::AlreadyExists) return found_manifest(fs, root);
   return {};
 }
 
@@ -83,7 +102,11 @@ Result<MutationResult<WorkspaceStatus>> create_workspace(std::string parent_path
   if (!is_one_folder_name(name)) return CommandError::validation(std::string(kBadWorkspaceNameMessage));
   FileSystem& fs = state.file_system();
   const std::string root = join_path(parent_path, name);
-  if (fs.lstat(join_path(root, kManifestFileName)).ok()) return existing_manifest_error();
+  if (fs.lstat(join_path(root, kManifestFileName)).ok()) {
+    FsResult<FolderHandle> top = fs.open_folder(root, LinkPolicy::Follow);
+    if (!top.ok()) return existing_manifest_error();
+    return found_manifest(fs, *top);
+  }
 
   Result<FolderHandle> top = make_folders(fs, root);
   if (!top.ok()) return std::move(top).error();
@@ -115,7 +138,10 @@ Result<MutationResult<WorkspaceStatus>> create_workspace(std::string parent_path
 
   if (connected->replayed) announce_persistence(state, *connected->replayed);
   if (!saved.ok()) return CommandError::internal(saved.error());
-  return connected_status(state, utf8_lossy(root), workspace_id.to_string(), EntityCounts{});
+  MutationResult<WorkspaceStatus> status =
+      connected_status(state, utf8_lossy(root), workspace_id.to_string(), EntityCounts{});
+  warn_of_unreadable_queue(*connected, status);
+  return status;
 }
 
 Result<MutationResult<WorkspaceStatus>> initialize_workspace(std::string path, AppState& state) {

@@ -97,6 +97,25 @@ TEST_F(CreationTest, AnExistingManifestIsNeverReplaced) {
   EXPECT_FALSE(state.workspace().is_workspace_connected());
 }
 
+// A manifest found in place may be one an earlier create renamed in before the flush of
+// the root that was to keep it failed: the retry flushes it, then the root, before it
+// answers that the folder is a workspace already; a flush that fails is the answer.
+TEST_F(CreationTest, AManifestFoundInPlaceIsFlushedThenItsFolder) {
+  const std::string root = make_workspace("parent/ws");
+  const size_t before = fs->call_log().size();
+  Result<MutationResult<WorkspaceStatus>> created = create_workspace(scratch.at("parent"), "ws", state);
+  ASSERT_FALSE(created.ok());
+  EXPECT_EQ(created.error(), CommandError::validation(std::string(kExistingManifestMessage)));
+  EXPECT_EQ(workspace_test::flushes_since(*fs, before),
+            (std::vector<FsCall>{{FsOp::SyncFile, root + "/quillory.workspace.json"},
+                                 {FsOp::SyncDir, root}}));
+
+  fs->fail_once(FsOp::SyncDir, EIO, path_is(root));
+  created = create_workspace(scratch.at("parent"), "ws", state);
+  ASSERT_FALSE(created.ok());
+  EXPECT_EQ(created.error().message, "无法写入清单：" + OsError{EIO}.text());
+}
+
 TEST_F(CreationTest, AManifestThatAppearsMeanwhileIsKept) {
   scratch.make_dirs("parent");
   workspace_test::HookFileSystem hooked(real);

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "features/archives/attachment_files.h"
+#include "records/write_outcomes.h"
 #include "state/app_state.h"
 #include "storage/utf8_text.h"
 #include "workspace/workspace_service.h"
@@ -54,8 +54,7 @@ json::Value workspace_status_change_payload(bool available, const std::optional<
 }
 
 bool announce_persistence(AppState& state, const RetryReport& report) {
-  // Deletes that waited in the queue are in the folder now: their files can go.
-  remove_replayed_attachments(state.workspace(), report);
+  print_warning_lines(report.warnings);
   std::optional<std::shared_ptr<PageEvents>> events = state.page_events_slot().copy();
   if (!events || !*events) return false;
   (*events)->emit(kPersistenceChangedEvent, retry_report_to_json(report));

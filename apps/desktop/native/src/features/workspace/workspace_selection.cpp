@@ -11,6 +11,7 @@
 #include "json/writer.h"
 #include "records/text_case.h"
 #include "state/app_state.h"
+#include "storage/folder_creation.h"
 
 namespace quillory {
 

@@ -27,6 +27,8 @@ export interface PendingOperationView {
   created_at: string;
   entity_id: string;
   entity_type: string;
+  /** Why the queued write cannot be read; absent when it can. */
+  error?: string;
   expected_revision: number | null;
   operation_id: string;
 }

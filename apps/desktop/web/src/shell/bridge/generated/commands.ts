@@ -402,6 +402,7 @@ export interface PendingOperationView {
   created_at: string;
   entity_id: string;
   entity_type: string;
+  error?: string;
   expected_revision: number | null;
   operation_id: string;
 }

@@ -1,4 +1,4 @@
-#include "features/workspace/shell_files.h"
+#include "storage/folder_creation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,117 @@
+"""Queued removals across a restart: a file archive is deleted while every flush of the
+workspace's archive tombstone folder fails (the program runs under strace, which answers each
+such fsync with EIO), so the delete answers pending_workspace and waits in the queue with the
+file still there; the program is stopped and started again without the fault; once the start
+has replayed the queue, the tombstone is in the folder and the deleted archive's file is gone.
+Every verdict waits for a state (the queue emptied, a file there or gone), never for a time."""
+
+import json
+import os
+import time
+
+from driver import wait_for_file
+
+NAME = "queued_removal"
+
+# Generous: a start under strace on a busy machine is slow, and only a fault exceeds this.
+PATIENCE = 120
+
+
+def dumps(value):
+    return json.dumps(value, ensure_ascii=False)[:2000]
+
+
+def set_wrapper(h, fault_folder=None):
+    """The program as the next start runs it: plainly, or under strace with every fsync of
+    `fault_folder` failing with EIO."""
+    if fault_folder is None:
+        run = '"$QUILLORY_E2E_BINARY" "$@"'
+    else:
+        run = ('strace -f -qq -o /dev/null -P "' + fault_folder + '" -e trace=fsync '
+               '-e inject=fsync:error=EIO "$QUILLORY_E2E_BINARY" "$@"')
+    with open(h.wrapper, "w", encoding="utf-8") as f:
+        f.write("#!/bin/sh\n" + run + '\necho $? > "$QUILLORY_E2E_STATUS"\n')
+
+
+def stop_and_start(h, what, fault_folder=None):
+    """Closes the window, waits for the program to end, and starts it again (with the fault
+    when given): true when it ended cleanly and the new page is up with its bridge."""
+    if os.path.exists(h.status_file):
+        os.remove(h.status_file)
+    h.driver.s("DELETE", "/window")
+    status = wait_for_file(h.status_file, PATIENCE)
+    h.check(f"{what}: closing the window ends the program with status 0", status == "0",
+            f"exit status {status!r}")
+    set_wrapper(h, fault_folder)
+    h.restart()
+    return h.check(f"{what}: the program starts again", h.wait_ready(PATIENCE))
+
+
+def value_of(answer):
+    return answer.get("value") if isinstance(answer, dict) and answer.get("ok") is True else None
+
+
+def poll(h, ask, done, seconds=PATIENCE):
+    """Asks until `done` holds for the answer; the last answer either way."""
+    deadline = time.time() + seconds
+    answer = ask()
+    while not done(answer) and time.time() < deadline:
+        time.sleep(0.2)
+        answer = ask()
+    return answer
+
+
+def pending(h):
+    return value_of(h.invoke("get_pending_operations", {}, timeout=60))
+
+
+def run(h):
+    if not h.check("the page loads with the bridge", h.wait_ready(PATIENCE)):
+        return
+    root = h.create_workspace("queued removal")
+    if not root:
+        return
+    person = value_of(h.invoke("create_person", {"payload": {"name": "档案人"}}))
+    person_id = (person or {}).get("data", {}).get("id") if isinstance(person, dict) else None
+    content = "不该留下的私密文件\n".encode("utf-8")
+    archive = value_of(h.invoke("create_upload_archive", {"payload": {
+        "person_id": person_id, "file_name": "private.txt", "mime_type": "text/plain",
+        "bytes": list(content)}}))
+    data = archive.get("data") if isinstance(archive, dict) else None
+    stored = data.get("stored_path") if isinstance(data, dict) else None
+    file_path = os.path.join(root, stored) if isinstance(stored, str) else ""
+    if not h.check("a file archive is stored", bool(file_path) and os.path.isfile(file_path),
+                   dumps(archive)):
+        return
+
+    tombstones = os.path.join(os.path.realpath(root), "system", "tombstones", "archive")
+    if not stop_and_start(h, "under strace", tombstones):
+        return
+    status = poll(h, lambda: value_of(h.invoke("get_workspace_status", {})),
+                  lambda s: isinstance(s, dict) and s.get("available") is True)
+    if not h.check("the workspace is open again", isinstance(status, dict) and status.get("available"),
+                   dumps(status)):
+        return
+    deleted = h.invoke("delete_archive", {"id": data.get("id")})
+    answer = value_of(deleted)
+    h.check("with the tombstone folder's flush failing the delete waits in the queue",
+            isinstance(answer, dict) and answer.get("persistence") == "pending_workspace",
+            dumps(deleted))
+    rows = pending(h)
+    h.check("the queue holds the archive's delete",
+            isinstance(rows, list) and len(rows) == 1 and rows[0].get("entity_type") == "archive",
+            dumps(rows))
+    h.check("the file is still there while the delete waits", os.path.isfile(file_path), file_path)
+
+    if not stop_and_start(h, "without the fault"):
+        return
+    rows = poll(h, lambda: pending(h), lambda r: r == [])
+    h.check("the start replays the queue", rows == [], dumps(rows))
+    tombstone_files = os.listdir(tombstones) if os.path.isdir(tombstones) else []
+    h.check("the archive's tombstone is in the folder", len(tombstone_files) == 1,
+            dumps(tombstone_files))
+    h.check("the deleted archive's file is gone", not os.path.exists(file_path),
+            f"{file_path} is still there")
+    listed = value_of(h.invoke("list_archives", {"query": {}}))
+    h.check("the archive is gone from the list",
+            isinstance(listed, dict) and listed.get("total") == 0, dumps(listed))

@@ -1,0 +1,47 @@
+#include "workspace/attachment_names.h"
+
+#include <string>
+#include <string_view>
+
+#include "model/entity_type.h"
+#include "storage/attachments.h"
+
+namespace quillory {
+namespace {
+
+// Whether the issue leaves the archives, or whether they live, unknown.
+bool hides_archives(const ScanIssue& issue) {
+  const std::string_view folder = entity_type_folder(EntityType::Archive);
+  const std::string_view path = issue.path;
+  if (path == folder) return true;  // the folder itself could not be read
+  if (issue.code != ErrorCode::WorkspaceUnavailable) return false;
+  return (path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == '/') ||
+         path.starts_with("system/tombstones");
+}
+
+}  // namespace
+
+CommandError attachment_use_unknown(const std::string& reason) {
+  return CommandError::unavailable("无法确认附件是否仍被档案引用：" + reason);
+}
+
+Result<bool> archive_names_attachment(const WorkspaceSnapshot& snapshot, const Uuid& name,
+                                      const std::optional<Uuid>& except) {
+  if (snapshot.status == ScanStatus::TombstonesUnreadable) {
+    return attachment_use_unknown("墓碑目录无法读取。");
+  }
+  for (const ScanIssue& issue : snapshot.issues) {
+    if (hides_archives(issue)) return attachment_use_unknown(issue.path + "：" + issue.message);
+  }
+  const std::string stored_path = std::string(kAttachmentFolderName) + "/" + name.to_string();
+  const std::string_view archive = entity_type_name(EntityType::Archive);
+  for (const DocumentRef& record : snapshot.documents) {
+    if (record->envelope.type != archive) continue;
+    if (except && record->envelope.id == *except) continue;
+    const json::Value* path = json::sorted_find(record->fields, "stored_path");
+    if (path != nullptr && path->is_string() && path->as_string() == stored_path) return true;
+  }
+  return false;
+}
+
+}  // namespace quillory
