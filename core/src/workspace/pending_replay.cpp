@@ -108,7 +108,7 @@ Result<WorkspaceWriteResult> queued(WorkspaceCache& cache, const Uuid& workspace
   if (Status put = put_pending_operation(cache, workspace_id, row); !put) {
     return std::move(put).error();
   }
-  return WorkspaceWriteResult{WorkspaceWriteResult::Queued{row.operation_id}};
+  return WorkspaceWriteResult{WorkspaceWriteResult::Queued{row.operation_id}, {}};
 }
 
 Result<WorkspaceWriteResult> settle(WorkspaceCache& cache, const Uuid& workspace_id,
@@ -123,7 +123,7 @@ Result<WorkspaceWriteResult> settle(WorkspaceCache& cache, const Uuid& workspace
         !dropped) {
       return std::move(dropped).error();
     }
-    WorkspaceWriteResult result{WorkspaceWriteResult::Applied{std::move(written->outcome)}};
+    WorkspaceWriteResult result{WorkspaceWriteResult::Applied{std::move(written->outcome)}, {}};
     if (written->warning) result.warnings.push_back(std::move(*written->warning));
     return result;
   }

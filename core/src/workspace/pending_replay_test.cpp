@@ -257,7 +257,7 @@ TEST_F(PendingReplayTest, QueuedTombstonesAreReplayedAsTombstones) {
 }
 
 TEST(RetryReportJson, ListsBothArraysEvenWhenEmpty) {
-  json::Value value = retry_report_to_json(RetryReport{{"a", "b"}, {}});
+  json::Value value = retry_report_to_json(RetryReport{{"a", "b"}, {}, {}, {}});
   ASSERT_TRUE(value.is_object());
   const json::Object& object = value.as_object();
   ASSERT_EQ(object.size(), 2u);

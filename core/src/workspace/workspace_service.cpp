@@ -218,7 +218,7 @@ Result<ConnectedWorkspace> WorkspaceService::connect_workspace(
     const WorkspaceManifest& manifest = session->manifest;
     ConnectedWorkspace connected{root_path,           manifest.format,     manifest.format_version,
                                  manifest.workspace_id, manifest.created_at, manifest.created_by,
-                                 std::nullopt};
+                                 std::nullopt,          {}};
     session_ = std::move(session);
 
     // Writes queued while this workspace was unreachable go out now; those that still

@@ -611,7 +611,7 @@ TEST_F(ServiceTest, QueuedWritesAreRetriedOnTheTimerUntilTheyGoOut) {
   tick = service.retry_if_pending();
   ASSERT_TRUE(tick.ok()) << tick.error().message;
   ASSERT_TRUE(tick->has_value());
-  EXPECT_EQ(**tick, (RetryReport{{ada}, {}}));
+  EXPECT_EQ(**tick, (RetryReport{{ada}, {}, {}, {}}));
   EXPECT_TRUE(ws.exists(record_path(EntityType::Person, kAda)));
 
   tick = service.retry_if_pending();
@@ -644,7 +644,7 @@ TEST_F(ServiceTest, AQueuedRemovalOfAnAttachmentChangesNoRecordAndIsRetried) {
   tick = service.retry_if_pending();
   ASSERT_TRUE(tick.ok()) << tick.error().message;
   ASSERT_TRUE(tick->has_value());
-  EXPECT_EQ(**tick, (RetryReport{{id}, {}}));
+  EXPECT_EQ(**tick, (RetryReport{{id}, {}, {}, {}}));
   EXPECT_TRUE(pending_ids().empty());
 }
 
@@ -656,7 +656,7 @@ TEST_F(ServiceTest, AConnectReplaysWhatWasQueuedBefore) {
   WorkspaceService restarted{fs, WorkspaceServiceOptions{.watch = false}};
   ConnectedWorkspace connected = connect(restarted, ws.path());
   ASSERT_TRUE(connected.replayed.has_value());
-  EXPECT_EQ(*connected.replayed, (RetryReport{{ada}, {}}));
+  EXPECT_EQ(*connected.replayed, (RetryReport{{ada}, {}, {}, {}}));
   EXPECT_TRUE(ws.exists(record_path(EntityType::Person, kAda)));
 }
 

@@ -26,10 +26,10 @@ using workspace_test::setting;
 constexpr const char* kQueuedId = "5b7e9a2c-3f41-4d8e-9c0a-1e2f3a4b5c6d";
 
 WorkspaceWriteResult applied() {
-  return WorkspaceWriteResult{WorkspaceWriteResult::Applied{MutationOutcome::created("p", {})}};
+  return WorkspaceWriteResult{WorkspaceWriteResult::Applied{MutationOutcome::created("p", {})}, {}};
 }
 WorkspaceWriteResult queued(std::string id) {
-  return WorkspaceWriteResult{WorkspaceWriteResult::Queued{std::move(id)}};
+  return WorkspaceWriteResult{WorkspaceWriteResult::Queued{std::move(id)}, {}};
 }
 WriteMeta pending_meta(std::string id) { return attach_pending_warning(queued(std::move(id))); }
 

@@ -53,7 +53,7 @@ TEST(ChangeEventLoopTest, ReplaysTheQueueOnEveryBeatAndReportsWhatReachedTheFold
   // one that fails: failures are tried again and never reported.
   forwarding.replay = [&]() -> Result<std::optional<RetryReport>> {
     int n = ++replays;
-    if (n == 3) return std::optional<RetryReport>(RetryReport{{"op-1"}, {"op-2"}});
+    if (n == 3) return std::optional<RetryReport>(RetryReport{{"op-1"}, {"op-2"}, {}, {}});
     if (n == 4) return CommandError::conflict("待提交操作与当前 Workspace 版本冲突。");
     return std::optional<RetryReport>();
   };
