@@ -627,15 +627,15 @@ return name && !name.readOnly && name.value !== '';
             now == good and os.stat(path).st_mtime_ns == restored_at, "the file changed")
 
 
-# Follows the page's bridge from the page's own side, from its start on: every call is one
-# request event and its answer one reply event naming the call, every native event one event.
-# Kept: the calls open now, and which of them read the persons list; and, from the last
-# `reset()`, the "domain-invalidated"
-# events the page received, the list_persons calls it made, the most of them open at once, and
-# every call beyond what the page's handling of change events allows at the moment it is made.
-# The page reads its lists again once per batch of change events, a batch at least
-# SPACING_MS after the one before: so no more calls than events, and no more than the batches
-# the time since the first event holds, each bound plus one for a batch already due before.
+# Follows the page's bridge from the page's own side, once the page has started: every call is
+# one request event and its answer one reply event naming the call, every native event one
+# event. Kept: the calls open now, and which of them read the persons list; and, since the last
+# `reset()`, the "domain-invalidated" events the page received, the list_persons calls it made,
+# the most of them open at once, and every call beyond what the page's handling of change
+# events allows at the moment it is made. The page reads its lists again once per batch of
+# change events, a batch at least SPACING_MS (its batcher's spacing) after the one before: so
+# no more calls than events, and no more than the batches the time since the first event
+# holds, each bound plus one for a batch already due before.
 TRACK_BRIDGE = """
 if (!window.__liveBridge) {
   const SPACING_MS = 600;
