@@ -22,9 +22,8 @@ tags), which are the person's data and stay as written.
 import json
 import os
 import re
-import time
 
-from driver import go_to, unwrap, wait_for
+from driver import go_to, reload_page, unwrap, wait_for
 
 NAME = "accessibility"
 
@@ -453,9 +452,8 @@ def run_pass(h, ids, language, theme):
 
 def onboarding(h, label):
     """The first-use tour, as a new user meets it."""
-    h.driver.script("window.localStorage.removeItem('quillory:onboarding-completed'); window.location.reload(); return true;")
-    time.sleep(0.5)
-    if not wait_for(h.driver, "return !!document.querySelector('nav button[data-route]');", 30):
+    h.driver.script("window.localStorage.removeItem('quillory:onboarding-completed'); return true;")
+    if not reload_page(h.driver, "return !!document.querySelector('nav button[data-route]');"):
         h.check(f"{label} onboarding: the page starts", False, "")
         return
     with open(AXE_PATH, encoding="utf-8") as f:
@@ -478,9 +476,7 @@ window.localStorage.setItem('quillory-language', arguments[0]);
 window.localStorage.setItem('quillory-theme', arguments[1]);
 return true;
 """, language, theme)
-    h.driver.script("window.location.reload(); return true;")
-    time.sleep(0.5)
-    if not h.check(f"{label}: shown", bool(wait_for(h.driver, "return !!document.querySelector('h1');", 30)), ""):
+    if not h.check(f"{label}: shown", bool(reload_page(h.driver, "return !!document.querySelector('h1');")), ""):
         return
     worn = h.driver.script("return document.documentElement.getAttribute('data-theme');")
     h.check(f"{label}: wears the chosen theme from the start", worn == theme, repr(worn))

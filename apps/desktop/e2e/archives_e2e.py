@@ -507,12 +507,12 @@ def top_navigation_checks(h, root, person_id):
                 h.driver.s("POST", "/frame", {"id": None})
             except WebDriverError:
                 pass
-        deadline = time.time() + 5
+        deadline = time.time() + 15
         while time.time() < deadline and len(log_lines(h, marker)) <= refused_before:
             time.sleep(0.1)
         dialogs = dismiss_dialogs(h)
         address = window_address(h)
-        page_there = bool(wait_for(h.driver, "return !!document.querySelector('nav button[data-route]');", 5))
+        page_there = bool(wait_for(h.driver, "return !!document.querySelector('nav button[data-route]');", 10))
         refusals = log_lines(h, marker)[refused_before:]
         h.check(f"a frame allowed to navigate the top cannot send the window to {target[:40]}",
                 sent is True and address == home and page_there and not dialogs and len(refusals) == 1,

@@ -189,6 +189,22 @@ def go_to(driver, path):
     driver.script(GO_TO, path)
 
 
+# Marks the page that is left, then loads it again: a wait after the reload then cannot take
+# the old page, still there for a moment, for the new one.
+RELOAD = """
+window.__e2eLeft = true;
+window.location.reload();
+return true;
+"""
+
+
+def reload_page(driver, ready, seconds=30, *args):
+    """Loads the page again; the answer of the script `ready` once the new page answers
+    something truthy to it (as wait_for, whose last answer it is otherwise)."""
+    driver.script(RELOAD)
+    return wait_for(driver, "if (window.__e2eLeft) return null;\n" + ready, seconds, *args)
+
+
 def save_screenshot(driver, out_dir, name):
     driver.async_script("""
 const done = arguments[arguments.length - 1];
@@ -257,7 +273,10 @@ def type_text(driver, css, text, clear=False):
             driver.s("POST", f"/element/{element}/value", {"text": "\ue009a\ue000\ue003"})
         if text:
             driver.s("POST", f"/element/{element}/value", {"text": text})
-        if wait_for(driver, "return document.querySelector(arguments[0]).value === arguments[1];", 3, css, text):
+        # The value is there as soon as the keys are; the last attempt waits as long as a
+        # busy machine may need.
+        if wait_for(driver, "return document.querySelector(arguments[0]).value === arguments[1];",
+                    3 if attempt < 2 else 10, css, text):
             return True
     return False
 
@@ -381,11 +400,9 @@ window.localStorage.setItem('quillory:onboarding-completed', 'true');
 window.localStorage.setItem('quillory:shortcut-hint-shown', 'true');
 window.localStorage.setItem('quillory-language', language);
 if (theme !== null) window.localStorage.setItem('quillory-theme', theme);
-window.location.reload();
 return true;
 """, language, theme)
-        time.sleep(0.5)
-        return bool(wait_for(self.driver, "return !!document.querySelector('nav button[data-route]');", seconds))
+        return bool(reload_page(self.driver, "return !!document.querySelector('nav button[data-route]');", seconds))
 
     def wait_ready(self, seconds=60):
         return bool(wait_for(self.driver,

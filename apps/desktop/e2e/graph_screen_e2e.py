@@ -8,7 +8,7 @@ import datetime
 import json
 import time
 
-from driver import WebDriverError, find_element, go_to, wait_for
+from driver import WebDriverError, find_element, go_to, reload_page, wait_for
 
 NAME = "graph_screen"
 
@@ -259,9 +259,9 @@ def run(h):
     # The page afresh on the open workspace, past the first-run hints.
     h.driver.script("window.localStorage.setItem('quillory:onboarding-completed', 'true');"
                     "window.localStorage.setItem('quillory:shortcut-hint-shown', 'true');"
-                    "window.location.reload(); return true;")
-    time.sleep(0.5)
-    h.check("graph screen: the page is back after the reload", h.wait_ready())
+                    "return true;")
+    h.check("graph screen: the page is back after the reload",
+            bool(reload_page(h.driver, "return document.readyState === 'complete' && !!window.__QUILLORY__;", 60)))
 
     # ---- the global graph --------------------------------------------------------------------
     h.check("graph screen: the sidebar opens the graph", go(h, "graph"))
@@ -276,7 +276,7 @@ const root = document.documentElement;
 root.classList.add('dark');
 root.setAttribute('data-theme', 'dark');
 return true;
-""", 5) and wait_for(h.driver, """
+""", 10) and wait_for(h.driver, """
 const box = document.querySelector('[data-testid="graph-canvas"]');
 return box && getComputedStyle(box).backgroundColor === 'rgb(11, 15, 19)' ? true : null;
 """, 10)

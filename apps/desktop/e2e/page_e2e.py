@@ -3,9 +3,8 @@ language is not Chinese): the setup screen, a folder that is not a workspace, Se
 dark theme, the search shortcut, and an open workspace folder that vanishes and comes back."""
 
 import re
-import time
 
-from driver import click_button, go_to, wait_for
+from driver import click_button, go_to, reload_page, wait_for
 
 NAME = "page"
 
@@ -48,7 +47,7 @@ return alert ? alert.textContent : null;
             repr(message))
     nxt = wait_for(h.driver, """
 return Array.from(document.querySelectorAll("button")).some((b) => b.textContent.trim() === "Choose another folder");
-""", 5)
+""", 10)
     h.check("the failed step offers to choose another folder", bool(nxt), h.driver.script(VISIBLE_TEXT))
     h.screenshot("setup-screen-en-not-a-vault.png")
 
@@ -60,12 +59,11 @@ def main_view(h):
         return None
     h.driver.script("window.localStorage.setItem('quillory:onboarding-completed', 'true');"
                     "window.localStorage.setItem('quillory:shortcut-hint-shown', 'true');"
-                    "window.location.reload(); return true;")
-    time.sleep(0.5)
-    nav = wait_for(h.driver, """
+                    "return true;")
+    nav = reload_page(h.driver, """
 const items = Array.from(document.querySelectorAll("nav button[data-route]")).map((b) => b.textContent.trim());
 return items.length ? items : null;
-""", 30)
+""")
     h.check('the navigation reads in English, "Me" capitalised like its neighbours',
             nav == ["Today", "People", "Connections", "Interactions", "Me",
                     "Reminders", "Projects", "Archives", "Tags"], repr(nav))
@@ -78,7 +76,7 @@ def shortcut_checks(h):
     focused = wait_for(h.driver, """
 const a = document.activeElement;
 return a && a.hasAttribute("data-global-search");
-""", 5)
+""", 10)
     h.check("Ctrl+K focuses the search field", bool(focused),
             h.driver.script("return document.activeElement && document.activeElement.outerHTML.slice(0, 120);"))
 
@@ -93,12 +91,12 @@ return document.activeElement === button;
 """, 10)
     press(h, "n")
     opened = wait_for(h.driver, "return !!document.querySelector('[role=\"dialog\"] input');", 10)
-    wait_for(h.driver, "return !!document.activeElement && !!document.activeElement.closest('[role=\"dialog\"]');", 5)
+    wait_for(h.driver, "return !!document.activeElement && !!document.activeElement.closest('[role=\"dialog\"]');", 10)
     press(h, "\ue00c")
     back = wait_for(h.driver, """
 const a = document.activeElement;
 return !document.querySelector('[role="dialog"]') && a && a.closest('main') && a.textContent.trim() === "Add people";
-""", 5)
+""", 10)
     h.check("Escape on the form N opened leaves the focus on the people page's add button", bool(on_today) and bool(opened) and bool(back),
             h.driver.script("return document.activeElement && document.activeElement.outerHTML.slice(0, 120);"))
 
@@ -116,8 +114,8 @@ return true;
 return document.querySelector('[role="dialog"][aria-modal="true"]') ? true : null;
 """, 10)
     h.check("Settings opens from the sidebar", bool(clicked) and bool(dialog), "")
-    click_button(h.driver, "Dark", 5)
-    dark = wait_for(h.driver, "return document.documentElement.classList.contains('dark');", 5)
+    click_button(h.driver, "Dark", 10)
+    dark = wait_for(h.driver, "return document.documentElement.classList.contains('dark');", 10)
     rescanned = h.driver.script("""
 const button = document.querySelector('button[title="Rescan Vault"]');
 if (!button || button.disabled) return false;
@@ -149,7 +147,7 @@ return english ? english.className : null;
     back = wait_for(h.driver, """
 const a = document.activeElement;
 return !document.querySelector('[role="dialog"]') && a && a.textContent.trim() === "Settings";
-""", 5)
+""", 10)
     h.check("closing Settings gives the focus back to the button that opened it", bool(back),
             h.driver.script("return document.activeElement && document.activeElement.outerHTML.slice(0, 120);"))
     # A keyboard user sees where it went: the button shows its focus ring.

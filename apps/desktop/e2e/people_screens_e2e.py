@@ -12,7 +12,7 @@ import struct
 import time
 import zlib
 
-from driver import click_button, find_element, type_text, wait_for
+from driver import WebDriverError, click_button, find_element, type_text, wait_for
 
 NAME = "people_screens"
 
@@ -77,11 +77,26 @@ requestAnimationFrame(() => requestAnimationFrame(() => done(true)));
     return png_pixel(shot, int(x * ratio), int(y * ratio))
 
 
+# Resolves once nothing is about to open and no animation with an end is running: a panel
+# that slides in has come to where it rests. One that stays at its first frame is then seen
+# there (the wait ends at its cap without an answer).
+AT_REST = """
+const done = arguments[arguments.length - 1];
+const moving = () => !!document.querySelector('[data-phase="entering"]') || document.getAnimations().some(
+  (a) => a.playState === 'running' && a.effect !== null && a.effect.getComputedTiming().endTime !== Infinity);
+const look = () => (moving() ? setTimeout(look, 50) : done(true));
+look();
+"""
+
+
 def panel_in_view(h):
     """What the window paints beside the detail, inside a side panel's width, is the panel's
     light ground, not the dimmed page: the panel is in view, not left at the first frame of its
     slide under the dialog."""
-    time.sleep(0.6)
+    try:
+        h.driver.async_script(AT_REST, timeout=30)
+    except WebDriverError:
+        pass
     size = h.driver.script("return [window.innerWidth, window.innerHeight];") or [1280, 800]
     pixel = painted(h, size[0] - 130, int(size[1] * 0.75))
     return {"inside": min(pixel) > 200, "pixel": pixel}
@@ -144,7 +159,6 @@ button.click();
 return true;
 """, 10)
     shown = clicked and wait_for(h.driver, TOP_DIALOG, 10, "青木设计")
-    time.sleep(0.5)
     middle = panel_in_view(h)
     h.check("the organization panel opened from the detail is drawn over it",
             bool(shown) and isinstance(middle, dict) and middle.get("inside") is True, repr((dialog_titles(h), middle)))

@@ -106,7 +106,7 @@ return input && input.value === '138 0000 0000';
 """, 10)))
     type_text(h.driver, 'input[placeholder="手机号码"]', "", clear=True)
     h.driver.script("document.querySelector('details') && (document.querySelector('details').open = true); return true;")
-    h.check("the form counts its change as unsaved", bool(wait_for(h.driver, "return document.body.innerText.includes('有未保存的修改');", 5)))
+    h.check("the form counts its change as unsaved", bool(wait_for(h.driver, "return document.body.innerText.includes('有未保存的修改');", 10)))
     dialog_button(h, "编辑人物", "保存修改")
     wait_for(h.driver, "return !Array.from(document.querySelectorAll('[role=\"dialog\"] h2')).some((t) => t.textContent === '编辑人物');", 10)
     stored = h.value("get_person", {"id": pid}) or {}

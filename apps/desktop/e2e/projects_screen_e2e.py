@@ -6,7 +6,7 @@ import json
 import re
 import time
 
-from driver import click_button, go_to, unwrap, wait_for
+from driver import click_button, go_to, reload_page, unwrap, wait_for
 
 HAN = re.compile(r"[\u3400-\u9fff]")
 VISIBLE_TEXT = "return document.body ? document.body.innerText : '';"
@@ -230,9 +230,8 @@ return true;
 
 
 def english_checks(h):
-    h.driver.script("window.localStorage.setItem('quillory-language', 'en'); window.location.reload(); return true;")
-    time.sleep(0.5)
-    wait_for(h.driver, "return !!document.querySelector('nav button[data-route]');", 30)
+    h.driver.script("window.localStorage.setItem('quillory-language', 'en'); return true;")
+    reload_page(h.driver, "return !!document.querySelector('nav button[data-route]');")
     go_to(h.driver, "/projects")
     shown = page_shows(h, "Total projects", 15)
     text = (h.driver.script(VISIBLE_TEXT) or "").replace(PROJECT, "")

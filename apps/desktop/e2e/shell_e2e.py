@@ -8,8 +8,8 @@ import sys
 import time
 import uuid
 
-from driver import (INVOKE, WebDriverError, click_button, save_screenshot, wait_for,
-                    wait_for_file)
+from driver import (INVOKE, WebDriverError, click_button, reload_page, save_screenshot,
+                    wait_for, wait_for_file)
 
 NAME = "shell"
 EXPECTED_CAPABILITIES = '{"contacts":false,"desktop":true}'
@@ -71,14 +71,14 @@ return document.querySelector("nav button[data-route]") ? window.location.pathna
 
 
 def external_write_check(run, driver, root):
-    # Both listeners are in place before the file exists; the promise settles once both came.
+    # Both listeners are in place before the file exists: the bridge takes a listener at
+    # once, within the call.
     driver.script("""
 window.__e2eEvents = { changed: null, invalidated: null };
 window.__QUILLORY__.listen("workspace-changed", (e) => { window.__e2eEvents.changed = e.payload; });
 window.__QUILLORY__.listen("domain-invalidated", (e) => { window.__e2eEvents.invalidated = e.payload; });
 return true;
 """)
-    time.sleep(0.5)
     person_id = str(uuid.uuid4())
     people = os.path.join(root, "people")
     os.makedirs(people, exist_ok=True)
@@ -101,21 +101,17 @@ return e && e.changed && e.invalidated ? e : null;
 
 def language_check(run, driver):
     # The page keeps the choice in local storage and reads it when it loads.
-    driver.script('window.localStorage.setItem("quillory-language", "zh-CN"); '
-                  'window.location.reload(); return true;')
-    time.sleep(0.5)
-    chinese = wait_for(driver, NAV_TEXTS, 30)
+    driver.script('window.localStorage.setItem("quillory-language", "zh-CN"); return true;')
+    chinese = reload_page(driver, NAV_TEXTS)
     chinese_ok = wait_for(driver, """
 const items = Array.from(document.querySelectorAll("nav button[data-route]")).map((b) => b.textContent.trim());
 return items.includes("今日") && items.includes("相识") ? items : null;
 """, 15)
-    driver.script('window.localStorage.setItem("quillory-language", "en"); '
-                  'window.location.reload(); return true;')
-    time.sleep(0.5)
-    english = wait_for(driver, """
+    driver.script('window.localStorage.setItem("quillory-language", "en"); return true;')
+    english = reload_page(driver, """
 const items = Array.from(document.querySelectorAll("nav button[data-route]")).map((b) => b.textContent.trim());
 return items.includes("Today") && items.includes("People") ? items : null;
-""", 30)
+""")
     run.check("switching to English changes the navigation texts",
               bool(chinese_ok) and bool(english) and chinese_ok != english,
               f"Chinese {chinese!r}, English {english!r}")

@@ -10,7 +10,7 @@ import os
 import re
 import time
 
-from driver import click_button, go_to, unwrap, wait_for
+from driver import click_button, go_to, reload_page, unwrap, wait_for
 
 HAN = re.compile(r"[\u3400-\u9fff]")
 VISIBLE_TEXT = "return document.body ? document.body.innerText : '';"
@@ -84,7 +84,7 @@ const dialog = document.querySelector(arguments[0]);
 const name = dialog && dialog.querySelector('input[placeholder="标签名称"]');
 const notes = dialog && dialog.querySelector('textarea[placeholder="描述"]');
 return !!name && name.value === '  大学同学 ' && !!notes && notes.value === '本科同班';
-""", 5, DIALOG))
+""", 10, DIALOG))
         saved = click_in(h, DIALOG, "保存")
         card = wait_for(h.driver, """
 const card = Array.from(document.querySelectorAll('[data-testid="tag-card"]')).find((c) => c.textContent.includes('大学同学'));
@@ -322,9 +322,8 @@ return true;
 
 
 def english_checks(h):
-    h.driver.script("window.localStorage.setItem('quillory-language', 'en'); window.location.reload(); return true;")
-    time.sleep(0.5)
-    wait_for(h.driver, "return !!document.querySelector('nav button[data-route]');", 30)
+    h.driver.script("window.localStorage.setItem('quillory-language', 'en'); return true;")
+    reload_page(h.driver, "return !!document.querySelector('nav button[data-route]');")
     go_to(h.driver, "/tags")
     shown = page_shows(h, "New tag", 15)
     text = h.driver.script(VISIBLE_TEXT) or ""

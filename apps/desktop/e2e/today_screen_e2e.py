@@ -6,7 +6,7 @@ import json
 import re
 import time
 
-from driver import go_to, unwrap, wait_for
+from driver import go_to, reload_page, unwrap, wait_for
 
 NAME = "today_screen"
 
@@ -193,7 +193,7 @@ return true;
             and OFFSET.match(after.get("due_at") or "") is not None
             and after.get("status") == "pending", dumps(listed) + " " + tomorrow)
 
-    wait_for(h.driver, "return !document.querySelector('[data-testid=\"snooze-dialog\"]');", 5)
+    wait_for(h.driver, "return !document.querySelector('[data-testid=\"snooze-dialog\"]');", 10)
     completed = wait_for(h.driver, """
 const row = Array.from(document.querySelectorAll('[data-reminder-id]')).find((r) => r.innerText.includes(arguments[0]));
 const button = row && Array.from(row.querySelectorAll('button')).find((b) => b.textContent.trim() === '完成');
@@ -235,9 +235,8 @@ def run(h):
 
 def english_today(h):
     """The same Today page in English: the page's own words are translated, the records' stay."""
-    h.driver.script("window.localStorage.setItem('quillory-language', 'en'); window.location.reload(); return true;")
-    time.sleep(0.5)
-    wait_for(h.driver, "return !!document.querySelector('nav button[data-route]');", 30)
+    h.driver.script("window.localStorage.setItem('quillory-language', 'en'); return true;")
+    reload_page(h.driver, "return !!document.querySelector('nav button[data-route]');")
     go_to(h.driver, "/today")
     shown = wait_for(h.driver, """
 const deck = document.querySelector('[data-testid="today-deck"]');

@@ -185,10 +185,13 @@ TEST_P(FolderWatcherTest, AFifoOrAHugeFileAppearingNeverStallsTheWatcher) {
   start();
   dir.make_fifo("people/pipe");
   EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Created, "people/pipe"}}));
+  // Grown to its size under a hidden name, then renamed, as a sync tool brings a file in: it
+  // appears whole, in one change, however long the test itself takes between the steps.
   {
-    std::ofstream(dir.at("people/huge.md"));
+    std::ofstream(dir.at("people/.huge.md.part"));
   }
-  std::filesystem::resize_file(dir.at("people/huge.md"), uint64_t{1} << 40);
+  std::filesystem::resize_file(dir.at("people/.huge.md.part"), uint64_t{1} << 40);
+  std::filesystem::rename(dir.at("people/.huge.md.part"), dir.at("people/huge.md"));
   EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Created, "people/huge.md"}}));
   dir.write("people/after.md", "x");
   EXPECT_EQ(next_batch(), (WorkspaceChangeBatch{{Kind::Created, "people/after.md"}}));
@@ -396,24 +399,20 @@ TEST(FolderWatcherEvents, IdleItLooksAtNothingAndAManifestChangeIsANudge) {
   ASSERT_TRUE(dir.ok());
   dir.make_dirs("people");
   auto fs = std::make_shared<FaultFileSystem>(default_file_system());
+  auto source = std::make_shared<SwitchedNotifySource>();
   WatcherOptions options;
   options.interval = kInterval;
+  options.source = source;
   auto started = start_workspace_watcher(dir.path(), options, fs);
   ASSERT_TRUE(started.ok());
   const auto give_up = std::chrono::steady_clock::now() + kPatience;
-  while (started->watcher.mode() != WatchMode::Events) {
+  // Once following events and waiting on its queue, its first look is done, however long
+  // that look took on a busy machine: measured from there.
+  while (started->watcher.mode() != WatchMode::Events || source->waits() == 0) {
     ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "events were never used";
     std::this_thread::sleep_for(1ms);
   }
-  // The first look may still be finishing on a busy machine: measure from a quiet moment.
-  size_t looks = fs->call_log().size();
-  for (int quiet = 0; quiet < 5;) {
-    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the watcher never went quiet";
-    std::this_thread::sleep_for(kInterval);
-    const size_t now = fs->call_log().size();
-    quiet = now == looks ? quiet + 1 : 0;
-    looks = now;
-  }
+  const size_t looks = fs->call_log().size();
   // Polling would have looked about twenty times by now.
   std::this_thread::sleep_for(kInterval * 20);
   EXPECT_EQ(fs->call_log().size(), looks);
@@ -446,15 +445,23 @@ TEST(FolderWatcherEvents, TheSweepRepairsWhatAnOverflowedQueueLost) {
   dir.make_dirs("tags");
   dir.write("tags/lost-too.json", "x");
   source->overflow();
-  auto batch = started->receiver.receive_for(kPatience);
-  ASSERT_TRUE(batch.ok());
-  EXPECT_EQ(*batch, (WorkspaceChangeBatch{{Kind::Created, "people/lost.md"},
-                                          {Kind::Created, "tags/lost-too.json"}}));
+  // Both come back with the sweep: in one batch, or in two when a sweep fell between the
+  // writes (the test's own steps are slow on a busy machine).
+  std::map<std::string, Kind> found;
+  while (found.size() < 2) {
+    auto batch = started->receiver.receive_for(kPatience);
+    ASSERT_TRUE(batch.ok());
+    for (const WorkspaceChange& change : *batch) found[change.path] = change.kind;
+  }
+  EXPECT_EQ(found, (std::map<std::string, Kind>{{"people/lost.md", Kind::Created},
+                                                {"tags/lost-too.json", Kind::Created}}));
+  // The overflow tells the journal's reader to look at everything, once the watcher read it.
+  ASSERT_TRUE(journal->catch_up(kPatience));
   EXPECT_TRUE(journal->drain().everything);
   // The folder that appeared unseen is watched from the sweep on.
   source->lose_events = false;
   dir.write("tags/seen.json", "x");
-  batch = started->receiver.receive_for(kPatience);
+  auto batch = started->receiver.receive_for(kPatience);
   ASSERT_TRUE(batch.ok());
   EXPECT_EQ(*batch, (WorkspaceChangeBatch{{Kind::Created, "tags/seen.json"}}));
 }

@@ -36,6 +36,8 @@ class SwitchedNotifySource final : public NotifySource {
     real_->wake();
   }
   size_t watches_added() const { return added_.load(); }
+  // How often the watcher has begun to wait on the queue.
+  size_t waits() const { return waits_.load(); }
 
   FsStatus open() override {
     if (int code = refuse_open.load(); code != 0) return OsError{code};
@@ -55,6 +57,7 @@ class SwitchedNotifySource final : public NotifySource {
   }
   void remove_watch(int watch) override { real_->remove_watch(watch); }
   FsResult<std::vector<NotifyEvent>> wait(std::chrono::milliseconds timeout) override {
+    ++waits_;
     auto events = real_->wait(timeout);
     if (events.ok() && lose_events.load()) events->clear();
     if (events.ok() && overflowed_.exchange(false)) {
@@ -72,6 +75,7 @@ class SwitchedNotifySource final : public NotifySource {
   std::shared_ptr<NotifySource> real_;
   std::atomic<bool> overflowed_{false};
   std::atomic<size_t> added_{0};
+  std::atomic<size_t> waits_{0};
 };
 
 }  // namespace quillory::watcher_test

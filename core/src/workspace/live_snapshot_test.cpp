@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -33,6 +34,8 @@ class LiveSnapshotTest : public ::testing::Test {
     ws.make_dirs("organizations");
     auto connected = service.connect_workspace(ws.path());
     ASSERT_TRUE(connected.ok()) << connected.error().message;
+    receiver = service.take_change_receiver();
+    ASSERT_TRUE(receiver.has_value());
     // Until the watcher follows events every read looks at everything, which would prove
     // nothing here.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -54,7 +57,8 @@ class LiveSnapshotTest : public ::testing::Test {
 
   TestWorkspace ws;
   std::shared_ptr<FaultFileSystem> fs = std::make_shared<FaultFileSystem>(default_file_system());
-  WorkspaceService service{fs};
+  WorkspaceService service{fs, patient_options()};
+  std::optional<ChangeReceiver> receiver;
 };
 
 // One seeded run of outside edits, own writes, deletes and renames; after every step the
@@ -174,16 +178,12 @@ TEST_F(LiveSnapshotTest, AReadAfterOneChangeReadsThatFileAndListsNoFolder) {
     return read;
   }();
 
-  // The write's last events can reach the watcher after the read above (on a busy machine,
-  // a rename's second half); each is a look at that file. Let them land first.
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  for (int quiet = 0; quiet < 3;) {
-    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the reads never went quiet";
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const size_t calls = fs->call_log().size();
-    ASSERT_TRUE(service.load_shared_snapshot().ok());
-    quiet = fs->call_log().size() - calls <= 2 ? quiet + 1 : 0;
-  }
+  // The watcher looks at each changed file once more before it reports it, on its own time
+  // (on a busy machine after the read above): let it report both, then take what the read
+  // above left.
+  ASSERT_TRUE(await_reported(*receiver, {record_path(EntityType::Person, kAda),
+                                         record_path(EntityType::Person, kBob)}));
+  ASSERT_TRUE(service.load_shared_snapshot().ok());
 
   // Nothing changed: the same snapshot, and no file opened, looked at or listed beyond the
   // root and its manifest.
@@ -208,7 +208,7 @@ TEST(ConnectSnapshotTest, TheFirstReadAndCountAfterAConnectLookAtNothingAgain) {
   ws.put(EntityType::Person, kAda, "Ada");
   ws.put(EntityType::Person, kBob, "Bob");
   auto fs = std::make_shared<FaultFileSystem>(default_file_system());
-  WorkspaceService service{fs};
+  WorkspaceService service{fs, patient_options()};
   ASSERT_TRUE(service.connect_workspace(ws.path()).ok());
   // The watcher's own first look lists folders on its thread: let it end first.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);

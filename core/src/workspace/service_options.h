@@ -10,6 +10,10 @@
 
 namespace quillory {
 
+// How long a read waits for the watcher to take in the events queued before it; past
+// that, the read looks at every file itself.
+inline constexpr std::chrono::milliseconds kJournalPatience{250};
+
 struct WorkspaceServiceOptions {
   // Whether a connect starts the folder watcher, and how often it looks.
   bool watch = true;
@@ -18,6 +22,10 @@ struct WorkspaceServiceOptions {
   // (see workspace/search_index_builder.h); none in the program. Lets a test hold the
   // rebuild where it is.
   std::function<void()> before_index_slice = nullptr;
+  // How long a connect waits for the watches and a read for the watcher to catch up (see
+  // kJournalPatience). A test that counts what a read looks at waits as long as a busy
+  // machine may need, so that a late watcher cannot turn a kept snapshot into a whole look.
+  std::chrono::milliseconds journal_patience = kJournalPatience;
 };
 
 }  // namespace quillory

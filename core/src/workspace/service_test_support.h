@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,7 +18,9 @@
 #include "codec/entity_codec.h"
 #include "model/entity_type.h"
 #include "model/queued_operation.h"
+#include "storage/folder_watcher.h"
 #include "storage/storage_test_support.h"
+#include "workspace/service_options.h"
 #include "workspace/workspace_snapshot.h"
 #include "workspace/workspace_test_support.h"
 
@@ -170,6 +174,27 @@ inline std::string name_of(const WorkspaceSnapshot& snapshot, std::string_view i
   if (document == nullptr) return "";
   const json::Value* name = json::sorted_find(document->fields, "name");
   return name && name->is_string() ? name->as_string() : "?";
+}
+
+// A service whose connect and reads wait for the watcher as long as a busy machine may need:
+// what a read looks at then follows from what changed, not from how soon the watcher took
+// the events in. Only a broken watcher makes them wait that long.
+inline WorkspaceServiceOptions patient_options() {
+  WorkspaceServiceOptions options;
+  options.journal_patience = std::chrono::minutes(1);
+  return options;
+}
+
+// Takes the watcher's batches until every path in `paths` was reported. The watcher looks at
+// what changed (through the service's file system) before it reports it: once reported,
+// nothing it owes those changes can still reach a count of the file system's calls.
+inline ::testing::AssertionResult await_reported(ChangeReceiver& receiver, std::set<std::string> paths) {
+  while (!paths.empty()) {
+    auto batch = receiver.receive_for(std::chrono::minutes(1));
+    if (!batch.ok()) return ::testing::AssertionFailure() << "never reported: " << *paths.begin();
+    for (const WorkspaceChange& change : *batch) paths.erase(change.path);
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace quillory::service_test

@@ -205,7 +205,7 @@ Result<ConnectedWorkspace> WorkspaceService::connect_workspace(
     // reaches the journal, so the scan serves the first read too. Without them (events
     // cannot serve, or the watcher was too slow) the first read looks at everything again.
     const bool followed =
-        session->journal && session->journal->await_complete(kJournalPatience);
+        session->journal && session->journal->await_complete(options_.journal_patience);
     if (followed) (void)session->journal->drain();
     Result<WorkspaceSnapshot> scanned =
         scan_workspace(*fs_, session->root, &session->scan_cache,
@@ -376,7 +376,7 @@ Result<std::shared_ptr<const WorkspaceSnapshot>> WorkspaceService::folder_snapsh
     // whole look to this read.
     ChangeJournal::Drained changes = session.journal->drain();
     if (!changes.everything) {
-      const bool caught_up = session.journal->catch_up(kJournalPatience);
+      const bool caught_up = session.journal->catch_up(options_.journal_patience);
       ChangeJournal::Drained later = session.journal->drain();
       changes.everything = !caught_up || later.everything;
       changes.paths.merge(later.paths);

@@ -77,10 +77,6 @@ struct WorkspaceAvailability {
   uint64_t changes = 0;
 };
 
-// How long a read waits for the watcher to take in the events queued before it; past
-// that, the read looks at every file itself.
-inline constexpr std::chrono::milliseconds kJournalPatience{250};
-
 class WorkspaceService {
  public:
   // `fs` is the file system every call goes through; by default the real one.

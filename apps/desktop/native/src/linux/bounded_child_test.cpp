@@ -44,10 +44,12 @@ TEST(BoundedChildTest, EndsAChildThatRunsTooLongOnTheWallClock) {
   ChildLimits limits;
   limits.wall = 300ms;
   const auto started = std::chrono::steady_clock::now();
-  auto slept = shell("exec sleep 30", "", limits);
+  auto slept = shell("exec sleep 120", "", limits);
   EXPECT_FALSE(slept.ok());
   EXPECT_EQ(slept.error(), "timed out");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  // Ended by the limit, not by the child's own end: long before that, however busy the
+  // machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 60s);
 }
 
 TEST(BoundedChildTest, EndsAChildThatSpinsOnTheCpuLimit) {

@@ -352,7 +352,7 @@ describe('first-use aids', () => {
     fireEvent.click(screen.getByText('跳过'));
     expect(screen.queryByText('2 / 4')).toBeNull();
     expect(window.localStorage.getItem(ONBOARDING_STORAGE_KEY)).toBe('true');
-    expect(await screen.findByText('Ctrl+K', {}, { timeout: 3_000 })).toBeTruthy();
+    expect(await screen.findByText('Ctrl+K')).toBeTruthy();
   });
 
   it('stay away while no workspace is available', async () => {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,10 +62,14 @@ TEST(EntityCountsTest, CountsEntriesByNameAlone) {
   }
 }
 
-// Connected, with the watcher following events, so the service keeps its listings.
-void connect_watched(WorkspaceService& service, const std::string& root) {
+// Connected, with the watcher following events, so the service keeps its listings; the
+// watcher's batches go to `receiver`.
+void connect_watched(WorkspaceService& service, const std::string& root,
+                     std::optional<ChangeReceiver>& receiver) {
   auto connected = service.connect_workspace(root);
   ASSERT_TRUE(connected.ok()) << connected.error().message;
+  receiver = service.take_change_receiver();
+  ASSERT_TRUE(receiver.has_value());
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (true) {
     auto availability = service.check_workspace_availability();
@@ -95,8 +100,10 @@ TEST(EntityCountsTest, KeptListingsGiveTheSameCountsWithoutListingAgain) {
     for (const std::string& folder : c.folders) ws.make_dirs(folder);
     for (const std::string& file : c.files) ws.write(file, "x");
     auto fs = std::make_shared<FaultFileSystem>(default_file_system());
-    WorkspaceService service(fs);
-    connect_watched(service, ws.path());
+    WorkspaceService service(fs, service_test::patient_options());
+    std::optional<ChangeReceiver> receiver;
+    connect_watched(service, ws.path(), receiver);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(service.load_workspace_snapshot().ok());
     std::optional<EntityCounts> kept = count_kept_entities(service);
     ASSERT_TRUE(kept.has_value());
@@ -110,7 +117,10 @@ TEST(EntityCountsTest, KeptListingsGiveTheSameCountsWithoutListingAgain) {
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(counts_text(*kept), counts_text(count_workspace_entities(default_file_system(), ws.path())));
 
-    // A file added to a folder that was there: no folder is listed again.
+    // A file added to a folder that was there: no folder is listed again. The watcher lists
+    // the new folder on its own time (on a busy machine after the count above): counted from
+    // once it reported what is in it.
+    ASSERT_TRUE(service_test::await_reported(*receiver, {"organizations/0f8fad5b.md", "tags/another-tag.json"}));
     ws.write("organizations/1f8fad5b.md", "x");
     const size_t lists = fs->calls(FsOp::ListBeneath);
     kept = count_kept_entities(service);

@@ -119,7 +119,7 @@ describe('OrganizationDetail', () => {
     fireEvent.change(within(dialog).getAllByRole('textbox')[4] as HTMLElement, { target: { value: '文一路 1 号' } });
     stored = { ...ORG_PROFILE, organization: { ...ORGS[0], name: '羽笺有限公司', region: '上海' } };
     act(() => bridge.emit('domain-invalidated', { domains: ['organizations'] }));
-    expect(await within(dialog).findByText('这条记录已在其他地方更新。', undefined, { timeout: 5_000 })).toBeTruthy();
+    expect(await within(dialog).findByText('这条记录已在其他地方更新。')).toBeTruthy();
     fireEvent.click(within(dialog).getByText('保存'));
     await waitFor(() => expect(bridge.calls.some((call) => call.name === 'update_organization')).toBe(true));
     expect(bridge.calls.find((call) => call.name === 'update_organization')?.args['payload']).toEqual({ name: '羽笺有限公司', address: '文一路 1 号' });

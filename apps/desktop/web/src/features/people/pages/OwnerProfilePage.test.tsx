@@ -87,12 +87,12 @@ describe('OwnerProfilePage', { timeout: 20_000 }, () => {
     fireEvent.change(document.querySelector('[name="phone"]') as Element, { target: { value: '139' } });
     readable = false;
     act(() => bridge.emit('domain-invalidated', { domains: ['profile'] }));
-    await screen.findByText('档案无法读取。', undefined, { timeout: 5_000 });
+    await screen.findByText('档案无法读取。');
     expect(saveButton().disabled).toBe(true);
     expect((document.querySelector('[name="phone"]') as HTMLInputElement).value).toBe('139');
     readable = true;
     act(() => bridge.emit('domain-invalidated', { domains: ['profile'] }));
-    await waitFor(() => expect(saveButton().disabled).toBe(false), { timeout: 5_000 });
+    await waitFor(() => expect(saveButton().disabled).toBe(false));
     fireEvent.click(saveButton());
     await settle();
     expect(bridge.calls.find((call) => call.name === 'update_owner_profile')?.args['payload']).toEqual({ phone: '139' });
@@ -117,7 +117,7 @@ describe('OwnerProfilePage', { timeout: 20_000 }, () => {
     fireEvent.change(document.querySelector('[name="phone"]') as Element, { target: { value: '139' } });
     stored = { ...STORED, city: '上海' };
     act(() => bridge.emit('domain-invalidated', { domains: ['profile'] }));
-    await screen.findByText('这条记录已在其他地方更新。', undefined, { timeout: 5_000 });
+    await screen.findByText('这条记录已在其他地方更新。');
     expect((document.querySelector('[name="phone"]') as HTMLInputElement).value).toBe('139');
     fireEvent.click(saveButton());
     await settle();
