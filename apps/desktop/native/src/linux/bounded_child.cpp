@@ -17,7 +17,10 @@ namespace quillory {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Failure = Result<std::string, std::string>;
+using Failure = Result<std::string, ChildFailure>;
+
+Failure not_run(std::string what) { return Failure::failure({ChildFailure::Kind::NotRun, std::move(what)}); }
+Failure over_limit(std::string what) { return Failure::failure({ChildFailure::Kind::OverLimit, std::move(what)}); }
 
 class Descriptor {
  public:
@@ -93,18 +96,18 @@ int milliseconds_left(Clock::time_point deadline) {
 
 }  // namespace
 
-Result<std::string, std::string> run_bounded_child(const std::filesystem::path& program,
+Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path& program,
                                                    const std::vector<std::string>& arguments,
                                                    std::string_view input, const ChildLimits& limits) {
   Result<int, std::string> input_fd = input_file(input);
-  if (!input_fd.ok()) return Failure::failure(std::move(input_fd).error());
+  if (!input_fd.ok()) return not_run(std::move(input_fd).error());
   Descriptor input_owner(input_fd.value());
   int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return Failure::failure(errno_text("pipe2"));
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return not_run(errno_text("pipe2"));
   Descriptor read_end(pipe_fds[0]);
   Descriptor write_end(pipe_fds[1]);
   Descriptor null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-  if (null.get() < 0) return Failure::failure(errno_text("open /dev/null"));
+  if (null.get() < 0) return not_run(errno_text("open /dev/null"));
 
   // Everything the child needs is made before the fork.
   const std::string program_text = program.string();
@@ -117,7 +120,7 @@ Result<std::string, std::string> run_bounded_child(const std::filesystem::path& 
 
   const Clock::time_point deadline = Clock::now() + limits.wall;
   const pid_t pid = ::fork();
-  if (pid < 0) return Failure::failure(errno_text("fork"));
+  if (pid < 0) return not_run(errno_text("fork"));
   if (pid == 0) become_child(program_text.c_str(), argv.data(), input_owner.get(), write_end.get(), null.get(), limits);
   write_end.reset();
   input_owner.reset();
@@ -131,18 +134,18 @@ Result<std::string, std::string> run_bounded_child(const std::filesystem::path& 
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) {
       kill_and_reap(pid);
-      return Failure::failure(ready == 0 ? "timed out" : errno_text("poll"));
+      return ready == 0 ? over_limit("timed out") : not_run(errno_text("poll"));
     }
     const ssize_t n = ::read(read_end.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       kill_and_reap(pid);
-      return Failure::failure(errno_text("read"));
+      return not_run(errno_text("read"));
     }
     if (n == 0) break;
     if (output.size() + static_cast<size_t>(n) > limits.max_output_bytes) {
       kill_and_reap(pid);
-      return Failure::failure("output over the cap");
+      return over_limit("output over the cap");
     }
     output.append(buffer, static_cast<size_t>(n));
   }
@@ -153,16 +156,19 @@ Result<std::string, std::string> run_bounded_child(const std::filesystem::path& 
   for (;;) {
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
-    if (done < 0 && errno != EINTR) return Failure::failure(errno_text("waitpid"));
+    if (done < 0 && errno != EINTR) return not_run(errno_text("waitpid"));
     if (milliseconds_left(deadline) == 0) {
       kill_and_reap(pid);
-      return Failure::failure("timed out");
+      return over_limit("timed out");
     }
     ::usleep(2000);
   }
-  if (WIFSIGNALED(status)) return Failure::failure("killed by signal " + std::to_string(WTERMSIG(status)));
-  if (!WIFEXITED(status)) return Failure::failure("ended abnormally");
-  if (WEXITSTATUS(status) != 0) return Failure::failure("exit status " + std::to_string(WEXITSTATUS(status)));
+  if (WIFSIGNALED(status)) return over_limit("killed by signal " + std::to_string(WTERMSIG(status)));
+  if (!WIFEXITED(status)) return not_run("ended abnormally");
+  if (WEXITSTATUS(status) != 0) {
+    return Failure::failure({ChildFailure::Kind::Exited, "exit status " + std::to_string(WEXITSTATUS(status)),
+                             WEXITSTATUS(status)});
+  }
   return output;
 }
 

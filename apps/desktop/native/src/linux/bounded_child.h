@@ -26,13 +26,28 @@ struct ChildLimits {
   std::size_t max_output_bytes = std::size_t{32} << 20;
 };
 
+// Why a child gave nothing. A child that ran into one of its limits (or was killed by a
+// signal, as the CPU limit and a crash end it) is told apart from one that gave up of its
+// own accord: the input that made it do so will most likely do so again.
+struct ChildFailure {
+  enum class Kind {
+    NotRun,      // this process could not set it up or wait for it
+    Exited,      // it exited with a status other than 0 (127: the program could not be run)
+    OverLimit,   // out of time, killed by a signal, or more output than the cap
+  };
+  Kind kind = Kind::NotRun;
+  std::string what;  // "timed out", "killed by signal 24", "exit status 1", …
+  int exit_status = 0;  // Exited only
+  bool over_limit() const { return kind == Kind::OverLimit; }
+};
+
 // Runs `program` with `arguments` (argv[1] on), `input` as its standard input (an in-memory
 // file, so the child can neither block the caller nor be blocked by it), its standard
 // error discarded, no other descriptor of this process, and no core file. Answers what it
 // wrote to standard output when it exits with status 0; otherwise a failure naming why (it
 // could not start, ran out of time, was killed by a signal, exited with another status, or
 // wrote more than the cap).
-Result<std::string, std::string> run_bounded_child(const std::filesystem::path& program,
+Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path& program,
                                                    const std::vector<std::string>& arguments,
                                                    std::string_view input, const ChildLimits& limits);
 

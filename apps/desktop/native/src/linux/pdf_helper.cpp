@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "linux/pdf_page_bounds.h"
+
 namespace quillory {
 
 ChildLimits pdf_helper_limits() {
@@ -18,12 +20,17 @@ std::filesystem::path pdf_helper_beside(const std::filesystem::path& program) {
   return program.parent_path() / kPdfHelperName;
 }
 
-Result<std::string, std::string> run_pdf_helper(const std::filesystem::path& helper, std::string_view pdf,
-                                                int page, int width) {
+Result<std::string, ChildFailure> run_pdf_helper(const std::filesystem::path& helper, std::string_view pdf,
+                                                 int page, int width) {
   const std::vector<std::string> arguments =
       page == 0 ? std::vector<std::string>{"list"}
                 : std::vector<std::string>{"page", std::to_string(page), std::to_string(width)};
-  return run_bounded_child(helper, arguments, pdf, pdf_helper_limits());
+  Result<std::string, ChildFailure> drawn = run_bounded_child(helper, arguments, pdf, pdf_helper_limits());
+  if (!drawn.ok() && drawn.error().kind == ChildFailure::Kind::Exited &&
+      drawn.error().exit_status == kPdfHelperOutOfMemory) {
+    drawn.error() = {ChildFailure::Kind::OverLimit, "out of memory"};
+  }
+  return drawn;
 }
 
 }  // namespace quillory

@@ -22,8 +22,9 @@ ChildLimits pdf_helper_limits();
 std::filesystem::path pdf_helper_beside(const std::filesystem::path& program);
 
 // Page 0: the page list as JSON text; page n: that page as a PNG image `width` pixels wide.
-// A failure names why the helper gave nothing.
-Result<std::string, std::string> run_pdf_helper(const std::filesystem::path& helper, std::string_view pdf,
+// A failure names why the helper gave nothing; one that ran out of memory is over a limit,
+// as one that ran out of time is.
+Result<std::string, ChildFailure> run_pdf_helper(const std::filesystem::path& helper, std::string_view pdf,
                                                 int page, int width);
 
 }  // namespace quillory

@@ -60,7 +60,7 @@ TEST(PdfHelperTest, IsFoundBesideTheProgram) {
 TEST(PdfHelperTest, ListsThePagesAndDrawsEachAsAnImage) {
   const std::string pdf = pdf_of({"0 0 612 792", "0 0 842 595"});
   auto listed = run_pdf_helper(kHelper, pdf, 0, 0);
-  ASSERT_TRUE(listed.ok()) << listed.error();
+  ASSERT_TRUE(listed.ok()) << listed.error().what;
   EXPECT_EQ(listed.value(), R"({"pages":[{"width":612,"height":792},{"width":842,"height":595}]})");
   struct Case {
     int page;
@@ -69,7 +69,7 @@ TEST(PdfHelperTest, ListsThePagesAndDrawsEachAsAnImage) {
   };
   for (const Case& c : {Case{1, 400, 518}, Case{2, 800, 566}}) {
     auto drawn = run_pdf_helper(kHelper, pdf, c.page, c.width);
-    ASSERT_TRUE(drawn.ok()) << drawn.error();
+    ASSERT_TRUE(drawn.ok()) << drawn.error().what;
     ASSERT_GT(drawn->size(), 24u);
     EXPECT_EQ(drawn->substr(0, 8), "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(big_endian(*drawn, 16), static_cast<std::uint32_t>(c.width));
@@ -104,7 +104,7 @@ TEST(PdfHelperTest, GivesNothingForWhatIsNoPdfOrOverTheBounds) {
   }
   // The long page is listed, so the page can say which page failed.
   auto listed = run_pdf_helper(kHelper, pdf, 0, 0);
-  ASSERT_TRUE(listed.ok()) << listed.error();
+  ASSERT_TRUE(listed.ok()) << listed.error().what;
   EXPECT_EQ(listed.value(), R"({"pages":[{"width":612,"height":792},{"width":10,"height":100000}]})");
 }
 

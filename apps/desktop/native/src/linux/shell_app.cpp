@@ -98,10 +98,10 @@ void draw_pdf(Shell& shell, const PdfPagesRequest& request, const SharedDone<std
   }
   const std::filesystem::path helper = pdf_helper_beside(shell.executable);
   const bool queued = shell.pdf_worker.post([request, helper, bytes, done] {
-    Result<std::string, std::string> drawn = run_pdf_helper(helper, *bytes, request.page, request.width);
+    Result<std::string, ChildFailure> drawn = run_pdf_helper(helper, *bytes, request.page, request.width);
     if (!drawn.ok()) {
       const std::string what = request.name.to_string() + " " + std::to_string(request.page);
-      std::fprintf(stderr, "%s%s: %s\n", "PDF 页面绘制失败：", what.c_str(), drawn.error().c_str());
+      std::fprintf(stderr, "%s%s: %s\n", "PDF 页面绘制失败：", what.c_str(), drawn.error().what.c_str());
       return answer_on_main_thread<std::string>(done, std::nullopt);
     }
     answer_on_main_thread<std::string>(done, std::move(drawn).value());
