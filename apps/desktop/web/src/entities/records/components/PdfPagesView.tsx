@@ -1,5 +1,5 @@
-import { useEffect, useRef, useState } from 'react';
-import { PDF_PREVIEW_FAILED, pdfDrawWidth, pdfPageRatio, pdfPageUrl, readPdfPages, type PdfPageSize } from './pdfPages';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { PDF_ASK_MARGIN, PDF_KEEP_MARGIN, PDF_PREVIEW_FAILED, pdfDrawWidth, pdfPageRatio, readPdfPage, readPdfPages, type PdfPageSize } from './pdfPages';
 
 /** The widest the pages are shown, in CSS pixels. */
 const PAGE_COLUMN_WIDTH = 900;
@@ -12,6 +12,17 @@ export interface PdfPagesViewProps {
   fullHeight: boolean;
 }
 
+/** A page's image on its way, and what gives it up. */
+interface PageRead {
+  image: Promise<Blob>;
+  controller: AbortController;
+}
+
+function readPage(fileSource: string, number: number, width: number): PageRead {
+  const controller = new AbortController();
+  return { image: readPdfPage(fileSource, number, width, controller.signal), controller };
+}
+
 function Failed(): JSX.Element {
   return (
     <p role="alert" className="rounded-xl bg-rose-50 px-3 py-2 text-sm text-rose-700" data-testid="archive-pdf-failed">
@@ -20,28 +31,86 @@ function Failed(): JSX.Element {
   );
 }
 
-/** One page: its place kept at the page's shape, its image asked for once it comes near the view. */
-function PdfPage({ fileSource, title, number, size, width, root }: { fileSource: string; title: string; number: number; size: PdfPageSize; width: number; root: HTMLElement | null }): JSX.Element {
+interface PdfPageProps {
+  fileSource: string;
+  title: string;
+  number: number;
+  size: PdfPageSize;
+  width: number;
+  root: HTMLElement | null;
+  /** This page's image, asked for before the page list came (the first page always shows). */
+  early: PageRead | null;
+}
+
+/**
+ * One page: its place kept at the page's shape, its image asked for as soon as it comes into
+ * view and given up (the request aborted, so the shell drops it) once it is more than a
+ * screen away before it came. The image is shown from an object address that goes with it.
+ */
+function PdfPage({ fileSource, title, number, size, width, root, early }: PdfPageProps): JSX.Element {
   const box = useRef<HTMLDivElement>(null);
-  const [near, setNear] = useState(false);
+  const [image, setImage] = useState<string | null>(null);
   const [state, setState] = useState<'waiting' | 'shown' | 'failed'>('waiting');
+  const earlyRead = useRef(early);
+
+  // Observed before the first paint, and asked for from the observer itself: a page in view
+  // waits for no render of its own before its request leaves.
+  useLayoutEffect(() => {
+    const element = box.current;
+    if (element === null) return;
+    let asking: PageRead | null = null;
+    let settled = false;
+    const ask = (): void => {
+      if (settled || asking !== null) return;
+      const read = earlyRead.current ?? readPage(fileSource, number, width);
+      earlyRead.current = null;
+      asking = read;
+      read.image.then(
+        (drawn) => {
+          if (read.controller.signal.aborted) return;
+          settled = true;
+          asking = null;
+          setImage(URL.createObjectURL(drawn));
+        },
+        () => {
+          if (read.controller.signal.aborted) return;
+          settled = true;
+          asking = null;
+          setState('failed');
+        },
+      );
+    };
+    const giveUp = (): void => {
+      asking?.controller.abort();
+      asking = null;
+    };
+    if (typeof IntersectionObserver === 'undefined') {
+      ask();
+      return giveUp;
+    }
+    const watch = (margin: string, changed: (within: boolean) => void): IntersectionObserver => {
+      const observer = new IntersectionObserver(
+        (entries) => {
+          const last = entries[entries.length - 1];
+          if (last !== undefined) changed(last.isIntersecting);
+        },
+        { root, rootMargin: margin },
+      );
+      observer.observe(element);
+      return observer;
+    };
+    const observers = [watch(PDF_ASK_MARGIN, (within) => within && ask()), watch(PDF_KEEP_MARGIN, (within) => !within && giveUp())];
+    return () => {
+      for (const observer of observers) observer.disconnect();
+      giveUp();
+      earlyRead.current?.controller.abort();
+    };
+  }, [fileSource, number, width, root]);
 
   useEffect(() => {
-    const element = box.current;
-    if (near || element === null) return;
-    if (typeof IntersectionObserver === 'undefined') {
-      setNear(true);
-      return;
-    }
-    const observer = new IntersectionObserver(
-      (entries) => {
-        if (entries.some((entry) => entry.isIntersecting)) setNear(true);
-      },
-      { root, rootMargin: '400px 0px' },
-    );
-    observer.observe(element);
-    return () => observer.disconnect();
-  }, [near, root]);
+    if (image === null) return;
+    return () => URL.revokeObjectURL(image);
+  }, [image]);
 
   return (
     <div
@@ -52,9 +121,9 @@ function PdfPage({ fileSource, title, number, size, width, root }: { fileSource:
       data-page={number}
       data-state={state}
     >
-      {near && state !== 'failed' && (
+      {image !== null && state !== 'failed' && (
         <img
-          src={pdfPageUrl(fileSource, number, width)}
+          src={image}
           alt={title}
           className="block h-full w-full"
           draggable={false}
@@ -73,30 +142,43 @@ function PdfPage({ fileSource, title, number, size, width, root }: { fileSource:
 
 /**
  * A PDF's pages one below another, each drawn by the shell as an image when it scrolls into
- * view. Nothing of the document runs: its scripts, links and forms never reach the window.
+ * view; only the pages in view are asked for, so the shell draws those first. Nothing of the document runs: its scripts, links and forms never reach the window.
  */
 export function PdfPagesView({ fileSource, title, fullHeight }: PdfPagesViewProps): JSX.Element {
   const [pages, setPages] = useState<PdfPageSize[] | null>(null);
   const [failed, setFailed] = useState(false);
   const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
   const [width, setWidth] = useState<number | null>(null);
+  const [early, setEarly] = useState<PageRead | null>(null);
 
-  useEffect(() => {
-    let live = true;
-    setPages(null);
-    setFailed(false);
-    readPdfPages(fileSource).then(
-      (read) => live && setPages(read),
-      () => live && setFailed(true),
-    );
-    return () => {
-      live = false;
-    };
-  }, [fileSource]);
-
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (scroller !== null) setWidth(pdfDrawWidth(Math.min(scroller.clientWidth - 32, PAGE_COLUMN_WIDTH), window.devicePixelRatio));
   }, [scroller]);
+
+  // The first page is in view as the document opens: it is asked for beside the list, not
+  // after it.
+  useEffect(() => {
+    if (width === null) return;
+    const list = new AbortController();
+    const first = readPage(fileSource, 1, width);
+    setPages(null);
+    setFailed(false);
+    setEarly(first);
+    readPdfPages(fileSource, list.signal).then(
+      (read) => !list.signal.aborted && setPages(read),
+      () => {
+        if (list.signal.aborted) return;
+        first.controller.abort();
+        setFailed(true);
+      },
+    );
+    // A first page that never mounted (or has not yet) is given up with the document.
+    first.image.catch(() => undefined);
+    return () => {
+      list.abort();
+      first.controller.abort();
+    };
+  }, [fileSource, width]);
 
   return (
     <div
@@ -110,7 +192,16 @@ export function PdfPagesView({ fileSource, title, fullHeight }: PdfPagesViewProp
       {!failed && pages !== null && width !== null && (
         <div className="mx-auto flex flex-col gap-4" style={{ maxWidth: PAGE_COLUMN_WIDTH }}>
           {pages.map((size, index) => (
-            <PdfPage key={index} fileSource={fileSource} title={title} number={index + 1} size={size} width={width} root={scroller} />
+            <PdfPage
+              key={`${fileSource} ${width} ${index}`}
+              fileSource={fileSource}
+              title={title}
+              number={index + 1}
+              size={size}
+              width={width}
+              root={scroller}
+              early={index === 0 ? early : null}
+            />
           ))}
         </div>
       )}
