@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
@@ -21,6 +22,10 @@ using Failure = Result<std::string, ChildFailure>;
 
 Failure not_run(std::string what) { return Failure::failure({ChildFailure::Kind::NotRun, std::move(what)}); }
 Failure over_limit(std::string what) { return Failure::failure({ChildFailure::Kind::OverLimit, std::move(what)}); }
+Failure cancelled() { return Failure::failure({ChildFailure::Kind::Cancelled, "cancelled"}); }
+
+// How often a child that may be stopped is looked in on while it writes nothing.
+constexpr int kStopCheckMs = 50;
 
 class Descriptor {
  public:
@@ -98,7 +103,8 @@ int milliseconds_left(Clock::time_point deadline) {
 
 Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path& program,
                                                    const std::vector<std::string>& arguments,
-                                                   std::string_view input, const ChildLimits& limits) {
+                                                   std::string_view input, const ChildLimits& limits,
+                                                   std::stop_token stop) {
   Result<int, std::string> input_fd = input_file(input);
   if (!input_fd.ok()) return not_run(std::move(input_fd).error());
   Descriptor input_owner(input_fd.value());
@@ -129,9 +135,15 @@ Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path&
   std::string output;
   char buffer[65536];
   for (;;) {
+    if (stop.stop_requested()) {
+      kill_and_reap(pid);
+      return cancelled();
+    }
     pollfd watched{read_end.get(), POLLIN, 0};
-    const int ready = ::poll(&watched, 1, milliseconds_left(deadline));
+    const int left = milliseconds_left(deadline);
+    const int ready = ::poll(&watched, 1, stop.stop_possible() ? std::min(left, kStopCheckMs) : left);
     if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0 && left > kStopCheckMs) continue;
     if (ready <= 0) {
       kill_and_reap(pid);
       return ready == 0 ? over_limit("timed out") : not_run(errno_text("poll"));
@@ -157,6 +169,10 @@ Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path&
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
     if (done < 0 && errno != EINTR) return not_run(errno_text("waitpid"));
+    if (stop.stop_requested()) {
+      kill_and_reap(pid);
+      return cancelled();
+    }
     if (milliseconds_left(deadline) == 0) {
       kill_and_reap(pid);
       return over_limit("timed out");

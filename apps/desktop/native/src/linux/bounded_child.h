@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,7 @@ struct ChildFailure {
     NotRun,      // this process could not set it up or wait for it
     Exited,      // it exited with a status other than 0 (127: the program could not be run)
     OverLimit,   // out of time, killed by a signal, or more output than the cap
+    Cancelled,   // stopped by the caller before it ended
   };
   Kind kind = Kind::NotRun;
   std::string what;  // "timed out", "killed by signal 24", "exit status 1", …
@@ -46,9 +48,11 @@ struct ChildFailure {
 // error discarded, no other descriptor of this process, and no core file. Answers what it
 // wrote to standard output when it exits with status 0; otherwise a failure naming why (it
 // could not start, ran out of time, was killed by a signal, exited with another status, or
-// wrote more than the cap).
+// wrote more than the cap). A stop requested through `stop` kills the child within a few
+// tens of milliseconds (Cancelled).
 Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path& program,
                                                    const std::vector<std::string>& arguments,
-                                                   std::string_view input, const ChildLimits& limits);
+                                                   std::string_view input, const ChildLimits& limits,
+                                                   std::stop_token stop = {});
 
 }  // namespace quillory

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace quillory {
 namespace {
@@ -55,6 +56,24 @@ TEST(BoundedChildTest, EndsAChildThatSpinsOnTheCpuLimit) {
   ASSERT_FALSE(spun.ok());
   EXPECT_TRUE(spun.error().what.starts_with("killed by signal")) << spun.error().what;
   EXPECT_TRUE(spun.error().over_limit());
+}
+
+TEST(BoundedChildTest, AStopEndsTheChildAtOnce) {
+  // A child that writes now and then, and one that writes nothing, each stopped mid-run.
+  for (const char* script : {"while :; do echo x; sleep 0.01; done", "exec sleep 30"}) {
+    std::stop_source stop;
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(200ms);
+      stop.request_stop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    auto stopped = run_bounded_child("/bin/sh", {"-c", script}, "", {}, stop.get_token());
+    stopper.join();
+    ASSERT_FALSE(stopped.ok()) << script;
+    EXPECT_EQ(stopped.error().kind, ChildFailure::Kind::Cancelled) << script;
+    EXPECT_FALSE(stopped.error().over_limit()) << script;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << script;
+  }
 }
 
 TEST(BoundedChildTest, StopsReadingAtTheOutputCap) {

@@ -21,11 +21,11 @@ std::filesystem::path pdf_helper_beside(const std::filesystem::path& program) {
 }
 
 Result<std::string, ChildFailure> run_pdf_helper(const std::filesystem::path& helper, std::string_view pdf,
-                                                 int page, int width) {
+                                                 int page, int width, std::stop_token stop) {
   const std::vector<std::string> arguments =
       page == 0 ? std::vector<std::string>{"list"}
                 : std::vector<std::string>{"page", std::to_string(page), std::to_string(width)};
-  Result<std::string, ChildFailure> drawn = run_bounded_child(helper, arguments, pdf, pdf_helper_limits());
+  Result<std::string, ChildFailure> drawn = run_bounded_child(helper, arguments, pdf, pdf_helper_limits(), std::move(stop));
   if (!drawn.ok() && drawn.error().kind == ChildFailure::Kind::Exited &&
       drawn.error().exit_status == kPdfHelperOutOfMemory) {
     drawn.error() = {ChildFailure::Kind::OverLimit, "out of memory"};

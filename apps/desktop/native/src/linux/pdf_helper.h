@@ -5,6 +5,7 @@
 // below, and is handed the document's bytes, never a path into the workspace.
 
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,8 @@ std::filesystem::path pdf_helper_beside(const std::filesystem::path& program);
 
 // Page 0: the page list as JSON text; page n: that page as a PNG image `width` pixels wide.
 // A failure names why the helper gave nothing; one that ran out of memory is over a limit,
-// as one that ran out of time is.
+// as one that ran out of time is. `stop` ends the helper early (see run_bounded_child).
 Result<std::string, ChildFailure> run_pdf_helper(const std::filesystem::path& helper, std::string_view pdf,
-                                                int page, int width);
+                                                 int page, int width, std::stop_token stop = {});
 
 }  // namespace quillory
