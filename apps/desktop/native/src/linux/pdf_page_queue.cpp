@@ -21,7 +21,19 @@ void answer_all(std::vector<PdfPageJob>& jobs, const std::optional<std::string>&
 PdfPageQueue::PdfPageQueue(std::size_t slots, Draw draw) : draw_(std::move(draw)), slots_(std::max<std::size_t>(slots, 1)) {}
 
 std::size_t PdfPageQueue::running() const {
-  return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [](const auto& job) { return job.has_value(); }));
+  return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& slot) { return slot.job.has_value(); }));
+}
+
+void PdfPageQueue::stop_unwanted() {
+  std::erase_if(waiting_, [](const PdfPageJob& job) { return !is_wanted(job); });
+  std::set<std::string> looked_at;
+  for (const PdfPageJob& job : waiting_) looked_at.insert(job.document);
+  for (const Slot& slot : slots_) {
+    if (slot.job && is_wanted(*slot.job)) looked_at.insert(slot.job->document);
+  }
+  for (Slot& slot : slots_) {
+    if (slot.job && !looked_at.contains(slot.job->document)) slot.stop.request_stop();
+  }
 }
 
 void PdfPageQueue::submit(PdfPageJob job) {
@@ -35,10 +47,10 @@ void PdfPageQueue::submit(PdfPageJob job) {
 }
 
 void PdfPageQueue::finished(std::size_t slot, PdfPageDrawn drawn) {
-  if (slot >= slots_.size() || !slots_[slot]) return;
+  if (slot >= slots_.size() || !slots_[slot].job) return;
   std::vector<PdfPageJob> done;
-  done.push_back(std::move(*slots_[slot]));
-  slots_[slot].reset();
+  done.push_back(std::move(*slots_[slot].job));
+  slots_[slot].job.reset();
   std::vector<PdfPageJob> refused;
   if (drawn.over_limit) {
     const std::string& document = done.front().document;
@@ -65,10 +77,12 @@ void PdfPageQueue::pump() {
     pump_again_ = false;
     std::erase_if(waiting_, [](const PdfPageJob& job) { return !is_wanted(job); });
     for (std::size_t slot = 0; slot < slots_.size() && !waiting_.empty(); ++slot) {
-      if (slots_[slot]) continue;
-      slots_[slot] = std::move(waiting_.back());
+      Slot& idle = slots_[slot];
+      if (idle.job) continue;
+      idle.job = std::move(waiting_.back());
       waiting_.pop_back();
-      draw_(slot, *slots_[slot], [this, slot](PdfPageDrawn drawn) { finished(slot, std::move(drawn)); });
+      idle.stop = std::stop_source();
+      draw_(slot, *idle.job, idle.stop.get_token(), [this, slot](PdfPageDrawn drawn) { finished(slot, std::move(drawn)); });
     }
   } while (pump_again_);
   pumping_ = false;

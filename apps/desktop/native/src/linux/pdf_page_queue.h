@@ -4,7 +4,10 @@
 // helpers run at once, the newest job first, since the page asks only for what is in view
 // and what it asked for last is what the person looks at now. A job whose asker has gone
 // (the preview closed, the page scrolled far away, another document opened) is dropped
-// before it starts, unanswered. A document one of whose pages ran into a helper's limits
+// before it starts, unanswered. A running helper is stopped only once no one waits for any
+// page of its document (stop_unwanted): a document still looked at keeps its helpers to
+// their end, so a page that runs into a limit is found out, while one no longer looked at
+// holds no slot from what the person opens next. A document one of whose pages ran into a helper's limits
 // is failed for the rest of the run, keyed by its content: its waiting and later jobs are
 // answered with a failure at once, and no helper is started for them, so one crafted file
 // costs at most one helper's limits per slot, however often its pages are asked for.
@@ -17,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -45,9 +49,10 @@ class PdfPageQueue {
  public:
   using Finish = std::function<void(PdfPageDrawn)>;
   // Starts the helper for `job` on helper slot `slot` (below the queue's slot count, and
-  // free) and calls `finish` once, on the queue's thread, when it has ended. The job is
-  // the queue's: it is not touched after `finish`.
-  using Draw = std::function<void(std::size_t slot, const PdfPageJob& job, Finish finish)>;
+  // free) and calls `finish` once, on the queue's thread, when it has ended; a stop
+  // requested through `stop` should end it early. The job is the queue's: it is not touched
+  // after `finish`.
+  using Draw = std::function<void(std::size_t slot, const PdfPageJob& job, std::stop_token stop, Finish finish)>;
 
   PdfPageQueue(std::size_t slots, Draw draw);
   PdfPageQueue(const PdfPageQueue&) = delete;
@@ -55,6 +60,11 @@ class PdfPageQueue {
 
   // Answers at once (a failure) when the document has failed; otherwise waits for a slot.
   void submit(PdfPageJob job);
+
+  // Asks the helpers of running jobs to stop whose documents no one waits for any more; each
+  // slot frees when its helper has ended. A stopped page does not fail its document: it did
+  // not run into a limit.
+  void stop_unwanted();
 
   bool failed(const std::string& document) const { return failed_.contains(document); }
   std::size_t waiting() const { return waiting_.size(); }
@@ -68,7 +78,11 @@ class PdfPageQueue {
   Draw draw_;
   // Oldest first; a running job stays in its slot until its helper has ended.
   std::vector<PdfPageJob> waiting_;
-  std::vector<std::optional<PdfPageJob>> slots_;
+  struct Slot {
+    std::optional<PdfPageJob> job;
+    std::stop_source stop;
+  };
+  std::vector<Slot> slots_;
   std::set<std::string> failed_;
   bool pumping_ = false;
   bool pump_again_ = false;

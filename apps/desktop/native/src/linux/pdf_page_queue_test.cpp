@@ -19,12 +19,14 @@ struct Bench {
   };
   std::vector<Started> started;
   std::map<std::size_t, PdfPageQueue::Finish> finishes;
+  std::map<std::size_t, std::stop_token> stops;
   std::vector<std::string> answers;  // "<name>=<answer>" or "<name>=failed"
   std::map<std::string, bool> gone;
-  PdfPageQueue queue{2, [this](std::size_t slot, const PdfPageJob& job, PdfPageQueue::Finish finish) {
+  PdfPageQueue queue{2, [this](std::size_t slot, const PdfPageJob& job, std::stop_token stop, PdfPageQueue::Finish finish) {
                        EXPECT_FALSE(finishes.contains(slot)) << "slot " << slot << " is busy";
                        started.push_back({slot, name(job)});
                        finishes[slot] = std::move(finish);
+                       stops[slot] = std::move(stop);
                      }};
 
   static std::string name(const PdfPageJob& job) { return job.document + std::to_string(job.page); }
@@ -92,6 +94,35 @@ TEST(PdfPageQueueTest, AJobWhoseAskerHasGoneIsNeitherStartedNorAnswered) {
   EXPECT_EQ(b.answers, (Names{"a2=png2", "b0=list"}));
 }
 
+TEST(PdfPageQueueTest, TheHelpersOfADocumentNoOneLooksAtAreStoppedAndFailNothing) {
+  Bench b;
+  b.submit("bomb", 1);
+  b.submit("bomb", 2);
+  b.submit("bomb", 3);
+  // Scrolled past pages 1 and 2 to 3: the document is still looked at, its helpers go on
+  // (a page that runs into a limit must be found out).
+  b.gone["bomb1"] = b.gone["bomb2"] = true;
+  b.queue.stop_unwanted();
+  EXPECT_FALSE(b.stops[0].stop_requested());
+  EXPECT_FALSE(b.stops[1].stop_requested());
+  // The preview closed and another document opened: both helpers are stopped, and their
+  // pages end without an answer.
+  b.gone["bomb3"] = true;
+  b.submit("plain", 1);
+  b.queue.stop_unwanted();
+  EXPECT_TRUE(b.stops[0].stop_requested());
+  EXPECT_TRUE(b.stops[1].stop_requested());
+  b.finish(1, PdfPageDrawn{std::nullopt, false});
+  EXPECT_EQ(b.started_names(), (Names{"bomb1", "bomb2", "plain1"}));
+  EXPECT_FALSE(b.stops[1].stop_requested());  // the slot's next job starts unstopped
+  b.queue.stop_unwanted();
+  EXPECT_FALSE(b.stops[1].stop_requested());
+  b.finish(0, PdfPageDrawn{std::nullopt, false});
+  b.finish(1, "png");
+  EXPECT_EQ(b.answers, (Names{"plain1=png"}));
+  EXPECT_FALSE(b.queue.failed("bomb"));
+}
+
 TEST(PdfPageQueueTest, ADocumentOverALimitFailsAtOnceForTheRestOfTheRun) {
   Bench b;
   for (int page = 1; page <= 4; ++page) b.submit("bomb", page);
@@ -129,7 +160,7 @@ TEST(PdfPageQueueTest, AHelperThatEndsAtOnceStartsNoSlotTwice) {
   std::vector<std::string> answers;
   std::vector<std::size_t> busy(2, 0);
   PdfPageQueue* self = nullptr;
-  PdfPageQueue queue(2, [&](std::size_t slot, const PdfPageJob& job, PdfPageQueue::Finish finish) {
+  PdfPageQueue queue(2, [&](std::size_t slot, const PdfPageJob& job, std::stop_token, PdfPageQueue::Finish finish) {
     EXPECT_EQ(busy[slot]++, 0u);
     const bool over = job.page == 2;
     busy[slot]--;

@@ -88,6 +88,7 @@ struct Shell {
   // page after page. Touched on the window's thread only; an attachment's name always names
   // the same bytes.
   PdfDocument pdf_document;
+  guint pdf_watch = 0;  // the timer of watch_pdf_helpers while it runs
 };
 
 // Hands an answer to a request of the attachment route back on the window's thread.
@@ -102,17 +103,32 @@ constexpr std::string_view kPdfFailed = "PDF 页面绘制失败：";
 // One line per helper run that hit a limit: the document is not drawn again in this run.
 constexpr std::string_view kPdfOverLimit = "PDF 页面超出限制：";
 
+// While helpers run, the queue looks every so often for pages no one waits for any more (a
+// closed preview, a page scrolled away) and stops their helpers, so that what the person
+// opens next does not wait for them.
+constexpr guint kPdfWatchMs = 200;
+
+gboolean watch_pdf_helpers(gpointer data) {
+  Shell& shell = *static_cast<Shell*>(data);
+  shell.pdf_queue->stop_unwanted();
+  if (shell.pdf_queue->running() > 0) return G_SOURCE_CONTINUE;
+  shell.pdf_watch = 0;
+  return G_SOURCE_REMOVE;
+}
+
 // Runs one helper on the slot's worker; the end goes back to the queue on the window's thread.
-void draw_on_slot(Shell& shell, std::size_t slot, const PdfPageJob& job, PdfPageQueue::Finish finish) {
+void draw_on_slot(Shell& shell, std::size_t slot, const PdfPageJob& job, std::stop_token stop,
+                  PdfPageQueue::Finish finish) {
+  if (shell.pdf_watch == 0) shell.pdf_watch = g_timeout_add(kPdfWatchMs, watch_pdf_helpers, &shell);
   auto shared_finish = std::make_shared<PdfPageQueue::Finish>(std::move(finish));
   const std::filesystem::path helper = pdf_helper_beside(shell.executable);
   const bool queued = shell.pdf_workers[slot].post(
-      [helper, bytes = job.bytes, key = job.document, page = job.page, width = job.width, shared_finish] {
-        Result<std::string, ChildFailure> drawn = run_pdf_helper(helper, *bytes, page, width);
+      [helper, bytes = job.bytes, key = job.document, page = job.page, width = job.width, stop, shared_finish] {
+        Result<std::string, ChildFailure> drawn = run_pdf_helper(helper, *bytes, page, width, stop);
         PdfPageDrawn outcome;
         if (drawn.ok()) {
           outcome.answer = std::move(drawn).value();
-        } else {
+        } else if (drawn.error().kind != ChildFailure::Kind::Cancelled) {
           outcome.over_limit = drawn.error().over_limit();
           const std::string_view prefix = outcome.over_limit ? kPdfOverLimit : kPdfFailed;
           std::fprintf(stderr, "%.*s%s %d: %s\n", static_cast<int>(prefix.size()), prefix.data(), key.c_str(), page,
@@ -195,8 +211,8 @@ void on_activate(GtkApplication* app, gpointer data) {
     if (!queued) (*shared_done)(std::nullopt);
   };
   shell.pdf_queue = std::make_unique<PdfPageQueue>(
-      kPdfHelpers, [&shell](std::size_t slot, const PdfPageJob& job, PdfPageQueue::Finish finish) {
-        draw_on_slot(shell, slot, job, std::move(finish));
+      kPdfHelpers, [&shell](std::size_t slot, const PdfPageJob& job, std::stop_token stop, PdfPageQueue::Finish finish) {
+        draw_on_slot(shell, slot, job, std::move(stop), std::move(finish));
       });
   window_options.attachments.pdf_pages = [&shell](const PdfPagesRequest& request, PdfPagesAsker asker) {
     draw_pdf(shell, request, std::move(asker));
