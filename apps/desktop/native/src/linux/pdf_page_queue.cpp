@@ -1,6 +1,7 @@
 #include "linux/pdf_page_queue.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace quillory {

@@ -103,9 +103,9 @@ constexpr std::string_view kPdfFailed = "PDF 页面绘制失败：";
 // One line per helper run that hit a limit: the document is not drawn again in this run.
 constexpr std::string_view kPdfOverLimit = "PDF 页面超出限制：";
 
-// While helpers run, the queue looks every so often for pages no one waits for any more (a
-// closed preview, a page scrolled away) and stops their helpers, so that what the person
-// opens next does not wait for them.
+// While helpers run, the queue looks every so often for documents no one looks at any more
+// (the preview closed, another document opened) and stops their helpers, so that what the
+// person opens next does not wait for them.
 constexpr guint kPdfWatchMs = 200;
 
 gboolean watch_pdf_helpers(gpointer data) {
