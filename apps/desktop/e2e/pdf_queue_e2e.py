@@ -6,8 +6,8 @@ same document's pages then answer "档案预览失败。" at once, with no helpe
 Before that, a CPU-bomb PDF closed right after it opened leaves no helper running.
 
 The helpers' CPU is the program's reaped children's (cutime + cstime in /proc/<pid>/stat):
-every helper is a child the program waits for, and nothing else the program starts ends in
-this script. The time to the plain PDF's first page is printed as a figure, not judged."""
+every helper is a child the program waits for (or a child of one), and nothing else the
+program starts ends in this script. The time to the plain PDF's first page is printed as a figure, not judged."""
 
 import hashlib
 import os
@@ -141,14 +141,17 @@ def reaped_cpu_seconds(pid):
 
 
 def helpers_running(pid):
-    running = []
-    for child in _children(pid):
-        try:
-            with open(f"/proc/{child}/comm", encoding="utf-8") as f:
-                if f.read().strip() == HELPER_COMM:
-                    running.append(child)
-        except OSError:
-            continue
+    """The helpers below the program, directly or through whatever starts them."""
+    running, todo = [], [pid]
+    while todo:
+        for child in _children(todo.pop()):
+            todo.append(child)
+            try:
+                with open(f"/proc/{child}/comm", encoding="utf-8") as f:
+                    if f.read().strip() == HELPER_COMM:
+                        running.append(child)
+            except OSError:
+                continue
     return running
 
 
