@@ -1,5 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
-import { PDF_ASK_MARGIN, PDF_KEEP_MARGIN, PDF_PREVIEW_FAILED, pdfDrawWidth, pdfPageRatio, readPdfPage, readPdfPages, type PdfPageSize } from './pdfPages';
+import { PdfPageWatch } from './pdfPageWatch';
+import { PDF_PREVIEW_FAILED, pdfDrawWidth, pdfPageRatio, readPdfPage, readPdfPages, type PdfPageSize } from './pdfPages';
 
 /** The widest the pages are shown, in CSS pixels. */
 const PAGE_COLUMN_WIDTH = 900;
@@ -37,7 +38,7 @@ interface PdfPageProps {
   number: number;
   size: PdfPageSize;
   width: number;
-  root: HTMLElement | null;
+  watch: PdfPageWatch | null;
   /** This page's image, asked for before the page list came (the first page always shows). */
   early: PageRead | null;
 }
@@ -47,7 +48,7 @@ interface PdfPageProps {
  * view and given up (the request aborted, so the shell drops it) once it is more than a
  * screen away before it came. The image is shown from an object address that goes with it.
  */
-function PdfPage({ fileSource, title, number, size, width, root, early }: PdfPageProps): JSX.Element {
+function PdfPage({ fileSource, title, number, size, width, watch, early }: PdfPageProps): JSX.Element {
   const box = useRef<HTMLDivElement>(null);
   const [image, setImage] = useState<string | null>(null);
   const [state, setState] = useState<'waiting' | 'shown' | 'failed'>('waiting');
@@ -84,28 +85,14 @@ function PdfPage({ fileSource, title, number, size, width, root, early }: PdfPag
       asking?.controller.abort();
       asking = null;
     };
-    if (typeof IntersectionObserver === 'undefined') {
-      ask();
-      return giveUp;
-    }
-    const watch = (margin: string, changed: (within: boolean) => void): IntersectionObserver => {
-      const observer = new IntersectionObserver(
-        (entries) => {
-          const last = entries[entries.length - 1];
-          if (last !== undefined) changed(last.isIntersecting);
-        },
-        { root, rootMargin: margin },
-      );
-      observer.observe(element);
-      return observer;
-    };
-    const observers = [watch(PDF_ASK_MARGIN, (within) => within && ask()), watch(PDF_KEEP_MARGIN, (within) => !within && giveUp())];
+    if (watch === null) return giveUp;
+    const unwatch = watch.watch(element, { near: ask, far: giveUp });
     return () => {
-      for (const observer of observers) observer.disconnect();
+      unwatch();
       giveUp();
       earlyRead.current?.controller.abort();
     };
-  }, [fileSource, number, width, root]);
+  }, [fileSource, number, width, watch]);
 
   useEffect(() => {
     if (image === null) return;
@@ -150,6 +137,15 @@ export function PdfPagesView({ fileSource, title, fullHeight }: PdfPagesViewProp
   const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
   const [width, setWidth] = useState<number | null>(null);
   const [early, setEarly] = useState<PageRead | null>(null);
+  const [watch, setWatch] = useState<PdfPageWatch | null>(null);
+
+  // One watch for all the pages; they come (with the list) after it.
+  useLayoutEffect(() => {
+    if (scroller === null) return;
+    const made = new PdfPageWatch(scroller);
+    setWatch(made);
+    return () => made.disconnect();
+  }, [scroller]);
 
   useLayoutEffect(() => {
     if (scroller !== null) setWidth(pdfDrawWidth(Math.min(scroller.clientWidth - 32, PAGE_COLUMN_WIDTH), window.devicePixelRatio));
@@ -199,7 +195,7 @@ export function PdfPagesView({ fileSource, title, fullHeight }: PdfPagesViewProp
               number={index + 1}
               size={size}
               width={width}
-              root={scroller}
+              watch={watch}
               early={index === 0 ? early : null}
             />
           ))}

@@ -21,6 +21,9 @@ class FakeObserver {
   observe(target: Element): void {
     this.targets.push(target);
   }
+  unobserve(target: Element): void {
+    this.targets.splice(this.targets.indexOf(target), 1);
+  }
   disconnect(): void {
     this.targets.length = 0;
   }
@@ -101,6 +104,8 @@ afterEach(() => {
 describe('the pages of a PDF', () => {
   it('asks only for the pages in view, each once, and shows each from an object address', async () => {
     await showPages([LETTER, { width: 842, height: 595 }, LETTER]);
+    // Two observers watch every page, however many there are.
+    expect(FakeObserver.all.map((observer) => observer.targets.length)).toEqual([3, 3]);
     // The first page, in view as the document opens, was asked for beside the list.
     expect(pageUrls()).toEqual([pageUrl(1)]);
     FakeObserver.move(1, 'in view');
