@@ -10,6 +10,8 @@ rounds and its largest value (`_max_ms`):
   list_route_ms         the page list's route, from fetch to the whole answer, in the page
   page_route_ms         one page image's route (800 pixels wide), from fetch to the whole answer
   first_page_shown_ms   from a click on the archive's open button to its first page on screen
+  first_page_after_box_ms  from the first frame with the first page's place on screen (the
+                        page list has come) to its image on screen
   page_in_view_shown_ms from a page brought into view (pages 2 and 3) to its image on screen
 Times are taken in the page, with performance.now, frame by frame.
 """
@@ -75,7 +77,8 @@ const shown = (number) => {
 """
 
 # Clicks the archive's open button, or brings page `number` into view, then follows the frames
-# until the page's image is on screen: the milliseconds from the action to that frame.
+# until the page's image is on screen: the milliseconds from the action to that frame, and
+# from the first frame that had the page's place on screen.
 ACT_AND_WATCH = SHOWN + """
 const [action, number, fileName, capMs] = arguments;
 const done = arguments[arguments.length - 1];
@@ -90,9 +93,11 @@ if (action === 'open') {
   if (!page) { done(null); return; }
   page.scrollIntoView({ block: 'start' });
 }
+let boxAt = null;
 const frame = () => {
   const now = performance.now();
-  if (shown(number)) { done(now - started); return; }
+  if (boxAt === null && document.querySelector(`[data-testid="archive-opened"] [data-page="${number}"]`)) boxAt = now;
+  if (shown(number)) { done({ shown: now - started, afterBox: now - boxAt }); return; }
   if (now - started >= capMs) { done(null); return; }
   requestAnimationFrame(frame);
 };
@@ -175,20 +180,24 @@ def main():
         go_to(h.driver, "/archives")
         if not wait_for(h.driver, CLICK_OPEN.replace("button.click();", ""), 30, FILE_NAME):
             raise RuntimeError("the archive's card did not show")
-        lists, pages, firsts, in_view = [], [], [], []
+        lists, pages, firsts, after_box, in_view = [], [], [], [], []
         for _ in range(options.rounds):
             lists.append(h.driver.async_script(FETCH_TIME, source + "/pages"))
             pages.append(h.driver.async_script(FETCH_TIME, source + "/pages/1?width=800"))
         for _ in range(options.rounds):
-            firsts.append(h.driver.async_script(ACT_AND_WATCH, "open", 1, FILE_NAME, 30_000, timeout=60))
+            opened = h.driver.async_script(ACT_AND_WATCH, "open", 1, FILE_NAME, 30_000, timeout=60) or {}
+            firsts.append(opened.get("shown"))
+            after_box.append(opened.get("afterBox"))
             for number in (2, 3):
-                in_view.append(h.driver.async_script(ACT_AND_WATCH, "scroll", number, FILE_NAME, 30_000, timeout=60))
+                scrolled = h.driver.async_script(ACT_AND_WATCH, "scroll", number, FILE_NAME, 30_000, timeout=60) or {}
+                in_view.append(scrolled.get("shown"))
             h.driver.script(CLOSE)
             wait_for(h.driver, "return !document.querySelector('[data-testid=\"archive-opened\"]');", 10)
             time.sleep(0.5)
         put("list_route_ms", lists)
         put("page_route_ms", pages)
         put("first_page_shown_ms", firsts)
+        put("first_page_after_box_ms", after_box)
         put("page_in_view_shown_ms", in_view)
         note("page in view, each: " + " ".join("NA" if v is None else f"{v:.0f}" for v in in_view))
         note("first page, each: " + " ".join("NA" if v is None else f"{v:.0f}" for v in firsts))

@@ -61,6 +61,7 @@ function PdfPage({ fileSource, title, number, size, width, watch, early }: PdfPa
     if (element === null) return;
     let asking: PageRead | null = null;
     let settled = false;
+    let live = true;
     const ask = (): void => {
       if (settled || asking !== null) return;
       const read = earlyRead.current ?? readPage(fileSource, number, width);
@@ -71,7 +72,20 @@ function PdfPage({ fileSource, title, number, size, width, watch, early }: PdfPa
           if (read.controller.signal.aborted) return;
           settled = true;
           asking = null;
-          setImage(URL.createObjectURL(drawn));
+          const url = URL.createObjectURL(drawn);
+          // Decoded before it is placed, the image shows in the first frame that has it.
+          const decoded = new Image();
+          if (typeof decoded.decode !== 'function') return setImage(url);
+          decoded.src = url;
+          const place = (shown: boolean): void => {
+            if (!live) return URL.revokeObjectURL(url);
+            setImage(url);
+            if (shown) setState('shown');
+          };
+          decoded.decode().then(
+            () => place(true),
+            () => place(false),
+          );
         },
         () => {
           if (read.controller.signal.aborted) return;
@@ -85,9 +99,18 @@ function PdfPage({ fileSource, title, number, size, width, watch, early }: PdfPa
       asking?.controller.abort();
       asking = null;
     };
-    if (watch === null) return giveUp;
+    // The first page, asked for with the list, is in view as the document opens: it takes its
+    // image without waiting a frame for the observer to say so.
+    if (earlyRead.current !== null) ask();
+    if (watch === null) {
+      return () => {
+        live = false;
+        giveUp();
+      };
+    }
     const unwatch = watch.watch(element, { near: ask, far: giveUp });
     return () => {
+      live = false;
       unwatch();
       giveUp();
       earlyRead.current?.controller.abort();

@@ -124,14 +124,38 @@ describe('the pages of a PDF', () => {
     expect(document.querySelector('iframe, object, embed')).toBeNull();
   });
 
-  it('shows a first page drawn before the list came, without asking again', async () => {
+  it('shows a first page drawn before the list came as soon as the page comes, without asking again', async () => {
     render(<PdfPagesView fileSource={SOURCE} title="简历.pdf" fullHeight />);
     await answerOf(pageUrl(1), png());
     await answerOf(`${SOURCE}/pages`, new Response(JSON.stringify({ pages: [LETTER, LETTER] })));
-    await waitFor(() => expect(document.querySelectorAll('[data-testid="archive-pdf-page"]')).toHaveLength(2));
-    FakeObserver.move(1, 'in view');
+    // Shown as the page comes, before any observer has said where it is.
     await waitFor(() => expect(images()).toEqual(['blob:quillory://app/1']));
+    FakeObserver.move(1, 'in view');
     expect(pageUrls()).toEqual([pageUrl(1)]);
+  });
+
+  it('places an image once it is decoded, shown at once, and lets it go when the page went meanwhile', async () => {
+    const decodes: Array<() => void> = [];
+    Object.defineProperty(HTMLImageElement.prototype, 'decode', {
+      configurable: true,
+      value: () => new Promise<void>((resolve) => decodes.push(resolve)),
+    });
+    try {
+      const view = await showPages([LETTER, LETTER]);
+      FakeObserver.move(2, 'in view');
+      await answerOf(pageUrl(1), png());
+      await answerOf(pageUrl(2), png());
+      await waitFor(() => expect(decodes).toHaveLength(2));
+      expect(images()).toEqual([]);
+      await act(async () => decodes[0]!());
+      expect(images()).toEqual(['blob:quillory://app/1']);
+      expect(document.querySelector('[data-page="1"]')!.getAttribute('data-state')).toBe('shown');
+      view.unmount();
+      await act(async () => decodes[1]!());
+      expect(URL.revokeObjectURL).toHaveBeenCalledWith('blob:quillory://app/2');
+    } finally {
+      delete (HTMLImageElement.prototype as { decode?: unknown }).decode;
+    }
   });
 
   it('gives a page up once it is more than a screen away before it came, and asks again when it comes back', async () => {
