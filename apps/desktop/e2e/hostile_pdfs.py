@@ -223,3 +223,27 @@ FIXTURES = [
     ("matrix-font.pdf", "a Type 1 font whose /FontMatrix holds script", font_matrix),
     ("x.pdf", "HTML bytes named x.pdf", html_named_pdf),
 ]
+
+
+def cpu_bomb(pages=60, depth=11, fan=4):
+    """A small PDF each of whose pages costs a reader fan**depth fills: every page draws one
+    form, which draws the next form `fan` times, down `depth` forms (4**11, about 4 million
+    fills, well over ten seconds of poppler's time per page). The forms are shared, so the
+    file stays at about 18 KB for 60 pages."""
+    first_form = 3
+    forms = []
+    for level in range(depth + 1):
+        if level < depth:
+            body = " ".join(f"q 0.9 0 0 0.9 {i} {i} cm /X Do Q" for i in range(fan))
+            resources = f"/Resources << /XObject << /X {first_form + level + 1} 0 R >> >> "
+        else:
+            body, resources = "0 0 1 1 re f", ""
+        forms.append(stream(body, f"/Type /XObject /Subtype /Form /BBox [0 0 612 792] {resources}"))
+    first_page = first_form + len(forms)
+    kids = " ".join(f"{first_page + 2 * p} 0 R" for p in range(pages))
+    objects = ["<< /Type /Catalog /Pages 2 0 R >>", f"<< /Type /Pages /Kids [{kids}] /Count {pages} >>"] + forms
+    for p in range(pages):
+        objects.append(f"<< /Type /Page /Parent 2 0 R /MediaBox {MEDIA} /Contents {first_page + 2 * p + 1} 0 R "
+                       f"/Resources << /XObject << /X {first_form} 0 R >> >> >>")
+        objects.append(stream(f"q /X Do Q % page {p + 1}"))
+    return build_pdf(objects)

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
@@ -19,7 +20,14 @@ namespace quillory {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Failure = Result<std::string, std::string>;
+using Failure = Result<std::string, ChildFailure>;
+
+Failure not_run(std::string what) { return Failure::failure({ChildFailure::Kind::NotRun, std::move(what)}); }
+Failure over_limit(std::string what) { return Failure::failure({ChildFailure::Kind::OverLimit, std::move(what)}); }
+Failure cancelled() { return Failure::failure({ChildFailure::Kind::Cancelled, "cancelled"}); }
+
+// How often a child that may be stopped is looked in on while it writes nothing.
+constexpr int kStopCheckMs = 50;
 
 class Descriptor {
  public:
@@ -106,19 +114,19 @@ int milliseconds_left(Clock::time_point deadline) {
 
 }  // namespace
 
-Result<std::string, std::string> run_bounded_child(const std::filesystem::path& program,
+Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path& program,
                                                    const std::vector<std::string>& arguments,
                                                    std::string_view input, const ChildLimits& limits,
-                                                   const ChildSandbox* sandbox) {
+                                                   const ChildSandbox* sandbox, std::stop_token stop) {
   Result<int, std::string> input_fd = input_file(input);
-  if (!input_fd.ok()) return Failure::failure(std::move(input_fd).error());
+  if (!input_fd.ok()) return not_run(std::move(input_fd).error());
   Descriptor input_owner(input_fd.value());
   int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return Failure::failure(errno_text("pipe2"));
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return not_run(errno_text("pipe2"));
   Descriptor read_end(pipe_fds[0]);
   Descriptor write_end(pipe_fds[1]);
   Descriptor null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-  if (null.get() < 0) return Failure::failure(errno_text("open /dev/null"));
+  if (null.get() < 0) return not_run(errno_text("open /dev/null"));
 
   // Everything the child needs is made before the fork.
   const std::string program_text = program.string();
@@ -131,7 +139,7 @@ Result<std::string, std::string> run_bounded_child(const std::filesystem::path& 
 
   const Clock::time_point deadline = Clock::now() + limits.wall;
   const pid_t pid = ::fork();
-  if (pid < 0) return Failure::failure(errno_text("fork"));
+  if (pid < 0) return not_run(errno_text("fork"));
   if (pid == 0) {
     become_child(program_text.c_str(), argv.data(), input_owner.get(), write_end.get(), null.get(), limits, sandbox);
   }
@@ -143,23 +151,29 @@ Result<std::string, std::string> run_bounded_child(const std::filesystem::path& 
   std::string output;
   char buffer[65536];
   for (;;) {
+    if (stop.stop_requested()) {
+      kill_and_reap(pid);
+      return cancelled();
+    }
     pollfd watched{read_end.get(), POLLIN, 0};
-    const int ready = ::poll(&watched, 1, milliseconds_left(deadline));
+    const int left = milliseconds_left(deadline);
+    const int ready = ::poll(&watched, 1, stop.stop_possible() ? std::min(left, kStopCheckMs) : left);
     if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0 && left > kStopCheckMs) continue;
     if (ready <= 0) {
       kill_and_reap(pid);
-      return Failure::failure(ready == 0 ? "timed out" : errno_text("poll"));
+      return ready == 0 ? over_limit("timed out") : not_run(errno_text("poll"));
     }
     const ssize_t n = ::read(read_end.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       kill_and_reap(pid);
-      return Failure::failure(errno_text("read"));
+      return not_run(errno_text("read"));
     }
     if (n == 0) break;
     if (output.size() + static_cast<size_t>(n) > limits.max_output_bytes) {
       kill_and_reap(pid);
-      return Failure::failure("output over the cap");
+      return over_limit("output over the cap");
     }
     output.append(buffer, static_cast<size_t>(n));
   }
@@ -171,10 +185,17 @@ Result<std::string, std::string> run_bounded_child(const std::filesystem::path& 
     siginfo_t ended{};
     const int seen = ::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT);
     if (seen == 0 && ended.si_pid == pid) break;
-    if (seen < 0 && errno != EINTR) return Failure::failure(errno_text("waitid"));
+    if (seen < 0 && errno != EINTR) {
+      kill_and_reap(pid);
+      return not_run(errno_text("waitid"));
+    }
+    if (stop.stop_requested()) {
+      kill_and_reap(pid);
+      return cancelled();
+    }
     if (milliseconds_left(deadline) == 0) {
       kill_and_reap(pid);
-      return Failure::failure("timed out");
+      return over_limit("timed out");
     }
     ::usleep(2000);
   }
@@ -182,9 +203,12 @@ Result<std::string, std::string> run_bounded_child(const std::filesystem::path& 
   ::kill(-pid, SIGKILL);
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (WIFSIGNALED(status)) return Failure::failure("killed by signal " + std::to_string(WTERMSIG(status)));
-  if (!WIFEXITED(status)) return Failure::failure("ended abnormally");
-  if (WEXITSTATUS(status) != 0) return Failure::failure("exit status " + std::to_string(WEXITSTATUS(status)));
+  if (WIFSIGNALED(status)) return over_limit("killed by signal " + std::to_string(WTERMSIG(status)));
+  if (!WIFEXITED(status)) return not_run("ended abnormally");
+  if (WEXITSTATUS(status) != 0) {
+    return Failure::failure({ChildFailure::Kind::Exited, "exit status " + std::to_string(WEXITSTATUS(status)),
+                             WEXITSTATUS(status)});
+  }
   return output;
 }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,22 @@ struct ChildLimits {
 
 class ChildSandbox;
 
+// Why a child gave nothing. A child that ran into one of its limits (or was killed by a
+// signal, as the CPU limit and a crash end it) is told apart from one that gave up of its
+// own accord: the input that made it do so will most likely do so again.
+struct ChildFailure {
+  enum class Kind {
+    NotRun,      // this process could not set it up or wait for it
+    Exited,      // it exited with a status other than 0 (127: the program could not be run)
+    OverLimit,   // out of time, killed by a signal, or more output than the cap
+    Cancelled,   // stopped by the caller before it ended
+  };
+  Kind kind = Kind::NotRun;
+  std::string what;  // "timed out", "killed by signal 24", "exit status 1", …
+  int exit_status = 0;  // Exited only
+  bool over_limit() const { return kind == Kind::OverLimit; }
+};
+
 // Runs `program` with `arguments` (argv[1] on), `input` as its standard input (a sealed
 // in-memory file, so the child can neither block the caller nor be blocked by it, nor
 // change it), its standard error discarded, no other descriptor of this process, and no
@@ -35,10 +52,12 @@ class ChildSandbox;
 // it ends. With a `sandbox`, the child enters it before the program starts (child_sandbox.h).
 // Answers what it wrote to standard output when it exits with status 0; otherwise a failure
 // naming why (it could not start, ran out of time, was killed by a signal, exited with
-// another status, or wrote more than the cap).
-Result<std::string, std::string> run_bounded_child(const std::filesystem::path& program,
+// another status, or wrote more than the cap). A stop requested through `stop` kills the
+// child within a few tens of milliseconds (Cancelled).
+Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path& program,
                                                    const std::vector<std::string>& arguments,
                                                    std::string_view input, const ChildLimits& limits,
-                                                   const ChildSandbox* sandbox = nullptr);
+                                                   const ChildSandbox* sandbox = nullptr,
+                                                   std::stop_token stop = {});
 
 }  // namespace quillory

@@ -29,19 +29,19 @@ namespace {
 const std::filesystem::path kProbe = QUILLORY_SANDBOX_PROBE_PROGRAM;
 
 // In the helper's place, as the program runs it: through run_pdf_helper.
-Result<std::string, std::string> confined(const std::string& request) {
+Result<std::string, ChildFailure> confined(const std::string& request) {
   return run_pdf_helper(kProbe, request, 1, 800);
 }
 
 // The same without the sandbox, to show each attempt works where nothing stops it.
-Result<std::string, std::string> unconfined(const std::string& request) {
+Result<std::string, ChildFailure> unconfined(const std::string& request) {
   return run_bounded_child(kProbe, {"page", "1", "800"}, request, pdf_helper_limits());
 }
 
-bool escaped(const Result<std::string, std::string>& run) { return run.ok() && run.value().starts_with("escaped"); }
+bool escaped(const Result<std::string, ChildFailure>& run) { return run.ok() && run.value().starts_with("escaped"); }
 
-std::string describe(const Result<std::string, std::string>& run) {
-  return run.ok() ? "output: " + run.value() : "failure: " + run.error();
+std::string describe(const Result<std::string, ChildFailure>& run) {
+  return run.ok() ? "output: " + run.value() : "failure: " + run.error().what;
 }
 
 class Listener {
@@ -176,11 +176,11 @@ TEST_F(ChildSandboxTest, AStandInHelperReachesNoServerNoFileNoProgramAndNoOtherP
   };
   for (const Escape& escape : escapes) {
     SCOPED_TRACE(escape.name);
-    const Result<std::string, std::string> free_run = unconfined(escape.request);
+    const Result<std::string, ChildFailure> free_run = unconfined(escape.request);
     EXPECT_EQ(escaped(free_run), escape.escapes_unconfined) << "without the sandbox: " << describe(free_run);
     if (escape.left_a_mark) EXPECT_EQ(escape.left_a_mark(), escape.escapes_unconfined) << "without the sandbox";
 
-    const Result<std::string, std::string> run = confined(escape.request);
+    const Result<std::string, ChildFailure> run = confined(escape.request);
     EXPECT_FALSE(escaped(run)) << describe(run);
     // Refused where it asked, or (the loader, started but unable to read what it was to
     // run) ended without an answer.
@@ -192,8 +192,8 @@ TEST_F(ChildSandboxTest, AStandInHelperReachesNoServerNoFileNoProgramAndNoOtherP
 }
 
 TEST_F(ChildSandboxTest, TheHelperStartsWithNothingOfTheProgram) {
-  const Result<std::string, std::string> run = confined("context");
-  ASSERT_TRUE(run.ok()) << run.error();
+  const Result<std::string, ChildFailure> run = confined("context");
+  ASSERT_TRUE(run.ok()) << run.error().what;
   EXPECT_EQ(run.value(),
             "environment 0, folder /, no new privileges 1, seccomp 2, capabilities none, own process group yes, "
             "descriptors 0 1 2 3\n");

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "linux/pdf_page_bounds.h"
+
 namespace quillory {
 namespace {
 
@@ -61,14 +63,23 @@ Result<std::unique_ptr<ChildSandbox>, std::string> prepare_pdf_helper_sandbox(co
   return ChildSandbox::prepare(helper, pdf_helper_reads());
 }
 
-Result<std::string, std::string> run_pdf_helper(const std::filesystem::path& helper, std::string_view pdf,
-                                                int page, int width) {
+Result<std::string, ChildFailure> run_pdf_helper(const std::filesystem::path& helper, std::string_view pdf,
+                                                 int page, int width, std::stop_token stop) {
   Result<std::shared_ptr<const ChildSandbox>, std::string> sandbox = sandbox_for(helper);
-  if (!sandbox.ok()) return Result<std::string, std::string>::failure(std::move(sandbox).error());
+  if (!sandbox.ok()) {
+    return Result<std::string, ChildFailure>::failure(
+        ChildFailure{ChildFailure::Kind::NotRun, std::move(sandbox).error(), 0});
+  }
   const std::vector<std::string> arguments =
       page == 0 ? std::vector<std::string>{"list"}
                 : std::vector<std::string>{"page", std::to_string(page), std::to_string(width)};
-  return run_bounded_child(helper, arguments, pdf, pdf_helper_limits(), sandbox.value().get());
+  Result<std::string, ChildFailure> drawn = run_bounded_child(helper, arguments, pdf, pdf_helper_limits(),
+                                                              sandbox.value().get(), std::move(stop));
+  if (!drawn.ok() && drawn.error().kind == ChildFailure::Kind::Exited &&
+      drawn.error().exit_status == kPdfHelperOutOfMemory) {
+    drawn.error() = {ChildFailure::Kind::OverLimit, "out of memory", 0};
+  }
+  return drawn;
 }
 
 }  // namespace quillory

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -28,9 +29,11 @@ std::filesystem::path pdf_helper_beside(const std::filesystem::path& program);
 Result<std::unique_ptr<ChildSandbox>, std::string> prepare_pdf_helper_sandbox(const std::filesystem::path& helper);
 
 // Page 0: the page list as JSON text; page n: that page as a PNG image `width` pixels wide.
-// A failure names why the helper gave nothing; "no sandbox: ..." when it was not started
-// because its sandbox cannot be set up (said once per run on standard error).
-Result<std::string, std::string> run_pdf_helper(const std::filesystem::path& helper, std::string_view pdf,
-                                                int page, int width);
+// A failure names why the helper gave nothing; one that ran out of memory is over a limit,
+// as one that ran out of time is; "no sandbox: ..." (not run) when it was not started because
+// its sandbox cannot be set up (said once per run on standard error). `stop` ends the helper
+// early (see run_bounded_child).
+Result<std::string, ChildFailure> run_pdf_helper(const std::filesystem::path& helper, std::string_view pdf,
+                                                 int page, int width, std::stop_token stop = {});
 
 }  // namespace quillory

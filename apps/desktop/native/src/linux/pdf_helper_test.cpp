@@ -1,14 +1,18 @@
 #include "linux/pdf_helper.h"
 #include "linux/pdf_page_bounds.h"
 
+#include <cairo.h>
 #include <seccomp.h>
 #include <sys/prctl.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,15 +20,16 @@
 namespace quillory {
 namespace {
 
-// A PDF whose pages have the given media boxes and one line of text each, with a correct
-// cross-reference table.
-std::string pdf_of(const std::vector<std::string>& media_boxes) {
+// A PDF whose pages have the given media boxes and one line of text each (or the given
+// contents), in Helvetica, not embedded, with a correct cross-reference table.
+std::string pdf_of(const std::vector<std::string>& media_boxes, const std::vector<std::string>& contents = {}) {
   std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
   std::string kids;
   for (size_t i = 0; i < media_boxes.size(); ++i) {
     const size_t page = 4 + i * 2;
     kids += std::to_string(page) + " 0 R ";
-    const std::string stream = "BT /F1 24 Tf 72 72 Td (page " + std::to_string(i + 1) + ") Tj ET";
+    const std::string stream =
+        i < contents.size() ? contents[i] : "BT /F1 24 Tf 72 72 Td (page " + std::to_string(i + 1) + ") Tj ET";
     objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [" + media_boxes[i] + "] /Contents " +
                       std::to_string(page + 1) + " 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
     objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream");
@@ -66,7 +71,7 @@ TEST(PdfHelperTest, IsFoundBesideTheProgram) {
 TEST(PdfHelperTest, ListsThePagesAndDrawsEachAsAnImage) {
   const std::string pdf = pdf_of({"0 0 612 792", "0 0 842 595"});
   auto listed = run_pdf_helper(kHelper, pdf, 0, 0);
-  ASSERT_TRUE(listed.ok()) << listed.error();
+  ASSERT_TRUE(listed.ok()) << listed.error().what;
   EXPECT_EQ(listed.value(), R"({"pages":[{"width":612,"height":792},{"width":842,"height":595}]})");
   struct Case {
     int page;
@@ -75,7 +80,7 @@ TEST(PdfHelperTest, ListsThePagesAndDrawsEachAsAnImage) {
   };
   for (const Case& c : {Case{1, 400, 518}, Case{2, 800, 566}}) {
     auto drawn = run_pdf_helper(kHelper, pdf, c.page, c.width);
-    ASSERT_TRUE(drawn.ok()) << drawn.error();
+    ASSERT_TRUE(drawn.ok()) << drawn.error().what;
     ASSERT_GT(drawn->size(), 24u);
     EXPECT_EQ(drawn->substr(0, 8), "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(big_endian(*drawn, 16), static_cast<std::uint32_t>(c.width));
@@ -110,7 +115,7 @@ TEST(PdfHelperTest, GivesNothingForWhatIsNoPdfOrOverTheBounds) {
   }
   // The long page is listed, so the page can say which page failed.
   auto listed = run_pdf_helper(kHelper, pdf, 0, 0);
-  ASSERT_TRUE(listed.ok()) << listed.error();
+  ASSERT_TRUE(listed.ok()) << listed.error().what;
   EXPECT_EQ(listed.value(), R"({"pages":[{"width":612,"height":792},{"width":10,"height":100000}]})");
 }
 
@@ -150,9 +155,77 @@ TEST(PdfHelperTest, DrawsNothingWhereItsSandboxCannotBeSetUp) {
           const auto listed = run_pdf_helper(kHelper, pdf, 0, 0);
           const auto drawn = run_pdf_helper(kHelper, pdf, 1, 400);
           const std::string answer = "no sandbox: " + c.why;
-          std::exit(!listed.ok() && listed.error() == answer && !drawn.ok() && drawn.error() == answer ? 0 : 1);
+          std::exit(!listed.ok() && listed.error().what == answer && !drawn.ok() && drawn.error().what == answer ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "^PDF 页面不予绘制：无法为 PDF 助手建立沙箱：" + c.why + "\n$");
+  }
+}
+
+// The columns between the leftmost and the rightmost that hold ink (a pixel darker than
+// mid-grey) in rows [top, bottom) of a PNG image; 0 when there is none.
+int ink_width(const std::string& png, int top, int bottom) {
+  struct Reader {
+    const std::string* bytes;
+    size_t at = 0;
+  } reader{&png};
+  cairo_surface_t* image = cairo_image_surface_create_from_png_stream(
+      [](void* closure, unsigned char* data, unsigned int length) {
+        auto* r = static_cast<Reader*>(closure);
+        if (r->bytes->size() - r->at < length) return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(data, r->bytes->data() + r->at, length);
+        r->at += length;
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &reader);
+  int left = -1;
+  int right = -1;
+  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+    const int width = cairo_image_surface_get_width(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    for (int y = top; y < bottom && y < cairo_image_surface_get_height(image); ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+      for (int x = 0; x < width; ++x) {
+        if (((row[x] >> 8) & 0xff) >= 128) continue;  // the green channel of an xRGB pixel
+        if (left < 0 || x < left) left = x;
+        right = std::max(right, x);
+      }
+    }
+  }
+  cairo_surface_destroy(image);
+  return left < 0 ? 0 : right - left + 1;
+}
+
+// A standard font that a document names without embedding it is drawn with the metric-
+// compatible font (Nimbus Sans for Helvetica): a word is as wide as those metrics make it.
+// A substitute of other shapes at Helvetica's advances draws narrower capitals, with a gap
+// after each (about 0.15 em less over "WAVE").
+TEST(PdfHelperTest, DrawsHelveticaWithTheMetricCompatibleFont) {
+  // Nimbus Sans Regular's metrics, in thousandths of an em: each letter's advance, and the
+  // left edge of the first letter's ink and the right edge of the last one's.
+  struct Case {
+    std::string word;
+    int advances;  // of every letter but the last
+    int first_left;
+    int last_right;
+  };
+  const Case cases[] = {
+      {"WAVE", 944 + 667 + 667, 22, 613},
+      {"MEET", 833 + 667 + 667, 75, 593},
+  };
+  // 50-point text on a page 600 points wide drawn 1200 pixels wide: 100 pixels to the em.
+  std::string content;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    content += "BT /F1 50 Tf 20 " + std::to_string(700 - 100 * i) + " Td (" + cases[i].word + ") Tj ET ";
+  }
+  auto drawn = run_pdf_helper(kHelper, pdf_of({"0 0 600 800"}, {content}), 1, 1200);
+  ASSERT_TRUE(drawn.ok()) << drawn.error().what;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    // The baseline is 100 + 200 i pixels from the top; capitals rise 73 pixels above it.
+    const int baseline = static_cast<int>(200 + 200 * i);
+    const double expected = (c.advances + c.last_right - c.first_left) / 10.0;
+    EXPECT_NEAR(ink_width(*drawn, baseline - 90, baseline + 5), expected, 2.5) << c.word;
   }
 }
 

@@ -20,6 +20,10 @@ inline constexpr int kMaxPdfPages = 2000;
 // tall as wide); a longer page is over the bounds.
 inline constexpr long long kMaxPagePixels = 2400LL * 4800LL;
 
+// The helper's exit status when drawing ran out of memory (its address space is capped):
+// the page is over a limit, not merely unreadable.
+inline constexpr int kPdfHelperOutOfMemory = 3;
+
 // A page's size in PDF points, as the document gives it.
 struct PdfPageSize {
   double width = 0;

@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <memory>
 #include <string>
 
 #include "linux/app_identity.h"
@@ -43,18 +44,40 @@ void not_found(WebKitURISchemeRequest* request) {
   finish_with(request, 404, "Not Found", "not found", {"text/plain; charset=utf-8", {}});
 }
 
+// WebKit holds the request until its load completes or is stopped (the page aborted the
+// fetch, moved away, or the image went), so a weak reference tells whether anyone still
+// waits: a request that is gone is neither drawn nor answered.
+std::shared_ptr<GWeakRef> weak_request(WebKitURISchemeRequest* request) {
+  std::shared_ptr<GWeakRef> weak(new GWeakRef, [](GWeakRef* ref) {
+    g_weak_ref_clear(ref);
+    delete ref;
+  });
+  g_weak_ref_init(weak.get(), request);
+  return weak;
+}
+
 void on_pdf_request(WebKitURISchemeRequest* request, PdfPagesRequest asked, const PdfPagesSource& source) {
   if (!source) return not_found(request);
   const AttachmentDelivery delivery{asked.page == 0 ? "application/json" : "image/png", {}};
-  g_object_ref(request);
-  source(asked, [request, delivery](std::optional<std::string> answer) {
+  std::shared_ptr<GWeakRef> weak = weak_request(request);
+  PdfPagesAsker asker;
+  asker.wanted = [weak] {
+    gpointer live = g_weak_ref_get(weak.get());
+    if (live == nullptr) return false;
+    g_object_unref(live);
+    return true;
+  };
+  asker.done = [weak, delivery](std::optional<std::string> answer) {
+    auto* live = static_cast<WebKitURISchemeRequest*>(g_weak_ref_get(weak.get()));
+    if (live == nullptr) return;
     if (answer) {
-      finish_with(request, 200, "OK", std::move(*answer), delivery);
+      finish_with(live, 200, "OK", std::move(*answer), delivery);
     } else {
-      not_found(request);
+      not_found(live);
     }
-    g_object_unref(request);
-  });
+    g_object_unref(live);
+  };
+  source(asked, std::move(asker));
 }
 
 // Anything below the attachments prefix is an attachment or nothing: never the page.

@@ -30,11 +30,19 @@ struct PdfPagesRequest {
   int page = 0;
   int width = 0;
 };
-// Answers a PDF request away from the window's thread and calls `done` once, on the window's
-// thread, with the page list as JSON text or the page as a PNG image; none when the file is
-// missing or no PDF that can be drawn within the bounds.
-using PdfPagesSource =
-    std::function<void(const PdfPagesRequest& request, std::function<void(std::optional<std::string>)> done)>;
+// Who waits for the answer to a PDF request. Both are called on the window's thread only.
+struct PdfPagesAsker {
+  // False once the page no longer waits for the answer (it stopped the load, moved away, or
+  // the element that asked is gone): the answer is then neither drawn nor given.
+  std::function<bool()> wanted;
+  // Takes the page list as JSON text or the page as a PNG image; none when the file is
+  // missing or no PDF that can be drawn within the bounds. At most once, and not at all
+  // once the answer is no longer wanted.
+  std::function<void(std::optional<std::string>)> done;
+};
+// Answers a PDF request away from the window's thread, handing the answer to `asker` on the
+// window's thread.
+using PdfPagesSource = std::function<void(const PdfPagesRequest& request, PdfPagesAsker asker)>;
 
 struct AttachmentSources {
   AttachmentSource files;

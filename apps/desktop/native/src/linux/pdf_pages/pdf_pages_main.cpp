@@ -5,15 +5,19 @@
 //   quillory-pdf-pages list              the page list as JSON text (pdf_page_bounds.h)
 //   quillory-pdf-pages page <n> <width>  page n (from 1) as a PNG image <width> pixels wide
 //
-// Exits 0 with the answer on standard output, or 1 with nothing usable there. The program
+// Exits 0 with the answer on standard output, or 1 with nothing usable there
+// (kPdfHelperOutOfMemory when drawing ran out of memory). The program
 // starts it for each request inside CPU, memory and time limits (bounded_child.h), so a
 // crafted file can at worst fail its own preview.
 
 #include <cairo.h>
+#include <png.h>
 #include <poppler.h>
 #include <unistd.h>
 
+#include <csetjmp>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -37,8 +41,50 @@ bool write_all(const char* data, size_t size) {
   return true;
 }
 
-cairo_status_t write_png_chunk(void*, const unsigned char* data, unsigned int length) {
-  return write_all(reinterpret_cast<const char*>(data), length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+void write_png_chunk(png_structp png, png_bytep data, png_size_t length) {
+  if (!write_all(reinterpret_cast<const char*>(data), length)) png_error(png, "write");
+}
+
+void flush_nothing(png_structp) {}
+
+// The drawn page as a PNG image, compressed at zlib's fastest level: the person waits for
+// it, and cairo's own writer spends several times as long (at the default level) as drawing
+// a page of text takes, for an image hardly smaller. Plain C within: libpng reports a
+// failure by a long jump back here.
+cairo_status_t write_png(cairo_surface_t* surface) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return CAIRO_STATUS_NO_MEMORY;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return CAIRO_STATUS_NO_MEMORY;
+  }
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  unsigned char* rows = cairo_image_surface_get_data(surface);
+  png_set_write_fn(png, nullptr, write_png_chunk, flush_nothing);
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  // Cairo's RGB24 pixel is a native-endian 32-bit word with the red byte third from the
+  // bottom: on little-endian machines B, G, R, unused in memory; libpng drops the fourth.
+  if (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) {
+    png_set_bgr(png);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+  } else {
+    png_set_filler(png, 0, PNG_FILLER_BEFORE);
+  }
+  for (int y = 0; y < height; ++y) png_write_row(png, rows + static_cast<std::ptrdiff_t>(y) * stride);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return CAIRO_STATUS_SUCCESS;
 }
 
 // A positive decimal number of at most six digits.
@@ -78,20 +124,19 @@ int draw_page(PopplerDocument* document, int count, int number, int width) {
     return 1;
   }
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, *height);
-  int status = 1;
-  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+  cairo_status_t drawn = cairo_surface_status(surface);
+  if (drawn == CAIRO_STATUS_SUCCESS) {
     cairo_t* cairo = cairo_create(surface);
     cairo_set_source_rgb(cairo, 1, 1, 1);
     cairo_paint(cairo);
     cairo_scale(cairo, width / size.width, *height / size.height);
     poppler_page_render(page, cairo);
-    const bool drawn = cairo_status(cairo) == CAIRO_STATUS_SUCCESS;
+    drawn = cairo_status(cairo);
     cairo_destroy(cairo);
     cairo_surface_flush(surface);
-    if (drawn && cairo_surface_write_to_png_stream(surface, write_png_chunk, nullptr) == CAIRO_STATUS_SUCCESS) {
-      status = 0;
-    }
+    if (drawn == CAIRO_STATUS_SUCCESS) drawn = write_png(surface);
   }
+  const int status = drawn == CAIRO_STATUS_SUCCESS ? 0 : drawn == CAIRO_STATUS_NO_MEMORY ? quillory::kPdfHelperOutOfMemory : 1;
   cairo_surface_destroy(surface);
   g_object_unref(page);
   return status;

@@ -32,6 +32,7 @@ export const NATIVE_TEXT_ENGLISH: ReadonlyArray<readonly [string, string]> = [
   ["Markdown 缺少 YAML Frontmatter。", "The Markdown has no YAML front matter."],
   ["PDF 页面不予绘制：无法为 PDF 助手建立沙箱：", "PDF pages are not drawn: the sandbox of the PDF helper cannot be set up: "],
   ["PDF 页面绘制失败：", "Drawing a PDF page failed: "],
+  ["PDF 页面超出限制：", "A PDF page ran into its limits: "],
   ["Profile 实体路径无效。", "The profile record's path is invalid."],
   ["Workspace Format 1 整数必须位于 ", "Workspace Format 1 integers must lie within "],
   ["Workspace Format 1 整数无法转换为 YAML Frontmatter。", "A Workspace Format 1 integer cannot be written as YAML front matter."],

@@ -1,5 +1,6 @@
-import { useEffect, useRef, useState } from 'react';
-import { PDF_PREVIEW_FAILED, pdfDrawWidth, pdfPageRatio, pdfPageUrl, readPdfPages, type PdfPageSize } from './pdfPages';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { PdfPageWatch } from './pdfPageWatch';
+import { PDF_PREVIEW_FAILED, pdfDrawWidth, pdfPageRatio, readPdfPage, readPdfPages, type PdfPageSize } from './pdfPages';
 
 /** The widest the pages are shown, in CSS pixels. */
 const PAGE_COLUMN_WIDTH = 900;
@@ -12,6 +13,17 @@ export interface PdfPagesViewProps {
   fullHeight: boolean;
 }
 
+/** A page's image on its way, and what gives it up. */
+interface PageRead {
+  image: Promise<Blob>;
+  controller: AbortController;
+}
+
+function readPage(fileSource: string, number: number, width: number): PageRead {
+  const controller = new AbortController();
+  return { image: readPdfPage(fileSource, number, width, controller.signal), controller };
+}
+
 function Failed(): JSX.Element {
   return (
     <p role="alert" className="rounded-xl bg-rose-50 px-3 py-2 text-sm text-rose-700" data-testid="archive-pdf-failed">
@@ -20,28 +32,95 @@ function Failed(): JSX.Element {
   );
 }
 
-/** One page: its place kept at the page's shape, its image asked for once it comes near the view. */
-function PdfPage({ fileSource, title, number, size, width, root }: { fileSource: string; title: string; number: number; size: PdfPageSize; width: number; root: HTMLElement | null }): JSX.Element {
+interface PdfPageProps {
+  fileSource: string;
+  title: string;
+  number: number;
+  size: PdfPageSize;
+  width: number;
+  watch: PdfPageWatch | null;
+  /** This page's image, asked for before the page list came (the first page always shows). */
+  early: PageRead | null;
+}
+
+/**
+ * One page: its place kept at the page's shape, its image asked for as soon as it comes into
+ * view and given up (the request aborted, so the shell drops it) once it is more than a
+ * screen away before it came. The image is shown from an object address that goes with it.
+ */
+function PdfPage({ fileSource, title, number, size, width, watch, early }: PdfPageProps): JSX.Element {
   const box = useRef<HTMLDivElement>(null);
-  const [near, setNear] = useState(false);
+  const [image, setImage] = useState<string | null>(null);
   const [state, setState] = useState<'waiting' | 'shown' | 'failed'>('waiting');
+  const earlyRead = useRef(early);
+
+  // Observed before the first paint, and asked for from the observer itself: a page in view
+  // waits for no render of its own before its request leaves.
+  useLayoutEffect(() => {
+    const element = box.current;
+    if (element === null) return;
+    let asking: PageRead | null = null;
+    let settled = false;
+    let live = true;
+    const ask = (): void => {
+      if (settled || asking !== null) return;
+      const read = earlyRead.current ?? readPage(fileSource, number, width);
+      earlyRead.current = null;
+      asking = read;
+      read.image.then(
+        (drawn) => {
+          if (read.controller.signal.aborted) return;
+          settled = true;
+          asking = null;
+          const url = URL.createObjectURL(drawn);
+          // Decoded before it is placed, the image shows in the first frame that has it.
+          const decoded = new Image();
+          if (typeof decoded.decode !== 'function') return setImage(url);
+          decoded.src = url;
+          const place = (shown: boolean): void => {
+            if (!live) return URL.revokeObjectURL(url);
+            setImage(url);
+            if (shown) setState('shown');
+          };
+          decoded.decode().then(
+            () => place(true),
+            () => place(false),
+          );
+        },
+        () => {
+          if (read.controller.signal.aborted) return;
+          settled = true;
+          asking = null;
+          setState('failed');
+        },
+      );
+    };
+    const giveUp = (): void => {
+      asking?.controller.abort();
+      asking = null;
+    };
+    // The first page, asked for with the list, is in view as the document opens: it takes its
+    // image without waiting a frame for the observer to say so.
+    if (earlyRead.current !== null) ask();
+    if (watch === null) {
+      return () => {
+        live = false;
+        giveUp();
+      };
+    }
+    const unwatch = watch.watch(element, { near: ask, far: giveUp });
+    return () => {
+      live = false;
+      unwatch();
+      giveUp();
+      earlyRead.current?.controller.abort();
+    };
+  }, [fileSource, number, width, watch]);
 
   useEffect(() => {
-    const element = box.current;
-    if (near || element === null) return;
-    if (typeof IntersectionObserver === 'undefined') {
-      setNear(true);
-      return;
-    }
-    const observer = new IntersectionObserver(
-      (entries) => {
-        if (entries.some((entry) => entry.isIntersecting)) setNear(true);
-      },
-      { root, rootMargin: '400px 0px' },
-    );
-    observer.observe(element);
-    return () => observer.disconnect();
-  }, [near, root]);
+    if (image === null) return;
+    return () => URL.revokeObjectURL(image);
+  }, [image]);
 
   return (
     <div
@@ -52,9 +131,9 @@ function PdfPage({ fileSource, title, number, size, width, root }: { fileSource:
       data-page={number}
       data-state={state}
     >
-      {near && state !== 'failed' && (
+      {image !== null && state !== 'failed' && (
         <img
-          src={pdfPageUrl(fileSource, number, width)}
+          src={image}
           alt={title}
           className="block h-full w-full"
           draggable={false}
@@ -73,30 +152,52 @@ function PdfPage({ fileSource, title, number, size, width, root }: { fileSource:
 
 /**
  * A PDF's pages one below another, each drawn by the shell as an image when it scrolls into
- * view. Nothing of the document runs: its scripts, links and forms never reach the window.
+ * view; only the pages in view are asked for, so the shell draws those first. Nothing of the document runs: its scripts, links and forms never reach the window.
  */
 export function PdfPagesView({ fileSource, title, fullHeight }: PdfPagesViewProps): JSX.Element {
   const [pages, setPages] = useState<PdfPageSize[] | null>(null);
   const [failed, setFailed] = useState(false);
   const [scroller, setScroller] = useState<HTMLDivElement | null>(null);
   const [width, setWidth] = useState<number | null>(null);
+  const [early, setEarly] = useState<PageRead | null>(null);
+  const [watch, setWatch] = useState<PdfPageWatch | null>(null);
 
-  useEffect(() => {
-    let live = true;
-    setPages(null);
-    setFailed(false);
-    readPdfPages(fileSource).then(
-      (read) => live && setPages(read),
-      () => live && setFailed(true),
-    );
-    return () => {
-      live = false;
-    };
-  }, [fileSource]);
+  // One watch for all the pages; they come (with the list) after it.
+  useLayoutEffect(() => {
+    if (scroller === null) return;
+    const made = new PdfPageWatch(scroller);
+    setWatch(made);
+    return () => made.disconnect();
+  }, [scroller]);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (scroller !== null) setWidth(pdfDrawWidth(Math.min(scroller.clientWidth - 32, PAGE_COLUMN_WIDTH), window.devicePixelRatio));
   }, [scroller]);
+
+  // The first page is in view as the document opens: it is asked for beside the list, not
+  // after it.
+  useEffect(() => {
+    if (width === null) return;
+    const list = new AbortController();
+    const first = readPage(fileSource, 1, width);
+    setPages(null);
+    setFailed(false);
+    setEarly(first);
+    readPdfPages(fileSource, list.signal).then(
+      (read) => !list.signal.aborted && setPages(read),
+      () => {
+        if (list.signal.aborted) return;
+        first.controller.abort();
+        setFailed(true);
+      },
+    );
+    // A first page that never mounted (or has not yet) is given up with the document.
+    first.image.catch(() => undefined);
+    return () => {
+      list.abort();
+      first.controller.abort();
+    };
+  }, [fileSource, width]);
 
   return (
     <div
@@ -110,7 +211,16 @@ export function PdfPagesView({ fileSource, title, fullHeight }: PdfPagesViewProp
       {!failed && pages !== null && width !== null && (
         <div className="mx-auto flex flex-col gap-4" style={{ maxWidth: PAGE_COLUMN_WIDTH }}>
           {pages.map((size, index) => (
-            <PdfPage key={index} fileSource={fileSource} title={title} number={index + 1} size={size} width={width} root={scroller} />
+            <PdfPage
+              key={`${fileSource} ${width} ${index}`}
+              fileSource={fileSource}
+              title={title}
+              number={index + 1}
+              size={size}
+              width={width}
+              watch={watch}
+              early={index === 0 ? early : null}
+            />
           ))}
         </div>
       )}

@@ -1,0 +1,267 @@
+"""PDF pages cannot be starved by one document: a 60-page PDF each of whose pages costs its
+helper the whole CPU limit is opened, scrolled to its end and closed; a plain PDF opened next
+still shows its first page; the helpers spent less than 30 CPU seconds in all (two slots, one
+limit each: the document fails for the run as soon as one page runs into its limit); and the
+same document's pages then answer "档案预览失败。" at once, with no helper started for them.
+Before that, a CPU-bomb PDF closed right after it opened leaves no helper running.
+
+The helpers' CPU is the program's reaped children's (cutime + cstime in /proc/<pid>/stat):
+every helper is a child the program waits for (or a child of one), and nothing else the
+program starts ends in this script. The time to the plain PDF's first page is printed as a figure, not judged."""
+
+import hashlib
+import os
+import time
+import uuid
+
+from driver import go_to, numeric_id, unwrap, wait_for
+from hostile_pdfs import cpu_bomb, simple_document
+
+NAME = "pdf_queue"
+
+PERSON_FILE = """---
+id: {id}
+name: 预览人 (Preview Person)
+revision: 1
+schema_version: 1
+type: person
+updated_at: 2026-01-01T00:00:00+00:00
+updated_by: 7c9e6679-7425-40de-944b-e07fc1f90ae7
+---
+"""
+
+BOMB = "cpu-bomb.pdf"
+SHORT_BOMB = "short-bomb.pdf"
+PLAIN = "plain.pdf"
+BOMB_PAGES = 60
+OVER_LIMIT = "PDF 页面超出限制："
+HELPER_COMM = "quillory-pdf-pa"  # the helper's name as the kernel keeps it (15 characters)
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+CARD_BUTTON = """
+const card = Array.from(document.querySelectorAll('[data-testid="archive-card"]')).find((c) => c.textContent.includes(arguments[0]));
+const button = card && Array.from(card.querySelectorAll('button')).find((b) => b.textContent.trim() === '打开');
+if (!button) return false;
+if (arguments[1]) button.click();
+return true;
+"""
+
+PAGES = """
+const box = document.querySelector('[data-testid="archive-opened"]');
+if (!box) return null;
+const pages = Array.from(box.querySelectorAll('[data-testid="archive-pdf-page"]'));
+return { pages: pages.length, whole_failed: !!box.querySelector('[data-testid="archive-pdf-pages"] > [data-testid="archive-pdf-failed"]'),
+         states: pages.map((p) => p.dataset.state) };
+"""
+
+# Scrolls the open preview from its top to its end, evenly over the given milliseconds, frame
+# by frame; true once its end is in view.
+SCROLL_THROUGH = """
+const [durationMs] = arguments;
+const done = arguments[arguments.length - 1];
+const scroller = document.querySelector('[data-testid="archive-opened"] [data-testid="archive-pdf-pages"]');
+if (!scroller) { done(false); return; }
+const started = performance.now();
+const frame = () => {
+  const share = Math.min(1, (performance.now() - started) / durationMs);
+  scroller.scrollTop = share * (scroller.scrollHeight - scroller.clientHeight);
+  if (share < 1) { requestAnimationFrame(frame); return; }
+  done(scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 2);
+};
+requestAnimationFrame(frame);
+"""
+
+# Clicks the plain PDF's open button and follows the frames until its first page's image is on
+# screen: the milliseconds from the click, or null at the cap.
+OPEN_AND_WATCH = """
+const [fileName, capMs] = arguments;
+const done = arguments[arguments.length - 1];
+const card = Array.from(document.querySelectorAll('[data-testid="archive-card"]')).find((c) => c.textContent.includes(fileName));
+const button = card && Array.from(card.querySelectorAll('button')).find((b) => b.textContent.trim() === '打开');
+if (!button) { done(null); return; }
+const started = performance.now();
+button.click();
+const frame = () => {
+  const page = document.querySelector('[data-testid="archive-opened"] [data-testid="archive-pdf-page"][data-page="1"]');
+  const image = page && page.querySelector('img');
+  if (image && page.dataset.state === 'shown' && image.naturalWidth > 0) { done(performance.now() - started); return; }
+  if (performance.now() - started >= capMs) { done(null); return; }
+  requestAnimationFrame(frame);
+};
+frame();
+"""
+
+# The statuses of the given pages of a document, fetched at once from the page itself.
+STATUSES = """
+const [source, pages] = arguments;
+const done = arguments[arguments.length - 1];
+Promise.all(pages.map((n) => fetch(`${source}/pages/${n}?width=800`).then((r) => r.status, () => 0))).then(done);
+"""
+
+
+def _stat_fields(pid):
+    with open(f"/proc/{pid}/stat", encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    return text[text.rindex(")") + 2:].split()
+
+
+def _children(pid):
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if int(_stat_fields(entry)[1]) == pid:
+                    found.append(int(entry))
+            except (OSError, ValueError, IndexError):
+                continue
+    return found
+
+
+def program_pid(h, seconds=30):
+    binary = os.path.realpath(h.binary)
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        todo = [h._driver_proc.pid]
+        while todo:
+            for child in _children(todo.pop()):
+                try:
+                    if os.path.realpath(f"/proc/{child}/exe") == binary:
+                        return child
+                except OSError:
+                    pass
+                todo.append(child)
+        time.sleep(0.2)
+    return None
+
+
+def reaped_cpu_seconds(pid):
+    """The CPU time of the program's children it has waited for: its helpers'."""
+    fields = _stat_fields(pid)
+    return (int(fields[13]) + int(fields[14])) / CLOCK_TICKS
+
+
+def helpers_running(pid):
+    """The helpers below the program, directly or through whatever starts them."""
+    running, todo = [], [pid]
+    while todo:
+        for child in _children(todo.pop()):
+            todo.append(child)
+            try:
+                with open(f"/proc/{child}/comm", encoding="utf-8") as f:
+                    if f.read().strip() == HELPER_COMM:
+                        running.append(child)
+            except OSError:
+                continue
+    return running
+
+
+def wait_no_helper(pid, seconds):
+    deadline = time.time() + seconds
+    while time.time() < deadline and helpers_running(pid):
+        time.sleep(0.2)
+    return not helpers_running(pid)
+
+
+def over_limit_lines(h, key):
+    with open(h.log_path, encoding="utf-8", errors="replace") as f:
+        return [line.rstrip("\n") for line in f if OVER_LIMIT in line and key in line]
+
+
+def upload(h, person_id, name, content):
+    answer = h.invoke("create_upload_archive", {"payload": {
+        "person_id": person_id, "file_name": name, "mime_type": "application/pdf", "bytes": list(content)}})
+    return (unwrap(answer) or {}).get("stored_path")
+
+
+def close_opened(h):
+    h.driver.script("const b = Array.from(document.querySelectorAll('[aria-label=\"关闭\"]')).pop(); b && b.click(); return true;")
+    return wait_for(h.driver, "return !document.querySelector('[data-testid=\"archive-opened\"]');", 10)
+
+
+def run(h):
+    if not h.wait_ready():
+        h.check("page loads with the bridge", False, "window.__QUILLORY__ never appeared")
+        return
+    root = h.create_workspace()
+    if not root:
+        return
+    person = str(uuid.uuid4())
+    os.makedirs(os.path.join(root, "people"), exist_ok=True)
+    with open(os.path.join(root, "people", person + ".md"), "w", encoding="utf-8") as f:
+        f.write(PERSON_FILE.format(id=person))
+    bomb = cpu_bomb(BOMB_PAGES)
+    short_bomb = cpu_bomb(3)
+    key = hashlib.sha256(bomb).hexdigest()
+    stored = {name: upload(h, numeric_id(person), name, content)
+              for name, content in ((BOMB, bomb), (SHORT_BOMB, short_bomb), (PLAIN, simple_document()))}
+    if not h.check("two CPU-bomb PDFs and a plain PDF are stored", all(stored.values()), repr(stored)):
+        return
+    program = program_pid(h)
+    if not h.check("the program's process is found", program is not None):
+        return
+    cpu_before = reaped_cpu_seconds(program)
+
+    h.start_page("zh-CN")
+    go_to(h.driver, "/archives")
+    wait_for(h.driver, CARD_BUTTON, 15, BOMB, False)
+
+    # Opened and closed at once: its helpers are stopped, not left to their limits.
+    h.driver.script(CARD_BUTTON, SHORT_BOMB, True)
+    deadline = time.time() + 30
+    while time.time() < deadline and not helpers_running(program):
+        time.sleep(0.05)
+    started_helpers = bool(helpers_running(program))
+    close_opened(h)
+    h.check("a CPU-bomb PDF closed while its pages were drawn leaves no helper behind, and fails no page",
+            started_helpers and wait_no_helper(program, 30)
+            and not over_limit_lines(h, hashlib.sha256(short_bomb).hexdigest()),
+            repr((started_helpers, helpers_running(program))))
+
+    h.driver.script(CARD_BUTTON, BOMB, True)
+    listed = wait_for(h.driver, "const s = (() => { PAGES })(); return s && s.pages === arguments[0] ? s : null;"
+                      .replace("PAGES", PAGES), 30, BOMB_PAGES)
+    h.check(f"the CPU-bomb PDF lists its {BOMB_PAGES} pages", bool(listed), repr(listed))
+    # Through its pages to the end in 11 seconds, as a person skimming it would.
+    started = time.time()
+    at_end = h.driver.async_script(SCROLL_THROUGH, 11_000, timeout=60)
+    h.check("the CPU-bomb PDF is scrolled to its end", at_end is True, repr(at_end))
+    print(f"     scrolled through the CPU-bomb PDF in {time.time() - started:.1f} s")
+    # Its first helpers run into their limits after ten CPU seconds; a slower machine takes
+    # longer to get there (at most the 15 s wall clock), and the preview stays open till then.
+    deadline = time.time() + 60
+    while time.time() < deadline and not over_limit_lines(h, key):
+        time.sleep(0.2)
+    print(f"     the document failed {time.time() - started:.1f} s after the scroll began")
+    h.check("the CPU-bomb PDF's preview closes", bool(close_opened(h)))
+
+    shown_ms = h.driver.async_script(OPEN_AND_WATCH, PLAIN, 60_000, timeout=90)
+    h.check("a plain PDF opened next shows its first page", shown_ms is not None, repr(shown_ms))
+    if shown_ms is not None:
+        print(f"     figure: plain PDF's first page shown {shown_ms:.0f} ms after its open button was clicked")
+    close_opened(h)
+
+    # The helpers of the CPU-bomb PDF end at their limits; the document has failed.
+    no_helper = wait_no_helper(program, 60)
+    lines = over_limit_lines(h, key)
+    h.check("one or two of the CPU-bomb PDF's pages ran into the limit (one per helper slot), each said once",
+            no_helper and 1 <= len(lines) <= 2, repr(lines))
+    cpu_after_bomb = reaped_cpu_seconds(program)
+
+    # Asked again, by the preview and for every other page at once: failures, and no helper.
+    h.driver.script(CARD_BUTTON, BOMB, True)
+    state = wait_for(h.driver, "const s = (() => { PAGES })(); return s && s.whole_failed ? s : null;"
+                     .replace("PAGES", PAGES), 15)
+    h.check("the CPU-bomb PDF, opened again, shows 档案预览失败。", bool(state), repr(state))
+    close_opened(h)
+    statuses = h.driver.async_script(STATUSES, "quillory://app/" + stored[BOMB], list(range(1, BOMB_PAGES + 1)),
+                                     timeout=60)
+    h.check("every page of the CPU-bomb PDF answers a failure",
+            isinstance(statuses, list) and statuses == [404] * BOMB_PAGES, repr(statuses))
+    wait_no_helper(program, 60)
+    cpu_end = reaped_cpu_seconds(program)
+    h.check("those answers started no helper: no new limit line, no CPU spent on the document",
+            over_limit_lines(h, key) == lines and cpu_end - cpu_after_bomb < 2,
+            repr((over_limit_lines(h, key)[len(lines):], cpu_end - cpu_after_bomb)))
+    total = cpu_end - cpu_before
+    print(f"     figure: the helpers' total CPU {total:.1f} s")
+    h.check("the helpers' CPU stays under 30 s in all", total < 30, f"{total:.1f} s")
