@@ -22,6 +22,7 @@
 #include "linux/pdf_page_queue.h"
 #include "linux/serial_worker.h"
 #include "linux/shell_operations.h"
+#include "linux/software_painting.h"
 #include "linux/setup_step.h"
 #include "linux/updater_host.h"
 #include "linux/web_bridge.h"
@@ -246,6 +247,8 @@ void on_activate(GtkApplication* app, gpointer data) {
 }  // namespace
 
 void run_shell(int argc, char** argv, const CommandTable& commands) {
+  // Before any thread (the shell's workers start with it) and any web process.
+  paint_on_cpu_without_gpu();
   // Lives until the process ends; the process ends without tearing it down, so worker
   // threads in the middle of a command never race a destructor.
   static Shell shell;
