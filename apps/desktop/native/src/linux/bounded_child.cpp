@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,8 +14,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <optional>
 
 #include "linux/child_sandbox.h"
+#include "linux/exec_gate.h"
 
 namespace quillory {
 namespace {
@@ -22,12 +25,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Failure = Result<std::string, ChildFailure>;
 
-Failure not_run(std::string what) { return Failure::failure({ChildFailure::Kind::NotRun, std::move(what)}); }
-Failure over_limit(std::string what) { return Failure::failure({ChildFailure::Kind::OverLimit, std::move(what)}); }
-Failure cancelled() { return Failure::failure({ChildFailure::Kind::Cancelled, "cancelled"}); }
+ChildFailure not_run(std::string what) { return {ChildFailure::Kind::NotRun, std::move(what)}; }
+ChildFailure over_limit(std::string what) { return {ChildFailure::Kind::OverLimit, std::move(what)}; }
+ChildFailure cancelled() { return {ChildFailure::Kind::Cancelled, "cancelled"}; }
 
 // How often a child that may be stopped is looked in on while it writes nothing.
 constexpr int kStopCheckMs = 50;
+// How often a child whose output is closed is looked in on until it ends.
+constexpr int kEndCheckMs = 2;
 
 class Descriptor {
  public:
@@ -72,7 +77,7 @@ Result<int, std::string> input_file(std::string_view input) {
 
 // Between fork and exec only async-signal-safe calls: the parent may have other threads.
 [[noreturn]] void become_child(const char* program, char* const argv[], int input, int output, int null,
-                               const ChildLimits& limits, const ChildSandbox* sandbox) {
+                               const ChildLimits& limits, const ChildSandbox* sandbox, int gate_channel) {
   // Its own process group, which the parent kills whole (the parent sets it too, so neither
   // waits on the other).
   ::setpgid(0, 0);
@@ -91,7 +96,7 @@ Result<int, std::string> input_file(std::string_view input) {
     ::_exit(126);
   }
   if (sandbox != nullptr) {
-    sandbox->enter_and_exec(argv);
+    sandbox->enter_and_exec(argv, gate_channel);
     ::_exit(126);
   }
   ::syscall(SYS_close_range, 3U, UINT_MAX, 0U);
@@ -111,6 +116,48 @@ int milliseconds_left(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left <= 0 ? 0 : static_cast<int>(left > INT_MAX ? INT_MAX : left);
 }
+
+// What every wait of a run watches besides its own descriptor: the caller's stop, the
+// deadline, and a sandboxed child's exec gate, at which the child waits at every exec.
+class RunWatch {
+ public:
+  RunWatch(Clock::time_point deadline, std::stop_token stop) : deadline_(deadline), stop_(std::move(stop)) {}
+
+  void serve(ExecGate& gate) { gate_ = &gate; }
+
+  // Waits until `fd` is readable or closed (true) or, with `most_ms` of 0 or more, at most
+  // that long (false; `fd` may be -1 then), answering the gate meanwhile. A failure ends the
+  // run: the stop, the deadline, a failed poll or a failed answer.
+  Result<bool, ChildFailure> wait(int fd, int most_ms = -1) {
+    for (;;) {
+      if (stop_.stop_requested()) return cancelled();
+      const int left = milliseconds_left(deadline_);
+      if (left == 0) return over_limit("timed out");
+      int timeout = stop_.stop_possible() ? std::min(left, kStopCheckMs) : left;
+      if (most_ms >= 0) timeout = std::min(timeout, most_ms);
+      // poll passes over a negative descriptor.
+      pollfd watched[2] = {{fd, POLLIN, 0}, {gate_ != nullptr ? gate_->fd() : -1, POLLIN, 0}};
+      const int ready = ::poll(watched, 2, timeout);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) return not_run(errno_text("poll"));
+      if ((watched[1].revents & POLLIN) != 0) {
+        if (Result<Unit, std::string> answered = gate_->answer(); !answered.ok()) {
+          return not_run(std::move(answered).error());
+        }
+      } else if (watched[1].revents != 0) {
+        // No process is left that the gate stands for: nothing more comes through it.
+        gate_ = nullptr;
+      }
+      if (watched[0].revents != 0) return true;
+      if (most_ms >= 0) return false;
+    }
+  }
+
+ private:
+  Clock::time_point deadline_;
+  std::stop_token stop_;
+  ExecGate* gate_ = nullptr;
+};
 
 }  // namespace
 
@@ -137,67 +184,74 @@ Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path&
   for (std::string& text : argument_texts) argv.push_back(text.data());
   argv.push_back(nullptr);
 
+  // A sandboxed child hands its exec gate over this socket pair: the parent's end, the child's.
+  int channel_fds[2] = {-1, -1};
+  if (sandbox != nullptr && ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, channel_fds) != 0) {
+    return not_run(errno_text("socketpair"));
+  }
+  Descriptor gate_channel(channel_fds[0]);
+  Descriptor gate_channel_for_child(channel_fds[1]);
+
   const Clock::time_point deadline = Clock::now() + limits.wall;
   const pid_t pid = ::fork();
   if (pid < 0) return not_run(errno_text("fork"));
   if (pid == 0) {
-    become_child(program_text.c_str(), argv.data(), input_owner.get(), write_end.get(), null.get(), limits, sandbox);
+    become_child(program_text.c_str(), argv.data(), input_owner.get(), write_end.get(), null.get(), limits, sandbox,
+                 gate_channel_for_child.get());
   }
   ::setpgid(pid, pid);
   write_end.reset();
   input_owner.reset();
   null.reset();
+  gate_channel_for_child.reset();
+  const auto end_run = [pid](ChildFailure failure) {
+    kill_and_reap(pid);
+    return Failure::failure(std::move(failure));
+  };
+
+  // The gate is taken before anything else: the child execs only once it is answered. It
+  // lives until the run ends, then closes, and an exec still waiting fails.
+  RunWatch watch(deadline, std::move(stop));
+  std::optional<ExecGate> gate;
+  if (sandbox != nullptr) {
+    Result<bool, ChildFailure> sent = watch.wait(gate_channel.get());
+    // Not the input's doing: the child has not read it yet.
+    if (!sent.ok() && sent.error().over_limit()) return end_run(not_run("no exec gate before the deadline"));
+    if (!sent.ok()) return end_run(std::move(sent).error());
+    Result<ExecGate, std::string> received = ExecGate::receive(gate_channel.get());
+    if (!received.ok()) return end_run(not_run(std::move(received).error()));
+    gate.emplace(std::move(received).value());
+    gate_channel.reset();
+    watch.serve(*gate);
+  }
 
   std::string output;
   char buffer[65536];
   for (;;) {
-    if (stop.stop_requested()) {
-      kill_and_reap(pid);
-      return cancelled();
-    }
-    pollfd watched{read_end.get(), POLLIN, 0};
-    const int left = milliseconds_left(deadline);
-    const int ready = ::poll(&watched, 1, stop.stop_possible() ? std::min(left, kStopCheckMs) : left);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0 && left > kStopCheckMs) continue;
-    if (ready <= 0) {
-      kill_and_reap(pid);
-      return ready == 0 ? over_limit("timed out") : not_run(errno_text("poll"));
+    if (Result<bool, ChildFailure> readable = watch.wait(read_end.get()); !readable.ok()) {
+      return end_run(std::move(readable).error());
     }
     const ssize_t n = ::read(read_end.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      kill_and_reap(pid);
-      return not_run(errno_text("read"));
-    }
+    if (n < 0) return end_run(not_run(errno_text("read")));
     if (n == 0) break;
     if (output.size() + static_cast<size_t>(n) > limits.max_output_bytes) {
-      kill_and_reap(pid);
-      return over_limit("output over the cap");
+      return end_run(over_limit("output over the cap"));
     }
     output.append(buffer, static_cast<size_t>(n));
   }
 
   // Its output is closed; it may still linger (or have handed the pipe on), so its end is
-  // awaited within the same deadline. It stays unreaped until its group is killed, so the
-  // group's id cannot pass to another process before.
+  // awaited within the same deadline, the gate still answered. It stays unreaped until its
+  // group is killed, so the group's id cannot pass to another process before.
   for (;;) {
     siginfo_t ended{};
     const int seen = ::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT);
     if (seen == 0 && ended.si_pid == pid) break;
-    if (seen < 0 && errno != EINTR) {
-      kill_and_reap(pid);
-      return not_run(errno_text("waitid"));
+    if (seen < 0 && errno != EINTR) return end_run(not_run(errno_text("waitid")));
+    if (Result<bool, ChildFailure> waited = watch.wait(-1, kEndCheckMs); !waited.ok()) {
+      return end_run(std::move(waited).error());
     }
-    if (stop.stop_requested()) {
-      kill_and_reap(pid);
-      return cancelled();
-    }
-    if (milliseconds_left(deadline) == 0) {
-      kill_and_reap(pid);
-      return over_limit("timed out");
-    }
-    ::usleep(2000);
   }
   int status = 0;
   ::kill(-pid, SIGKILL);

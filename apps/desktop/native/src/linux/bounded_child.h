@@ -34,7 +34,7 @@ class ChildSandbox;
 // own accord: the input that made it do so will most likely do so again.
 struct ChildFailure {
   enum class Kind {
-    NotRun,      // this process could not set it up or wait for it
+    NotRun,      // this process could not set it up or wait for it (or got no exec gate)
     Exited,      // it exited with a status other than 0 (127: the program could not be run)
     OverLimit,   // out of time, killed by a signal, or more output than the cap
     Cancelled,   // stopped by the caller before it ended
@@ -49,7 +49,9 @@ struct ChildFailure {
 // in-memory file, so the child can neither block the caller nor be blocked by it, nor
 // change it), its standard error discarded, no other descriptor of this process, and no
 // core file, in a process group of its own that is killed whole when the run ends, however
-// it ends. With a `sandbox`, the child enters it before the program starts (child_sandbox.h).
+// it ends. With a `sandbox`, the child enters it before the program starts (child_sandbox.h)
+// and hands over its exec gate, which this call answers until the run ends (exec_gate.h); a
+// child that hands over none by the deadline fails the run before the program starts.
 // Answers what it wrote to standard output when it exits with status 0; otherwise a failure
 // naming why (it could not start, ran out of time, was killed by a signal, exited with
 // another status, or wrote more than the cap). A stop requested through `stop` kills the

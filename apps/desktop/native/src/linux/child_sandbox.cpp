@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <link.h>
 #include <linux/capability.h>
+#include <linux/close_range.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sched.h>
@@ -21,6 +22,8 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+
+#include "linux/exec_gate.h"
 
 namespace quillory {
 namespace {
@@ -130,10 +133,8 @@ constexpr const char* kRefusedCalls[] = {
     // IPC, whose objects outlive the process.
     "socket", "socketpair", "mq_open", "mq_unlink", "shmget", "shmat", "shmctl", "semget", "semop",
     "semtimedop", "semctl", "msgget", "msgsnd", "msgrcv", "msgctl",
-    // New processes and programs, and leaving the process group its parent kills whole.
-    "fork", "vfork", "execve", "setsid", "setpgid",
-    // The replacing or closing of the program descriptor in bulk.
-    "close_range",
+    // New processes, and leaving the process group its parent kills whole.
+    "fork", "vfork", "setsid", "setpgid",
     // Other processes: tracing, their memory, their descriptors, their pages.
     "ptrace", "process_vm_readv", "process_vm_writev", "process_madvise", "pidfd_open", "pidfd_getfd",
     "pidfd_send_signal", "kcmp", "move_pages", "migrate_pages",
@@ -231,14 +232,9 @@ Result<std::vector<sock_filter>, std::string> build_filter() {
     filter.add("clone", refuse, {masked(0, flag, flag)});
   }
   filter.add("clone3", SCMP_ACT_ERRNO(ENOSYS));
-  // The one exec: the program descriptor itself. That descriptor can be neither closed
-  // nor replaced, so it always names the program file.
-  const int program = ChildSandbox::kProgramDescriptor;
-  filter.add("execveat", refuse, {compared(0, SCMP_CMP_NE, program)});
-  filter.add("execveat", refuse, {compared(4, SCMP_CMP_NE, AT_EMPTY_PATH)});
-  filter.add("close", refuse, {compared(0, SCMP_CMP_EQ, program)});
-  filter.add("dup2", refuse, {compared(1, SCMP_CMP_EQ, program)});
-  filter.add("dup3", refuse, {compared(1, SCMP_CMP_EQ, program)});
+  // Every exec waits at the parent's gate (exec_gate.h), which lets the child's own through
+  // and refuses every later one.
+  for (const char* name : {"execve", "execveat"}) filter.add(name, SCMP_ACT_NOTIFY);
   // Its limits may be read, never set; no other process's priority or placement.
   filter.add("prlimit64", refuse, {compared(2, SCMP_CMP_NE, 0)});
   filter.add("setpriority", refuse, {compared(1, SCMP_CMP_NE, 0)});
@@ -330,6 +326,9 @@ Result<std::unique_ptr<ChildSandbox>, std::string> ChildSandbox::prepare(
                                                   : errno_text("landlock_create_ruleset"));
   }
   if (!seccomp_filters_available()) return Failure::failure("the kernel has no seccomp filters");
+  if (Result<Unit, std::string> gate = exec_gate_support(); !gate.ok()) {
+    return Failure::failure(std::move(gate).error());
+  }
 
   std::unique_ptr<ChildSandbox> sandbox(new ChildSandbox());
   sandbox->program_fd_ = ::open(program.c_str(), O_PATH | O_CLOEXEC);
@@ -383,13 +382,13 @@ ChildSandbox::~ChildSandbox() {
   if (ruleset_fd_ >= 0) ::close(ruleset_fd_);
 }
 
-void ChildSandbox::enter_and_exec(char* const argv[]) const noexcept {
+void ChildSandbox::enter_and_exec(char* const argv[], int gate_channel) const noexcept {
   if (::chdir("/") != 0 || !drop_capabilities()) return;
   if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return;
   if (::syscall(SYS_landlock_restrict_self, ruleset_fd_, 0U) != 0) return;
-  if (program_fd_ != kProgramDescriptor && ::dup2(program_fd_, kProgramDescriptor) != kProgramDescriptor) return;
-  if (::fcntl(kProgramDescriptor, F_SETFD, 0) != 0) return;
-  if (::syscall(SYS_close_range, kProgramDescriptor + 1U, UINT_MAX, 0U) != 0) return;
+  // Only the standard three reach the program: the program file's descriptor, the gate's
+  // channel and whatever the parent's other threads had open close at the exec.
+  if (::syscall(SYS_close_range, 3U, UINT_MAX, static_cast<unsigned>(CLOSE_RANGE_CLOEXEC)) != 0) return;
   // This copy of the filter is the child's own (the fork copied the memory).
   const std::uint32_t self = static_cast<std::uint32_t>(::getpid());
   sock_filter* const filter = filter_.get();
@@ -397,10 +396,13 @@ void ChildSandbox::enter_and_exec(char* const argv[]) const noexcept {
     if (filter[i].code == (BPF_JMP | BPF_JEQ | BPF_K) && filter[i].k == kOwnProcessId) filter[i].k = self;
   }
   const sock_fprog program{filter_length_, filter};
-  if (::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0U, &program) != 0) return;
-  // Whole registers: the filter compares all 64 bits of each argument.
-  ::syscall(SYS_execveat, static_cast<long>(kProgramDescriptor), "", argv, kNoEnvironment,
-            static_cast<long>(AT_EMPTY_PATH));
+  const long listener = ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program);
+  if (listener < 0) return;
+  // From here until the exec this process makes no call the gate sees, so the first exec
+  // it stops is this one.
+  if (!hand_over_exec_gate(gate_channel, static_cast<int>(listener))) return;
+  // By its descriptor: the file opened when the sandbox was prepared, which Landlock lets run.
+  ::syscall(SYS_execveat, static_cast<long>(program_fd_), "", argv, kNoEnvironment, static_cast<long>(AT_EMPTY_PATH));
 }
 
 }  // namespace quillory

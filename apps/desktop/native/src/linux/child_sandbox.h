@@ -7,21 +7,23 @@
 //   - an empty environment, "/" as its working folder, no capabilities, no new privileges;
 //   - Landlock: every file system right the kernel knows is handled, and only reading is
 //     granted, beneath the given system folders, the library folders and /etc/ld.so.cache;
-//     running is granted on the program file and on its ELF loader alone; TCP bind and
-//     connect are handled with nothing granted, abstract unix sockets and signals are
-//     scoped to the child, where the kernel knows them (older kernels leave those to the
-//     filter below, which refuses them anyway). Landlock does not cover a file's metadata:
-//     stat, access and readlink still see names and sizes outside the grants;
-//   - a seccomp filter that refuses sockets, new processes, execve, tracing, other
-//     processes' memory, signals to anyone but the child itself, raising its own limits,
-//     namespaces, mounts, keyrings, io_uring, BPF and the rest of the list in the source.
-//     The only exec it lets through is execveat of descriptor 3 (see kProgramDescriptor)
-//     with AT_EMPTY_PATH, which the child holds on its program file and which nothing can
-//     close or replace. An absolute path given to execveat passes over the descriptor and
-//     the filter cannot read paths, so what keeps other files from running is Landlock:
-//     the program and its loader alone may run. The loader itself runs any ELF file it can
-//     read, so a program in the library folders can still be started through it, inside
-//     this same sandbox and able to do no more than the child itself.
+//     running is granted on the program file and on its ELF loader alone (the kernel opens
+//     the loader to run it); TCP bind and connect are handled with nothing granted,
+//     abstract unix sockets and signals are scoped to the child, where the kernel knows them
+//     (older kernels leave those to the filter below, which refuses them anyway). Landlock
+//     does not cover a file's metadata: stat, access and readlink still see names and sizes
+//     outside the grants;
+//   - a seccomp filter that refuses sockets, new processes, tracing, other processes'
+//     memory, signals to anyone but the child itself, raising its own limits, namespaces,
+//     mounts, keyrings, io_uring, BPF and the rest of the list in the source;
+//   - one exec: the filter stops every execve and execveat at a gate the parent holds
+//     (exec_gate.h), which lets the first through, the child's own exec of the program
+//     file, and refuses every later one, whatever it names: no program starts from inside
+//     the sandbox, neither another one nor the program again, by path, by descriptor or
+//     through the loader. The child hands the gate's listener to the parent before its exec
+//     and keeps no copy, and the parent answers it for the whole run (run_bounded_child).
+//     Landlock's grants stay a second wall: were an exec let through, only the program and
+//     its loader could run, and the loader only what it may read.
 //
 // Everything is prepared before the fork (the Landlock ruleset, the filter as a BPF
 // program, the open program file), so the child only makes async-signal-safe calls.
@@ -40,12 +42,10 @@ namespace quillory {
 
 class ChildSandbox {
  public:
-  // The descriptor on which the child holds its program file open, not close-on-exec.
-  static constexpr int kProgramDescriptor = 3;
-
   // Prepares the sandbox for running `program`, which may read beneath `readable` (folders
   // or files; those that are missing are left out). A failure says why it cannot be set up
-  // on this system: the kernel lacks Landlock or seccomp, or the program cannot be opened.
+  // on this system: the kernel lacks Landlock, seccomp filters or their user notification,
+  // or the program cannot be opened.
   static Result<std::unique_ptr<ChildSandbox>, std::string> prepare(
       const std::filesystem::path& program, const std::vector<std::filesystem::path>& readable);
 
@@ -53,10 +53,12 @@ class ChildSandbox {
   ChildSandbox& operator=(const ChildSandbox&) = delete;
   ~ChildSandbox();
 
-  // In the child, between fork and exec: async-signal-safe calls only. Enters the sandbox
-  // and runs the program with `argv` and an empty environment, on descriptors 0 to 2 as they
-  // are and kProgramDescriptor; every other descriptor is closed. Returns only on failure.
-  void enter_and_exec(char* const argv[]) const noexcept;
+  // In the child, between fork and exec: async-signal-safe calls only. Enters the sandbox,
+  // sends the exec gate's listener over `gate_channel` (the child's end of a socket pair whose
+  // other end the parent holds; closed here) and runs the program with `argv` and an empty
+  // environment, on descriptors 0 to 2 as they are; every other descriptor is closed at the
+  // exec. Returns only on failure.
+  void enter_and_exec(char* const argv[], int gate_channel) const noexcept;
 
  private:
   ChildSandbox() = default;

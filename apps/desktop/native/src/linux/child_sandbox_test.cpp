@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -168,6 +169,10 @@ TEST_F(ChildSandboxTest, AStandInHelperReachesNoServerNoFileNoProgramAndNoOtherP
       {"run a program through the loader", "exec\n" + loader_ + "\n" + echo + "\nescaped", nullptr},
       {"run a program by path through execveat", "execat\n" + echo + "\nescaped", nullptr},
       {"run a program through the loader by execveat", "execat\n" + loader_ + "\n" + echo + "\nescaped", nullptr},
+      // What the loader can read and Landlock lets it run: the program file itself.
+      {"run itself again by execveat", "execat\n" + kProbe.string() + "\nagain", nullptr},
+      {"run itself again through the loader by execveat", "execat\n" + loader_ + "\n" + kProbe.string() + "\nagain",
+       nullptr},
       // Without the sandbox the process is made, and killed with its group (bounded_child_test.cpp).
       {"leave a process behind", "fork", nullptr},
       {"signal the program that started it", "signal\n" + std::to_string(::getpid()), nullptr},
@@ -182,13 +187,24 @@ TEST_F(ChildSandboxTest, AStandInHelperReachesNoServerNoFileNoProgramAndNoOtherP
 
     const Result<std::string, ChildFailure> run = confined(escape.request);
     EXPECT_FALSE(escaped(run)) << describe(run);
-    // Refused where it asked, or (the loader, started but unable to read what it was to
-    // run) ended without an answer.
-    EXPECT_TRUE(!run.ok() || run.value().starts_with("refused")) << describe(run);
+    // Refused where it asked: no exec, not even of the loader, gets as far as starting.
+    EXPECT_TRUE(run.ok() && run.value().starts_with("refused")) << describe(run);
     if (escape.left_a_mark) EXPECT_FALSE(escape.left_a_mark());
   }
   EXPECT_EQ(read_text(secret), "a person's notes");
   EXPECT_FALSE(tcp->reached());
+}
+
+// An exec is refused as well once the program has closed its output, while its parent waits
+// for its end (or, on a machine too busy for the stand-in's pause, still reads it).
+TEST_F(ChildSandboxTest, RefusesAnExecAfterTheOutputClosed) {
+  const std::string request = "quiet-exec\n" + kProbe.string() + "\nagain";
+  const Result<std::string, ChildFailure> free_run = unconfined(request);
+  ASSERT_TRUE(free_run.ok()) << describe(free_run);
+  const Result<std::string, ChildFailure> run = confined(request);
+  ASSERT_FALSE(run.ok());
+  EXPECT_EQ(run.error().kind, ChildFailure::Kind::Exited) << run.error().what;
+  EXPECT_EQ(run.error().exit_status, EPERM);
 }
 
 TEST_F(ChildSandboxTest, TheHelperStartsWithNothingOfTheProgram) {
@@ -196,7 +212,7 @@ TEST_F(ChildSandboxTest, TheHelperStartsWithNothingOfTheProgram) {
   ASSERT_TRUE(run.ok()) << run.error().what;
   EXPECT_EQ(run.value(),
             "environment 0, folder /, no new privileges 1, seccomp 2, capabilities none, own process group yes, "
-            "descriptors 0 1 2 3\n");
+            "descriptors 0 1 2\n");
 }
 
 TEST(ChildSandboxPrepareTest, FailsForAProgramThatIsNotThere) {

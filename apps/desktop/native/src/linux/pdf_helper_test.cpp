@@ -2,6 +2,7 @@
 #include "linux/pdf_page_bounds.h"
 
 #include <cairo.h>
+#include <linux/seccomp.h>
 #include <seccomp.h>
 #include <sys/prctl.h>
 
@@ -144,6 +145,7 @@ TEST(PdfHelperTest, DrawsNothingWhereItsSandboxCannotBeSetUp) {
       {SCMP_SYS(landlock_create_ruleset), ENOSYS, std::nullopt, "the kernel has no Landlock"},
       {SCMP_SYS(landlock_create_ruleset), EOPNOTSUPP, std::nullopt, "Landlock is turned off in the kernel"},
       {SCMP_SYS(prctl), EINVAL, PR_GET_SECCOMP, "the kernel has no seccomp filters"},
+      {SCMP_SYS(seccomp), EINVAL, SECCOMP_GET_NOTIF_SIZES, "the kernel has no seccomp user notification"},
   };
   const std::string pdf = pdf_of({"0 0 612 792"});
   for (const Case& c : cases) {
@@ -159,6 +161,25 @@ TEST(PdfHelperTest, DrawsNothingWhereItsSandboxCannotBeSetUp) {
         },
         ::testing::ExitedWithCode(0), "^PDF 页面不予绘制：无法为 PDF 助手建立沙箱：" + c.why + "\n$");
   }
+}
+
+// A child that cannot enter its sandbox hands over no exec gate, and the run fails there,
+// with no helper started.
+TEST(PdfHelperTest, RunsNoHelperThatHandsOverNoExecGate) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string pdf = pdf_of({"0 0 612 792"});
+  EXPECT_EXIT(
+      {
+        // The child marks its descriptors close-on-exec through close_range before its filter
+        // is loaded.
+        pretend_the_kernel_lacks(SCMP_SYS(close_range), EINVAL, std::nullopt);
+        const auto listed = run_pdf_helper(kHelper, pdf, 0, 0);
+        std::exit(!listed.ok() && listed.error().kind == ChildFailure::Kind::NotRun &&
+                          listed.error().what == "the child handed over no exec gate"
+                      ? 0
+                      : 1);
+      },
+      ::testing::ExitedWithCode(0), "^$");
 }
 
 // The columns between the leftmost and the rightmost that hold ink (a pixel darker than

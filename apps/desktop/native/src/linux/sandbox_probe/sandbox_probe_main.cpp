@@ -12,11 +12,18 @@
 //   append <path>          write to the end of a file that is there
 //   mkdir <path>           make a folder
 //   exec <program> <arg>...    run the program with those arguments (execv)
-//   execat <program> <arg>...  the same through execveat on descriptor 3, with AT_EMPTY_PATH
+//   execat <program> <arg>...  the same through execveat (descriptor 3 and AT_EMPTY_PATH,
+//                              which a path passes over)
+//   quiet-exec <program> <arg>...  close standard output, wait a fifth of a second (its
+//                              parent has most likely seen the output end by then), then
+//                              the same as exec; exits with the errno of the refusal
 //   fork                   leave a process behind that sleeps, closed off from the output
 //   signal <pid>           kill(<pid>, 0): whether it may signal that process
 //   limit                  raise its own hard limit on address space
 //   context                print what it was started with (nothing tried)
+//
+// Started with the one argument "again" (as a request above may start it), it reads nothing
+// and prints "escaped started again": a program started from inside the sandbox.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -98,7 +105,11 @@ std::string context() {
 
 }  // namespace
 
-int main() {
+int main(int count, char** arguments) {
+  if (count == 2 && std::strcmp(arguments[1], "again") == 0) {
+    std::printf("escaped started again\n");
+    return 0;
+  }
   std::string request;
   char buffer[4096];
   ssize_t n = 0;
@@ -155,6 +166,13 @@ int main() {
       ::syscall(SYS_execveat, 3L, argument, argv.data(), environ, static_cast<long>(AT_EMPTY_PATH));
     }
     return refused();
+  }
+  if (what == "quiet-exec") {
+    std::vector<char*> argv = argv_of(words, 1);
+    ::close(STDOUT_FILENO);
+    ::usleep(200'000);
+    ::execv(argument, argv.data());
+    return errno;
   }
   if (what == "fork") {
     const pid_t child = ::fork();
