@@ -21,24 +21,13 @@ import os
 import statistics
 import sys
 import time
-import uuid
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "apps", "desktop", "e2e"))
 
-from driver import Harness, Run, WebDriverError, go_to, numeric_id, unwrap, wait_for  # noqa: E402
+from driver import Harness, Run, WebDriverError, go_to, numeric_id, unwrap, wait_for, write_person  # noqa: E402
 from hostile_pdfs import HELVETICA, build_pdf, stream  # noqa: E402
 
-PERSON_FILE = """---
-id: {id}
-name: Bench Person
-revision: 1
-schema_version: 1
-type: person
-updated_at: 2026-01-01T00:00:00+00:00
-updated_by: 7c9e6679-7425-40de-944b-e07fc1f90ae7
----
-"""
 
 FILE_NAME = "bench-small.pdf"
 
@@ -139,10 +128,7 @@ def prepare(h):
     root = h.create_workspace("pdf bench")
     if not root:
         raise RuntimeError("no workspace")
-    person = str(uuid.uuid4())
-    os.makedirs(os.path.join(root, "people"), exist_ok=True)
-    with open(os.path.join(root, "people", person + ".md"), "w", encoding="utf-8") as f:
-        f.write(PERSON_FILE.format(id=person))
+    person = write_person(root, "Bench Person")
     pdf = small_pdf()
     note(f"the PDF: {len(pdf)} bytes")
     stored = None

@@ -17,21 +17,11 @@ import time
 import uuid
 import zipfile
 
-from driver import ELEMENT, WebDriverError, go_to, numeric_id, unwrap, wait_for
+from driver import ELEMENT, WebDriverError, go_to, numeric_id, unwrap, wait_for, write_person
 from hostile_pdfs import FIXTURES
 
 NAME = "archives"
 
-PERSON_FILE = """---
-id: {id}
-name: 档案人 (Archive Person)
-revision: 1
-schema_version: 1
-type: person
-updated_at: 2026-01-01T00:00:00+00:00
-updated_by: 7c9e6679-7425-40de-944b-e07fc1f90ae7
----
-"""
 
 # Fetches a path of the program's own origin from the page: status, a few headers and the
 # body as a list of byte values (or the failure text).
@@ -537,10 +527,7 @@ def run(h):
     root = h.create_workspace()
     if not root:
         return
-    person = str(uuid.uuid4())
-    os.makedirs(os.path.join(root, "people"), exist_ok=True)
-    with open(os.path.join(root, "people", person + ".md"), "w", encoding="utf-8") as f:
-        f.write(PERSON_FILE.format(id=person))
+    person = write_person(root, "档案人 (Archive Person)")
     person_id = numeric_id(person)
 
     content = bytes(range(256)) + "档案 <script>alert(1)</script>\n".encode("utf-8")

@@ -6,10 +6,9 @@ download in the full-size view, with no frame in it, and that download is byte f
 
 import os
 import time
-import uuid
 
-from archives_e2e import CARD_BUTTON, PERSON_FILE, open_archives_page, two_page_pdf
-from driver import go_to, numeric_id, wait_for
+from archives_e2e import CARD_BUTTON, open_archives_page, two_page_pdf
+from driver import go_to, numeric_id, wait_for, write_person
 
 NAME = "downloads"
 
@@ -155,10 +154,7 @@ def run(h):
     root = h.create_workspace()
     if not root:
         return
-    person = str(uuid.uuid4())
-    os.makedirs(os.path.join(root, "people"), exist_ok=True)
-    with open(os.path.join(root, "people", person + ".md"), "w", encoding="utf-8") as f:
-        f.write(PERSON_FILE.format(id=person))
+    person = write_person(root, "档案人 (Archive Person)")
     person_id = numeric_id(person)
 
     pdf_name, svg_name = "两页 简历.pdf", "标志 图.svg"

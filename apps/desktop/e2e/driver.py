@@ -236,6 +236,28 @@ def numeric_id(text):
     return number or 1
 
 
+PERSON_RECORD = """---
+id: {id}
+name: {name}
+revision: 1
+schema_version: 1
+type: person
+updated_at: 2026-01-01T00:00:00+00:00
+updated_by: 7c9e6679-7425-40de-944b-e07fc1f90ae7
+---
+"""
+
+
+def write_person(root, name):
+    """Writes a person of this name straight into the workspace folder, as another program
+    would; answers the new person's UUID text."""
+    person = str(uuid.uuid4())
+    os.makedirs(os.path.join(root, "people"), exist_ok=True)
+    with open(os.path.join(root, "people", person + ".md"), "w", encoding="utf-8") as f:
+        f.write(PERSON_RECORD.format(id=person, name=name))
+    return person
+
+
 def click_button(driver, text, seconds):
     """Clicks the first button whose text holds `text`, once there is one."""
     return bool(wait_for(driver, """

@@ -12,23 +12,12 @@ program starts ends in this script. The time to the plain PDF's first page is pr
 import hashlib
 import os
 import time
-import uuid
 
-from driver import go_to, numeric_id, unwrap, wait_for
+from driver import go_to, numeric_id, unwrap, wait_for, write_person
 from hostile_pdfs import cpu_bomb, simple_document
 
 NAME = "pdf_queue"
 
-PERSON_FILE = """---
-id: {id}
-name: 预览人 (Preview Person)
-revision: 1
-schema_version: 1
-type: person
-updated_at: 2026-01-01T00:00:00+00:00
-updated_by: 7c9e6679-7425-40de-944b-e07fc1f90ae7
----
-"""
 
 BOMB = "cpu-bomb.pdf"
 SHORT_BOMB = "short-bomb.pdf"
@@ -185,10 +174,7 @@ def run(h):
     root = h.create_workspace()
     if not root:
         return
-    person = str(uuid.uuid4())
-    os.makedirs(os.path.join(root, "people"), exist_ok=True)
-    with open(os.path.join(root, "people", person + ".md"), "w", encoding="utf-8") as f:
-        f.write(PERSON_FILE.format(id=person))
+    person = write_person(root, "预览人 (Preview Person)")
     bomb = cpu_bomb(BOMB_PAGES)
     short_bomb = cpu_bomb(3)
     key = hashlib.sha256(bomb).hexdigest()

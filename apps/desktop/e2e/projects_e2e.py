@@ -3,22 +3,10 @@ list by that member, and shown with the member in its profile and graph."""
 
 import json
 import os
-import uuid
 
-from driver import numeric_id
+from driver import numeric_id, write_person
 
 NAME = "projects"
-
-PERSON_FILE = """---
-id: {id}
-name: 项目成员 (Project Member)
-revision: 1
-schema_version: 1
-type: person
-updated_at: 2026-01-01T00:00:00+00:00
-updated_by: 7c9e6679-7425-40de-944b-e07fc1f90ae7
----
-"""
 
 
 def run(h):
@@ -28,10 +16,7 @@ def run(h):
     root = h.create_workspace()
     if not root:
         return
-    person = str(uuid.uuid4())
-    os.makedirs(os.path.join(root, "people"), exist_ok=True)
-    with open(os.path.join(root, "people", person + ".md"), "w", encoding="utf-8") as f:
-        f.write(PERSON_FILE.format(id=person))
+    person = write_person(root, "项目成员 (Project Member)")
     person_id = numeric_id(person)
 
     answer = h.invoke("create_project", {"payload": {
