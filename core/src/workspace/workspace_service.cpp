@@ -427,16 +427,20 @@ Result<std::shared_ptr<const WorkspaceSnapshot>> WorkspaceService::load_shared_s
       [&](Session& session) -> Result<std::shared_ptr<const WorkspaceSnapshot>> {
         refresh_availability(session, false);
         if (session.unavailable) return *session.unavailable;
-        Result<std::shared_ptr<const WorkspaceSnapshot>> folder = folder_snapshot(session);
-        if (!folder.ok()) return folder;
         auto queued = list_queued_operations(session.cache, session.manifest.workspace_id);
         if (!queued.ok()) return std::move(queued).error();
-        if (queued->empty()) return folder;
-        // Queued writes are laid over a copy: the folder's own snapshot stays as scanned.
-        WorkspaceSnapshot shown = **folder;
-        lay_queued_operations(shown, *queued);
-        return std::make_shared<const WorkspaceSnapshot>(std::move(shown));
+        return shown_snapshot(session, *queued);
       });
+}
+
+Result<std::shared_ptr<const WorkspaceSnapshot>> WorkspaceService::shown_snapshot(
+    Session& session, std::vector<QueuedOperationEntry>& queued) {
+  Result<std::shared_ptr<const WorkspaceSnapshot>> folder = folder_snapshot(session);
+  if (!folder.ok() || queued.empty()) return folder;
+  // Queued writes are laid over a copy: the folder's own snapshot stays as scanned.
+  WorkspaceSnapshot shown = **folder;
+  lay_queued_operations(shown, queued);
+  return std::make_shared<const WorkspaceSnapshot>(std::move(shown));
 }
 
 Result<WorkspaceSnapshot> WorkspaceService::load_workspace_snapshot() {
@@ -557,20 +561,17 @@ Result<FolderHandle> WorkspaceService::write_root(const Session& session) {
 
 AttachmentCheck WorkspaceService::attachment_check(Session& session) {
   return [this, &session](const Uuid& name, const std::optional<Uuid>& except) -> Result<bool> {
-    Result<std::shared_ptr<const WorkspaceSnapshot>> folder = folder_snapshot(session);
-    if (!folder.ok()) return attachment_use_unknown(folder.error().message);
     auto queued = list_queued_operations(session.cache, session.manifest.workspace_id);
     if (!queued.ok()) return attachment_use_unknown(queued.error().message);
-    if (queued->empty()) return archive_names_attachment(**folder, name, except);
     const std::string_view archive = entity_type_name(EntityType::Archive);
     for (const QueuedOperationEntry& entry : *queued) {
       if (!entry.operation.ok() && entry.row.entity_type == archive) {
         return attachment_use_unknown(entry.operation.error().message);
       }
     }
-    WorkspaceSnapshot shown = **folder;
-    lay_queued_operations(shown, *queued);
-    return archive_names_attachment(shown, name, except);
+    Result<std::shared_ptr<const WorkspaceSnapshot>> shown = shown_snapshot(session, *queued);
+    if (!shown.ok()) return attachment_use_unknown(shown.error().message);
+    return archive_names_attachment(**shown, name, except);
   };
 }
 

@@ -193,6 +193,10 @@ class WorkspaceService {
   static void nudge_when_queued(Session& session, const Result<WorkspaceWriteResult>& written);
   // The folder's snapshot without the queue, brought up to date; the caller holds the lock.
   Result<std::shared_ptr<const WorkspaceSnapshot>> folder_snapshot(Session& session);
+  // What reads see: the folder's snapshot with `queued` (the workspace's queue) laid over a
+  // copy of it; the caller holds the lock.
+  Result<std::shared_ptr<const WorkspaceSnapshot>> shown_snapshot(
+      Session& session, std::vector<QueuedOperationEntry>& queued);
   // Runs `body` on the session under the lock, with the poisoned and not-connected checks.
   template <typename T, typename Body>
   Result<T> with_session(Body&& body);
