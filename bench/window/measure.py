@@ -22,7 +22,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "apps", "desktop", "e2e"))
 
-from driver import Harness, Run, WebDriverError, wait_for, wait_for_file  # noqa: E402
+from driver import (Harness, Run, WebDriverError, descendant_processes, process_comm, process_stat,  # noqa: E402
+                    wait_for, wait_for_file)
 
 PAGES = ["today", "persons", "interactions", "reminders", "projects", "archives", "tags",
          "profile", "graph"]
@@ -138,73 +139,22 @@ PAGE_SIZE = os.sysconf("SC_PAGE_SIZE")
 
 
 # ---- processes -------------------------------------------------------------------------------
-def _stat_fields(pid):
-    with open(f"/proc/{pid}/stat", encoding="utf-8", errors="replace") as f:
-        text = f.read()
-    # The command name is in parentheses and may hold spaces: split after its closing one.
-    return text[text.rindex(")") + 2:].split()
-
-
-def _children(pid):
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            if int(_stat_fields(entry)[1]) == pid:
-                found.append(int(entry))
-        except (OSError, ValueError, IndexError):
-            continue
-    return found
-
-
-def _descendants(pid):
-    out, todo = [], [pid]
-    while todo:
-        for child in _children(todo.pop()):
-            out.append(child)
-            todo.append(child)
-    return out
-
-
-def _exe(pid):
-    try:
-        return os.path.realpath(f"/proc/{pid}/exe")
-    except OSError:
-        return ""
-
-
-def _comm(pid):
-    try:
-        with open(f"/proc/{pid}/comm", encoding="utf-8") as f:
-            return f.read().strip()
-    except OSError:
-        return ""
-
-
 class Processes:
     """The program under test and its web processes, found below the harness's driver."""
 
-    def __init__(self, h, binary):
+    def __init__(self, h):
         self.h = h
-        self.binary = os.path.realpath(binary)
 
     def program(self, seconds=30):
-        deadline = time.time() + seconds
-        while time.time() < deadline:
-            for pid in _descendants(self.h._driver_proc.pid):
-                if _exe(pid) == self.binary:
-                    return pid
-            time.sleep(0.02)
-        return None
+        return self.h.program_pid(seconds)
 
     def web(self, program):
-        return [pid for pid in _descendants(program) if _comm(pid).startswith("WebKitWebProces")]
+        return [pid for pid in descendant_processes(program) if process_comm(pid).startswith("WebKitWebProces")]
 
     @staticmethod
     def started_at(pid):
         """The wall-clock time (s) the process started."""
-        start_ticks = int(_stat_fields(pid)[19])
+        start_ticks = int(process_stat(pid)[19])
         with open("/proc/uptime", encoding="utf-8") as f:
             uptime = float(f.read().split()[0])
         return time.time() - (uptime - start_ticks / CLOCK_TICKS)
@@ -214,7 +164,7 @@ class Processes:
         total = 0
         for pid in pids:
             try:
-                fields = _stat_fields(pid)
+                fields = process_stat(pid)
                 total += int(fields[11]) + int(fields[12])
             except (OSError, ValueError, IndexError):
                 continue
@@ -403,7 +353,7 @@ def main():
             raise RuntimeError("the page did not load")
         allow_long_scripts(h)
         open_workspace(h, workspace)
-        processes = Processes(h, binary)
+        processes = Processes(h)
         for language in options.langs.split(","):
             print(f"lang={language}")
             sys.stdout.flush()

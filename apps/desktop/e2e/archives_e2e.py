@@ -17,7 +17,7 @@ import time
 import uuid
 import zipfile
 
-from driver import ELEMENT, WebDriverError, go_to, numeric_id, unwrap, wait_for, write_person
+from driver import ELEMENT, WebDriverError, go_to, numeric_id, unwrap, wait_for
 from hostile_pdfs import FIXTURES
 
 NAME = "archives"
@@ -521,13 +521,10 @@ def attachments(root):
 
 
 def run(h):
-    if not h.wait_ready():
-        h.check("page loads with the bridge", False, "window.__QUILLORY__ never appeared")
+    started = h.workspace_with_person("档案人 (Archive Person)")
+    if started is None:
         return
-    root = h.create_workspace()
-    if not root:
-        return
-    person = write_person(root, "档案人 (Archive Person)")
+    root, person = started
     person_id = numeric_id(person)
 
     content = bytes(range(256)) + "档案 <script>alert(1)</script>\n".encode("utf-8")

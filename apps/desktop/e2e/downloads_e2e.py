@@ -8,7 +8,7 @@ import os
 import time
 
 from archives_e2e import CARD_BUTTON, open_archives_page, two_page_pdf
-from driver import go_to, numeric_id, wait_for, write_person
+from driver import go_to, numeric_id, wait_for
 
 NAME = "downloads"
 
@@ -148,13 +148,10 @@ def person_panel(h, person_id, pdf_name, svg_name, svg):
 
 
 def run(h):
-    if not h.wait_ready():
-        h.check("page loads with the bridge", False, "window.__QUILLORY__ never appeared")
+    started = h.workspace_with_person("档案人 (Archive Person)")
+    if started is None:
         return
-    root = h.create_workspace()
-    if not root:
-        return
-    person = write_person(root, "档案人 (Archive Person)")
+    _, person = started
     person_id = numeric_id(person)
 
     pdf_name, svg_name = "两页 简历.pdf", "标志 图.svg"

@@ -258,6 +258,42 @@ def write_person(root, name):
     return person
 
 
+def process_stat(pid):
+    """The fields of /proc/<pid>/stat after the command name (which may hold spaces and
+    parentheses): [0] the state, [1] the parent, [11] and [12] its CPU ticks, ..."""
+    with open(f"/proc/{pid}/stat", encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    return text[text.rindex(")") + 2:].split()
+
+
+def process_comm(pid):
+    """The process's short command name, or "" when it is gone."""
+    try:
+        with open(f"/proc/{pid}/comm", encoding="utf-8") as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
+def descendant_processes(root):
+    """Every process below `root`, however deep, from one look at /proc."""
+    children = {}
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            parent = int(process_stat(name)[1])
+        except (OSError, ValueError, IndexError):
+            continue
+        children.setdefault(parent, []).append(int(name))
+    found, todo = [], [root]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
 def click_button(driver, text, seconds):
     """Clicks the first button whose text holds `text`, once there is one."""
     return bool(wait_for(driver, """
@@ -453,6 +489,34 @@ return true;
         self.check("a workspace is created for the checks", bool(root) and os.path.isdir(root),
                    json.dumps(answer, ensure_ascii=False))
         return root
+
+    def workspace_with_person(self, name):
+        """Once the page is up, a new workspace holding one person of this name, written into
+        its folder as another program would: (root, the person's UUID text), or None after a
+        failed check."""
+        if not self.wait_ready():
+            self.check("page loads with the bridge", False, "window.__QUILLORY__ never appeared")
+            return None
+        root = self.create_workspace()
+        if not root:
+            return None
+        return root, write_person(root, name)
+
+    def program_pid(self, seconds=30):
+        """The program under test, which WebKitWebDriver started below the harness's driver;
+        None when it is not found within `seconds`."""
+        binary = os.path.realpath(self.binary)
+        deadline = time.time() + seconds
+        while True:
+            for pid in descendant_processes(self._driver_proc.pid):
+                try:
+                    if os.path.realpath(f"/proc/{pid}/exe") == binary:
+                        return pid
+                except OSError:
+                    continue
+            if time.time() >= deadline:
+                return None
+            time.sleep(0.05)
 
     def screenshot(self, name):
         save_screenshot(self.driver, self.out_dir, name)

@@ -13,7 +13,7 @@ import hashlib
 import os
 import time
 
-from driver import go_to, numeric_id, unwrap, wait_for, write_person
+from driver import descendant_processes, go_to, numeric_id, process_comm, process_stat, unwrap, wait_for
 from hostile_pdfs import cpu_bomb, simple_document
 
 NAME = "pdf_queue"
@@ -88,60 +88,15 @@ Promise.all(pages.map((n) => fetch(`${source}/pages/${n}?width=800`).then((r) =>
 """
 
 
-def _stat_fields(pid):
-    with open(f"/proc/{pid}/stat", encoding="utf-8", errors="replace") as f:
-        text = f.read()
-    return text[text.rindex(")") + 2:].split()
-
-
-def _children(pid):
-    found = []
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                if int(_stat_fields(entry)[1]) == pid:
-                    found.append(int(entry))
-            except (OSError, ValueError, IndexError):
-                continue
-    return found
-
-
-def program_pid(h, seconds=30):
-    binary = os.path.realpath(h.binary)
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        todo = [h._driver_proc.pid]
-        while todo:
-            for child in _children(todo.pop()):
-                try:
-                    if os.path.realpath(f"/proc/{child}/exe") == binary:
-                        return child
-                except OSError:
-                    pass
-                todo.append(child)
-        time.sleep(0.2)
-    return None
-
-
 def reaped_cpu_seconds(pid):
     """The CPU time of the program's children it has waited for: its helpers'."""
-    fields = _stat_fields(pid)
+    fields = process_stat(pid)
     return (int(fields[13]) + int(fields[14])) / CLOCK_TICKS
 
 
 def helpers_running(pid):
     """The helpers below the program, directly or through whatever starts them."""
-    running, todo = [], [pid]
-    while todo:
-        for child in _children(todo.pop()):
-            todo.append(child)
-            try:
-                with open(f"/proc/{child}/comm", encoding="utf-8") as f:
-                    if f.read().strip() == HELPER_COMM:
-                        running.append(child)
-            except OSError:
-                continue
-    return running
+    return [child for child in descendant_processes(pid) if process_comm(child) == HELPER_COMM]
 
 
 def wait_no_helper(pid, seconds):
@@ -168,13 +123,10 @@ def close_opened(h):
 
 
 def run(h):
-    if not h.wait_ready():
-        h.check("page loads with the bridge", False, "window.__QUILLORY__ never appeared")
+    started = h.workspace_with_person("预览人 (Preview Person)")
+    if started is None:
         return
-    root = h.create_workspace()
-    if not root:
-        return
-    person = write_person(root, "预览人 (Preview Person)")
+    _, person = started
     bomb = cpu_bomb(BOMB_PAGES)
     short_bomb = cpu_bomb(3)
     key = hashlib.sha256(bomb).hexdigest()
@@ -182,7 +134,7 @@ def run(h):
               for name, content in ((BOMB, bomb), (SHORT_BOMB, short_bomb), (PLAIN, simple_document()))}
     if not h.check("two CPU-bomb PDFs and a plain PDF are stored", all(stored.values()), repr(stored)):
         return
-    program = program_pid(h)
+    program = h.program_pid()
     if not h.check("the program's process is found", program is not None):
         return
     cpu_before = reaped_cpu_seconds(program)

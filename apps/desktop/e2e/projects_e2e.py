@@ -4,19 +4,16 @@ list by that member, and shown with the member in its profile and graph."""
 import json
 import os
 
-from driver import numeric_id, write_person
+from driver import numeric_id
 
 NAME = "projects"
 
 
 def run(h):
-    if not h.wait_ready():
-        h.check("page loads with the bridge", False, "window.__QUILLORY__ never appeared")
+    started = h.workspace_with_person("项目成员 (Project Member)")
+    if started is None:
         return
-    root = h.create_workspace()
-    if not root:
-        return
-    person = write_person(root, "项目成员 (Project Member)")
+    root, person = started
     person_id = numeric_id(person)
 
     answer = h.invoke("create_project", {"payload": {

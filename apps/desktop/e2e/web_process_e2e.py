@@ -13,7 +13,7 @@ import signal
 import subprocess
 import time
 
-from driver import Driver, WebDriverError, free_port, go_to, stop, wait_for
+from driver import Driver, WebDriverError, descendant_processes, free_port, go_to, stop, wait_for
 
 NAME = "web_process"
 
@@ -34,27 +34,6 @@ return location.pathname === '/persons' && !!document.querySelector('nav button[
 
 
 # ---- processes -------------------------------------------------------------------------------
-def descendants(root):
-    children = {}
-    for name in os.listdir("/proc"):
-        if not name.isdigit():
-            continue
-        try:
-            with open(f"/proc/{name}/stat", encoding="utf-8", errors="replace") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        # The command name may hold spaces and parentheses: the fields after it are plain.
-        parent = int(stat[stat.rindex(")") + 2:].split()[1])
-        children.setdefault(parent, []).append(int(name))
-    found, todo = [], [root]
-    while todo:
-        for child in children.get(todo.pop(), []):
-            found.append(child)
-            todo.append(child)
-    return found
-
-
 def command_line(pid):
     try:
         with open(f"/proc/{pid}/cmdline", "rb") as f:
@@ -63,22 +42,10 @@ def command_line(pid):
         return []
 
 
-def program_pid(h):
-    """The program under test: WebKitWebDriver started it (through the harness's wrapper)."""
-    binary = os.path.realpath(h.binary)
-    for pid in descendants(h._driver_proc.pid):  # noqa: SLF001 - the harness's own process
-        try:
-            if os.path.realpath(f"/proc/{pid}/exe") == binary:
-                return pid
-        except OSError:
-            continue
-    return None
-
-
 def web_processes(program):
     """The program's web content processes, however deep (the sandbox puts bubblewrap between):
     those whose own program is WebKitWebProcess, not a launcher that names it."""
-    return [pid for pid in descendants(program)
+    return [pid for pid in descendant_processes(program)
             if os.path.basename((command_line(pid) or [""])[0]) == "WebKitWebProcess"]
 
 
@@ -235,7 +202,7 @@ def run(h):
                    json.dumps(page_text(h.driver), ensure_ascii=False)[:1500]):
         return
 
-    program = program_pid(h)
+    program = h.program_pid()
     if not h.check("the program's process is found", program is not None, h.binary):
         return
     sandbox_checks(h, program, root)
