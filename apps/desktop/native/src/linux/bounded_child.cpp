@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "linux/child_sandbox.h"
+#include "linux/descriptor.h"
 #include "linux/exec_gate.h"
 
 namespace quillory {
@@ -33,22 +34,6 @@ ChildFailure cancelled() { return {ChildFailure::Kind::Cancelled, "cancelled"}; 
 constexpr int kStopCheckMs = 50;
 // How often a child whose output is closed is looked in on until it ends.
 constexpr int kEndCheckMs = 2;
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { reset(); }
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 std::string errno_text(std::string_view what) { return std::string(what) + ": errno " + std::to_string(errno); }
 

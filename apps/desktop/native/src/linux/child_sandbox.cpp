@@ -23,6 +23,7 @@
 #include <system_error>
 #include <utility>
 
+#include "linux/descriptor.h"
 #include "linux/exec_gate.h"
 
 namespace quillory {
@@ -33,21 +34,6 @@ using Failure = Result<std::unique_ptr<ChildSandbox>, std::string>;
 std::string errno_text(std::string_view what, int error = errno) {
   return std::string(what) + ": errno " + std::to_string(error);
 }
-
-class OwnedFd {
- public:
-  explicit OwnedFd(int fd) : fd_(fd) {}
-  OwnedFd(const OwnedFd&) = delete;
-  OwnedFd& operator=(const OwnedFd&) = delete;
-  ~OwnedFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 // Landlock's interface as of its ABI 7, spelled out here because the C library's headers
 // may be older than the kernel the program runs on.
@@ -99,7 +85,7 @@ Result<Unit, std::string> allow(int ruleset, int fd, std::uint64_t rights) {
 // Reading beneath `path` (a folder) or of it (a file); a path that is not there grants
 // nothing.
 Result<Unit, std::string> allow_reading(int ruleset, const std::filesystem::path& path) {
-  OwnedFd fd(::open(path.c_str(), O_PATH | O_CLOEXEC));
+  Descriptor fd(::open(path.c_str(), O_PATH | O_CLOEXEC));
   struct stat status {};
   if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) return Unit{};
   if (S_ISDIR(status.st_mode)) return allow(ruleset, fd.get(), kReadFile | kReadDir);
@@ -201,7 +187,7 @@ Result<std::vector<sock_filter>, std::string> FilterBuilder::build() {
   if (const int set = seccomp_attr_set(context_, SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_KILL_PROCESS); set != 0) {
     return Built::failure(errno_text("seccomp_attr_set", -set));
   }
-  OwnedFd out(::memfd_create("quillory-seccomp-filter", MFD_CLOEXEC));
+  Descriptor out(::memfd_create("quillory-seccomp-filter", MFD_CLOEXEC));
   if (out.get() < 0) return Built::failure(errno_text("memfd_create"));
   if (const int exported = seccomp_export_bpf(context_, out.get()); exported != 0) {
     return Built::failure(errno_text("seccomp_export_bpf", -exported));
@@ -292,7 +278,7 @@ bool drop_capabilities() {
 
 Result<std::optional<std::filesystem::path>, std::string> program_interpreter(const std::filesystem::path& program) {
   using Answer = Result<std::optional<std::filesystem::path>, std::string>;
-  OwnedFd fd(::open(program.c_str(), O_RDONLY | O_CLOEXEC));
+  Descriptor fd(::open(program.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return Answer::failure(errno_text("open " + program.string()));
   ElfW(Ehdr) header{};
   if (!read_at(fd.get(), &header, sizeof header, 0) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
@@ -356,7 +342,7 @@ Result<std::unique_ptr<ChildSandbox>, std::string> ChildSandbox::prepare(
   reading.emplace_back("/etc/ld.so.cache");
   if (interpreter.value()) {
     // The kernel opens the loader to run it, so it needs the right to run too.
-    OwnedFd loader(::open(interpreter.value()->c_str(), O_PATH | O_CLOEXEC));
+    Descriptor loader(::open(interpreter.value()->c_str(), O_PATH | O_CLOEXEC));
     if (loader.get() < 0) return Failure::failure(errno_text("open " + interpreter.value()->string()));
     if (auto ruled = landlock::allow(ruleset, loader.get(), kRun); !ruled.ok()) {
       return Failure::failure(std::move(ruled).error());
