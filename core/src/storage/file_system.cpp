@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "base/file_descriptor.h"
 #include "base/os_error.h"
 #include "storage/path_components.h"
 
@@ -44,28 +45,6 @@ FileStat to_file_stat(const struct stat& st) {
   out.ctime_ns = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   return out;
 }
-
-// Closes on every path out of a scope; the answer of close matters only where it is
-// asked for explicitly.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now; answers the errno of close, or 0.
-  int close() {
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
 
 // The plain names of a relative path: repeated and trailing "/" are dropped, "." and ".."
 // and an absolute path are refused (none of them names something below the root).
@@ -138,7 +117,7 @@ FsResult<int> open_beneath(const std::string& root, const std::string& relative,
                            bool try_openat2) {
   FsResult<std::vector<std::string_view>> names = plain_names(relative);
   if (!names.ok()) return names.error();
-  Fd top(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor top(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (top.get() < 0) return last_error();
   int fd = open_below(top.get(), *names, flags, try_openat2);
   if (fd < 0) return last_error();
@@ -148,7 +127,7 @@ FsResult<int> open_beneath(const std::string& root, const std::string& relative,
 
 // Reads the regular file open at `raw` (taken over) up to `max_bytes`.
 FsResult<std::string> read_capped(int raw, uint64_t max_bytes) {
-  Fd fd(raw);
+  FileDescriptor fd(raw);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return last_error();
   if (S_ISDIR(st.st_mode)) return OsError{EISDIR};
@@ -179,7 +158,7 @@ bool is_plain_name(const std::string& name) {
 }
 
 // Writes all bytes to `fd`, flushes them to the device and closes it.
-Result<void, WriteFileError> fill_new_file(Fd& fd, std::string_view bytes) {
+Result<void, WriteFileError> fill_new_file(FileDescriptor& fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
@@ -287,7 +266,7 @@ FsResult<std::string> RealFileSystem::read_file(const std::string& path, LinkPol
   // O_NONBLOCK keeps a FIFO or a device from stalling the open; fstat then refuses them.
   int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   if (links == LinkPolicy::NoFollow) flags |= O_NOFOLLOW;
-  Fd fd(::open(path.c_str(), flags));
+  FileDescriptor fd(::open(path.c_str(), flags));
   if (fd.get() < 0) return last_error();
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return last_error();
@@ -310,7 +289,7 @@ FsResult<std::string> RealFileSystem::read_file(const std::string& path, LinkPol
 
 Result<void, WriteFileError> RealFileSystem::write_new_file(const std::string& path,
                                                             std::string_view bytes) {
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
   if (fd.get() < 0) return WriteFileError{WriteStage::Create, last_error()};
   return fill_new_file(fd, bytes);
 }
@@ -330,7 +309,7 @@ FsStatus RealFileSystem::remove_file(const std::string& path) {
 }
 
 FsStatus RealFileSystem::sync_dir(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() < 0) return last_error();
   if (::fsync(fd.get()) != 0) return last_error();
   return {};
@@ -340,7 +319,7 @@ FsResult<FileStat> RealFileSystem::stat_beneath(const std::string& root,
                                                 const std::string& relative) {
   FsResult<std::vector<std::string_view>> names = plain_names(relative);
   if (!names.ok()) return names.error();
-  Fd top(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor top(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (top.get() < 0) return last_error();
   struct stat st {};
   if (names->empty()) {
@@ -349,7 +328,7 @@ FsResult<FileStat> RealFileSystem::stat_beneath(const std::string& root,
   }
   std::string last(names->back());
   names->pop_back();
-  Fd parent(names->empty() ? ::dup(top.get())
+  FileDescriptor parent(names->empty() ? ::dup(top.get())
                            : open_below(top.get(), *names, O_RDONLY | O_DIRECTORY,
                                         mode_ == BeneathMode::Auto));
   if (parent.get() < 0) return last_error();
@@ -457,8 +436,8 @@ Result<void, WriteFileError> RealFileSystem::write_new_file_at(const FolderHandl
                                                                const std::string& name,
                                                                std::string_view bytes) {
   if (!is_plain_name(name)) return WriteFileError{WriteStage::Create, OsError{EXDEV}};
-  Fd fd(::openat(dir.fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                 0666));
+  FileDescriptor fd(::openat(dir.fd(), name.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
   if (fd.get() < 0) return WriteFileError{WriteStage::Create, last_error()};
   return fill_new_file(fd, bytes);
 }
@@ -494,7 +473,8 @@ FsStatus RealFileSystem::sync_folder(const FolderHandle& dir) {
 FsStatus RealFileSystem::sync_file_at(const FolderHandle& dir, const std::string& name) {
   if (!is_plain_name(name)) return OsError{EXDEV};
   // O_NONBLOCK keeps a FIFO from stalling the open; fstat then refuses it.
-  Fd fd(::openat(dir.fd(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+  FileDescriptor fd(
+      ::openat(dir.fd(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) return last_error();
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return last_error();

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
+
+#include "base/file_descriptor.h"
 
 namespace quillory {
 namespace {
@@ -19,68 +22,62 @@ namespace {
 class InotifySource final : public NotifySource {
  public:
   InotifySource() : wake_fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
-  ~InotifySource() override {
-    close();
-    if (wake_fd_ >= 0) ::close(wake_fd_);
-  }
+  ~InotifySource() override = default;
   InotifySource(const InotifySource&) = delete;
   InotifySource& operator=(const InotifySource&) = delete;
 
   FsStatus open() override {
     close();
-    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0) return OsError{errno};
-    queue_fd_ = fd;
+    FileDescriptor fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (!fd.valid()) return OsError{errno};
+    queue_fd_ = std::move(fd);
     return {};
   }
 
-  void close() override {
-    if (queue_fd_ >= 0) ::close(queue_fd_);
-    queue_fd_ = -1;
-  }
+  void close() override { queue_fd_.reset(); }
 
   FsResult<int> add_watch(const std::string& path, uint32_t mask) override {
-    if (queue_fd_ < 0) return OsError{EBADF};
-    const int watch = ::inotify_add_watch(queue_fd_, path.c_str(), mask);
+    if (!queue_fd_.valid()) return OsError{EBADF};
+    const int watch = ::inotify_add_watch(queue_fd_.get(), path.c_str(), mask);
     if (watch < 0) return OsError{errno};
     return watch;
   }
 
   void remove_watch(int watch) override {
-    if (queue_fd_ >= 0) (void)::inotify_rm_watch(queue_fd_, watch);
+    if (queue_fd_.valid()) (void)::inotify_rm_watch(queue_fd_.get(), watch);
   }
 
   FsResult<std::vector<NotifyEvent>> wait(std::chrono::milliseconds timeout) override {
     std::vector<NotifyEvent> events;
     const auto capped = std::min<int64_t>(std::max<int64_t>(timeout.count(), 0), INT_MAX);
-    if (wake_fd_ < 0 && queue_fd_ < 0) {
+    if (!wake_fd_.valid() && !queue_fd_.valid()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(capped));
       return events;
     }
     std::array<pollfd, 2> fds{};
     nfds_t count = 0;
-    if (wake_fd_ >= 0) fds[count++] = pollfd{wake_fd_, POLLIN, 0};
+    if (wake_fd_.valid()) fds[count++] = pollfd{wake_fd_.get(), POLLIN, 0};
     const nfds_t queue_slot = count;
-    if (queue_fd_ >= 0) fds[count++] = pollfd{queue_fd_, POLLIN, 0};
+    if (queue_fd_.valid()) fds[count++] = pollfd{queue_fd_.get(), POLLIN, 0};
     const int ready = ::poll(fds.data(), count, static_cast<int>(capped));
     if (ready < 0) {
       if (errno == EINTR) return events;
       return OsError{errno};
     }
-    if (wake_fd_ >= 0 && (fds[0].revents & POLLIN) != 0) {
+    if (wake_fd_.valid() && (fds[0].revents & POLLIN) != 0) {
       uint64_t ignored = 0;
-      (void)!::read(wake_fd_, &ignored, sizeof ignored);
+      (void)!::read(wake_fd_.get(), &ignored, sizeof ignored);
     }
-    if (queue_fd_ >= 0 && queue_slot < count && (fds[queue_slot].revents & POLLIN) != 0) {
+    if (queue_fd_.valid() && queue_slot < count && (fds[queue_slot].revents & POLLIN) != 0) {
       if (FsStatus read = drain(events); !read.ok()) return std::move(read).error();
     }
     return events;
   }
 
   void wake() override {
-    if (wake_fd_ < 0) return;
+    if (!wake_fd_.valid()) return;
     const uint64_t one = 1;
-    (void)!::write(wake_fd_, &one, sizeof one);
+    (void)!::write(wake_fd_.get(), &one, sizeof one);
   }
 
   FsResult<uint64_t> file_system_type(const std::string& path) override {
@@ -93,7 +90,7 @@ class InotifySource final : public NotifySource {
   FsStatus drain(std::vector<NotifyEvent>& events) {
     alignas(inotify_event) std::array<char, 64 * 1024> buffer{};
     while (true) {
-      const ssize_t got = ::read(queue_fd_, buffer.data(), buffer.size());
+      const ssize_t got = ::read(queue_fd_.get(), buffer.data(), buffer.size());
       if (got < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) return {};
         if (errno == EINTR) continue;
@@ -118,8 +115,8 @@ class InotifySource final : public NotifySource {
     }
   }
 
-  int wake_fd_ = -1;
-  int queue_fd_ = -1;
+  FileDescriptor wake_fd_;
+  FileDescriptor queue_fd_;
 };
 
 }  // namespace
