@@ -20,7 +20,7 @@ import struct
 import time
 import zlib
 
-from driver import WebDriverError, click_button, descendant_processes, go_to, type_text, wait_for
+from driver import WebDriverError, click_button, descendant_processes, go_to, type_text, unwrap, wait_for
 
 NAME = "window_close"
 
@@ -28,6 +28,8 @@ QUESTION_ZH = "修改尚未保存，确定关闭编辑窗口？"
 QUESTION_EN = "Your changes are not saved. Close the editor anyway?"
 TYPED = "周末一起爬山"
 FIELD = '[role="dialog"] textarea'
+RELATION_FIELD = '[data-testid="relationship-dialog"] textarea'
+PERSON = "关系里的林小雨"
 # Generous: whether a dialog comes, or the program ends, is the verdict, not how fast.
 SECONDS = 30
 
@@ -352,6 +354,18 @@ def open_tag_form(h):
     return type_text(h.driver, FIELD, TYPED)
 
 
+def open_relationship_dialog(h, person_id):
+    """A person's panel, its "关系" action: the relationship dialog, with a note typed."""
+    go_to(h.driver, f"/persons?person={person_id}")
+    opened = wait_for(h.driver, """
+const button = Array.from(document.querySelectorAll('[role="dialog"] button')).find((b) => b.textContent.trim() === '关系');
+if (!button) return false;
+button.click();
+return true;
+""", SECONDS)
+    return bool(opened) and type_text(h.driver, RELATION_FIELD, TYPED)
+
+
 def switch_language_live(h, code):
     """Settings' own language button, pressed on the page as it is."""
     h.driver.script("window.dispatchEvent(new Event('quillory:open-settings')); return true;")
@@ -363,23 +377,24 @@ def switch_language_live(h, code):
     return bool(pressed) and bool(switched)
 
 
-def page_question(h, d, log, language, shot):
-    """The page's own question (its confirm) on Escape in the tag form: the program's dialog;
+def page_question(h, d, log, language, shot, field=FIELD, what="the editor"):
+    """The page's own question (its confirm) on Escape in an editor: the program's dialog;
     "取消" keeps the text."""
     product, question, cancel, ok = (("羽笺", QUESTION_ZH, "取消", "确定") if language == "zh-CN"
                                      else ("Quillory", QUESTION_EN, "Cancel", "OK"))
     h.driver.script(LATER_ESCAPE)
     line = log.next("title")
-    h.check(f"[{language}] the page's confirm is the program's own dialog, titled with its name, "
-            "its buttons in the page's language",
+    h.check(f"[{language}] Escape in {what} asks the page's confirm as the program's own dialog, "
+            "titled with its name, its buttons in the page's language",
             line is not None and line["title"] == product and line["texts"] == [question]
             and labels(line) == [cancel, ok], shown(line))
     if line is None or button(line, cancel) is None:
         return False
-    d.screenshot(h.out_dir, shot)
+    if shot:
+        d.screenshot(h.out_dir, shot)
     d.click(button(line, cancel))
-    kept = wait_for(h.driver, FIELD_VALUE, SECONDS, FIELD)
-    return h.check(f'[{language}] "{cancel}" gives the page its answer: the editor stays with the text',
+    kept = wait_for(h.driver, FIELD_VALUE, SECONDS, field)
+    return h.check(f'[{language}] "{cancel}" gives the page its answer: {what} stays with the text',
                    kept == TYPED, repr(kept))
 
 
@@ -415,6 +430,23 @@ def chinese_pass(h, d, log):
         menu = log.next("menu", 5)
     h.check("[zh-CN] the tray's menu reads in Chinese", menu is not None, json.dumps(log.lines(), ensure_ascii=False))
     log.skip_all()
+
+    made = unwrap(h.invoke("create_person", {"payload": {"name": PERSON}}))
+    person_id = made.get("id") if isinstance(made, dict) else None
+    if not h.check("[zh-CN] a person's relationship dialog takes a typed note",
+                   person_id is not None and open_relationship_dialog(h, person_id), json.dumps(made, ensure_ascii=False)):
+        return False
+    if not page_question(h, d, log, "zh-CN", None, RELATION_FIELD, "the relationship dialog"):
+        return False
+    # Let go of it: "确定" closes the dialog.
+    h.driver.script(LATER_ESCAPE)
+    line = log.next("title")
+    if line is not None and button(line, "确定") is not None:
+        d.click(button(line, "确定"))
+    h.check('[zh-CN] "确定" lets the relationship dialog close',
+            bool(wait_for(h.driver, "return !document.querySelector(arguments[0]);", SECONDS, RELATION_FIELD)),
+            shown(line))
+
     if not h.check("[zh-CN] the tags page's new-tag form takes typed text", open_tag_form(h), ""):
         return False
     if not page_question(h, d, log, "zh-CN", "confirm-zh.png"):
