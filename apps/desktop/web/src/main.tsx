@@ -4,10 +4,13 @@ import './styles/index.css';
 import { App } from './app/App';
 import { AppProviders } from './app/AppProviders';
 import { DomTranslator } from './shell/i18n/DomTranslator';
+import { reportPageState } from './shell/bridge/pageStateReport';
 import { initI18n } from './shell/i18n/i18n';
 import { readInitialTheme, showTheme } from './shell/theme/theme';
 
 initI18n();
+// The window's own texts speak the page's language, and its close asks while text is unsaved.
+reportPageState();
 // The screens before the main view (connecting, workspace setup) wear the theme too.
 showTheme(readInitialTheme());
 

@@ -64,6 +64,11 @@ Result<BridgeMessage, std::string> parse_bridge_message(std::string_view text) {
     message.kind = BridgeMessageKind::Ready;
     return message;
   }
+  if (*kind == "state") {
+    message.kind = BridgeMessageKind::State;
+    message.args_text = args ? std::string(*args) : std::string("{}");
+    return message;
+  }
   if (*kind != "invoke" || !name) return std::string(kMalformed);
   message.kind = BridgeMessageKind::Invoke;
   message.name = std::move(*name);

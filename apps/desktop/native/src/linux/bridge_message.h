@@ -1,8 +1,9 @@
 #pragma once
 
 // One message from the page's bridge script: a call ("invoke", with the command name, the
-// argument object and the origin the script runs on) or the page saying that it is ready
-// for events ("ready").
+// argument object and the origin the script runs on), the page saying that it is ready
+// for events ("ready"), or the page's report of its own state ("state", the report in the
+// arguments; see page_state.h).
 
 #include <string>
 #include <string_view>
@@ -21,7 +22,7 @@ inline constexpr size_t kBridgeMessageLimit = size_t{128} << 20;
 inline constexpr std::string_view kBridgeMessageTooLarge =
     "bridge message too large: the limit is 128 MiB";
 
-enum class BridgeMessageKind { Invoke, Ready };
+enum class BridgeMessageKind { Invoke, Ready, State };
 
 struct BridgeMessage {
   BridgeMessageKind kind = BridgeMessageKind::Invoke;

@@ -41,11 +41,16 @@ std::optional<BridgeMessage> expected_message(const json::Value& value) {
     message.kind = BridgeMessageKind::Ready;
     return message;
   }
+  const json::Value* args = value.find("args");
+  if (*kind == "state") {
+    message.kind = BridgeMessageKind::State;
+    message.args_text = args == nullptr ? "{}" : json::to_compact(*args);
+    return message;
+  }
   std::optional<std::string> name = text_of(value, "name");
   if (*kind != "invoke" || !name) return std::nullopt;
   message.kind = BridgeMessageKind::Invoke;
   message.name = *name;
-  const json::Value* args = value.find("args");
   message.args_text = args == nullptr ? "{}" : json::to_compact(*args);
   return message;
 }
@@ -53,8 +58,8 @@ std::optional<BridgeMessage> expected_message(const json::Value& value) {
 void check(std::string_view text) {
   Result<BridgeMessage, std::string> read = parse_bridge_message(text);
   Result<json::Value, json::ParseError> whole = json::parse(text);
-  if (read.ok() && read->kind == BridgeMessageKind::Invoke) {
-    // The command reads the arguments from this text; it must be JSON.
+  if (read.ok() && read->kind != BridgeMessageKind::Ready) {
+    // The command, or the page's state report, is read from this text; it must be JSON.
     if (!json::parse_json_value(read->args_text).ok()) fail("arguments that do not read", text);
   }
   if (!whole.ok()) {
@@ -75,7 +80,7 @@ void check(std::string_view text) {
   if (got.kind != expected->kind || got.name != expected->name || got.origin != expected->origin) {
     fail("kind, name or origin differ", text);
   }
-  if (got.kind == BridgeMessageKind::Invoke) {
+  if (got.kind != BridgeMessageKind::Ready) {
     auto expected_args = json::parse_json_value(expected->args_text);
     if (!expected_args.ok() || !(got.args_value() == expected_args.value())) {
       fail("arguments differ", text);

@@ -33,6 +33,14 @@ TEST(BridgeMessageTest, ReadsTheReadySignal) {
   EXPECT_EQ(message->kind, BridgeMessageKind::Ready);
 }
 
+TEST(BridgeMessageTest, ReadsThePagesStateReport) {
+  auto message = parse_bridge_message(
+      R"({"kind":"state","args":{"language":"en","unsaved":true},"origin":"quillory://app"})");
+  ASSERT_TRUE(message.ok());
+  EXPECT_EQ(message->kind, BridgeMessageKind::State);
+  EXPECT_EQ(message->args_text, R"({"language":"en","unsaved":true})");
+}
+
 TEST(BridgeMessageTest, RefusesMalformedMessages) {
   for (const char* text : {
            "", "[]", "\"invoke\"", R"({"kind":"invoke","name":"x"})",

@@ -9,6 +9,7 @@ std::string_view page_bridge_script() {
   const REQUEST = "quillory-bridge:request";
   const REPLY = "quillory-bridge:reply";
   const EVENT = "quillory-bridge:event";
+  const STATE = "quillory-bridge:state";
   // Events that arrive before anyone listens (the start-up announcement comes before the
   // page has mounted) wait for the first listener of their name.
   const UNHEARD_LIMIT = 32;
@@ -125,6 +126,14 @@ std::string_view page_bridge_script() {
       getVersion: () => invoke("app:version", {}),
       restart: () => invoke("process:restart", {}),
       openUrl: (url) => invoke("opener:open_url", { url: String(url) }),
+      // The page's language and whether an editor holds unsaved text, for the window's own
+      // texts and its close; sent whenever either changes.
+      reportState: (state) => {
+        const given = state || {};
+        document.dispatchEvent(new CustomEvent(STATE, {
+          detail: JSON.stringify({ language: String(given.language), unsaved: given.unsaved === true }),
+        }));
+      },
     }),
     configurable: false,
     enumerable: false,
@@ -180,6 +189,12 @@ std::string_view isolated_bridge_script() {
         if (isEnvelope(text)) passOn(request.id, text);
         else reply(request.id, { ok: false, error: text });
       });
+  });
+  document.addEventListener("quillory-bridge:state", (event) => {
+    if (typeof event.detail !== "string") return;
+    let state;
+    try { state = JSON.parse(event.detail); } catch (_) { return; }
+    post({ kind: "state", args: state, origin }).catch(() => {});
   });
   const ready = () => { post({ kind: "ready", origin }).catch(() => {}); };
   if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", ready, { once: true });

@@ -29,12 +29,12 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 
 void pick_paths(GtkWindow* parent, const PickRequest& request, PickDone done) {
   const char* title = !request.title.empty() ? request.title.c_str()
-                      : request.directory    ? "选择文件夹"
-                                             : "选择文件";
+                      : request.directory    ? window_text(WindowText::ChooseFolder, request.language)
+                                             : window_text(WindowText::ChooseFile, request.language);
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
       title, parent,
       request.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
-      "选择", "取消");
+      window_text(WindowText::Choose, request.language), window_text(WindowText::Cancel, request.language));
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), request.multiple);
   gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "linux/window_texts.h"
+
 namespace quillory {
 
 struct PickRequest {
@@ -16,6 +18,7 @@ struct PickRequest {
   bool multiple = false;
   std::string title;         // empty: a default title
   std::string default_path;  // empty: the chooser's own choice
+  UiLanguage language = UiLanguage::Chinese;  // of the default title and the buttons
 };
 
 // `done` gets the chosen paths, or nothing when the user cancelled. Runs on the main

@@ -9,6 +9,7 @@
 #include "linux/download_folder.h"
 #include "linux/navigation_guard.h"
 #include "linux/scheme_handler.h"
+#include "linux/script_dialogs.h"
 #include "linux/web_process_recovery.h"
 #include "linux/web_process_sandbox.h"
 
@@ -99,7 +100,8 @@ MainWindow create_main_window(GtkApplication* app, const MainWindowOptions& opti
   g_object_unref(icon);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), window);
-  recover_from_web_process_ends(view, GTK_WINDOW(window));
+  recover_from_web_process_ends(view, GTK_WINDOW(window), *options.page);
+  show_script_dialogs_as_programs(view, GTK_WINDOW(window), *options.page, options.automation);
 
   return MainWindow{GTK_WINDOW(window), view, content};
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The window "main": 1280 x 820, at least 1024 x 720, titled "Quillory", holding the web
-// view that shows the embedded page. Closing it ends the program.
+// view that shows the embedded page. Closing it ends the program (see close_guard.h).
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "linux/download_folder.h"
+#include "linux/page_state.h"
 #include "linux/scheme_handler.h"
 
 namespace quillory {
@@ -23,6 +24,8 @@ struct MainWindowOptions {
   AttachmentSources attachments;
   // Told where each download from the page was written.
   DownloadSaved download_saved;
+  // What the page says of itself; lives as long as the program.
+  PageStateWatch* page = nullptr;
 };
 
 struct MainWindow {

@@ -51,7 +51,7 @@ void finish_setup(const SetupContext& context) {
   // at log-out, so nothing is left behind.
   const std::filesystem::path icon_folder =
       std::filesystem::path(g_get_user_runtime_dir()) / std::string(kAppIdentifier);
-  auto tray = setup_tray(context.app, context.window, icon_folder);
+  auto tray = setup_tray(context.window, context.tray, icon_folder);
   if (!tray.ok()) print_failure(kTrayFailurePrefix, tray.error());
 
   context.state.set_page_events(std::make_shared<BridgeEvents>(context.bridge));

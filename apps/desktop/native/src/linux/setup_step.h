@@ -13,6 +13,7 @@
 #include "base/result.h"
 #include "linux/app_folders.h"
 #include "linux/command_runner.h"
+#include "linux/tray.h"
 #include "linux/web_bridge.h"
 
 namespace quillory {
@@ -29,6 +30,8 @@ Result<AppFolders, std::string> prepare_app_folders();
 struct SetupContext {
   GtkApplication* app;
   GtkWindow* window;
+  // The tray's "退出" and the language of its labels.
+  TrayHooks tray;
   AppState& state;
   WebBridge& bridge;
   CommandRunner& runner;

@@ -15,7 +15,9 @@
 #include "base/uuid.h"
 #include "features/archives/attachment_files.h"
 #include "linux/app_identity.h"
+#include "linux/close_guard.h"
 #include "linux/command_runner.h"
+#include "linux/dialog_log.h"
 #include "linux/main_thread.h"
 #include "linux/main_window.h"
 #include "linux/pdf_helper.h"
@@ -40,6 +42,9 @@ constexpr const char* kScriptedPickVariable = "QUILLORY_E2E_PICK_FOLDER";
 // path holds the given text waits the given milliseconds); honoured only under automation.
 constexpr const char* kSlowPathVariable = "QUILLORY_E2E_SLOW_PATH";
 constexpr const char* kSlowMillisecondsVariable = "QUILLORY_E2E_SLOW_MS";
+// Lets a test read the program's own dialogs and click their buttons (dialog_log.h); honoured
+// only under automation.
+constexpr const char* kDialogLogVariable = "QUILLORY_E2E_DIALOG_LOG";
 
 // The program's state; under automation, on a file system that a test may slow down.
 std::unique_ptr<AppState> make_state(bool automation) {
@@ -79,6 +84,8 @@ struct Shell {
   std::unique_ptr<UpdaterHost> updater;
   std::unique_ptr<ShellOperations> operations;
   std::unique_ptr<WebBridge> bridge;
+  PageStateWatch page;
+  std::unique_ptr<CloseGuard> close_guard;
   AppFolders folders;
   MainWindow main;
   // Which PDF page is drawn next; its helpers run on the workers below, one per slot, away
@@ -196,6 +203,9 @@ void on_activate(GtkApplication* app, gpointer data) {
   window_options.web_cache_folder =
       std::filesystem::path(g_get_user_cache_dir()) / std::string(kAppIdentifier) / "webview";
   window_options.automation = shell.automation;
+  const char* dialog_log = g_getenv(kDialogLogVariable);
+  if (shell.automation && dialog_log != nullptr && *dialog_log != '\0') set_dialog_log(dialog_log);
+  window_options.page = &shell.page;
   // In line with the commands, so a file is read against the workspace they see.
   window_options.attachments.files = [&shell](const Uuid& name,
                                               std::function<void(std::optional<AttachmentAnswer>)> done) {
@@ -223,6 +233,7 @@ void on_activate(GtkApplication* app, gpointer data) {
     if (shell.bridge) shell.bridge->emit("download-saved", json::Value(json::Object{{"path", json::Value(path)}}));
   };
   shell.main = create_main_window(app, window_options);
+  shell.close_guard = std::make_unique<CloseGuard>(app, shell.main.window, shell.page);
 
   // Progress events come from the update threads; the bridge exists before any page call.
   shell.updater = make_updater_host(shell.executable, [&shell](std::string event, const json::Value& payload) {
@@ -232,15 +243,17 @@ void on_activate(GtkApplication* app, gpointer data) {
   operation_options.arguments = shell.arguments;
   operation_options.executable = shell.executable.string();
   operation_options.updater = shell.updater.get();
+  operation_options.page = &shell.page;
   const char* scripted = g_getenv(kScriptedPickVariable);
   if (shell.automation && scripted != nullptr) operation_options.scripted_pick = scripted;
   shell.operations =
       std::make_unique<ShellOperations>(app, shell.main.window, std::move(operation_options));
   shell.bridge = std::make_unique<WebBridge>(shell.main.view, shell.main.content, *shell.runner,
-                                             *shell.operations);
+                                             *shell.operations, shell.page);
   show_main_window(shell.main);
 
-  finish_setup(SetupContext{app, shell.main.window, *shell.state, *shell.bridge, *shell.runner,
+  TrayHooks tray{[&shell] { shell.close_guard->quit(); }, &shell.page};
+  finish_setup(SetupContext{app, shell.main.window, std::move(tray), *shell.state, *shell.bridge, *shell.runner,
                             shell.folders});
 }
 
@@ -264,6 +277,9 @@ void run_shell(int argc, char** argv, const CommandTable& commands) {
 
   set_window_identity();
   shell.app = gtk_application_new(std::string(kAppIdentifier).c_str(), G_APPLICATION_NON_UNIQUE);
+  // Registered with the session manager, so that the end of the session can be held back
+  // while the page holds unsaved text.
+  g_object_set(shell.app, "register-session", TRUE, nullptr);
   g_signal_connect(shell.app, "activate", G_CALLBACK(on_activate), &shell);
   // The program's own flags are not GApplication's business.
   char* app_argv[] = {argv[0], nullptr};

@@ -138,6 +138,7 @@ void ShellOperations::pick(const json::Value& args, std::function<void(InvokeAns
   request.multiple = many;
   request.title = title->value_or("");
   request.default_path = default_path->value_or("");
+  if (options_.page != nullptr) request.language = options_.page->current().language;
   pick_paths(window_, request, std::move(answer));
 }
 

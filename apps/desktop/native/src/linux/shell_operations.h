@@ -14,6 +14,7 @@
 
 #include "dispatch/invocation.h"
 #include "json/value.h"
+#include "linux/page_state.h"
 
 namespace quillory {
 
@@ -30,6 +31,8 @@ struct ShellOperationsOptions {
   std::string executable;
   // Takes the updater's operations and "resources:close"; without it they are not found.
   UpdaterHost* updater = nullptr;
+  // The page's language, for the file picker's own texts; Chinese without it.
+  const PageStateWatch* page = nullptr;
 };
 
 class ShellOperations {

@@ -2,8 +2,12 @@
 
 #include <libayatana-appindicator/app-indicator.h>
 
+#include <memory>
+
 #include "linux/app_icon.h"
 #include "linux/app_identity.h"
+#include "linux/dialog_log.h"
+#include "linux/window_texts.h"
 
 namespace quillory {
 namespace {
@@ -13,19 +17,38 @@ void on_show(GtkMenuItem*, gpointer window) {
   gtk_window_present(GTK_WINDOW(window));
 }
 
-void on_quit(GtkMenuItem*, gpointer app) { g_application_quit(G_APPLICATION(app)); }
+void on_quit(GtkMenuItem*, gpointer quit) { (*static_cast<std::function<void()>*>(quit))(); }
+
+void label_items(GtkWidget* show, GtkWidget* quit, UiLanguage language) {
+  const char* show_label = window_text(WindowText::TrayShow, language);
+  const char* quit_label = window_text(WindowText::TrayQuit, language);
+  gtk_menu_item_set_label(GTK_MENU_ITEM(show), show_label);
+  gtk_menu_item_set_label(GTK_MENU_ITEM(quit), quit_label);
+  log_menu_labels({show_label, quit_label});
+}
 
 }  // namespace
 
-Result<void, std::string> setup_tray(GtkApplication* app, GtkWindow* main_window,
+Result<void, std::string> setup_tray(GtkWindow* main_window, TrayHooks hooks,
                                      const std::filesystem::path& icon_folder) {
   GtkWidget* menu = gtk_menu_new();
-  GtkWidget* show = gtk_menu_item_new_with_label(kTrayShowLabel);
-  GtkWidget* quit = gtk_menu_item_new_with_label(kTrayQuitLabel);
+  GtkWidget* show = gtk_menu_item_new_with_label("");
+  GtkWidget* quit = gtk_menu_item_new_with_label("");
   if (menu == nullptr || show == nullptr || quit == nullptr) return std::string("无法创建托盘菜单");
-  // The window lives until the process ends: closing it ends the program.
+  auto labelled = std::make_shared<UiLanguage>(hooks.page != nullptr ? hooks.page->current().language
+                                                                      : UiLanguage::Chinese);
+  label_items(show, quit, *labelled);
+  if (hooks.page != nullptr) {
+    hooks.page->on_change([show, quit, labelled](const PageState& state) {
+      if (state.language == *labelled) return;
+      *labelled = state.language;
+      label_items(show, quit, state.language);
+    });
+  }
+  // The window lives until the process ends: closing it ends the program. The menu, and with
+  // it the quit, live as long.
   g_signal_connect(show, "activate", G_CALLBACK(on_show), main_window);
-  g_signal_connect(quit, "activate", G_CALLBACK(on_quit), app);
+  g_signal_connect(quit, "activate", G_CALLBACK(on_quit), new std::function<void()>(std::move(hooks.quit)));
   gtk_menu_shell_append(GTK_MENU_SHELL(menu), show);
   gtk_menu_shell_append(GTK_MENU_SHELL(menu), quit);
   gtk_widget_show_all(menu);

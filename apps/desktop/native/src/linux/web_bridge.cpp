@@ -60,10 +60,11 @@ void on_delivered(GObject* view, GAsyncResult* result, gpointer) {
 }  // namespace
 
 WebBridge::WebBridge(WebKitWebView* view, WebKitUserContentManager* manager,
-                     CommandRunner& runner, ShellOperations& operations)
+                     CommandRunner& runner, ShellOperations& operations, PageStateWatch& page_state)
     : view_(view),
       runner_(runner),
       operations_(operations),
+      page_state_(page_state),
       gate_([this](const std::string& event, const std::string& payload) { deliver(event, payload); }) {
   const std::string world(kBridgeWorld);
   const std::string handler(kBridgeHandler);
@@ -82,6 +83,7 @@ WebBridge::WebBridge(WebKitWebView* view, WebKitUserContentManager* manager,
   const std::string signal = "script-message-with-reply-received::" + handler;
   g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
 }
 
 void WebBridge::emit(std::string event, const json::Value& payload) {
@@ -101,7 +103,14 @@ gboolean WebBridge::on_message(WebKitUserContentManager*, JSCValue* value,
 }
 
 void WebBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-  if (event == WEBKIT_LOAD_STARTED) static_cast<WebBridge*>(self)->gate_.page_loading();
+  if (event != WEBKIT_LOAD_STARTED) return;
+  auto& bridge = *static_cast<WebBridge*>(self);
+  bridge.gate_.page_loading();
+  bridge.page_state_.page_gone();
+}
+
+void WebBridge::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+  static_cast<WebBridge*>(self)->page_state_.page_gone();
 }
 
 bool WebBridge::page_is_ours() const {
@@ -127,6 +136,13 @@ void WebBridge::handle(const std::string& text, WebKitScriptMessageReply* reply)
   }
   if (message->kind == BridgeMessageKind::Ready) {
     if (from_app) gate_.page_ready();
+    return pending->answer(value_envelope(json::Value()));
+  }
+  if (message->kind == BridgeMessageKind::State) {
+    if (!from_app) return pending->answer(refusal_envelope(not_allowed_text("state")));
+    auto state = read_page_state(message->args_value());
+    if (!state.ok()) return pending->answer(refusal_envelope(state.error()));
+    page_state_.report(*state);
     return pending->answer(value_envelope(json::Value()));
   }
   const CommandAccess access = check_command_access(message->name, from_app);

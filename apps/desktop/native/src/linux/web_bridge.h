@@ -12,15 +12,17 @@
 #include "json/value.h"
 #include "linux/command_runner.h"
 #include "linux/page_event_gate.h"
+#include "linux/page_state.h"
 #include "linux/shell_operations.h"
 
 namespace quillory {
 
 class WebBridge {
  public:
-  // Registers the scripts and the message handler on `manager`; `view` must use it.
+  // Registers the scripts and the message handler on `manager`; `view` must use it. The
+  // page's reports of its state go to `page_state`.
   WebBridge(WebKitWebView* view, WebKitUserContentManager* manager, CommandRunner& runner,
-            ShellOperations& operations);
+            ShellOperations& operations, PageStateWatch& page_state);
   WebBridge(const WebBridge&) = delete;
   WebBridge& operator=(const WebBridge&) = delete;
 
@@ -31,6 +33,8 @@ class WebBridge {
   static gboolean on_message(WebKitUserContentManager* manager, JSCValue* value,
                              WebKitScriptMessageReply* reply, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                        gpointer self);
   void handle(const std::string& text, WebKitScriptMessageReply* reply);
   void deliver(const std::string& event, const std::string& payload);
   bool page_is_ours() const;
@@ -38,6 +42,7 @@ class WebBridge {
   WebKitWebView* view_;
   CommandRunner& runner_;
   ShellOperations& operations_;
+  PageStateWatch& page_state_;
   PageEventGate gate_;
 };
 

@@ -3,17 +3,15 @@
 #include <cstdio>
 #include <string>
 
+#include "linux/program_dialog.h"
 #include "linux/web_process_restart.h"
 
 namespace quillory {
 namespace {
 
-constexpr const char* kQuestionTitle = "页面意外停止运行";
-constexpr const char* kQuestionText = "一分钟内已停止两次。数据仓库仍然打开，重新加载即可继续。";
-constexpr const char* kReloadButton = "重新加载";
-
 struct Recovery {
   GtkWindow* window = nullptr;
+  const PageStateWatch& page;
   WebProcessRestarts restarts;
   // At most one question at a time: no web process runs while it waits.
   GtkWidget* question = nullptr;
@@ -43,17 +41,16 @@ void on_question_answered(GtkDialog* dialog, gint, gpointer data) {
 
 void ask(Recovery& recovery, WebKitWebView* view) {
   if (recovery.question != nullptr) return;
-  GtkWidget* dialog = gtk_message_dialog_new(
-      recovery.window, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", kQuestionTitle);
-  gtk_window_set_title(GTK_WINDOW(dialog), kQuestionTitle);
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", kQuestionText);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), kReloadButton, GTK_RESPONSE_ACCEPT);
-  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  // In the language the page was last shown in: there is no page to ask now.
+  const UiLanguage language = recovery.page.current().language;
+  const char* title = window_text(WindowText::PageStoppedTitle, language);
+  GtkWidget* dialog = show_program_dialog(
+      recovery.window, language,
+      DialogContent{GTK_MESSAGE_WARNING, title, window_text(WindowText::PageStoppedTwice, language), title},
+      {{WindowText::Reload, GTK_RESPONSE_ACCEPT}}, GTK_RESPONSE_ACCEPT);
   g_object_set_data(G_OBJECT(dialog), "quillory-view", view);
   g_signal_connect(dialog, "response", G_CALLBACK(on_question_answered), &recovery);
   recovery.question = dialog;
-  gtk_widget_show_all(dialog);
 }
 
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
@@ -71,9 +68,9 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
 
 }  // namespace
 
-void recover_from_web_process_ends(WebKitWebView* view, GtkWindow* window) {
+void recover_from_web_process_ends(WebKitWebView* view, GtkWindow* window, const PageStateWatch& page) {
   // Lives as long as the window, which is the program's.
-  auto* recovery = new Recovery{window, {}, nullptr};
+  auto* recovery = new Recovery{window, page, {}, nullptr};
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), recovery);
 }
 

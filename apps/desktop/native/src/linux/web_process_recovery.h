@@ -7,9 +7,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "linux/page_state.h"
+
 namespace quillory {
 
-// For as long as `view` lives; `window` holds it.
-void recover_from_web_process_ends(WebKitWebView* view, GtkWindow* window);
+// For as long as `view` lives; `window` holds it. The message speaks `page`'s language.
+void recover_from_web_process_ends(WebKitWebView* view, GtkWindow* window, const PageStateWatch& page);
 
 }  // namespace quillory

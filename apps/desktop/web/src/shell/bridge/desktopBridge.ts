@@ -25,6 +25,12 @@ export interface FolderPickerOptions {
   title: string;
 }
 
+/** What the page tells the window about itself: its language and whether an editor holds unsaved text. */
+export interface PageStateReport {
+  language: 'zh-CN' | 'en';
+  unsaved: boolean;
+}
+
 export interface DesktopBridge {
   /** Runs a named command; rejects with the native error object or with a plain text. */
   invoke(name: string, args: CommandArgs): Promise<unknown>;
@@ -37,6 +43,8 @@ export interface DesktopBridge {
   getVersion(): Promise<string>;
   restart(): Promise<unknown>;
   openUrl(url: string): Promise<unknown>;
+  /** Tells the window the page's language and whether it may close without a question. */
+  reportState?(state: PageStateReport): void;
 }
 
 declare global {

@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import i18next from 'i18next';
 import { translateText } from './language';
 import { NATIVE_TEXT_ENGLISH, translateNativeText } from './nativeTexts';
+import { UNSAVED_CLOSE_QUESTION } from '../forms/unsavedClose';
 
 const SCRIPTS = join(__dirname, '..', '..', '..', 'scripts');
 const HAN = /\p{Script=Han}/u;
@@ -64,6 +65,36 @@ describe('translateNativeText', () => {
     expect(translateNativeText('未知先生')).toBeUndefined();
     expect(translateNativeText('我的仓库')).toBeUndefined();
     expect(translateNativeText('朋友')).toBeUndefined();
+  });
+});
+
+describe('the texts of the window’s own dialogs and menu', () => {
+  const source = readFileSync(join(SCRIPTS, '..', '..', 'native', 'src', 'linux', 'window_texts.cpp'), 'utf8');
+  const rows = [...source.matchAll(/\{WindowText::(\w+),\s*"([^"]+)",\s*"([^"]+)"\}/g)].map((match) => ({
+    name: match[1] ?? '',
+    chinese: match[2] ?? '',
+    english: match[3] ?? '',
+  }));
+
+  afterEach(async () => {
+    await i18next.changeLanguage('zh-CN');
+  });
+
+  it('are read from the native table', () => {
+    expect(rows.map((row) => row.name)).toContain('UnsavedQuestion');
+    expect(rows.length).toBeGreaterThanOrEqual(14);
+  });
+
+  it('say in English what the page’s table of native texts says', () => {
+    const table = new Map(NATIVE_TEXT_ENGLISH);
+    for (const { chinese, english } of rows) expect(table.get(chinese), chinese).toBe(english);
+  });
+
+  it('ask the window’s close question in the words of the page’s own question', async () => {
+    const question = rows.find((row) => row.name === 'UnsavedQuestion');
+    expect(question?.chinese).toBe(UNSAVED_CLOSE_QUESTION);
+    await i18next.changeLanguage('en');
+    expect(question?.english).toBe(translateText(UNSAVED_CLOSE_QUESTION));
   });
 });
 

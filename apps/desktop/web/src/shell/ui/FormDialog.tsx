@@ -1,5 +1,6 @@
 import type { FormEvent, ReactNode, RefObject } from 'react';
 import { mayCloseEditor } from '../forms/unsavedClose';
+import { useUnsavedEditor } from '../forms/unsavedEditors';
 import { FormMessage } from './FormMessage';
 import { Modal } from './Modal';
 
@@ -99,6 +100,7 @@ export function FormDialog({
   children,
 }: FormDialogProps): JSX.Element {
   const locked = lockWhileBusy && busy;
+  useUnsavedEditor(open && unsaved);
   const canSubmit = !busy && !submitDisabled;
   const close = (): void => {
     if (!locked && mayCloseEditor(unsaved)) onClose();

@@ -83,6 +83,9 @@ export function RelationshipDialog({ open, sourcePersonId, sourcePersonName, onC
     }
   };
 
+  // Anything the person chose or typed since the dialog opened would be lost by closing it.
+  const unsaved =
+    targetIds.length > 0 || relationType !== DEFAULT_TYPE || strength !== 3 || direction !== 'undirected' || notes !== '';
   const known = sourcePersonName !== undefined && sourcePersonName !== null && sourcePersonName !== '';
   return (
     <FormDialog
@@ -95,6 +98,7 @@ export function RelationshipDialog({ open, sourcePersonId, sourcePersonName, onC
       submitLabel="添加关系"
       busyLabel="保存中"
       busy={saving}
+      unsaved={unsaved}
       testId="relationship-dialog"
     >
       {typesRead.isError && (

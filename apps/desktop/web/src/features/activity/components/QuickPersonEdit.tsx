@@ -2,6 +2,7 @@ import { useEffect, useMemo, useState } from 'react';
 import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
 import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
 import { mayCloseEditor } from '../../../shell/forms/unsavedClose';
+import { useUnsavedEditor } from '../../../shell/forms/unsavedEditors';
 import { useEditSession } from '../../../shell/forms/useEditSession';
 import { Modal } from '../../../shell/ui/Modal';
 import { showBidiControls } from '../../../shell/ui/bidi';
@@ -75,6 +76,7 @@ export function QuickPersonEdit({ personId, onClose, onSaved }: QuickPersonEditP
   const person = read.data !== undefined && read.data.id === personId ? read.data : undefined;
   const source = useMemo(() => (person === undefined ? undefined : quickEditFields(person)), [person]);
   const [unsaved, setUnsaved] = useState(false);
+  useUnsavedEditor(personId !== null && unsaved);
   const close = (): void => {
     if (mayCloseEditor(unsaved)) onClose();
   };

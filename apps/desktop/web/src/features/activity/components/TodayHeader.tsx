@@ -1,4 +1,5 @@
 import { NotebookPen, Plus } from 'lucide-react';
+import { useTranslation } from 'react-i18next';
 import { StreakBadge } from '../../../entities/insights';
 import { dateText } from '../../../shell/i18n/dateText';
 
@@ -14,6 +15,8 @@ export interface TodayHeaderProps {
 
 /** The day, the streak of days with a contact, and the two ways to write something down. */
 export function TodayHeader({ streak, onRecord, onNewReminder }: TodayHeaderProps): JSX.Element {
+  // The day is written in the page's language: a switch made on this page rewrites it at once.
+  useTranslation();
   return (
     <header className="flex flex-wrap items-start justify-between gap-4">
       <div>

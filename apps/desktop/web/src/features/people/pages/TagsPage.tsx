@@ -91,6 +91,7 @@ function TagFormDialog({ edited, editing, onClose }: TagFormDialogProps): JSX.El
       submitLabel="保存"
       busy={saving}
       submitDisabled={!session.ready}
+      unsaved={session.edited.length > 0}
       maxWidthClassName="max-w-xl"
       bodyClassName="flex flex-col gap-3"
     >

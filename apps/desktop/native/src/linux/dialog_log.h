@@ -1,0 +1,21 @@
+#pragma once
+
+// For tests driving the real window: each of the program's own dialogs, once it is on the
+// screen, and each labelling of the tray's menu, is written as one JSON line to a file named
+// at start (the dialog's title, texts and buttons with their place on the screen), so that a
+// test can read what a person sees and click where a person would. Off unless set.
+
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+namespace quillory {
+
+void set_dialog_log(std::string path);
+bool dialog_log_enabled();
+// Writes `dialog`'s line when it is mapped.
+void log_dialog_when_shown(GtkWidget* dialog);
+void log_menu_labels(const std::vector<std::string>& labels);
+
+}  // namespace quillory
