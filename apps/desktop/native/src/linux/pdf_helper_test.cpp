@@ -164,7 +164,7 @@ TEST(PdfHelperTest, DrawsNothingWhereItsSandboxCannotBeSetUp) {
 }
 
 // A child that cannot enter its sandbox hands over no exec gate, and the run fails there,
-// with no helper started.
+// with no helper started and the step that failed named.
 TEST(PdfHelperTest, RunsNoHelperThatHandsOverNoExecGate) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::string pdf = pdf_of({"0 0 612 792"});
@@ -175,7 +175,7 @@ TEST(PdfHelperTest, RunsNoHelperThatHandsOverNoExecGate) {
         pretend_the_kernel_lacks(SCMP_SYS(close_range), EINVAL, std::nullopt);
         const auto listed = run_pdf_helper(kHelper, pdf, 0, 0);
         std::exit(!listed.ok() && listed.error().kind == ChildFailure::Kind::NotRun &&
-                          listed.error().what == "the child handed over no exec gate"
+                          listed.error().what == "could not start it: close_range: errno 22"
                       ? 0
                       : 1);
       },
