@@ -159,8 +159,8 @@ const std::vector<Allowed>& allow_list() {
       // Clocks and its own ids.
       {"clock_gettime"}, {"clock_getres"}, {"gettimeofday"}, {"time"}, {"getpid"}, {"gettid"},
       {"getuid"}, {"geteuid"}, {"getgid"}, {"getegid"},
-      // Signals to itself alone (abort ends the process so), its handlers and mask.
-      {"rt_sigaction"}, {"rt_sigprocmask"}, {"rt_sigreturn"},
+      // Signals to itself alone (abort ends the process so), its handlers, mask and their stack.
+      {"rt_sigaction"}, {"rt_sigprocmask"}, {"rt_sigreturn"}, {"sigaltstack"},
       {"kill", {is(0, kOwnProcessId)}}, {"tkill", {is(0, kOwnProcessId)}},
       {"tgkill", {is(0, kOwnProcessId), is(1, kOwnProcessId)}},
       {"rt_sigqueueinfo", {is(0, kOwnProcessId)}},
