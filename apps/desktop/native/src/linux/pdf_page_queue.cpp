@@ -25,17 +25,30 @@ std::size_t PdfPageQueue::running() const {
   return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& slot) { return slot.job.has_value(); }));
 }
 
-void PdfPageQueue::stop_unwanted() {
-  std::erase_if(waiting_, [](const PdfPageJob& job) { return !is_wanted(job); });
-  std::erase_if(alone_, [](const PdfPageJob& job) { return !is_wanted(job); });
-  std::set<std::string> looked_at;
-  for (const PdfPageJob& job : waiting_) looked_at.insert(job.document);
-  for (const PdfPageJob& job : alone_) looked_at.insert(job.document);
-  for (const Slot& slot : slots_) {
-    if (slot.job && is_wanted(*slot.job)) looked_at.insert(slot.job->document);
+std::set<std::string> PdfPageQueue::looked_at() const {
+  std::set<std::string> documents;
+  for (const std::vector<PdfPageJob>* jobs : {&waiting_, &alone_}) {
+    for (const PdfPageJob& job : *jobs) {
+      if (is_wanted(job)) documents.insert(job.document);
+    }
   }
+  for (const Slot& slot : slots_) {
+    if (slot.job && is_wanted(*slot.job)) documents.insert(slot.job->document);
+  }
+  return documents;
+}
+
+std::set<std::string> PdfPageQueue::drop_unwanted() {
+  std::erase_if(waiting_, [](const PdfPageJob& job) { return !is_wanted(job); });
+  std::set<std::string> documents = looked_at();
+  std::erase_if(alone_, [&](const PdfPageJob& job) { return !documents.contains(job.document); });
+  return documents;
+}
+
+void PdfPageQueue::stop_unwanted() {
+  const std::set<std::string> documents = drop_unwanted();
   for (Slot& slot : slots_) {
-    if (slot.job && !looked_at.contains(slot.job->document)) slot.stop.request_stop();
+    if (slot.job && !documents.contains(slot.job->document)) slot.stop.request_stop();
   }
 }
 
@@ -57,8 +70,9 @@ void PdfPageQueue::finished(std::size_t slot, PdfPageDrawn drawn) {
   const bool beside_another = slots_[slot].beside_another;
   std::vector<PdfPageJob> refused;
   if (drawn.over_limit && beside_another) {
-    // Perhaps only slowed by the other helper: drawn again alone, unless no one waits for it.
-    if (is_wanted(done.front())) alone_.push_back(std::move(done.front()));
+    // Perhaps only slowed by the other helper: drawn again alone, while its document is
+    // looked at (its own asker may have gone: the page is drawn to find out about it).
+    alone_.push_back(std::move(done.front()));
     done.clear();
   } else if (drawn.over_limit) {
     const std::string& document = done.front().document;
@@ -99,8 +113,7 @@ void PdfPageQueue::pump() {
   pumping_ = true;
   do {
     pump_again_ = false;
-    std::erase_if(waiting_, [](const PdfPageJob& job) { return !is_wanted(job); });
-    std::erase_if(alone_, [](const PdfPageJob& job) { return !is_wanted(job); });
+    drop_unwanted();
     const bool one_alone = std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.job && s.alone; });
     if (one_alone) continue;
     if (!alone_.empty()) {

@@ -10,7 +10,8 @@
 // holds no slot from what the person opens next. A page that runs into a helper's limits
 // while another helper ran beside it (for part of its run or all of it) may only have been
 // slowed by that one: it is drawn once more alone, first of everything waiting, while no other
-// helper starts. A document one of whose pages ran into the limits alone is failed for the
+// helper starts, as long as its document is looked at (like a running page, so that a page
+// that runs into a limit is found out). A document one of whose pages ran into the limits alone is failed for the
 // rest of the run, keyed by its content: its waiting and later jobs are answered with a
 // failure at once, and no helper is started for them, so one crafted file costs at most one
 // helper's limits per slot and one more alone, however often its pages are asked for.
@@ -75,6 +76,11 @@ class PdfPageQueue {
 
  private:
   void finished(std::size_t slot, PdfPageDrawn drawn);
+  // The documents some job is still wanted for, waiting, to draw alone or running.
+  std::set<std::string> looked_at() const;
+  // Drops the waiting jobs no one waits for and the pages to draw alone whose document no
+  // one looks at; answers the documents still looked at.
+  std::set<std::string> drop_unwanted();
   // Drops the jobs no one waits for and starts the newest of the rest on the free slots, or
   // the oldest page to draw alone once every slot is free.
   void pump();

@@ -206,19 +206,33 @@ TEST(PdfPageQueueTest, APageOverALimitBesideAnotherIsDrawnOnceMoreAloneBeforeIts
   }
 }
 
-// A page to draw alone whose asker has gone is dropped like any job: it neither starts nor
-// fails its document, and what waits behind it starts.
-TEST(PdfPageQueueTest, APageToDrawAloneThatNoOneWaitsForIsDropped) {
+// A page to draw alone is drawn while its document is looked at, though its own asker has
+// gone (scrolled past), so that a page over a limit is found out; once no one looks at the
+// document it is dropped like any job: it neither starts nor fails its document, and what
+// waits behind it starts.
+TEST(PdfPageQueueTest, APageToDrawAloneIsDrawnWhileItsDocumentIsLookedAt) {
   Bench b;
   b.submit("h", 1);
   b.submit("h", 2);
-  b.submit("plain", 1);
+  b.submit("h", 3);
   b.finish(0, PdfPageDrawn{std::nullopt, true});
-  b.gone["h1"] = true;
+  b.gone["h1"] = true;  // scrolled on to page 3
   b.finish(1, "png2");
-  EXPECT_EQ(b.started_names(), (Names{"h1", "h2", "plain1"}));
-  EXPECT_FALSE(b.queue.failed("h"));
-  EXPECT_EQ(b.answers, (Names{"h2=png2"}));
+  EXPECT_EQ(b.started_names(), (Names{"h1", "h2", "h1"}));
+  b.finish(0, PdfPageDrawn{std::nullopt, true});
+  EXPECT_TRUE(b.queue.failed("h"));
+  EXPECT_EQ(b.answers, (Names{"h2=png2", "h3=failed"}));
+
+  Bench c;
+  c.submit("h", 1);
+  c.submit("h", 2);
+  c.submit("plain", 1);
+  c.finish(0, PdfPageDrawn{std::nullopt, true});
+  c.gone["h1"] = true;  // the preview closed, another document opened
+  c.finish(1, "png2");
+  EXPECT_EQ(c.started_names(), (Names{"h1", "h2", "plain1"}));
+  EXPECT_FALSE(c.queue.failed("h"));
+  EXPECT_EQ(c.answers, (Names{"h2=png2"}));
 }
 
 TEST(PdfPageQueueTest, AHelperThatEndsAtOnceStartsNoSlotTwice) {
