@@ -149,16 +149,16 @@ const std::vector<Allowed>& allow_list() {
       {"read"}, {"pread64"}, {"readv"}, {"lseek"}, {"close"}, {"dup"}, {"getdents64"}, {"fadvise64"},
       // Names and sizes, never contents (the older calls stand for the same question).
       {"newfstatat"}, {"fstat"}, {"stat"}, {"lstat"}, {"statx"}, {"access"}, {"faccessat"},
-      {"faccessat2"}, {"readlink"}, {"readlinkat"}, {"statfs"}, {"fstatfs"}, {"sysinfo"},
+      {"faccessat2"}, {"readlink"}, {"readlinkat"}, {"statfs"}, {"fstatfs"},
       // A descriptor's own flags; never its owner, its signal, a lease or a notice, which
       // would send signals elsewhere.
       {"fcntl", {is(1, F_GETFD)}}, {"fcntl", {is(1, F_SETFD)}}, {"fcntl", {is(1, F_GETFL)}},
       {"fcntl", {is(1, F_DUPFD)}}, {"fcntl", {is(1, F_DUPFD_CLOEXEC)}},
       // Its answer on standard output, poppler's warnings on standard error.
       {"write"}, {"writev"},
-      // Clocks and its own ids.
-      {"clock_gettime"}, {"clock_getres"}, {"gettimeofday"}, {"time"}, {"getpid"}, {"gettid"},
-      {"getuid"}, {"geteuid"}, {"getgid"}, {"getegid"},
+      // Clocks, the machine's memory (the C library's sort sizes its buffer by it) and its ids.
+      {"clock_gettime"}, {"clock_getres"}, {"gettimeofday"}, {"time"}, {"sysinfo"}, {"getpid"},
+      {"gettid"}, {"getuid"}, {"geteuid"}, {"getgid"}, {"getegid"},
       // Signals to itself alone (abort ends the process so), its handlers, mask and their stack.
       {"rt_sigaction"}, {"rt_sigprocmask"}, {"rt_sigreturn"}, {"sigaltstack"},
       {"kill", {is(0, kOwnProcessId)}}, {"tkill", {is(0, kOwnProcessId)}},
