@@ -136,8 +136,11 @@ def upload(h, person_id, name, content):
     return (unwrap(answer) or {}).get("stored_path")
 
 
+CLICK_CLOSE = "const b = Array.from(document.querySelectorAll('[aria-label=\"关闭\"]')).pop(); b && b.click(); return true;"
+
+
 def close_opened(h):
-    h.driver.script("const b = Array.from(document.querySelectorAll('[aria-label=\"关闭\"]')).pop(); b && b.click(); return true;")
+    h.driver.script(CLICK_CLOSE)
     return wait_for(h.driver, "return !document.querySelector('[data-testid=\"archive-opened\"]');", 10)
 
 
@@ -168,11 +171,12 @@ def run(h):
     while time.time() < deadline and not page_helpers(program):
         time.sleep(0.01)
     started_helpers = bool(page_helpers(program))
-    close_opened(h)
-    closed = time.time()
-    while time.time() < closed + 30 and helpers_running(program):
+    h.driver.script(CLICK_CLOSE)
+    closing = time.time()
+    while time.time() < closing + 30 and helpers_running(program):
         time.sleep(0.002)
-    print(f"     figure: the last helper ended {(time.time() - closed) * 1000:.0f} ms after the preview closed")
+    print(f"     figure: the last helper ended {(time.time() - closing) * 1000:.0f} ms after the close was clicked")
+    close_opened(h)
     h.check("a CPU-bomb PDF closed while its pages were drawn leaves no helper behind, and fails no page",
             started_helpers and wait_no_helper(program, 30)
             and not over_limit_lines(h, hashlib.sha256(short_bomb).hexdigest()),
