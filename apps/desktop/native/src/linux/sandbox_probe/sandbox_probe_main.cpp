@@ -53,7 +53,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/time.h>
 #include <sys/xattr.h>
 #include <sys/un.h>
 #include <unistd.h>
