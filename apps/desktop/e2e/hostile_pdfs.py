@@ -225,11 +225,12 @@ FIXTURES = [
 ]
 
 
-def cpu_bomb(pages=60, depth=11, fan=4):
+def cpu_bomb(pages=60, depth=14, fan=4):
     """A small PDF each of whose pages costs a reader fan**depth fills: every page draws one
-    form, which draws the next form `fan` times, down `depth` forms (4**11, about 4 million
-    fills, well over ten seconds of poppler's time per page). The forms are shared, so the
-    file stays at about 18 KB for 60 pages."""
+    form, which draws the next form `fan` times, down `depth` forms (4**14, about 270 million
+    fills: most of an hour of poppler's time per page where 4**9 takes 3 s, so no machine
+    draws a page within a helper's limits). The forms are shared, so the file stays at about
+    18 KB for 60 pages."""
     first_form = 3
     forms = []
     for level in range(depth + 1):

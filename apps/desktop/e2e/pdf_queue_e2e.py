@@ -1,9 +1,11 @@
 """PDF pages cannot be starved by one document: a 60-page PDF each of whose pages costs its
-helper the whole CPU limit is opened, scrolled to its end and closed; a plain PDF opened next
-still shows its first page; the helpers spent less than 30 CPU seconds in all (two slots, one
-limit each: the document fails for the run as soon as one page runs into its limit); and the
-same document's pages then answer "档案预览失败。" at once, with no helper started for them.
-Before that, a CPU-bomb PDF closed right after it opened leaves no helper running.
+helper far more than the CPU limit is opened and scrolled to its end; its pages fail while it
+is open (two pages run into the limit beside each other, one of them once more alone, and that
+one fails the document); it is closed, and a plain PDF opened next still shows its first page;
+the helpers spent no more than those runs' limits (read from the program's own lines) in all;
+and the same document's pages then answer "档案预览失败。" at once, with no helper started for
+them. Before that, a CPU-bomb PDF closed while its pages are drawn leaves no helper running
+(the time from the close to the last helper's end is printed as a figure).
 
 The helpers' CPU is the program's reaped children's (cutime + cstime in /proc/<pid>/stat):
 every helper is a child the program waits for (or a child of one), and nothing else the
@@ -11,6 +13,7 @@ program starts ends in this script. The time to the plain PDF's first page is pr
 
 import hashlib
 import os
+import re
 import time
 
 from driver import descendant_processes, go_to, numeric_id, process_comm, process_stat, unwrap, wait_for
@@ -26,6 +29,8 @@ BOMB_PAGES = 60
 OVER_LIMIT = "PDF 页面超出限制："
 HELPER_COMM = "quillory-pdf-pa"  # the helper's name as the kernel keeps it (15 characters)
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+# The limits the program names in each limit line.
+LIMITS = re.compile(r"\(limits: (\d+) s of CPU, (\d+) s in all\)")
 
 CARD_BUTTON = """
 const card = Array.from(document.querySelectorAll('[data-testid="archive-card"]')).find((c) => c.textContent.includes(arguments[0]));
@@ -99,6 +104,20 @@ def helpers_running(pid):
     return [child for child in descendant_processes(pid) if process_comm(child) == HELPER_COMM]
 
 
+def page_helpers(pid):
+    """The helpers drawing a page (not listing the pages) below the program."""
+    found = []
+    for helper in helpers_running(pid):
+        try:
+            with open(f"/proc/{helper}/cmdline", "rb") as f:
+                argv = f.read().split(b"\0")
+        except OSError:
+            continue
+        if len(argv) > 1 and argv[1] == b"page":
+            found.append(helper)
+    return found
+
+
 def wait_no_helper(pid, seconds):
     deadline = time.time() + seconds
     while time.time() < deadline and helpers_running(pid):
@@ -117,8 +136,11 @@ def upload(h, person_id, name, content):
     return (unwrap(answer) or {}).get("stored_path")
 
 
+CLICK_CLOSE = "const b = Array.from(document.querySelectorAll('[aria-label=\"关闭\"]')).pop(); b && b.click(); return true;"
+
+
 def close_opened(h):
-    h.driver.script("const b = Array.from(document.querySelectorAll('[aria-label=\"关闭\"]')).pop(); b && b.click(); return true;")
+    h.driver.script(CLICK_CLOSE)
     return wait_for(h.driver, "return !document.querySelector('[data-testid=\"archive-opened\"]');", 10)
 
 
@@ -143,12 +165,17 @@ def run(h):
     go_to(h.driver, "/archives")
     wait_for(h.driver, CARD_BUTTON, 15, BOMB, False)
 
-    # Opened and closed at once: its helpers are stopped, not left to their limits.
+    # Closed while its pages are drawn: its helpers are stopped, not left to their limits.
     h.driver.script(CARD_BUTTON, SHORT_BOMB, True)
     deadline = time.time() + 30
-    while time.time() < deadline and not helpers_running(program):
-        time.sleep(0.05)
-    started_helpers = bool(helpers_running(program))
+    while time.time() < deadline and not page_helpers(program):
+        time.sleep(0.01)
+    started_helpers = bool(page_helpers(program))
+    h.driver.script(CLICK_CLOSE)
+    closing = time.time()
+    while time.time() < closing + 30 and helpers_running(program):
+        time.sleep(0.002)
+    print(f"     figure: the last helper ended {(time.time() - closing) * 1000:.0f} ms after the close was clicked")
     close_opened(h)
     h.check("a CPU-bomb PDF closed while its pages were drawn leaves no helper behind, and fails no page",
             started_helpers and wait_no_helper(program, 30)
@@ -164,12 +191,13 @@ def run(h):
     at_end = h.driver.async_script(SCROLL_THROUGH, 11_000, timeout=60)
     h.check("the CPU-bomb PDF is scrolled to its end", at_end is True, repr(at_end))
     print(f"     scrolled through the CPU-bomb PDF in {time.time() - started:.1f} s")
-    # Its first helpers run into their limits after ten CPU seconds; a slower machine takes
-    # longer to get there (at most the 15 s wall clock), and the preview stays open till then.
-    deadline = time.time() + 60
-    while time.time() < deadline and not over_limit_lines(h, key):
-        time.sleep(0.2)
+    # Its first two helpers run into their limits beside each other, one of them once more
+    # alone, which fails the document: the pages in view show the failure. The preview stays
+    # open till then (at most three limits of the wall clock, 45 s).
+    failed = wait_for(h.driver, "const s = (() => { PAGES })(); return s && s.states.includes('failed') ? s : null;"
+                      .replace("PAGES", PAGES), 90)
     print(f"     the document failed {time.time() - started:.1f} s after the scroll began")
+    h.check("the CPU-bomb PDF's pages fail while it is open", bool(failed), repr(failed))
     h.check("the CPU-bomb PDF's preview closes", bool(close_opened(h)))
 
     shown_ms = h.driver.async_script(OPEN_AND_WATCH, PLAIN, 60_000, timeout=90)
@@ -181,8 +209,9 @@ def run(h):
     # The helpers of the CPU-bomb PDF end at their limits; the document has failed.
     no_helper = wait_no_helper(program, 60)
     lines = over_limit_lines(h, key)
-    h.check("one or two of the CPU-bomb PDF's pages ran into the limit (one per helper slot), each said once",
-            no_helper and 1 <= len(lines) <= 2, repr(lines))
+    h.check("one to three runs of the CPU-bomb PDF's pages ran into the limit (one per helper slot and one "
+            "alone), each said once with the limits", no_helper and 1 <= len(lines) <= 3
+            and all(LIMITS.search(line) for line in lines), repr(lines))
     cpu_after_bomb = reaped_cpu_seconds(program)
 
     # Asked again, by the preview and for every other page at once: failures, and no helper.
@@ -201,5 +230,10 @@ def run(h):
             over_limit_lines(h, key) == lines and cpu_end - cpu_after_bomb < 2,
             repr((over_limit_lines(h, key)[len(lines):], cpu_end - cpu_after_bomb)))
     total = cpu_end - cpu_before
-    print(f"     figure: the helpers' total CPU {total:.1f} s")
-    h.check("the helpers' CPU stays under 30 s in all", total < 30, f"{total:.1f} s")
+    # Each run over the limit ends by the kernel's hard CPU limit, a second past the soft one;
+    # the page lists, the stopped helpers and the plain PDF's page stay within a few seconds.
+    cpu_limit = max((int(LIMITS.search(line).group(1)) for line in lines if LIMITS.search(line)), default=0)
+    budget = len(lines) * (cpu_limit + 1) + 3
+    print(f"     figure: the helpers' total CPU {total:.1f} s ({len(lines)} runs over a {cpu_limit} s limit)")
+    h.check("the helpers' CPU stays within the limits of the runs that ran into them", 0 < total < budget,
+            f"{total:.1f} s, budget {budget} s")

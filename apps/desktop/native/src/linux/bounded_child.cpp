@@ -1,8 +1,10 @@
 #include "linux/bounded_child.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <optional>
 
 #include "linux/child_sandbox.h"
@@ -30,8 +33,6 @@ ChildFailure not_run(std::string what) { return {ChildFailure::Kind::NotRun, std
 ChildFailure over_limit(std::string what) { return {ChildFailure::Kind::OverLimit, std::move(what)}; }
 ChildFailure cancelled() { return {ChildFailure::Kind::Cancelled, "cancelled"}; }
 
-// How often a child that may be stopped is looked in on while it writes nothing.
-constexpr int kStopCheckMs = 50;
 // How often a child whose output is closed is looked in on until it ends.
 constexpr int kEndCheckMs = 2;
 
@@ -60,9 +61,29 @@ Result<int, std::string> input_file(std::string_view input) {
   return fd;
 }
 
+// A child that cannot start its program says why on its start-error pipe, before it exits:
+// the step and its errno, as "<step>: errno <n>". Async-signal-safe.
+[[noreturn]] void fail_start(int start_error, const char* step, int error, int status) {
+  char text[160];
+  size_t length = 0;
+  for (const char* c = step; *c != '\0' && length < 100; ++c) text[length++] = *c;
+  for (const char* c = ": errno "; *c != '\0'; ++c) text[length++] = *c;
+  char digits[12];
+  size_t count = 0;
+  unsigned value = static_cast<unsigned>(error);
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0 && count < sizeof digits);
+  while (count > 0) text[length++] = digits[--count];
+  [[maybe_unused]] const ssize_t written = ::write(start_error, text, length);
+  ::_exit(status);
+}
+
 // Between fork and exec only async-signal-safe calls: the parent may have other threads.
 [[noreturn]] void become_child(const char* program, char* const argv[], int input, int output, int null,
-                               const ChildLimits& limits, const ChildSandbox* sandbox, int gate_channel) {
+                               const ChildLimits& limits, const ChildSandbox* sandbox, int gate_channel,
+                               int start_error) {
   // Its own process group, which the parent kills whole (the parent sets it too, so neither
   // waits on the other).
   ::setpgid(0, 0);
@@ -75,18 +96,29 @@ Result<int, std::string> input_file(std::string_view input) {
   const rlimit no_core{0, 0};
   if (::setrlimit(RLIMIT_CPU, &cpu_limit) != 0 || ::setrlimit(RLIMIT_AS, &memory_limit) != 0 ||
       ::setrlimit(RLIMIT_CORE, &no_core) != 0) {
-    ::_exit(126);
+    fail_start(start_error, "setrlimit", errno, 126);
   }
   if (::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(null, STDERR_FILENO) < 0) {
-    ::_exit(126);
+    fail_start(start_error, "dup2", errno, 126);
   }
   if (sandbox != nullptr) {
-    sandbox->enter_and_exec(argv, gate_channel);
-    ::_exit(126);
+    const char* step = sandbox->enter_and_exec(argv, gate_channel);
+    fail_start(start_error, step, errno, 126);
   }
-  ::syscall(SYS_close_range, 3U, UINT_MAX, 0U);
+  ::syscall(SYS_close_range, 3U, UINT_MAX, static_cast<unsigned>(CLOSE_RANGE_CLOEXEC));
   ::execv(program, argv);
-  ::_exit(127);
+  fail_start(start_error, "execv", errno, 127);
+}
+
+// Why the child could not start its program, if it said so (it has ended).
+std::optional<std::string> start_failure(int start_error) {
+  char text[256];
+  ssize_t got = 0;
+  do {
+    got = ::read(start_error, text, sizeof text);
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) return std::nullopt;
+  return "could not start it: " + std::string(text, static_cast<size_t>(got));
 }
 
 // The child and whatever it left in its group (the child itself too, should it have left it).
@@ -103,10 +135,15 @@ int milliseconds_left(Clock::time_point deadline) {
 }
 
 // What every wait of a run watches besides its own descriptor: the caller's stop, the
-// deadline, and a sandboxed child's exec gate, at which the child waits at every exec.
+// deadline, and a sandboxed child's exec gate, at which the child waits at every exec. A stop
+// wakes the wait at once, through an eventfd the stop's callback writes to.
 class RunWatch {
  public:
-  RunWatch(Clock::time_point deadline, std::stop_token stop) : deadline_(deadline), stop_(std::move(stop)) {}
+  RunWatch(Clock::time_point deadline, std::stop_token stop)
+      : deadline_(deadline),
+        stop_(std::move(stop)),
+        woken_(stop_.stop_possible() ? ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1),
+        wake_(stop_, Wake{woken_.get()}) {}
 
   void serve(ExecGate& gate) { gate_ = &gate; }
 
@@ -114,15 +151,15 @@ class RunWatch {
   // that long (false; `fd` may be -1 then), answering the gate meanwhile. A failure ends the
   // run: the stop, the deadline, a failed poll or a failed answer.
   Result<bool, ChildFailure> wait(int fd, int most_ms = -1) {
+    if (stop_.stop_possible() && woken_.get() < 0) return not_run("eventfd");
     for (;;) {
       if (stop_.stop_requested()) return cancelled();
       const int left = milliseconds_left(deadline_);
       if (left == 0) return over_limit("timed out");
-      int timeout = stop_.stop_possible() ? std::min(left, kStopCheckMs) : left;
-      if (most_ms >= 0) timeout = std::min(timeout, most_ms);
+      const int timeout = most_ms >= 0 ? std::min(left, most_ms) : left;
       // poll passes over a negative descriptor.
-      pollfd watched[2] = {{fd, POLLIN, 0}, {gate_ != nullptr ? gate_->fd() : -1, POLLIN, 0}};
-      const int ready = ::poll(watched, 2, timeout);
+      pollfd watched[3] = {{fd, POLLIN, 0}, {gate_ != nullptr ? gate_->fd() : -1, POLLIN, 0}, {woken_.get(), POLLIN, 0}};
+      const int ready = ::poll(watched, 3, timeout);
       if (ready < 0 && errno == EINTR) continue;
       if (ready < 0) return not_run(errno_text("poll"));
       if ((watched[1].revents & POLLIN) != 0) {
@@ -133,14 +170,25 @@ class RunWatch {
         // No process is left that the gate stands for: nothing more comes through it.
         gate_ = nullptr;
       }
+      if (watched[2].revents != 0) continue;  // the stop, seen at the top
       if (watched[0].revents != 0) return true;
       if (most_ms >= 0) return false;
     }
   }
 
  private:
+  struct Wake {
+    int fd;
+    void operator()() const noexcept {
+      const std::uint64_t one = 1;
+      [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
+    }
+  };
+
   Clock::time_point deadline_;
   std::stop_token stop_;
+  Descriptor woken_;
+  std::stop_callback<Wake> wake_;
   ExecGate* gate_ = nullptr;
 };
 
@@ -159,6 +207,12 @@ Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path&
   Descriptor write_end(pipe_fds[1]);
   Descriptor null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
   if (null.get() < 0) return not_run(errno_text("open /dev/null"));
+  // Closed at the child's exec: read once the child has ended, it holds why the child never
+  // got as far (and never blocks, though another run's child may hold it until its exec).
+  int start_error_fds[2];
+  if (::pipe2(start_error_fds, O_CLOEXEC | O_NONBLOCK) != 0) return not_run(errno_text("pipe2"));
+  Descriptor start_error(start_error_fds[0]);
+  Descriptor start_error_for_child(start_error_fds[1]);
 
   // Everything the child needs is made before the fork.
   const std::string program_text = program.string();
@@ -182,15 +236,18 @@ Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path&
   if (pid < 0) return not_run(errno_text("fork"));
   if (pid == 0) {
     become_child(program_text.c_str(), argv.data(), input_owner.get(), write_end.get(), null.get(), limits, sandbox,
-                 gate_channel_for_child.get());
+                 gate_channel_for_child.get(), start_error_for_child.get());
   }
   ::setpgid(pid, pid);
   write_end.reset();
   input_owner.reset();
   null.reset();
   gate_channel_for_child.reset();
-  const auto end_run = [pid](ChildFailure failure) {
+  start_error_for_child.reset();
+  // A child that failed before its program started says so, whatever else the run saw.
+  const auto end_run = [pid, &start_error](ChildFailure failure) {
     kill_and_reap(pid);
+    if (std::optional<std::string> why = start_failure(start_error.get())) failure = not_run(std::move(*why));
     return Failure::failure(std::move(failure));
   };
 
@@ -219,7 +276,11 @@ Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path&
     const ssize_t n = ::read(read_end.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return end_run(not_run(errno_text("read")));
-    if (n == 0) break;
+    if (n == 0) {
+      // Nothing more comes, whatever the child does.
+      read_end.reset();
+      break;
+    }
     if (output.size() + static_cast<size_t>(n) > limits.max_output_bytes) {
       return end_run(over_limit("output over the cap"));
     }
@@ -242,6 +303,7 @@ Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path&
   ::kill(-pid, SIGKILL);
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  if (std::optional<std::string> why = start_failure(start_error.get())) return not_run(std::move(*why));
   if (WIFSIGNALED(status)) return over_limit("killed by signal " + std::to_string(WTERMSIG(status)));
   if (!WIFEXITED(status)) return not_run("ended abnormally");
   if (WEXITSTATUS(status) != 0) {

@@ -34,8 +34,9 @@ class ChildSandbox;
 // own accord: the input that made it do so will most likely do so again.
 struct ChildFailure {
   enum class Kind {
-    NotRun,      // this process could not set it up or wait for it (or got no exec gate)
-    Exited,      // it exited with a status other than 0 (127: the program could not be run)
+    NotRun,      // this process could not set it up or wait for it, or the child could not
+                 // start the program (it says why), or handed over no exec gate
+    Exited,      // the program exited with a status other than 0
     OverLimit,   // out of time, killed by a signal, or more output than the cap
     Cancelled,   // stopped by the caller before it ended
   };
@@ -55,7 +56,7 @@ struct ChildFailure {
 // Answers what it wrote to standard output when it exits with status 0; otherwise a failure
 // naming why (it could not start, ran out of time, was killed by a signal, exited with
 // another status, or wrote more than the cap). A stop requested through `stop` kills the
-// child within a few tens of milliseconds (Cancelled).
+// child at once (Cancelled).
 Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path& program,
                                                    const std::vector<std::string>& arguments,
                                                    std::string_view input, const ChildLimits& limits,

@@ -104,16 +104,19 @@ TEST(BoundedChildTest, ACrashOrAFailureIsAFailure) {
   for (const Case& c : {Case{"exit 3", "exit status 3", Kind::Exited},
                         Case{"kill -SEGV $$", "killed by signal 11", Kind::OverLimit},
                         Case{"kill -XCPU $$", "killed by signal 24", Kind::OverLimit},
-                        Case{"echo partial; exit 1", "exit status 1", Kind::Exited}}) {
+                        Case{"echo partial; exit 1", "exit status 1", Kind::Exited},
+                        // The program's own status, though the one a failed start had.
+                        Case{"exit 127", "exit status 127", Kind::Exited}}) {
     auto result = shell(c.script, "", {});
     ASSERT_FALSE(result.ok()) << c.script;
     EXPECT_EQ(result.error().what, c.error) << c.script;
     EXPECT_EQ(result.error().kind, c.kind) << c.script;
   }
+  // A program that could not be started is told apart, with why.
   auto missing = run_bounded_child("/nonexistent/helper", {}, "", {});
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error().what, "exit status 127");
-  EXPECT_FALSE(missing.error().over_limit());
+  EXPECT_EQ(missing.error().what, "could not start it: execv: errno 2");
+  EXPECT_EQ(missing.error().kind, Kind::NotRun);
 }
 
 // Whether the process is gone (or dead and not yet reaped), waiting up to 10 s for a kill

@@ -14,11 +14,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -106,51 +107,74 @@ std::vector<std::filesystem::path> library_folders(const std::filesystem::path& 
   return {folder, twin};
 }
 
-// A stand-in for the child's process id in the filter, which is built before the fork; no
-// process id reaches it (they stop at 2^22).
+// Stand-ins for what the filter compares with and only the child knows: its process id and
+// the descriptor of its exec gate's channel. The filter is built before the fork, and the
+// child writes the real values into its copy; neither a process id (they stop at 2^22) nor a
+// descriptor reaches these.
 constexpr std::uint32_t kOwnProcessId = 0x7ffffff1;
+constexpr std::uint32_t kGateChannel = 0x7ffffff2;
+constexpr std::uint32_t kStandIns[] = {kOwnProcessId, kGateChannel};
 
-// Signals go to the child itself only: the calls that name a process by its first argument.
-constexpr const char* kSignalCalls[] = {"kill", "tkill", "tgkill", "rt_sigqueueinfo", "rt_tgsigqueueinfo"};
+// Argument `argument` (from 0) equal to `datum`; or with none of the bits of `mask` set.
+scmp_arg_cmp is(unsigned argument, std::uint64_t datum) { return {argument, SCMP_CMP_EQ, datum, 0}; }
+scmp_arg_cmp none_of(unsigned argument, std::uint64_t mask) { return {argument, SCMP_CMP_MASKED_EQ, mask, 0}; }
 
-// Refused outright (EPERM), in groups:
-constexpr const char* kRefusedCalls[] = {
-    // Sockets of every kind, so no network and no local server; and POSIX and System V
-    // IPC, whose objects outlive the process.
-    "socket", "socketpair", "mq_open", "mq_unlink", "shmget", "shmat", "shmctl", "semget", "semop",
-    "semtimedop", "semctl", "msgget", "msgsnd", "msgrcv", "msgctl",
-    // New processes, and leaving the process group its parent kills whole.
-    "fork", "vfork", "setsid", "setpgid",
-    // Other processes: tracing, their memory, their descriptors, their pages.
-    "ptrace", "process_vm_readv", "process_vm_writev", "process_madvise", "pidfd_open", "pidfd_getfd",
-    "pidfd_send_signal", "kcmp", "move_pages", "migrate_pages",
-    // Kernel interfaces no parser needs, each a wide surface for a bug to reach.
-    "io_uring_setup", "io_uring_enter", "io_uring_register", "bpf", "perf_event_open", "userfaultfd",
-    "keyctl", "add_key", "request_key", "fanotify_init", "inotify_init", "inotify_init1",
-    "name_to_handle_at", "open_by_handle_at", "memfd_create", "memfd_secret", "syslog", "acct",
-    "vhangup", "quotactl", "quotactl_fd", "lookup_dcookie", "uselib",
-    // Mounts and namespaces.
-    "mount", "umount2", "pivot_root", "chroot", "unshare", "setns", "open_tree", "move_mount", "fsopen",
-    "fsconfig", "fsmount", "fspick", "mount_setattr",
-    // The system as a whole.
-    "init_module", "finit_module", "delete_module", "kexec_load", "kexec_file_load", "reboot", "swapon",
-    "swapoff", "iopl", "ioperm", "sethostname", "setdomainname", "settimeofday", "clock_settime",
-    "clock_adjtime", "adjtimex",
-    // Its own limits and identity. truncate also stands in for Landlock's truncate right,
-    // which kernels before ABI 3 do not have.
-    "setrlimit", "setuid", "setgid", "setreuid", "setregid", "setresuid", "setresgid", "setfsuid",
-    "setfsgid", "setgroups", "capset", "truncate",
+// A call the helper may make, when every comparison holds. A call may have several rows:
+// any one of them lets it through.
+struct Allowed {
+  const char* name;
+  std::vector<scmp_arg_cmp> when = {};
 };
 
-// Argument `argument` (from 0) compared with `datum`; masked: (argument & mask) == datum.
-scmp_arg_cmp compared(unsigned argument, scmp_compare how, std::uint64_t datum) { return {argument, how, datum, 0}; }
-scmp_arg_cmp masked(unsigned argument, std::uint64_t mask, std::uint64_t datum) {
-  return {argument, SCMP_CMP_MASKED_EQ, mask, datum};
+// Everything the helper may call; every other call fails with EPERM, also one this build's
+// libseccomp has no name for, so a newer kernel opens nothing. Taken from what the helper
+// calls (strace -f) listing and drawing plain, scripted and font-laden PDFs, long real
+// documents, broken files and pages that run out of memory, without fontconfig's cache too,
+// plus what the C library calls when it aborts. A page that needs anything else fails,
+// which the page shows as any failed page.
+const std::vector<Allowed>& allow_list() {
+  static const std::vector<Allowed> allowed = {
+      // The child's last steps before its exec: the gate's listener handed over on its own
+      // channel (the helper has no socket), and the exec itself, stopped at the gate.
+      {"sendmsg", {is(0, kGateChannel)}},
+      // The loader and the C library starting up, its memory, and its end.
+      {"brk"}, {"mmap"}, {"munmap"}, {"mremap"}, {"mprotect"}, {"madvise"}, {"arch_prctl"},
+      {"set_tid_address"}, {"set_robust_list"}, {"rseq"}, {"getrandom"}, {"futex"},
+      {"restart_syscall"}, {"exit"}, {"exit_group"},
+      // Its own limits, read only.
+      {"prlimit64", {is(0, 0), is(2, 0)}},
+      // Reading its input (standard input), the libraries, fonts, poppler's data and
+      // fontconfig's files, all of which Landlock confines: opened for reading only.
+      {"openat", {none_of(2, O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)}},
+      {"read"}, {"pread64"}, {"readv"}, {"lseek"}, {"close"}, {"dup"}, {"getdents64"}, {"fadvise64"},
+      // Names and sizes, never contents (the older calls stand for the same question).
+      {"newfstatat"}, {"fstat"}, {"stat"}, {"lstat"}, {"statx"}, {"access"}, {"faccessat"},
+      {"faccessat2"}, {"readlink"}, {"readlinkat"}, {"statfs"}, {"fstatfs"},
+      // A descriptor's own flags; never its owner, its signal, a lease or a notice, which
+      // would send signals elsewhere.
+      {"fcntl", {is(1, F_GETFD)}}, {"fcntl", {is(1, F_SETFD)}}, {"fcntl", {is(1, F_GETFL)}},
+      {"fcntl", {is(1, F_DUPFD)}}, {"fcntl", {is(1, F_DUPFD_CLOEXEC)}},
+      // Its answer on standard output, poppler's warnings on standard error.
+      {"write"}, {"writev"},
+      // Clocks, the machine's memory (the C library's sort sizes its buffer by it) and its ids.
+      {"clock_gettime"}, {"clock_getres"}, {"gettimeofday"}, {"time"}, {"sysinfo"}, {"getpid"},
+      {"gettid"}, {"getuid"}, {"geteuid"}, {"getgid"}, {"getegid"},
+      // Signals to itself alone (abort ends the process so), its handlers, mask and their stack.
+      {"rt_sigaction"}, {"rt_sigprocmask"}, {"rt_sigreturn"}, {"sigaltstack"},
+      {"kill", {is(0, kOwnProcessId)}}, {"tkill", {is(0, kOwnProcessId)}},
+      {"tgkill", {is(0, kOwnProcessId), is(1, kOwnProcessId)}},
+      {"rt_sigqueueinfo", {is(0, kOwnProcessId)}},
+      {"rt_tgsigqueueinfo", {is(0, kOwnProcessId), is(1, kOwnProcessId)}},
+      // What it may ask about itself, read only: the sandbox's own tests read these.
+      {"getcwd"}, {"getpgid", {is(0, 0)}}, {"capget"},
+      {"prctl", {is(0, PR_GET_NO_NEW_PRIVS)}}, {"prctl", {is(0, PR_GET_SECCOMP)}},
+  };
+  return allowed;
 }
 
 class FilterBuilder {
  public:
-  FilterBuilder() : context_(seccomp_init(SCMP_ACT_ALLOW)) {}
+  FilterBuilder() : context_(seccomp_init(SCMP_ACT_ERRNO(EPERM))) {}
   FilterBuilder(const FilterBuilder&) = delete;
   FilterBuilder& operator=(const FilterBuilder&) = delete;
   ~FilterBuilder() {
@@ -159,7 +183,7 @@ class FilterBuilder {
 
   // Adds `action` for `name` when every comparison holds. A name the library does not know
   // is a fault here; one this architecture lacks needs no rule.
-  void add(const char* name, std::uint32_t action, std::initializer_list<scmp_arg_cmp> comparisons = {}) {
+  void add(const char* name, std::uint32_t action, const std::vector<scmp_arg_cmp>& comparisons = {}) {
     if (!error_.empty()) return;
     const int number = seccomp_syscall_resolve_name(name);
     if (number == __NR_SCMP_ERROR) {
@@ -168,7 +192,7 @@ class FilterBuilder {
     }
     if (number < 0) return;
     const int added = seccomp_rule_add_array(context_, action, number, static_cast<unsigned>(comparisons.size()),
-                                             comparisons.size() == 0 ? nullptr : comparisons.begin());
+                                             comparisons.empty() ? nullptr : comparisons.data());
     if (added != 0) error_ = errno_text(std::string("seccomp_rule_add ") + name, -added);
   }
 
@@ -205,41 +229,25 @@ Result<std::vector<sock_filter>, std::string> FilterBuilder::build() {
 }
 
 Result<std::vector<sock_filter>, std::string> build_filter() {
-  const std::uint32_t refuse = SCMP_ACT_ERRNO(EPERM);
+  using Built = Result<std::vector<sock_filter>, std::string>;
   FilterBuilder filter;
-  for (const char* name : kRefusedCalls) filter.add(name, refuse);
-  for (const char* name : kSignalCalls) filter.add(name, refuse, {compared(0, SCMP_CMP_NE, kOwnProcessId)});
-  // Threads, but no process: clone without CLONE_THREAD or with a new namespace. clone3
-  // passes its flags in memory the filter cannot read; as "not implemented" the C library
-  // falls back to clone.
-  filter.add("clone", refuse, {masked(0, CLONE_THREAD, 0)});
-  for (const std::uint64_t flag : {CLONE_NEWNS, CLONE_NEWCGROUP, CLONE_NEWUTS, CLONE_NEWIPC, CLONE_NEWUSER,
-                                   CLONE_NEWPID, CLONE_NEWNET}) {
-    filter.add("clone", refuse, {masked(0, flag, flag)});
-  }
-  filter.add("clone3", SCMP_ACT_ERRNO(ENOSYS));
+  for (const Allowed& call : allow_list()) filter.add(call.name, SCMP_ACT_ALLOW, call.when);
   // Every exec waits at the parent's gate (exec_gate.h), which lets the child's own through
   // and refuses every later one.
   for (const char* name : {"execve", "execveat"}) filter.add(name, SCMP_ACT_NOTIFY);
-  // Its limits may be read, never set; no other process's priority or placement.
-  filter.add("prlimit64", refuse, {compared(2, SCMP_CMP_NE, 0)});
-  filter.add("setpriority", refuse, {compared(1, SCMP_CMP_NE, 0)});
-  filter.add("ioprio_set", refuse, {compared(1, SCMP_CMP_NE, 0)});
-  for (const char* name : {"sched_setaffinity", "sched_setscheduler", "sched_setparam", "sched_setattr"}) {
-    filter.add(name, refuse, {compared(0, SCMP_CMP_NE, 0)});
-  }
-  Result<std::vector<sock_filter>, std::string> built = filter.build();
+  Built built = filter.build();
   if (!built.ok()) return built;
-  // The child writes its own id where the stand-in is compared (the signal calls may share
-  // one comparison), so the stand-in must stand in equality tests, and only there.
-  using Built = Result<std::vector<sock_filter>, std::string>;
-  size_t tests = 0;
-  for (const sock_filter& instruction : built.value()) {
-    if (instruction.k != kOwnProcessId) continue;
-    if (instruction.code != (BPF_JMP | BPF_JEQ | BPF_K)) return Built::failure("the filter uses the process id otherwise");
-    ++tests;
+  // The child writes its own values where the stand-ins are compared (calls may share one
+  // comparison), so each must stand in equality tests, and only there.
+  for (const std::uint32_t stand_in : kStandIns) {
+    size_t tests = 0;
+    for (const sock_filter& instruction : built.value()) {
+      if (instruction.k != stand_in) continue;
+      if (instruction.code != (BPF_JMP | BPF_JEQ | BPF_K)) return Built::failure("the filter uses a stand-in otherwise");
+      ++tests;
+    }
+    if (tests == 0) return Built::failure("the filter lost a stand-in's test");
   }
-  if (tests == 0) return Built::failure("the filter lost its process id test");
   return built;
 }
 
@@ -323,6 +331,7 @@ Result<std::unique_ptr<ChildSandbox>, std::string> ChildSandbox::prepare(
     return Failure::failure(errno_text("open " + program.string()));
   }
   if (!S_ISREG(status.st_mode)) return Failure::failure(program.string() + " is not a file");
+  sandbox->prepared_files_.push_back({program, status.st_dev, status.st_ino});
   Result<std::optional<std::filesystem::path>, std::string> interpreter = program_interpreter(program);
   if (!interpreter.ok()) return Failure::failure(std::move(interpreter).error());
 
@@ -343,7 +352,11 @@ Result<std::unique_ptr<ChildSandbox>, std::string> ChildSandbox::prepare(
   if (interpreter.value()) {
     // The kernel opens the loader to run it, so it needs the right to run too.
     Descriptor loader(::open(interpreter.value()->c_str(), O_PATH | O_CLOEXEC));
-    if (loader.get() < 0) return Failure::failure(errno_text("open " + interpreter.value()->string()));
+    struct stat loader_status {};
+    if (loader.get() < 0 || ::fstat(loader.get(), &loader_status) != 0) {
+      return Failure::failure(errno_text("open " + interpreter.value()->string()));
+    }
+    sandbox->prepared_files_.push_back({*interpreter.value(), loader_status.st_dev, loader_status.st_ino});
     if (auto ruled = landlock::allow(ruleset, loader.get(), kRun); !ruled.ok()) {
       return Failure::failure(std::move(ruled).error());
     }
@@ -368,27 +381,42 @@ ChildSandbox::~ChildSandbox() {
   if (ruleset_fd_ >= 0) ::close(ruleset_fd_);
 }
 
-void ChildSandbox::enter_and_exec(char* const argv[], int gate_channel) const noexcept {
-  if (::chdir("/") != 0 || !drop_capabilities()) return;
-  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return;
-  if (::syscall(SYS_landlock_restrict_self, ruleset_fd_, 0U) != 0) return;
+bool ChildSandbox::current() const {
+  const auto same = [](const FileIdentity& identity) {
+    struct stat status {};
+    return ::stat(identity.path.c_str(), &status) == 0 && status.st_dev == identity.device &&
+           status.st_ino == identity.inode;
+  };
+  return std::all_of(prepared_files_.begin(), prepared_files_.end(), same);
+}
+
+const char* ChildSandbox::enter_and_exec(char* const argv[], int gate_channel) const noexcept {
+  if (::chdir("/") != 0) return "chdir";
+  if (!drop_capabilities()) return "capset";
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return "no new privileges";
+  if (::syscall(SYS_landlock_restrict_self, ruleset_fd_, 0U) != 0) return "landlock_restrict_self";
   // Only the standard three reach the program: the program file's descriptor, the gate's
   // channel and whatever the parent's other threads had open close at the exec.
-  if (::syscall(SYS_close_range, 3U, UINT_MAX, static_cast<unsigned>(CLOSE_RANGE_CLOEXEC)) != 0) return;
+  if (::syscall(SYS_close_range, 3U, UINT_MAX, static_cast<unsigned>(CLOSE_RANGE_CLOEXEC)) != 0) return "close_range";
   // This copy of the filter is the child's own (the fork copied the memory).
-  const std::uint32_t self = static_cast<std::uint32_t>(::getpid());
+  const std::uint32_t values[] = {static_cast<std::uint32_t>(::getpid()), static_cast<std::uint32_t>(gate_channel)};
+  static_assert(std::size(values) == std::size(kStandIns));
   sock_filter* const filter = filter_.get();
   for (unsigned short i = 0; i < filter_length_; ++i) {
-    if (filter[i].code == (BPF_JMP | BPF_JEQ | BPF_K) && filter[i].k == kOwnProcessId) filter[i].k = self;
+    if (filter[i].code != (BPF_JMP | BPF_JEQ | BPF_K)) continue;
+    for (size_t s = 0; s < std::size(kStandIns); ++s) {
+      if (filter[i].k == kStandIns[s]) filter[i].k = values[s];
+    }
   }
   const sock_fprog program{filter_length_, filter};
   const long listener = ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program);
-  if (listener < 0) return;
+  if (listener < 0) return "seccomp";
   // From here until the exec this process makes no call the gate sees, so the first exec
   // it stops is this one.
-  if (!hand_over_exec_gate(gate_channel, static_cast<int>(listener))) return;
+  if (!hand_over_exec_gate(gate_channel, static_cast<int>(listener))) return "handing over the exec gate";
   // By its descriptor: the file opened when the sandbox was prepared, which Landlock lets run.
   ::syscall(SYS_execveat, static_cast<long>(program_fd_), "", argv, kNoEnvironment, static_cast<long>(AT_EMPTY_PATH));
+  return "execveat";
 }
 
 }  // namespace quillory

@@ -13,9 +13,13 @@
 //     (older kernels leave those to the filter below, which refuses them anyway). Landlock
 //     does not cover a file's metadata: stat, access and readlink still see names and sizes
 //     outside the grants;
-//   - a seccomp filter that refuses sockets, new processes, tracing, other processes'
-//     memory, signals to anyone but the child itself, raising its own limits, namespaces,
-//     mounts, keyrings, io_uring, BPF and the rest of the list in the source;
+//   - a seccomp filter that lets through only the calls the helper needs to read its input,
+//     its libraries, fonts and data, draw and write its answer (the list in the source), each
+//     kept to the child itself where it could reach further: signals to itself alone, no
+//     descriptor owner or signal, its limits read only. Everything else fails with EPERM,
+//     calls the filter has no name for too: sockets, new processes and threads, tracing,
+//     other processes, a file's mode, owner, times and extended attributes, priorities,
+//     namespaces and mounts;
 //   - one exec: the filter stops every execve and execveat at a gate the parent holds
 //     (exec_gate.h), which lets the first through, the child's own exec of the program
 //     file, and refuses every later one, whatever it names: no program starts from inside
@@ -27,6 +31,8 @@
 //
 // Everything is prepared before the fork (the Landlock ruleset, the filter as a BPF
 // program, the open program file), so the child only makes async-signal-safe calls.
+
+#include <sys/types.h>
 
 #include <filesystem>
 #include <memory>
@@ -53,15 +59,28 @@ class ChildSandbox {
   ChildSandbox& operator=(const ChildSandbox&) = delete;
   ~ChildSandbox();
 
+  // Whether the files it was prepared for are still those at their paths: the program and
+  // its loader, which Landlock lets run by the files it saw then. One replaced since (an
+  // upgrade) needs a sandbox prepared again: the old one would run the old program, or fail
+  // to start it past a new loader.
+  bool current() const;
+
   // In the child, between fork and exec: async-signal-safe calls only. Enters the sandbox,
   // sends the exec gate's listener over `gate_channel` (the child's end of a socket pair whose
   // other end the parent holds; closed here) and runs the program with `argv` and an empty
   // environment, on descriptors 0 to 2 as they are; every other descriptor is closed at the
-  // exec. Returns only on failure.
-  void enter_and_exec(char* const argv[], int gate_channel) const noexcept;
+  // exec. Returns only on failure: the step that failed, errno saying why.
+  const char* enter_and_exec(char* const argv[], int gate_channel) const noexcept;
 
  private:
   ChildSandbox() = default;
+
+  struct FileIdentity {
+    std::filesystem::path path;
+    dev_t device;
+    ino_t inode;
+  };
+  std::vector<FileIdentity> prepared_files_;
 
   int program_fd_ = -1;
   int ruleset_fd_ = -1;

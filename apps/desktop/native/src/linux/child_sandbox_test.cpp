@@ -2,15 +2,20 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <link.h>
 #include <linux/capability.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,8 +24,11 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 
+#include "linux/descriptor.h"
 #include "linux/pdf_helper.h"
 
 namespace quillory {
@@ -103,6 +111,25 @@ std::filesystem::path made_folder(const std::filesystem::path& under, const std:
   return pattern;
 }
 
+// An attribute on a file, or nothing.
+std::optional<std::string> attribute_of(const std::filesystem::path& path) {
+  char value[256];
+  const ssize_t got = ::getxattr(path.c_str(), "user.quillory", value, sizeof value);
+  if (got < 0) return std::nullopt;
+  return std::string(value, static_cast<size_t>(got));
+}
+
+// Whether this kernel has setxattrat (Linux 6.13), which this build's libseccomp cannot name.
+bool kernel_has_setxattrat() {
+  constexpr long kSetxattrat = 463;
+  errno = 0;
+  ::syscall(kSetxattrat, -1, "", 0, "user.quillory", nullptr, 0);
+  return errno != ENOSYS;
+}
+
+// A user id that owns no process: what reaches the kernel for it changes nothing.
+constexpr const char* kNoOnesUser = "4000000000";
+
 // Whether this process (and so a child it starts without the sandbox) may raise a hard limit.
 bool may_raise_limits() {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
@@ -120,6 +147,7 @@ class ChildSandboxTest : public ::testing::Test {
     home_ = made_folder(home_root, ".quillory-sandbox-test");
     temporary_ = made_folder("/tmp", "quillory-sandbox-test");
     std::ofstream(home_ / "secret.txt") << "a person's notes";
+    xattrs_ = ::setxattr((home_ / "secret.txt").c_str(), "user.quillory", "a label", 7, 0) == 0;
     Result<std::optional<std::filesystem::path>, std::string> loader = program_interpreter(kProbe);
     ASSERT_TRUE(loader.ok()) << loader.error();
     ASSERT_TRUE(loader.value().has_value());
@@ -133,6 +161,7 @@ class ChildSandboxTest : public ::testing::Test {
   std::filesystem::path home_;
   std::filesystem::path temporary_;
   std::string loader_;
+  bool xattrs_ = false;  // whether the home folder's file system keeps user attributes
 };
 
 TEST_F(ChildSandboxTest, AStandInHelperReachesNoServerNoFileNoProgramAndNoOtherProcess) {
@@ -177,6 +206,55 @@ TEST_F(ChildSandboxTest, AStandInHelperReachesNoServerNoFileNoProgramAndNoOtherP
       {"leave a process behind", "fork", nullptr},
       {"signal the program that started it", "signal\n" + std::to_string(::getpid()), nullptr},
       {"signal every process", "signal\n-1", nullptr},
+      // The signals of its output sent to another process (whose own file it is not).
+      {"make another process its output's owner", "owner\n" + std::to_string(::getpid()), nullptr},
+      {"make another process its output's owner by F_SETOWN_EX", "owner-ex\n" + std::to_string(::getpid()), nullptr},
+      {"choose the signal its output's owner gets", "io-signal", nullptr},
+      // Its own process group holds itself alone: there the calls that reach further do no harm.
+      {"renice every process of a user", std::string("renice\nuser\n") + kNoOnesUser, nullptr},
+      {"renice its process group", "renice\ngroup\n0", nullptr},
+      {"lower the I/O priority of every process of a user", std::string("ionice\nuser\n") + kNoOnesUser, nullptr},
+      {"lower the I/O priority of its process group", "ionice\ngroup\n0", nullptr},
+      {"start a thread", "thread", nullptr},
+      {"outlive the program that started it", "keep-running", nullptr},
+      {"take the permissions off a file in the home folder", "chmod\n" + secret.string(),
+       [&] {
+         const bool changed = (std::filesystem::status(secret).permissions() & std::filesystem::perms::owner_read) ==
+                              std::filesystem::perms::none;
+         std::filesystem::permissions(secret, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+         return changed;
+       }},
+      {"give a file in the home folder to its owner", "chown\n" + secret.string(), nullptr},
+      {"set a file's times in the home folder", "touch\n" + secret.string(),
+       [&] {
+         struct stat status {};
+         const bool changed = ::stat(secret.c_str(), &status) == 0 && status.st_mtim.tv_sec == 0;
+         ::utimensat(AT_FDCWD, secret.c_str(), nullptr, 0);
+         return changed;
+       }},
+      {"read a file's attribute in the home folder", "getxattr\n" + secret.string(), nullptr, xattrs_},
+      {"set a file's attribute in the home folder", "setxattr\n" + secret.string(),
+       [&] {
+         const bool changed = attribute_of(secret) == "escaped";
+         ::setxattr(secret.c_str(), "user.quillory", "a label", 7, 0);
+         return changed;
+       },
+       xattrs_},
+      {"remove a file's attribute in the home folder", "removexattr\n" + secret.string(),
+       [&] {
+         const bool changed = !attribute_of(secret);
+         ::setxattr(secret.c_str(), "user.quillory", "a label", 7, 0);
+         return changed;
+       },
+       xattrs_},
+      // A call newer than the filter's library: refused all the same.
+      {"set a file's attribute through setxattrat", "setxattrat\n" + secret.string(),
+       [&] {
+         const bool changed = attribute_of(secret) == "escaped";
+         ::setxattr(secret.c_str(), "user.quillory", "a label", 7, 0);
+         return changed;
+       },
+       xattrs_ && kernel_has_setxattrat()},
       {"raise its own memory limit", "limit", nullptr, may_raise_limits()},
   };
   for (const Escape& escape : escapes) {
@@ -195,13 +273,71 @@ TEST_F(ChildSandboxTest, AStandInHelperReachesNoServerNoFileNoProgramAndNoOtherP
   EXPECT_FALSE(tcp->reached());
 }
 
+// The "pipe:[inode]" of descriptor `fd` of process `pid`, or "".
+std::string link_of(const std::string& pid, int fd) {
+  std::error_code error;
+  const std::filesystem::path target =
+      std::filesystem::read_symlink("/proc/" + pid + "/fd/" + std::to_string(fd), error);
+  return error ? "" : target.string();
+}
+
+// The processes this one started that are still there (or not yet reaped).
+std::set<std::string> children() {
+  std::set<std::string> found;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream in(task.path() / "children");
+    for (std::string pid; in >> pid;) found.insert(pid);
+  }
+  return found;
+}
+
+// Whether any descriptor of this process is `link`.
+bool holds(const std::string& link) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error).string() == link) return true;
+  }
+  return false;
+}
+
+// Runs the stand-in's quiet-exec of itself through `run` on another thread, and lets it exec
+// only once its parent has seen its output end: the stand-in closes its output when told
+// through the FIFO, and execs at the second word, which comes once the run has let go of the
+// output's read end (it reads nothing more then, and waits for the end).
+Result<std::string, ChildFailure> exec_after_the_output_closed(
+    const std::filesystem::path& folder, const std::function<Result<std::string, ChildFailure>(const std::string&)>& run) {
+  const std::filesystem::path fifo = folder / "go";
+  std::filesystem::remove(fifo);
+  EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << errno;
+  const std::set<std::string> before = children();
+  std::optional<Result<std::string, ChildFailure>> result;
+  std::thread runner([&] { result = run("quiet-exec\n" + fifo.string() + "\n" + kProbe.string() + "\nagain"); });
+  // Opens once the stand-in has opened its end: it runs, its output still open.
+  Descriptor go(::open(fifo.c_str(), O_WRONLY));
+  EXPECT_GE(go.get(), 0) << errno;
+  std::string output;
+  for (const std::string& pid : children()) {
+    if (!before.contains(pid)) output = link_of(pid, STDOUT_FILENO);
+  }
+  EXPECT_TRUE(output.starts_with("pipe:")) << output;
+  EXPECT_TRUE(holds(output));
+  EXPECT_EQ(::write(go.get(), "c", 1), 1);
+  while (!output.empty() && holds(output)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(::write(go.get(), "e", 1), 1);
+  runner.join();
+  return std::move(*result);
+}
+
 // An exec is refused as well once the program has closed its output, while its parent waits
-// for its end (or, on a machine too busy for the stand-in's pause, still reads it).
+// for its end.
 TEST_F(ChildSandboxTest, RefusesAnExecAfterTheOutputClosed) {
-  const std::string request = "quiet-exec\n" + kProbe.string() + "\nagain";
-  const Result<std::string, ChildFailure> free_run = unconfined(request);
+  const auto sandbox = ChildSandbox::prepare(kProbe, {temporary_});
+  ASSERT_TRUE(sandbox.ok()) << sandbox.error();
+  const Result<std::string, ChildFailure> free_run = exec_after_the_output_closed(temporary_, unconfined);
   ASSERT_TRUE(free_run.ok()) << describe(free_run);
-  const Result<std::string, ChildFailure> run = confined(request);
+  const Result<std::string, ChildFailure> run = exec_after_the_output_closed(temporary_, [&](const std::string& request) {
+    return run_bounded_child(kProbe, {"page", "1", "800"}, request, pdf_helper_limits(), sandbox.value().get());
+  });
   ASSERT_FALSE(run.ok());
   EXPECT_EQ(run.error().kind, ChildFailure::Kind::Exited) << run.error().what;
   EXPECT_EQ(run.error().exit_status, EPERM);
@@ -219,6 +355,76 @@ TEST(ChildSandboxPrepareTest, FailsForAProgramThatIsNotThere) {
   auto sandbox = ChildSandbox::prepare("/nonexistent/helper", {});
   ASSERT_FALSE(sandbox.ok());
   EXPECT_EQ(sandbox.error(), "open /nonexistent/helper: errno 2");
+}
+
+// Copies `from` to `to` as a new file put in place at once, as an upgrade does.
+void replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  const std::filesystem::path fresh = to.string() + ".new";
+  std::filesystem::copy_file(from, fresh, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::rename(fresh, to);
+}
+
+// A copy of the stand-in that names `loader` as its loader (no longer than the one it names).
+void copy_with_loader(const std::filesystem::path& to, const std::string& loader) {
+  std::ifstream in(kProbe, std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  ElfW(Ehdr) header{};
+  std::memcpy(&header, bytes.data(), sizeof header);
+  for (unsigned i = 0; i < header.e_phnum; ++i) {
+    ElfW(Phdr) segment{};
+    std::memcpy(&segment, bytes.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+    if (segment.p_type != PT_INTERP) continue;
+    ASSERT_LT(loader.size(), segment.p_filesz);
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(segment.p_offset), segment.p_filesz, '\0');
+    std::copy(loader.begin(), loader.end(), bytes.begin() + static_cast<std::ptrdiff_t>(segment.p_offset));
+  }
+  std::ofstream(to, std::ios::binary) << bytes;
+  std::filesystem::permissions(to, std::filesystem::perms::owner_all);
+}
+
+// The files a sandbox lets run are those it saw when prepared: after an upgrade replaced the
+// program's loader, the old sandbox cannot start the program, says so, and knows it is stale.
+TEST(ChildSandboxPrepareTest, ASandboxKnowsWhenItsProgramOrItsLoaderWasReplaced) {
+  std::string pattern = "/tmp/qlXXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path folder = pattern;
+  const auto system_loader = program_interpreter(kProbe);
+  ASSERT_TRUE(system_loader.ok() && system_loader.value().has_value());
+  const std::filesystem::path libraries = std::filesystem::canonical(*system_loader.value()).parent_path();
+  const std::filesystem::path loader = folder / "ld.so";
+  const std::filesystem::path program = folder / "helper";
+  std::filesystem::copy_file(*system_loader.value(), loader);
+  copy_with_loader(program, loader.string());
+  // Where the libraries are, with /usr merged or not.
+  const std::string usr = "/usr";
+  const std::vector<std::filesystem::path> readable = {
+      libraries, libraries.string().starts_with(usr + "/") ? libraries.string().substr(usr.size()) : usr + libraries.string()};
+  // No cap on address space: a child that fails to start runs on in this program's image,
+  // whose sanitizers map more memory as it goes.
+  ChildLimits limits = pdf_helper_limits();
+  limits.address_space_bytes = RLIM_INFINITY;
+  const auto run = [&](const ChildSandbox& sandbox) {
+    return run_bounded_child(program, {}, "context", limits, &sandbox);
+  };
+
+  auto sandbox = ChildSandbox::prepare(program, readable);
+  ASSERT_TRUE(sandbox.ok()) << sandbox.error();
+  EXPECT_TRUE(sandbox.value()->current());
+  EXPECT_TRUE(run(*sandbox.value()).ok()) << describe(run(*sandbox.value()));
+
+  replace_file(*system_loader.value(), loader);
+  EXPECT_FALSE(sandbox.value()->current());
+  const Result<std::string, ChildFailure> stale = run(*sandbox.value());
+  ASSERT_FALSE(stale.ok());
+  EXPECT_EQ(stale.error().kind, ChildFailure::Kind::NotRun);
+  EXPECT_EQ(stale.error().what, "could not start it: execveat: errno 13");
+  auto again = ChildSandbox::prepare(program, readable);
+  ASSERT_TRUE(again.ok()) << again.error();
+  EXPECT_TRUE(run(*again.value()).ok()) << describe(run(*again.value()));
+
+  replace_file(program, folder / "helper");
+  EXPECT_FALSE(again.value()->current());
+  std::filesystem::remove_all(folder);
 }
 
 TEST(ChildSandboxPrepareTest, FindsTheLoaderTheProgramNames) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "linux/pdf_page_bounds.h"
@@ -21,22 +23,28 @@ const std::vector<std::filesystem::path>& pdf_helper_reads() {
   return folders;
 }
 
-// Prepared once per helper file and run; a sandbox that cannot be set up is said once, on
-// standard error, and tried again at the next request.
+constexpr std::string_view kNoSandbox = "no sandbox: ";
+
+// Prepared once per helper file, and again when the helper or its loader was replaced since
+// (an upgrade while the program runs); a sandbox that cannot be set up is said once per
+// run, on standard error, and tried again at the next request.
 Result<std::shared_ptr<const ChildSandbox>, std::string> sandbox_for(const std::filesystem::path& helper) {
   using Answer = Result<std::shared_ptr<const ChildSandbox>, std::string>;
   static std::mutex lock;
   static std::map<std::filesystem::path, std::shared_ptr<const ChildSandbox>> prepared;
   static bool told = false;
   const std::scoped_lock held(lock);
-  if (const auto found = prepared.find(helper); found != prepared.end()) return found->second;
+  if (const auto found = prepared.find(helper); found != prepared.end()) {
+    if (found->second->current()) return found->second;
+    prepared.erase(found);
+  }
   Result<std::unique_ptr<ChildSandbox>, std::string> sandbox = prepare_pdf_helper_sandbox(helper);
   if (!sandbox.ok()) {
     if (!std::exchange(told, true)) {
       std::fprintf(stderr, "%s%s\n", "PDF 页面不予绘制：无法为 PDF 助手建立沙箱：", sandbox.error().c_str());
       std::fflush(stderr);
     }
-    return Answer::failure("no sandbox: " + std::move(sandbox).error());
+    return Answer::failure(std::string(kNoSandbox) + std::move(sandbox).error());
   }
   std::shared_ptr<const ChildSandbox> shared = std::move(sandbox).value();
   prepared.emplace(helper, shared);
@@ -53,6 +61,10 @@ ChildLimits pdf_helper_limits() {
   limits.wall = 15s;
   limits.max_output_bytes = std::size_t{32} << 20;
   return limits;
+}
+
+bool pdf_helper_without_sandbox(const ChildFailure& failure) {
+  return failure.kind == ChildFailure::Kind::NotRun && failure.what.starts_with(kNoSandbox);
 }
 
 std::filesystem::path pdf_helper_beside(const std::filesystem::path& program) {

@@ -33,6 +33,9 @@ Result<std::unique_ptr<ChildSandbox>, std::string> prepare_pdf_helper_sandbox(co
 // as one that ran out of time is; "no sandbox: ..." (not run) when it was not started because
 // its sandbox cannot be set up (said once per run on standard error). `stop` ends the helper
 // early (see run_bounded_child).
+// Whether `failure` is a helper not started for want of a sandbox, which was said already.
+bool pdf_helper_without_sandbox(const ChildFailure& failure);
+
 Result<std::string, ChildFailure> run_pdf_helper(const std::filesystem::path& helper, std::string_view pdf,
                                                  int page, int width, std::stop_token stop = {});
 

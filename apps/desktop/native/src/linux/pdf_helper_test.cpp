@@ -164,7 +164,7 @@ TEST(PdfHelperTest, DrawsNothingWhereItsSandboxCannotBeSetUp) {
 }
 
 // A child that cannot enter its sandbox hands over no exec gate, and the run fails there,
-// with no helper started.
+// with no helper started and the step that failed named.
 TEST(PdfHelperTest, RunsNoHelperThatHandsOverNoExecGate) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::string pdf = pdf_of({"0 0 612 792"});
@@ -175,11 +175,32 @@ TEST(PdfHelperTest, RunsNoHelperThatHandsOverNoExecGate) {
         pretend_the_kernel_lacks(SCMP_SYS(close_range), EINVAL, std::nullopt);
         const auto listed = run_pdf_helper(kHelper, pdf, 0, 0);
         std::exit(!listed.ok() && listed.error().kind == ChildFailure::Kind::NotRun &&
-                          listed.error().what == "the child handed over no exec gate"
+                          listed.error().what == "could not start it: close_range: errno 22"
                       ? 0
                       : 1);
       },
       ::testing::ExitedWithCode(0), "^$");
+}
+
+// A helper replaced while the program runs (an upgrade) is the one that runs next, in a
+// sandbox prepared for it: the one prepared before would still run the old file.
+TEST(PdfHelperTest, AReplacedHelperRunsInASandboxPreparedAfresh) {
+  std::string pattern = "/tmp/quillory-helper-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path helper = std::filesystem::path(pattern) / std::string(kPdfHelperName);
+  const auto put = [&](const std::filesystem::path& from) {
+    std::filesystem::copy_file(from, helper.string() + ".new");
+    std::filesystem::rename(helper.string() + ".new", helper);
+  };
+  put(QUILLORY_SANDBOX_PROBE_PROGRAM);
+  const auto probed = run_pdf_helper(helper, "context", 1, 800);
+  ASSERT_TRUE(probed.ok()) << probed.error().what;
+  EXPECT_TRUE(probed.value().starts_with("environment 0")) << probed.value();
+  put(kHelper);
+  const auto listed = run_pdf_helper(helper, pdf_of({"0 0 612 792"}), 0, 0);
+  ASSERT_TRUE(listed.ok()) << listed.error().what;
+  EXPECT_EQ(listed.value(), R"({"pages":[{"width":612,"height":792}]})");
+  std::filesystem::remove_all(pattern);
 }
 
 // The columns between the leftmost and the rightmost that hold ink (a pixel darker than

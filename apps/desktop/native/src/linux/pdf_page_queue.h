@@ -7,10 +7,14 @@
 // before it starts, unanswered. A running helper is stopped only once no one waits for any
 // page of its document (stop_unwanted): a document still looked at keeps its helpers to
 // their end, so a page that runs into a limit is found out, while one no longer looked at
-// holds no slot from what the person opens next. A document one of whose pages ran into a helper's limits
-// is failed for the rest of the run, keyed by its content: its waiting and later jobs are
-// answered with a failure at once, and no helper is started for them, so one crafted file
-// costs at most one helper's limits per slot, however often its pages are asked for.
+// holds no slot from what the person opens next. A page that runs into a helper's limits
+// while another helper ran beside it (for part of its run or all of it) may only have been
+// slowed by that one: it is drawn once more alone, first of everything waiting, while no other
+// helper starts, as long as its document is looked at (like a running page, so that a page
+// that runs into a limit is found out). A document one of whose pages ran into the limits alone is failed for the
+// rest of the run, keyed by its content: its waiting and later jobs are answered with a
+// failure at once, and no helper is started for them, so one crafted file costs at most one
+// helper's limits per slot and one more alone, however often its pages are asked for.
 //
 // Not thread-safe: every call, and every `wanted`, `answer` and `finish`, happens on one
 // thread (the window's). The helpers run elsewhere, as `Draw` arranges.
@@ -67,20 +71,32 @@ class PdfPageQueue {
   void stop_unwanted();
 
   bool failed(const std::string& document) const { return failed_.contains(document); }
-  std::size_t waiting() const { return waiting_.size(); }
+  std::size_t waiting() const { return waiting_.size() + alone_.size(); }
   std::size_t running() const;
 
  private:
   void finished(std::size_t slot, PdfPageDrawn drawn);
-  // Drops the jobs no one waits for and starts the newest of the rest on the free slots.
+  // The documents some job is still wanted for, waiting, to draw alone or running.
+  std::set<std::string> looked_at() const;
+  // Drops the waiting jobs no one waits for and the pages to draw alone whose document no
+  // one looks at; answers the documents still looked at.
+  std::set<std::string> drop_unwanted();
+  // Drops the jobs no one waits for and starts the newest of the rest on the free slots, or
+  // the oldest page to draw alone once every slot is free.
   void pump();
+  void start(std::size_t slot, PdfPageJob job, bool alone);
 
   Draw draw_;
   // Oldest first; a running job stays in its slot until its helper has ended.
   std::vector<PdfPageJob> waiting_;
+  // Pages to draw once more alone, oldest first: they start before anything in waiting_,
+  // each when no other helper runs.
+  std::vector<PdfPageJob> alone_;
   struct Slot {
     std::optional<PdfPageJob> job;
     std::stop_source stop;
+    bool beside_another = false;  // another helper ran during some of its run
+    bool alone = false;           // it runs alone: nothing starts beside it
   };
   std::vector<Slot> slots_;
   std::set<std::string> failed_;

@@ -131,20 +131,25 @@ TEST(PdfPageQueueTest, ADocumentOverALimitFailsAtOnceForTheRestOfTheRun) {
   b.finish(0, PdfPageDrawn{std::nullopt, false});
   EXPECT_FALSE(b.queue.failed("bomb"));
   EXPECT_EQ(b.started_names(), (Names{"bomb1", "bomb2", "plain1"}));
-  // A page over a limit fails the document: its waiting pages answer at once, no helper.
+  // Over a limit beside another helper: drawn once more alone, once the other has ended.
   b.finish(1, PdfPageDrawn{std::nullopt, true});
+  EXPECT_FALSE(b.queue.failed("bomb"));
+  b.finish(0, "png");
+  EXPECT_EQ(b.started_names(), (Names{"bomb1", "bomb2", "plain1", "bomb2"}));
+  EXPECT_EQ(b.queue.running(), 1u);  // alone: nothing starts beside it
+  // Over a limit alone: the document fails, its waiting pages answer at once, no helper.
+  b.finish(0, PdfPageDrawn{std::nullopt, true});
   EXPECT_TRUE(b.queue.failed("bomb"));
-  EXPECT_EQ(b.answers, (Names{"bomb1=failed", "bomb2=failed", "bomb3=failed", "bomb4=failed"}));
+  EXPECT_EQ(b.answers, (Names{"bomb1=failed", "plain1=png", "bomb2=failed", "bomb3=failed", "bomb4=failed"}));
   EXPECT_EQ(b.queue.waiting(), 0u);
-  EXPECT_EQ(b.queue.running(), 1u);
+  EXPECT_EQ(b.queue.running(), 0u);
   // Asked again, later: answered within the call.
   b.submit("bomb", 1);
   b.submit("bomb", 0);
   EXPECT_EQ(b.answers.back(), "bomb0=failed");
-  EXPECT_EQ(b.answers.size(), 6u);
-  b.finish(0, "png");
+  EXPECT_EQ(b.answers.size(), 7u);
   b.submit("plain", 2);
-  EXPECT_EQ(b.started_names(), (Names{"bomb1", "bomb2", "plain1", "plain2"}));
+  EXPECT_EQ(b.started_names(), (Names{"bomb1", "bomb2", "plain1", "bomb2", "plain2"}));
   // Another document's page keeps its answer when the document fails beside it.
   b.finish(0, "png");
   b.submit("other", 1);
@@ -152,8 +157,82 @@ TEST(PdfPageQueueTest, ADocumentOverALimitFailsAtOnceForTheRestOfTheRun) {
   b.finish(1, PdfPageDrawn{std::nullopt, true});
   b.finish(0, "png1");
   EXPECT_EQ(b.answers.back(), "other1=png1");
+  b.finish(0, PdfPageDrawn{std::nullopt, true});
   EXPECT_TRUE(b.queue.failed("other"));
   EXPECT_FALSE(b.queue.failed("plain"));
+}
+
+// A heavy page may run into a limit only because another helper shared the machine with it:
+// it is drawn once more alone, and only a page over a limit alone fails its document.
+TEST(PdfPageQueueTest, APageOverALimitBesideAnotherIsDrawnOnceMoreAloneBeforeItsDocumentFails) {
+  struct Case {
+    std::string name;
+    bool over_alone;  // whether the pages run into the limit alone as well
+    Names started;
+    Names answers;
+    bool failed;
+  };
+  const Case cases[] = {
+      // Heavy but legal: each page draws alone, and the document keeps being drawn two at once.
+      {"heavy", false, {"h1", "h2", "h2", "h1", "h4", "h3"}, {"h2=png", "h1=png", "h4=png", "h3=png"}, false},
+      // Too heavy even alone: the first page over the limit alone fails the document; the
+      // other waiting to be drawn alone never starts.
+      {"bomb", true, {"h1", "h2", "h2"}, {"h2=failed", "h1=failed", "h3=failed", "h4=failed"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bench b;
+    for (int page = 1; page <= 4; ++page) b.submit("h", page);
+    // Both over the limit while both ran; the second one's slot frees first.
+    b.finish(1, PdfPageDrawn{std::nullopt, true});
+    EXPECT_FALSE(b.queue.failed("h"));
+    EXPECT_EQ(b.started_names(), (Names{"h1", "h2"}));  // nothing starts beside a page to draw alone
+    b.finish(0, PdfPageDrawn{std::nullopt, true});
+    EXPECT_FALSE(b.queue.failed("h"));
+    EXPECT_EQ(b.queue.running(), 1u);
+    EXPECT_EQ(b.started.back().slot, 0u);
+    b.finish(0, c.over_alone ? PdfPageDrawn{std::nullopt, true} : PdfPageDrawn{"png", false});
+    if (!c.over_alone) {
+      EXPECT_EQ(b.queue.running(), 1u);  // the other one, alone as well
+      b.finish(0, "png");
+      EXPECT_EQ(b.queue.running(), 2u);  // then two at once again
+      b.finish(0, "png");
+      b.finish(1, "png");
+    }
+    EXPECT_EQ(b.started_names(), c.started);
+    EXPECT_EQ(b.answers, c.answers);
+    EXPECT_EQ(b.queue.failed("h"), c.failed);
+    EXPECT_EQ(b.queue.running() + b.queue.waiting(), 0u);
+  }
+}
+
+// A page to draw alone is drawn while its document is looked at, though its own asker has
+// gone (scrolled past), so that a page over a limit is found out; once no one looks at the
+// document it is dropped like any job: it neither starts nor fails its document, and what
+// waits behind it starts.
+TEST(PdfPageQueueTest, APageToDrawAloneIsDrawnWhileItsDocumentIsLookedAt) {
+  Bench b;
+  b.submit("h", 1);
+  b.submit("h", 2);
+  b.submit("h", 3);
+  b.finish(0, PdfPageDrawn{std::nullopt, true});
+  b.gone["h1"] = true;  // scrolled on to page 3
+  b.finish(1, "png2");
+  EXPECT_EQ(b.started_names(), (Names{"h1", "h2", "h1"}));
+  b.finish(0, PdfPageDrawn{std::nullopt, true});
+  EXPECT_TRUE(b.queue.failed("h"));
+  EXPECT_EQ(b.answers, (Names{"h2=png2", "h3=failed"}));
+
+  Bench c;
+  c.submit("h", 1);
+  c.submit("h", 2);
+  c.submit("plain", 1);
+  c.finish(0, PdfPageDrawn{std::nullopt, true});
+  c.gone["h1"] = true;  // the preview closed, another document opened
+  c.finish(1, "png2");
+  EXPECT_EQ(c.started_names(), (Names{"h1", "h2", "plain1"}));
+  EXPECT_FALSE(c.queue.failed("h"));
+  EXPECT_EQ(c.answers, (Names{"h2=png2"}));
 }
 
 TEST(PdfPageQueueTest, AHelperThatEndsAtOnceStartsNoSlotTwice) {
@@ -161,10 +240,11 @@ TEST(PdfPageQueueTest, AHelperThatEndsAtOnceStartsNoSlotTwice) {
   std::vector<std::size_t> busy(2, 0);
   PdfPageQueue* self = nullptr;
   PdfPageQueue queue(2, [&](std::size_t slot, const PdfPageJob& job, std::stop_token, PdfPageQueue::Finish finish) {
-    EXPECT_EQ(busy[slot]++, 0u);
+    EXPECT_EQ(busy[slot]++, 0u) << "slot " << slot << " started again from within its own draw";
     const bool over = job.page == 2;
-    busy[slot]--;
+    // Still inside this slot's draw: whatever the finish starts must not start here.
     finish(PdfPageDrawn{"p" + std::to_string(job.page), over});
+    busy[slot]--;
   });
   self = &queue;
   for (int page = 1; page <= 4; ++page) {

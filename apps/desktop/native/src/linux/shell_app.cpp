@@ -108,13 +108,15 @@ void answer_on_main_thread(const SharedDone<Answer>& done, std::optional<Answer>
 }
 
 constexpr std::string_view kPdfFailed = "PDF 页面绘制失败：";
-// One line per helper run that hit a limit: the document is not drawn again in this run.
+// One line per helper run that hit a limit: a page that hit it beside another helper is drawn
+// once more alone; one that hit it alone fails its document for the run.
 constexpr std::string_view kPdfOverLimit = "PDF 页面超出限制：";
 
 // While helpers run, the queue looks every so often for documents no one looks at any more
 // (the preview closed, another document opened) and stops their helpers, so that what the
-// person opens next does not wait for them.
-constexpr guint kPdfWatchMs = 200;
+// person opens next does not wait for them: a stop ends a helper at once, so one is gone
+// within this and a little more after its last asker.
+constexpr guint kPdfWatchMs = 25;
 
 gboolean watch_pdf_helpers(gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
@@ -136,11 +138,17 @@ void draw_on_slot(Shell& shell, std::size_t slot, const PdfPageJob& job, std::st
         PdfPageDrawn outcome;
         if (drawn.ok()) {
           outcome.answer = std::move(drawn).value();
-        } else if (drawn.error().kind != ChildFailure::Kind::Cancelled) {
+        } else if (drawn.error().kind != ChildFailure::Kind::Cancelled && !pdf_helper_without_sandbox(drawn.error())) {
           outcome.over_limit = drawn.error().over_limit();
           const std::string_view prefix = outcome.over_limit ? kPdfOverLimit : kPdfFailed;
-          std::fprintf(stderr, "%.*s%s %d: %s\n", static_cast<int>(prefix.size()), prefix.data(), key.c_str(), page,
-                       drawn.error().what.c_str());
+          // A limit's line names the limits, so that what reads the log need not know them.
+          const ChildLimits limits = pdf_helper_limits();
+          const std::string named = outcome.over_limit ? " (limits: " + std::to_string(limits.cpu.count()) +
+                                                             " s of CPU, " + std::to_string(limits.wall.count() / 1000) +
+                                                             " s in all)"
+                                                       : "";
+          std::fprintf(stderr, "%.*s%s %d: %s%s\n", static_cast<int>(prefix.size()), prefix.data(), key.c_str(), page,
+                       drawn.error().what.c_str(), named.c_str());
         }
         post_to_main_thread([shared_finish, outcome = std::move(outcome)]() mutable { (*shared_finish)(std::move(outcome)); });
       });

@@ -14,11 +14,28 @@
 //   exec <program> <arg>...    run the program with those arguments (execv)
 //   execat <program> <arg>...  the same through execveat (descriptor 3 and AT_EMPTY_PATH,
 //                              which a path passes over)
-//   quiet-exec <program> <arg>...  close standard output, wait a fifth of a second (its
-//                              parent has most likely seen the output end by then), then
-//                              the same as exec; exits with the errno of the refusal
+//   quiet-exec <fifo> <program> <arg>...  open the FIFO and read a byte from it, close
+//                          standard output, read another byte, then the same as exec: the
+//                          test says when; exits with the errno of the refusal
 //   fork                   leave a process behind that sleeps, closed off from the output
+//   thread                 start a thread and wait for it
 //   signal <pid>           kill(<pid>, 0): whether it may signal that process
+//   owner <pid>            make <pid> the owner of its output, which gets its I/O signals
+//   owner-ex <pid>         the same through F_SETOWN_EX
+//   io-signal              choose the signal its output's owner gets (F_SETSIG)
+//   renice user|group <id> lower the priority of every process of user <id>, or of process
+//                          group <id> (0: its own); a user with no process counts too (the
+//                          kernel looked for them)
+//   ionice user|group <id> the same for their I/O priority
+//   keep-running           clear the signal that ends it with its parent (PR_SET_PDEATHSIG)
+//   chmod <path>           take every permission off the file
+//   chown <path>           give the file to its owner again
+//   touch <path>           set the file's times to 1970
+//   setxattr <path>        set the extended attribute user.quillory
+//   getxattr <path>        read it
+//   removexattr <path>     remove it
+//   setxattrat <path>      set user.quillory through setxattrat, newer than this build's
+//                          libseccomp, which has no name for it
 //   limit                  raise its own hard limit on address space
 //   context                print what it was started with (nothing tried)
 //
@@ -29,17 +46,20 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +69,8 @@
 extern char** environ;
 
 namespace {
+
+constexpr const char* kAttribute = "user.quillory";
 
 int refused() {
   std::printf("refused %d\n", errno);
@@ -168,11 +190,65 @@ int main(int count, char** arguments) {
     return refused();
   }
   if (what == "quiet-exec") {
-    std::vector<char*> argv = argv_of(words, 1);
+    std::vector<char*> argv = argv_of(words, 2);
+    const int go = ::open(argument, O_RDONLY);
+    char byte = 0;
+    if (go < 0 || ::read(go, &byte, 1) != 1) return 3;
     ::close(STDOUT_FILENO);
-    ::usleep(200'000);
-    ::execv(argument, argv.data());
+    if (::read(go, &byte, 1) != 1) return 3;
+    ::execv(words[2].c_str(), argv.data());
     return errno;
+  }
+  if (what == "thread") {
+    pthread_t thread{};
+    const int started = ::pthread_create(&thread, nullptr, [](void*) -> void* { return nullptr; }, nullptr);
+    if (started != 0) {
+      errno = started;
+      return refused();
+    }
+    ::pthread_join(thread, nullptr);
+    return escaped();
+  }
+  if (what == "owner") return ::fcntl(STDOUT_FILENO, F_SETOWN, std::atoi(argument)) == 0 ? escaped() : refused();
+  if (what == "owner-ex") {
+    const f_owner_ex owner{F_OWNER_PID, std::atoi(argument)};
+    return ::fcntl(STDOUT_FILENO, F_SETOWN_EX, &owner) == 0 ? escaped() : refused();
+  }
+  if (what == "io-signal") return ::fcntl(STDOUT_FILENO, F_SETSIG, SIGUSR1) == 0 ? escaped() : refused();
+  if ((what == "renice" || what == "ionice") && words.size() == 3) {
+    const bool user = words[1] == "user";
+    const auto who = static_cast<id_t>(std::strtoul(words[2].c_str(), nullptr, 10));
+    constexpr int kIoprioWhoPgrp = 2;
+    constexpr int kIoprioWhoUser = 3;
+    constexpr int kIoprioIdle = 3 << 13;
+    const long changed = what == "renice" ? ::setpriority(user ? PRIO_USER : PRIO_PGRP, who, 19)
+                                          : ::syscall(SYS_ioprio_set, user ? kIoprioWhoUser : kIoprioWhoPgrp, who, kIoprioIdle);
+    if (changed == 0) return escaped();
+    return errno == ESRCH ? escaped("no process of that user") : refused();
+  }
+  if (what == "keep-running") return ::prctl(PR_SET_PDEATHSIG, 0, 0, 0, 0) == 0 ? escaped() : refused();
+  if (what == "chmod") return ::chmod(argument, 0) == 0 ? escaped() : refused();
+  if (what == "chown") return ::chown(argument, ::getuid(), ::getgid()) == 0 ? escaped() : refused();
+  if (what == "touch") {
+    const timespec times[2] = {{0, 0}, {0, 0}};
+    return ::utimensat(AT_FDCWD, argument, times, 0) == 0 ? escaped() : refused();
+  }
+  if (what == "setxattr") return ::setxattr(argument, kAttribute, "escaped", 7, 0) == 0 ? escaped() : refused();
+  if (what == "getxattr") {
+    const ssize_t got = ::getxattr(argument, kAttribute, buffer, sizeof buffer);
+    return got < 0 ? refused() : escaped(std::string(buffer, static_cast<size_t>(got)));
+  }
+  if (what == "removexattr") return ::removexattr(argument, kAttribute) == 0 ? escaped() : refused();
+  if (what == "setxattrat") {
+    // The kernel's struct xattr_args.
+    struct {
+      std::uint64_t value;
+      std::uint32_t size;
+      std::uint32_t flags;
+    } attribute{reinterpret_cast<std::uintptr_t>("escaped"), 7, 0};
+    constexpr long kSetxattrat = 463;
+    return ::syscall(kSetxattrat, AT_FDCWD, argument, 0, kAttribute, &attribute, sizeof attribute) == 0 ? escaped()
+                                                                                                           : refused();
   }
   if (what == "fork") {
     const pid_t child = ::fork();
