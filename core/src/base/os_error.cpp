@@ -32,4 +32,11 @@ std::string os_error_text(int errnum) {
   return out;
 }
 
+std::string os_error_text(std::string_view call, int errnum) {
+  std::string out(call);
+  out += ": ";
+  out += os_error_text(errnum);
+  return out;
+}
+
 }  // namespace quillory

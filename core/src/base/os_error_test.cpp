@@ -12,6 +12,10 @@ TEST(OsErrorTest, SystemTextFollowedByTheNumber) {
   EXPECT_EQ(os_error_text(EACCES), "Permission denied (os error 13)");
 }
 
+TEST(OsErrorTest, TheFailedCallComesFirst) {
+  EXPECT_EQ(os_error_text("open /x", ENOENT), "open /x: No such file or directory (os error 2)");
+}
+
 TEST(OsErrorTest, UnknownNumbersStillEndWithTheNumber) {
   const std::string text = os_error_text(99999);
   EXPECT_FALSE(text.empty());

@@ -19,8 +19,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/file_descriptor.h"
+#include "base/os_error.h"
 #include "linux/child_sandbox.h"
-#include "linux/descriptor.h"
 #include "linux/exec_gate.h"
 
 namespace quillory {
@@ -36,38 +37,31 @@ ChildFailure cancelled() { return {ChildFailure::Kind::Cancelled, "cancelled"}; 
 // How often a child whose output is closed is looked in on until it ends.
 constexpr int kEndCheckMs = 2;
 
-std::string errno_text(std::string_view what) { return std::string(what) + ": errno " + std::to_string(errno); }
-
 // The input in an in-memory file, read from its start, sealed so no one writes it again.
-Result<int, std::string> input_file(std::string_view input) {
-  const int fd = ::memfd_create("quillory-child-input", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-  if (fd < 0) return errno_text("memfd_create");
+Result<FileDescriptor, std::string> input_file(std::string_view input) {
+  FileDescriptor fd(::memfd_create("quillory-child-input", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  if (!fd.valid()) return os_error_text("memfd_create", errno);
   size_t written = 0;
   while (written < input.size()) {
-    const ssize_t n = ::write(fd, input.data() + written, input.size() - written);
+    const ssize_t n = ::write(fd.get(), input.data() + written, input.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      return errno_text("write");
-    }
+    if (n <= 0) return os_error_text("write", errno);
     written += static_cast<size_t>(n);
   }
-  if (::lseek(fd, 0, SEEK_SET) != 0 ||
-      ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
-    const std::string error = errno_text("seal");
-    ::close(fd);
-    return error;
+  if (::lseek(fd.get(), 0, SEEK_SET) != 0 ||
+      ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+    return os_error_text("seal", errno);
   }
   return fd;
 }
 
 // A child that cannot start its program says why on its start-error pipe, before it exits:
-// the step and its errno, as "<step>: errno <n>". Async-signal-safe.
+// the step, a NUL and its errno in digits; the parent words it. Async-signal-safe.
 [[noreturn]] void fail_start(int start_error, const char* step, int error, int status) {
   char text[160];
   size_t length = 0;
   for (const char* c = step; *c != '\0' && length < 100; ++c) text[length++] = *c;
-  for (const char* c = ": errno "; *c != '\0'; ++c) text[length++] = *c;
+  text[length++] = '\0';
   char digits[12];
   size_t count = 0;
   unsigned value = static_cast<unsigned>(error);
@@ -118,7 +112,16 @@ std::optional<std::string> start_failure(int start_error) {
     got = ::read(start_error, text, sizeof text);
   } while (got < 0 && errno == EINTR);
   if (got <= 0) return std::nullopt;
-  return "could not start it: " + std::string(text, static_cast<size_t>(got));
+  const std::string_view said(text, static_cast<size_t>(got));
+  const size_t split = said.find('\0');
+  int error = 0;
+  if (split != std::string_view::npos) {
+    for (const char digit : said.substr(split + 1)) {
+      if (digit < '0' || digit > '9' || error > 100000) break;
+      error = error * 10 + (digit - '0');
+    }
+  }
+  return "could not start it: " + os_error_text(said.substr(0, split), error);
 }
 
 // The child and whatever it left in its group (the child itself too, should it have left it).
@@ -161,7 +164,7 @@ class RunWatch {
       pollfd watched[3] = {{fd, POLLIN, 0}, {gate_ != nullptr ? gate_->fd() : -1, POLLIN, 0}, {woken_.get(), POLLIN, 0}};
       const int ready = ::poll(watched, 3, timeout);
       if (ready < 0 && errno == EINTR) continue;
-      if (ready < 0) return not_run(errno_text("poll"));
+      if (ready < 0) return not_run(os_error_text("poll", errno));
       if ((watched[1].revents & POLLIN) != 0) {
         if (Result<Unit, std::string> answered = gate_->answer(); !answered.ok()) {
           return not_run(std::move(answered).error());
@@ -187,7 +190,7 @@ class RunWatch {
 
   Clock::time_point deadline_;
   std::stop_token stop_;
-  Descriptor woken_;
+  FileDescriptor woken_;
   std::stop_callback<Wake> wake_;
   ExecGate* gate_ = nullptr;
 };
@@ -198,21 +201,21 @@ Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path&
                                                    const std::vector<std::string>& arguments,
                                                    std::string_view input, const ChildLimits& limits,
                                                    const ChildSandbox* sandbox, std::stop_token stop) {
-  Result<int, std::string> input_fd = input_file(input);
+  Result<FileDescriptor, std::string> input_fd = input_file(input);
   if (!input_fd.ok()) return not_run(std::move(input_fd).error());
-  Descriptor input_owner(input_fd.value());
+  FileDescriptor input_owner = std::move(input_fd).value();
   int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return not_run(errno_text("pipe2"));
-  Descriptor read_end(pipe_fds[0]);
-  Descriptor write_end(pipe_fds[1]);
-  Descriptor null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-  if (null.get() < 0) return not_run(errno_text("open /dev/null"));
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return not_run(os_error_text("pipe2", errno));
+  FileDescriptor read_end(pipe_fds[0]);
+  FileDescriptor write_end(pipe_fds[1]);
+  FileDescriptor null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+  if (null.get() < 0) return not_run(os_error_text("open /dev/null", errno));
   // Closed at the child's exec: read once the child has ended, it holds why the child never
   // got as far (and never blocks, though another run's child may hold it until its exec).
   int start_error_fds[2];
-  if (::pipe2(start_error_fds, O_CLOEXEC | O_NONBLOCK) != 0) return not_run(errno_text("pipe2"));
-  Descriptor start_error(start_error_fds[0]);
-  Descriptor start_error_for_child(start_error_fds[1]);
+  if (::pipe2(start_error_fds, O_CLOEXEC | O_NONBLOCK) != 0) return not_run(os_error_text("pipe2", errno));
+  FileDescriptor start_error(start_error_fds[0]);
+  FileDescriptor start_error_for_child(start_error_fds[1]);
 
   // Everything the child needs is made before the fork.
   const std::string program_text = program.string();
@@ -226,14 +229,14 @@ Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path&
   // A sandboxed child hands its exec gate over this socket pair: the parent's end, the child's.
   int channel_fds[2] = {-1, -1};
   if (sandbox != nullptr && ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, channel_fds) != 0) {
-    return not_run(errno_text("socketpair"));
+    return not_run(os_error_text("socketpair", errno));
   }
-  Descriptor gate_channel(channel_fds[0]);
-  Descriptor gate_channel_for_child(channel_fds[1]);
+  FileDescriptor gate_channel(channel_fds[0]);
+  FileDescriptor gate_channel_for_child(channel_fds[1]);
 
   const Clock::time_point deadline = Clock::now() + limits.wall;
   const pid_t pid = ::fork();
-  if (pid < 0) return not_run(errno_text("fork"));
+  if (pid < 0) return not_run(os_error_text("fork", errno));
   if (pid == 0) {
     become_child(program_text.c_str(), argv.data(), input_owner.get(), write_end.get(), null.get(), limits, sandbox,
                  gate_channel_for_child.get(), start_error_for_child.get());
@@ -275,7 +278,7 @@ Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path&
     }
     const ssize_t n = ::read(read_end.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return end_run(not_run(errno_text("read")));
+    if (n < 0) return end_run(not_run(os_error_text("read", errno)));
     if (n == 0) {
       // Nothing more comes, whatever the child does.
       read_end.reset();
@@ -294,7 +297,7 @@ Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path&
     siginfo_t ended{};
     const int seen = ::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT);
     if (seen == 0 && ended.si_pid == pid) break;
-    if (seen < 0 && errno != EINTR) return end_run(not_run(errno_text("waitid")));
+    if (seen < 0 && errno != EINTR) return end_run(not_run(os_error_text("waitid", errno)));
     if (Result<bool, ChildFailure> waited = watch.wait(-1, kEndCheckMs); !waited.ok()) {
       return end_run(std::move(waited).error());
     }

@@ -115,7 +115,7 @@ TEST(BoundedChildTest, ACrashOrAFailureIsAFailure) {
   // A program that could not be started is told apart, with why.
   auto missing = run_bounded_child("/nonexistent/helper", {}, "", {});
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error().what, "could not start it: execv: errno 2");
+  EXPECT_EQ(missing.error().what, "could not start it: execv: No such file or directory (os error 2)");
   EXPECT_EQ(missing.error().kind, Kind::NotRun);
 }
 

@@ -24,17 +24,14 @@
 #include <system_error>
 #include <utility>
 
-#include "linux/descriptor.h"
+#include "base/file_descriptor.h"
+#include "base/os_error.h"
 #include "linux/exec_gate.h"
 
 namespace quillory {
 namespace {
 
 using Failure = Result<std::unique_ptr<ChildSandbox>, std::string>;
-
-std::string errno_text(std::string_view what, int error = errno) {
-  return std::string(what) + ": errno " + std::to_string(error);
-}
 
 // Landlock's interface as of its ABI 7, spelled out here because the C library's headers
 // may be older than the kernel the program runs on.
@@ -78,7 +75,7 @@ std::uint64_t file_system_rights(long abi) {
 Result<Unit, std::string> allow(int ruleset, int fd, std::uint64_t rights) {
   const PathBeneathAttr rule{rights, fd};
   if (::syscall(SYS_landlock_add_rule, ruleset, kRulePathBeneath, &rule, 0U) != 0) {
-    return Result<Unit, std::string>::failure(errno_text("landlock_add_rule"));
+    return Result<Unit, std::string>::failure(os_error_text("landlock_add_rule", errno));
   }
   return Unit{};
 }
@@ -86,7 +83,7 @@ Result<Unit, std::string> allow(int ruleset, int fd, std::uint64_t rights) {
 // Reading beneath `path` (a folder) or of it (a file); a path that is not there grants
 // nothing.
 Result<Unit, std::string> allow_reading(int ruleset, const std::filesystem::path& path) {
-  Descriptor fd(::open(path.c_str(), O_PATH | O_CLOEXEC));
+  FileDescriptor fd(::open(path.c_str(), O_PATH | O_CLOEXEC));
   struct stat status {};
   if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) return Unit{};
   if (S_ISDIR(status.st_mode)) return allow(ruleset, fd.get(), kReadFile | kReadDir);
@@ -193,7 +190,7 @@ class FilterBuilder {
     if (number < 0) return;
     const int added = seccomp_rule_add_array(context_, action, number, static_cast<unsigned>(comparisons.size()),
                                              comparisons.empty() ? nullptr : comparisons.data());
-    if (added != 0) error_ = errno_text(std::string("seccomp_rule_add ") + name, -added);
+    if (added != 0) error_ = os_error_text(std::string("seccomp_rule_add ") + name, -added);
   }
 
   Result<std::vector<sock_filter>, std::string> build();
@@ -209,12 +206,12 @@ Result<std::vector<sock_filter>, std::string> FilterBuilder::build() {
   if (!error_.empty()) return Built::failure(error_);
   // A call made through another architecture's entry (int 0x80, x32) ends the process.
   if (const int set = seccomp_attr_set(context_, SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_KILL_PROCESS); set != 0) {
-    return Built::failure(errno_text("seccomp_attr_set", -set));
+    return Built::failure(os_error_text("seccomp_attr_set", -set));
   }
-  Descriptor out(::memfd_create("quillory-seccomp-filter", MFD_CLOEXEC));
-  if (out.get() < 0) return Built::failure(errno_text("memfd_create"));
+  FileDescriptor out(::memfd_create("quillory-seccomp-filter", MFD_CLOEXEC));
+  if (out.get() < 0) return Built::failure(os_error_text("memfd_create", errno));
   if (const int exported = seccomp_export_bpf(context_, out.get()); exported != 0) {
-    return Built::failure(errno_text("seccomp_export_bpf", -exported));
+    return Built::failure(os_error_text("seccomp_export_bpf", -exported));
   }
   const off_t size = ::lseek(out.get(), 0, SEEK_END);
   if (size <= 0 || size % static_cast<off_t>(sizeof(sock_filter)) != 0 ||
@@ -223,7 +220,7 @@ Result<std::vector<sock_filter>, std::string> FilterBuilder::build() {
   }
   std::vector<sock_filter> program(static_cast<size_t>(size) / sizeof(sock_filter));
   if (::pread(out.get(), program.data(), static_cast<size_t>(size), 0) != size) {
-    return Built::failure(errno_text("pread"));
+    return Built::failure(os_error_text("pread", errno));
   }
   return program;
 }
@@ -286,8 +283,11 @@ bool drop_capabilities() {
 
 Result<std::optional<std::filesystem::path>, std::string> program_interpreter(const std::filesystem::path& program) {
   using Answer = Result<std::optional<std::filesystem::path>, std::string>;
-  Descriptor fd(::open(program.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return Answer::failure(errno_text("open " + program.string()));
+  FileDescriptor fd(::open(program.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    const int error = errno;
+    return Answer::failure(os_error_text("open " + program.string(), error));
+  }
   ElfW(Ehdr) header{};
   if (!read_at(fd.get(), &header, sizeof header, 0) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
       header.e_phentsize != sizeof(ElfW(Phdr))) {
@@ -317,7 +317,7 @@ Result<std::unique_ptr<ChildSandbox>, std::string> ChildSandbox::prepare(
   if (abi < 1) {
     return Failure::failure(errno == ENOSYS      ? "the kernel has no Landlock"
                             : errno == EOPNOTSUPP ? "Landlock is turned off in the kernel"
-                                                  : errno_text("landlock_create_ruleset"));
+                                                  : os_error_text("landlock_create_ruleset", errno));
   }
   if (!seccomp_filters_available()) return Failure::failure("the kernel has no seccomp filters");
   if (Result<Unit, std::string> gate = exec_gate_support(); !gate.ok()) {
@@ -325,10 +325,11 @@ Result<std::unique_ptr<ChildSandbox>, std::string> ChildSandbox::prepare(
   }
 
   std::unique_ptr<ChildSandbox> sandbox(new ChildSandbox());
-  sandbox->program_fd_ = ::open(program.c_str(), O_PATH | O_CLOEXEC);
+  sandbox->program_fd_.reset(::open(program.c_str(), O_PATH | O_CLOEXEC));
   struct stat status {};
-  if (sandbox->program_fd_ < 0 || ::fstat(sandbox->program_fd_, &status) != 0) {
-    return Failure::failure(errno_text("open " + program.string()));
+  if (!sandbox->program_fd_.valid() || ::fstat(sandbox->program_fd_.get(), &status) != 0) {
+    const int error = errno;
+    return Failure::failure(os_error_text("open " + program.string(), error));
   }
   if (!S_ISREG(status.st_mode)) return Failure::failure(program.string() + " is not a file");
   sandbox->prepared_files_.push_back({program, status.st_dev, status.st_ino});
@@ -340,21 +341,22 @@ Result<std::unique_ptr<ChildSandbox>, std::string> ChildSandbox::prepare(
       abi >= 4 ? landlock::kBindTcp | landlock::kConnectTcp : 0,
       abi >= 6 ? landlock::kScopeAbstractUnixSocket | landlock::kScopeSignal : 0,
   };
-  sandbox->ruleset_fd_ = static_cast<int>(::syscall(SYS_landlock_create_ruleset, &handled, sizeof handled, 0U));
-  if (sandbox->ruleset_fd_ < 0) return Failure::failure(errno_text("landlock_create_ruleset"));
-  const int ruleset = sandbox->ruleset_fd_;
+  sandbox->ruleset_fd_.reset(static_cast<int>(::syscall(SYS_landlock_create_ruleset, &handled, sizeof handled, 0U)));
+  if (!sandbox->ruleset_fd_.valid()) return Failure::failure(os_error_text("landlock_create_ruleset", errno));
+  const int ruleset = sandbox->ruleset_fd_.get();
   constexpr std::uint64_t kRun = landlock::kReadFile | landlock::kExecute;
-  if (auto ruled = landlock::allow(ruleset, sandbox->program_fd_, kRun); !ruled.ok()) {
+  if (auto ruled = landlock::allow(ruleset, sandbox->program_fd_.get(), kRun); !ruled.ok()) {
     return Failure::failure(std::move(ruled).error());
   }
   std::vector<std::filesystem::path> reading = readable;
   reading.emplace_back("/etc/ld.so.cache");
   if (interpreter.value()) {
     // The kernel opens the loader to run it, so it needs the right to run too.
-    Descriptor loader(::open(interpreter.value()->c_str(), O_PATH | O_CLOEXEC));
+    FileDescriptor loader(::open(interpreter.value()->c_str(), O_PATH | O_CLOEXEC));
     struct stat loader_status {};
     if (loader.get() < 0 || ::fstat(loader.get(), &loader_status) != 0) {
-      return Failure::failure(errno_text("open " + interpreter.value()->string()));
+      const int error = errno;
+      return Failure::failure(os_error_text("open " + interpreter.value()->string(), error));
     }
     sandbox->prepared_files_.push_back({*interpreter.value(), loader_status.st_dev, loader_status.st_ino});
     if (auto ruled = landlock::allow(ruleset, loader.get(), kRun); !ruled.ok()) {
@@ -376,10 +378,7 @@ Result<std::unique_ptr<ChildSandbox>, std::string> ChildSandbox::prepare(
   return sandbox;
 }
 
-ChildSandbox::~ChildSandbox() {
-  if (program_fd_ >= 0) ::close(program_fd_);
-  if (ruleset_fd_ >= 0) ::close(ruleset_fd_);
-}
+ChildSandbox::~ChildSandbox() = default;
 
 bool ChildSandbox::current() const {
   const auto same = [](const FileIdentity& identity) {
@@ -394,7 +393,7 @@ const char* ChildSandbox::enter_and_exec(char* const argv[], int gate_channel) c
   if (::chdir("/") != 0) return "chdir";
   if (!drop_capabilities()) return "capset";
   if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return "no new privileges";
-  if (::syscall(SYS_landlock_restrict_self, ruleset_fd_, 0U) != 0) return "landlock_restrict_self";
+  if (::syscall(SYS_landlock_restrict_self, ruleset_fd_.get(), 0U) != 0) return "landlock_restrict_self";
   // Only the standard three reach the program: the program file's descriptor, the gate's
   // channel and whatever the parent's other threads had open close at the exec.
   if (::syscall(SYS_close_range, 3U, UINT_MAX, static_cast<unsigned>(CLOSE_RANGE_CLOEXEC)) != 0) return "close_range";
@@ -415,7 +414,7 @@ const char* ChildSandbox::enter_and_exec(char* const argv[], int gate_channel) c
   // it stops is this one.
   if (!hand_over_exec_gate(gate_channel, static_cast<int>(listener))) return "handing over the exec gate";
   // By its descriptor: the file opened when the sandbox was prepared, which Landlock lets run.
-  ::syscall(SYS_execveat, static_cast<long>(program_fd_), "", argv, kNoEnvironment, static_cast<long>(AT_EMPTY_PATH));
+  ::syscall(SYS_execveat, static_cast<long>(program_fd_.get()), "", argv, kNoEnvironment, static_cast<long>(AT_EMPTY_PATH));
   return "execveat";
 }
 

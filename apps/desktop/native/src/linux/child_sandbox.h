@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_descriptor.h"
 #include "base/result.h"
 
 struct sock_filter;
@@ -82,8 +83,8 @@ class ChildSandbox {
   };
   std::vector<FileIdentity> prepared_files_;
 
-  int program_fd_ = -1;
-  int ruleset_fd_ = -1;
+  FileDescriptor program_fd_;
+  FileDescriptor ruleset_fd_;
   // The filter's instructions; the child writes its own process id into its copy.
   std::unique_ptr<sock_filter[]> filter_;
   unsigned short filter_length_ = 0;

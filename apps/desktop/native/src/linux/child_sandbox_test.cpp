@@ -28,7 +28,7 @@
 #include <string>
 #include <thread>
 
-#include "linux/descriptor.h"
+#include "base/file_descriptor.h"
 #include "linux/pdf_helper.h"
 
 namespace quillory {
@@ -56,27 +56,22 @@ std::string describe(const Result<std::string, ChildFailure>& run) {
 class Listener {
  public:
   Listener(int domain, const sockaddr* address, socklen_t size) : fd_(::socket(domain, SOCK_STREAM | SOCK_NONBLOCK, 0)) {
-    EXPECT_GE(fd_, 0);
-    EXPECT_EQ(::bind(fd_, address, size), 0) << errno;
-    EXPECT_EQ(::listen(fd_, 8), 0) << errno;
+    EXPECT_TRUE(fd_.valid());
+    EXPECT_EQ(::bind(fd_.get(), address, size), 0) << errno;
+    EXPECT_EQ(::listen(fd_.get(), 8), 0) << errno;
   }
-  Listener(const Listener&) = delete;
-  Listener& operator=(const Listener&) = delete;
-  ~Listener() { ::close(fd_); }
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
 
   // Whether anything connected since the last call; takes what came in.
   bool reached() {
-    bool any = false;
-    for (int client; (client = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK)) >= 0;) {
-      any = true;
-      ::close(client);
+    for (bool any = false;; any = true) {
+      const FileDescriptor client(::accept4(fd_.get(), nullptr, nullptr, SOCK_NONBLOCK));
+      if (!client.valid()) return any;
     }
-    return any;
   }
 
  private:
-  int fd_;
+  FileDescriptor fd_;
 };
 
 std::unique_ptr<Listener> tcp_listener(int& port) {
@@ -313,7 +308,7 @@ Result<std::string, ChildFailure> exec_after_the_output_closed(
   std::optional<Result<std::string, ChildFailure>> result;
   std::thread runner([&] { result = run("quiet-exec\n" + fifo.string() + "\n" + kProbe.string() + "\nagain"); });
   // Opens once the stand-in has opened its end: it runs, its output still open.
-  Descriptor go(::open(fifo.c_str(), O_WRONLY));
+  FileDescriptor go(::open(fifo.c_str(), O_WRONLY));
   EXPECT_GE(go.get(), 0) << errno;
   std::string output;
   for (const std::string& pid : children()) {
@@ -354,7 +349,7 @@ TEST_F(ChildSandboxTest, TheHelperStartsWithNothingOfTheProgram) {
 TEST(ChildSandboxPrepareTest, FailsForAProgramThatIsNotThere) {
   auto sandbox = ChildSandbox::prepare("/nonexistent/helper", {});
   ASSERT_FALSE(sandbox.ok());
-  EXPECT_EQ(sandbox.error(), "open /nonexistent/helper: errno 2");
+  EXPECT_EQ(sandbox.error(), "open /nonexistent/helper: No such file or directory (os error 2)");
 }
 
 // Copies `from` to `to` as a new file put in place at once, as an upgrade does.
@@ -417,7 +412,7 @@ TEST(ChildSandboxPrepareTest, ASandboxKnowsWhenItsProgramOrItsLoaderWasReplaced)
   const Result<std::string, ChildFailure> stale = run(*sandbox.value());
   ASSERT_FALSE(stale.ok());
   EXPECT_EQ(stale.error().kind, ChildFailure::Kind::NotRun);
-  EXPECT_EQ(stale.error().what, "could not start it: execveat: errno 13");
+  EXPECT_EQ(stale.error().what, "could not start it: execveat: Permission denied (os error 13)");
   auto again = ChildSandbox::prepare(program, readable);
   ASSERT_TRUE(again.ok()) << again.error();
   EXPECT_TRUE(run(*again.value()).ok()) << describe(run(*again.value()));

@@ -13,12 +13,10 @@
 #include <string_view>
 #include <utility>
 
+#include "base/os_error.h"
+
 namespace quillory {
 namespace {
-
-std::string errno_text(std::string_view what, int error = errno) {
-  return std::string(what) + ": errno " + std::to_string(error);
-}
 
 long seccomp(unsigned operation, unsigned flags, void* arguments) {
   return ::syscall(SYS_seccomp, operation, flags, arguments);
@@ -78,8 +76,8 @@ Result<ExecGate, std::string> ExecGate::receive(int channel) {
   do {
     got = ::recvmsg(channel, &message, MSG_CMSG_CLOEXEC);
   } while (got < 0 && errno == EINTR);
-  if (got < 0) return Answer::failure(errno_text("recvmsg"));
-  int listener = -1;
+  if (got < 0) return Answer::failure(os_error_text("recvmsg", errno));
+  FileDescriptor listener;
   size_t descriptors = 0;
   for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
     if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
@@ -88,47 +86,42 @@ Result<ExecGate, std::string> ExecGate::receive(int channel) {
       int fd = -1;
       std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof fd);
       if (++descriptors == 1) {
-        listener = fd;
+        listener.reset(fd);
       } else {
         ::close(fd);
       }
     }
   }
   if (descriptors != 1 || (message.msg_flags & MSG_CTRUNC) != 0) {
-    if (listener >= 0) ::close(listener);
     return Answer::failure("the child handed over no exec gate");
   }
   seccomp_notif_sizes sizes{};
   if (seccomp(SECCOMP_GET_NOTIF_SIZES, 0, &sizes) != 0) {
-    const std::string error = errno_text("SECCOMP_GET_NOTIF_SIZES");
-    ::close(listener);
-    return Answer::failure(error);
+    return Answer::failure(os_error_text("SECCOMP_GET_NOTIF_SIZES", errno));
   }
-  return ExecGate(listener, sizes.seccomp_notif, sizes.seccomp_notif_resp);
+  return ExecGate(std::move(listener), sizes.seccomp_notif, sizes.seccomp_notif_resp);
 }
 
-ExecGate::ExecGate(int listener, std::size_t request_size, std::size_t response_size)
-    : listener_(listener),
+ExecGate::ExecGate(FileDescriptor listener, std::size_t request_size, std::size_t response_size)
+    : listener_(std::move(listener)),
       request_(words_for(request_size, sizeof(seccomp_notif))),
       response_(words_for(response_size, sizeof(seccomp_notif_resp))) {}
 
 ExecGate::ExecGate(ExecGate&& other) noexcept
-    : listener_(std::exchange(other.listener_, -1)),
+    : listener_(std::move(other.listener_)),
       request_(std::move(other.request_)),
       response_(std::move(other.response_)),
       answered_(other.answered_) {}
 
-ExecGate::~ExecGate() {
-  if (listener_ >= 0) ::close(listener_);
-}
+ExecGate::~ExecGate() = default;
 
 Result<Unit, std::string> ExecGate::answer() {
   // The kernel takes only a zeroed request.
   std::fill(request_.begin(), request_.end(), 0);
-  if (::ioctl(listener_, SECCOMP_IOCTL_NOTIF_RECV, request_.data()) != 0) {
+  if (::ioctl(listener_.get(), SECCOMP_IOCTL_NOTIF_RECV, request_.data()) != 0) {
     // A caller killed after the listener said it waited leaves nothing to answer.
     if (errno == ENOENT || errno == EINTR) return Unit{};
-    return Result<Unit, std::string>::failure(errno_text("SECCOMP_IOCTL_NOTIF_RECV"));
+    return Result<Unit, std::string>::failure(os_error_text("SECCOMP_IOCTL_NOTIF_RECV", errno));
   }
   seccomp_notif_resp response{};
   std::memcpy(&response.id, reinterpret_cast<const char*>(request_.data()) + offsetof(seccomp_notif, id),
@@ -140,8 +133,8 @@ Result<Unit, std::string> ExecGate::answer() {
   }
   std::fill(response_.begin(), response_.end(), 0);
   std::memcpy(response_.data(), &response, sizeof response);
-  if (::ioctl(listener_, SECCOMP_IOCTL_NOTIF_SEND, response_.data()) != 0 && errno != ENOENT) {
-    return Result<Unit, std::string>::failure(errno_text("SECCOMP_IOCTL_NOTIF_SEND"));
+  if (::ioctl(listener_.get(), SECCOMP_IOCTL_NOTIF_SEND, response_.data()) != 0 && errno != ENOENT) {
+    return Result<Unit, std::string>::failure(os_error_text("SECCOMP_IOCTL_NOTIF_SEND", errno));
   }
   return Unit{};
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_descriptor.h"
 #include "base/result.h"
 
 namespace quillory {
@@ -43,16 +44,16 @@ class ExecGate {
   ~ExecGate();
 
   // Readable when an exec waits for its answer.
-  int fd() const { return listener_; }
+  int fd() const { return listener_.get(); }
 
   // Answers the exec that waits (the listener was readable): the first one goes on, every
   // later one fails with EPERM. One whose caller was killed meanwhile needs no answer.
   Result<Unit, std::string> answer();
 
  private:
-  ExecGate(int listener, std::size_t request_size, std::size_t response_size);
+  ExecGate(FileDescriptor listener, std::size_t request_size, std::size_t response_size);
 
-  int listener_;
+  FileDescriptor listener_;
   // As large as the running kernel's structures, which may have grown past this program's
   // headers.
   std::vector<std::uint64_t> request_;

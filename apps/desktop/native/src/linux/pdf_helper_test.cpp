@@ -175,7 +175,7 @@ TEST(PdfHelperTest, RunsNoHelperThatHandsOverNoExecGate) {
         pretend_the_kernel_lacks(SCMP_SYS(close_range), EINVAL, std::nullopt);
         const auto listed = run_pdf_helper(kHelper, pdf, 0, 0);
         std::exit(!listed.ok() && listed.error().kind == ChildFailure::Kind::NotRun &&
-                          listed.error().what == "could not start it: close_range: errno 22"
+                          listed.error().what == "could not start it: close_range: Invalid argument (os error 22)"
                       ? 0
                       : 1);
       },
