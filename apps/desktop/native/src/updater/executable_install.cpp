@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "base/file_descriptor.h"
 #include "base/os_error.h"
 
 namespace quillory {
@@ -31,10 +32,9 @@ Result<void, std::string> write_all(int fd, std::string_view bytes) {
 }
 
 void sync_folder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);  // the rename is already done; a failed flush here changes nothing
-  ::close(fd);
+  const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return;
+  ::fsync(fd.get());  // the rename is already done; a failed flush here changes nothing
 }
 
 }  // namespace
@@ -53,13 +53,13 @@ Result<void, std::string> replace_executable(const std::filesystem::path& target
   }
 
   std::string temporary = (folder / ("." + target.filename().string() + ".update-XXXXXX")).string();
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return failure("无法在程序所在的文件夹中创建新文件", errno);
+  FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!fd.valid()) return failure("无法在程序所在的文件夹中创建新文件", errno);
 
-  Result<void, std::string> outcome = write_all(fd, bytes);
-  if (outcome.ok() && ::fchmod(fd, mode) != 0) outcome = failure("无法设置新程序的权限", errno);
-  if (outcome.ok() && ::fsync(fd) != 0) outcome = failure("无法写入新程序文件", errno);
-  if (::close(fd) != 0 && outcome.ok()) outcome = failure("无法写入新程序文件", errno);
+  Result<void, std::string> outcome = write_all(fd.get(), bytes);
+  if (outcome.ok() && ::fchmod(fd.get(), mode) != 0) outcome = failure("无法设置新程序的权限", errno);
+  if (outcome.ok() && ::fsync(fd.get()) != 0) outcome = failure("无法写入新程序文件", errno);
+  if (const int closed = fd.close(); closed != 0 && outcome.ok()) outcome = failure("无法写入新程序文件", closed);
   if (outcome.ok() && ::rename(temporary.c_str(), target.c_str()) != 0) {
     outcome = failure("无法替换程序文件", errno);
   }

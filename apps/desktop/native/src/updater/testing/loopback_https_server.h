@@ -27,6 +27,7 @@
 #include <string_view>
 #include <thread>
 
+#include "base/file_descriptor.h"
 #include "updater/testing/test_tools.h"
 
 namespace quillory::testing {
@@ -64,27 +65,22 @@ inline std::string redirect_answer(std::string_view location) {
 class SilentListener {
  public:
   SilentListener() {
-    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    socket_.reset(::socket(AF_INET, SOCK_STREAM, 0));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(socket_, 8) != 0 ||
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (!socket_.valid() || ::bind(socket_.get(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(socket_.get(), 8) != 0 ||
+        ::getsockname(socket_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
       return;
     }
     port_ = ntohs(address.sin_port);
   }
-  ~SilentListener() {
-    if (socket_ >= 0) ::close(socket_);
-  }
-  SilentListener(const SilentListener&) = delete;
-  SilentListener& operator=(const SilentListener&) = delete;
   uint16_t port() const { return port_; }
 
  private:
-  int socket_ = -1;
+  FileDescriptor socket_;
   uint16_t port_ = 0;
 };
 
@@ -110,14 +106,14 @@ class LoopbackHttpsServer {
         SSL_CTX_use_PrivateKey_file(context_, key.c_str(), SSL_FILETYPE_PEM) != 1) {
       return;
     }
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    listener_.reset(::socket(AF_INET, SOCK_STREAM, 0));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_, 16) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (!listener_.valid() || ::bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listener_.get(), 16) != 0 ||
+        ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
       return;
     }
     port_ = ntohs(address.sin_port);
@@ -127,7 +123,6 @@ class LoopbackHttpsServer {
   ~LoopbackHttpsServer() {
     stopping_ = true;
     if (thread_.joinable()) thread_.join();
-    if (listener_ >= 0) ::close(listener_);
     if (context_ != nullptr) SSL_CTX_free(context_);
   }
   LoopbackHttpsServer(const LoopbackHttpsServer&) = delete;
@@ -144,10 +139,11 @@ class LoopbackHttpsServer {
  private:
   void serve() {
     while (!stopping_) {
-      pollfd waiting{listener_, POLLIN, 0};
+      pollfd waiting{listener_.get(), POLLIN, 0};
       if (::poll(&waiting, 1, 20) <= 0) continue;
-      const int client = ::accept(listener_, nullptr, nullptr);
-      if (client < 0) continue;
+      const FileDescriptor owned(::accept(listener_.get(), nullptr, nullptr));
+      if (!owned.valid()) continue;
+      const int client = owned.get();
       timeval limit{2, 0};
       ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
       ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
@@ -177,14 +173,13 @@ class LoopbackHttpsServer {
       }
       SSL_free(tls);
       ERR_clear_error();
-      ::close(client);
     }
   }
 
   Answer answer_;
   std::filesystem::path certificate_;
   SSL_CTX* context_ = nullptr;
-  int listener_ = -1;
+  FileDescriptor listener_;
   uint16_t port_ = 0;
   std::atomic<bool> stopping_ = false;
   std::atomic<int> requests_ = 0;
