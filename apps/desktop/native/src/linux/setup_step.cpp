@@ -7,11 +7,11 @@
 
 #include "features/workspace/workspace_return.h"
 #include "features/workspace/workspace_startup.h"
-#include "linux/app_identity.h"
-#include "linux/capability_flags.h"
-#include "linux/desktop_notifier.h"
-#include "linux/folder_revealer.h"
-#include "linux/tray.h"
+#include "linux/desktop/app_identity.h"
+#include "linux/bridge/capability_flags.h"
+#include "linux/desktop/desktop_notifier.h"
+#include "linux/desktop/folder_revealer.h"
+#include "linux/desktop/tray.h"
 #include "state/app_state.h"
 
 namespace quillory {

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "base/result.h"
-#include "linux/app_folders.h"
-#include "linux/command_runner.h"
-#include "linux/tray.h"
-#include "linux/web_bridge.h"
+#include "linux/desktop/app_folders.h"
+#include "linux/threads/command_runner.h"
+#include "linux/desktop/tray.h"
+#include "linux/bridge/web_bridge.h"
 
 namespace quillory {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "linux/app_icon_art.h"
+#include "linux/desktop/app_icon_art.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) {

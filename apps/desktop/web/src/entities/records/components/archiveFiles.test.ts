@@ -3,7 +3,7 @@ import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { INLINE_MEDIA_TYPES, shownInPlace } from './archiveFiles';
 
-const ROUTE_SOURCE = join(__dirname, '..', '..', '..', '..', '..', 'native', 'src', 'linux', 'attachment_route.cpp');
+const ROUTE_SOURCE = join(__dirname, '..', '..', '..', '..', '..', 'native', 'src', 'linux', 'routes', 'attachment_route.cpp');
 
 /** The media types the attachment route answers inline, read from its source. */
 function routeInlineTypes(): string[] {

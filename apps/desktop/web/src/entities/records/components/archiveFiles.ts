@@ -13,7 +13,7 @@ export function isPdfFile(mimeType: string | null | undefined, fileName: string 
 
 /**
  * The images, audio and video the attachment route answers inline, as they are: the same list
- * as `kInline` in apps/desktop/native/src/linux/attachment_route.cpp (a test holds the two
+ * as `kInline` in apps/desktop/native/src/linux/routes/attachment_route.cpp (a test holds the two
  * equal). The route hands any other such type over as a download, which a frame would show
  * as an empty page.
  */

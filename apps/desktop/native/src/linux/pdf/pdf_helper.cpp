@@ -1,0 +1,97 @@
+#include "linux/pdf/pdf_helper.h"
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "linux/pdf/pdf_page_bounds.h"
+
+namespace quillory {
+namespace {
+
+// Read-only, what poppler and fontconfig look at besides the libraries: the fonts, poppler's
+// encoding data, fontconfig's configuration and its system cache (which it may try to
+// write, and fails to, quietly).
+const std::vector<std::filesystem::path>& pdf_helper_reads() {
+  static const std::vector<std::filesystem::path> folders = {
+      "/usr/share/fonts", "/usr/local/share/fonts", "/usr/share/poppler",   "/usr/share/fontconfig",
+      "/etc/fonts",       "/var/cache/fontconfig",
+  };
+  return folders;
+}
+
+constexpr std::string_view kNoSandbox = "no sandbox: ";
+
+// Prepared once per helper file, and again when the helper or its loader was replaced since
+// (an upgrade while the program runs); a sandbox that cannot be set up is said once per
+// run, on standard error, and tried again at the next request.
+Result<std::shared_ptr<const ChildSandbox>, std::string> sandbox_for(const std::filesystem::path& helper) {
+  using Answer = Result<std::shared_ptr<const ChildSandbox>, std::string>;
+  static std::mutex lock;
+  static std::map<std::filesystem::path, std::shared_ptr<const ChildSandbox>> prepared;
+  static bool told = false;
+  const std::scoped_lock held(lock);
+  if (const auto found = prepared.find(helper); found != prepared.end()) {
+    if (found->second->current()) return found->second;
+    prepared.erase(found);
+  }
+  Result<std::unique_ptr<ChildSandbox>, std::string> sandbox = prepare_pdf_helper_sandbox(helper);
+  if (!sandbox.ok()) {
+    if (!std::exchange(told, true)) {
+      std::fprintf(stderr, "%s%s\n", "PDF 页面不予绘制：无法为 PDF 助手建立沙箱：", sandbox.error().c_str());
+      std::fflush(stderr);
+    }
+    return Answer::failure(std::string(kNoSandbox) + std::move(sandbox).error());
+  }
+  std::shared_ptr<const ChildSandbox> shared = std::move(sandbox).value();
+  prepared.emplace(helper, shared);
+  return shared;
+}
+
+}  // namespace
+
+ChildLimits pdf_helper_limits() {
+  using namespace std::chrono_literals;
+  ChildLimits limits;
+  limits.cpu = 10s;
+  limits.address_space_bytes = std::uint64_t{1} << 30;
+  limits.wall = 15s;
+  limits.max_output_bytes = std::size_t{32} << 20;
+  return limits;
+}
+
+bool pdf_helper_without_sandbox(const ChildFailure& failure) {
+  return failure.kind == ChildFailure::Kind::NotRun && failure.what.starts_with(kNoSandbox);
+}
+
+std::filesystem::path pdf_helper_beside(const std::filesystem::path& program) {
+  return program.parent_path() / kPdfHelperName;
+}
+
+Result<std::unique_ptr<ChildSandbox>, std::string> prepare_pdf_helper_sandbox(const std::filesystem::path& helper) {
+  return ChildSandbox::prepare(helper, pdf_helper_reads());
+}
+
+Result<std::string, ChildFailure> run_pdf_helper(const std::filesystem::path& helper, std::string_view pdf,
+                                                 int page, int width, std::stop_token stop) {
+  Result<std::shared_ptr<const ChildSandbox>, std::string> sandbox = sandbox_for(helper);
+  if (!sandbox.ok()) {
+    return Result<std::string, ChildFailure>::failure(
+        ChildFailure{ChildFailure::Kind::NotRun, std::move(sandbox).error(), 0});
+  }
+  const std::vector<std::string> arguments =
+      page == 0 ? std::vector<std::string>{"list"}
+                : std::vector<std::string>{"page", std::to_string(page), std::to_string(width)};
+  Result<std::string, ChildFailure> drawn = run_bounded_child(helper, arguments, pdf, pdf_helper_limits(),
+                                                              sandbox.value().get(), std::move(stop));
+  if (!drawn.ok() && drawn.error().kind == ChildFailure::Kind::Exited &&
+      drawn.error().exit_status == kPdfHelperOutOfMemory) {
+    drawn.error() = {ChildFailure::Kind::OverLimit, "out of memory", 0};
+  }
+  return drawn;
+}
+
+}  // namespace quillory
