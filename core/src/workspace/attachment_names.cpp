@@ -9,14 +9,17 @@
 namespace quillory {
 namespace {
 
-// Whether the issue leaves the archives, or whether they live, unknown.
+// Whether the issue leaves the archives, or whether they live, unknown. Any issue of the
+// archives folder or of a path below it may hide an archive that names the file: a file
+// that cannot be read or decoded, of a later schema or a duplicate id, and a queued row of
+// an archive that cannot be read, which the queue overlay reports at its record's path.
 bool hides_archives(const ScanIssue& issue) {
   const std::string_view folder = entity_type_folder(EntityType::Archive);
   const std::string_view path = issue.path;
-  if (path == folder) return true;  // the folder itself could not be read
-  if (issue.code != ErrorCode::WorkspaceUnavailable) return false;
-  return (path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == '/') ||
-         path.starts_with("system/tombstones");
+  if (path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/')) {
+    return true;
+  }
+  return issue.code == ErrorCode::WorkspaceUnavailable && path.starts_with("system/tombstones");
 }
 
 }  // namespace
