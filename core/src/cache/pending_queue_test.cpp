@@ -158,34 +158,37 @@ TEST(PendingQueueTest, ARowOfTheWrongStorageClassIsAnUnreadableRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
-    WorkspaceCache cache = memory_cache();
-    insert_raw_row(cache, kWorkspaceA, "damaged", kPersonId, "2024-01-01T00:00:00+00:00", readable);
-    exec(cache, ("UPDATE pending_operations SET " + c.change).c_str());
-    put(cache, kA, encoded("other", write_entity(kOtherId, WritePrecondition::absent())));
+    // Each case in its own call: a failed one does not hide the next.
+    [&] {
+      WorkspaceCache cache = memory_cache();
+      insert_raw_row(cache, kWorkspaceA, "damaged", kPersonId, "2024-01-01T00:00:00+00:00", readable);
+      exec(cache, ("UPDATE pending_operations SET " + c.change).c_str());
+      put(cache, kA, encoded("other", write_entity(kOtherId, WritePrecondition::absent())));
 
-    auto rows = select_pending_operations(cache, kA);
-    ASSERT_TRUE(rows.ok()) << rows.error().message;
-    ASSERT_EQ(rows->size(), 2u);
-    const PendingOperationRow& damaged = rows->front().operation_id == "damaged" ? (*rows)[0] : (*rows)[1];
-    EXPECT_EQ(damaged.operation_id, "damaged");
-    EXPECT_EQ(damaged.entity_id, kPersonId);
-    EXPECT_EQ(damaged.damage, std::optional<std::string>(c.damage));
-    EXPECT_EQ(decode_pending_operation(damaged).error(),
-              CommandError(ErrorCode::CorruptData, "待提交操作解析失败：" + c.damage, false));
-    EXPECT_TRUE(held_by_unreadable_row(cache, kA, "person", kPersonId).value());
-    EXPECT_FALSE(held_by_unreadable_row(cache, kA, "person", kOtherId).value());
+      auto rows = select_pending_operations(cache, kA);
+      ASSERT_TRUE(rows.ok()) << rows.error().message;
+      ASSERT_EQ(rows->size(), 2u);
+      const PendingOperationRow& damaged = rows->front().operation_id == "damaged" ? (*rows)[0] : (*rows)[1];
+      EXPECT_EQ(damaged.operation_id, "damaged");
+      EXPECT_EQ(damaged.entity_id, kPersonId);
+      EXPECT_EQ(damaged.damage, std::optional<std::string>(c.damage));
+      EXPECT_EQ(decode_pending_operation(damaged).error(),
+                CommandError(ErrorCode::CorruptData, "待提交操作解析失败：" + c.damage, false));
+      EXPECT_TRUE(held_by_unreadable_row(cache, kA, "person", kPersonId).value());
+      EXPECT_FALSE(held_by_unreadable_row(cache, kA, "person", kOtherId).value());
 
-    // A newer write of its record goes behind it; another record's rows are as ever.
-    put(cache, kA, encoded("newer", write_entity(kPersonId, matches(2))));
-    ASSERT_TRUE(delete_pending_operations_of_record(cache, kA, "person", kPersonId).ok());
-    auto entries = list_queued_operations(cache, kA);
-    ASSERT_TRUE(entries.ok()) << entries.error().message;
-    std::vector<std::string> left;
-    for (const QueuedOperationEntry& entry : *entries) {
-      left.push_back(entry.row.operation_id + (entry.operation.ok() ? "" : "!"));
-    }
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"damaged!", "other"}));
+      // A newer write of its record goes behind it; another record's rows are as ever.
+      put(cache, kA, encoded("newer", write_entity(kPersonId, matches(2))));
+      ASSERT_TRUE(delete_pending_operations_of_record(cache, kA, "person", kPersonId).ok());
+      auto entries = list_queued_operations(cache, kA);
+      ASSERT_TRUE(entries.ok()) << entries.error().message;
+      std::vector<std::string> left;
+      for (const QueuedOperationEntry& entry : *entries) {
+        left.push_back(entry.row.operation_id + (entry.operation.ok() ? "" : "!"));
+      }
+      std::sort(left.begin(), left.end());
+      EXPECT_EQ(left, (std::vector<std::string>{"damaged!", "other"}));
+    }();
   }
 }
 
