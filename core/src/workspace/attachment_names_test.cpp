@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -80,6 +81,9 @@ TEST(AttachmentCheckTest, AFileIsRemovedOnlyWhenNoArchiveMayNameIt) {
     // Waits: the file the replay keeps once the faults are gone (an archive that names it);
     // none when the case has no fault to clear.
     std::optional<bool> kept_once_told = std::nullopt;
+    // The removal of the file alone (A, which names it, lives on): for a folder that the
+    // tombstone a delete writes could not go through either.
+    bool file_alone = false;
   };
   const Case cases[] = {
       {"named by none", [](Connected&) {}, Outcome::Removed},
@@ -147,6 +151,17 @@ TEST(AttachmentCheckTest, AFileIsRemovedOnlyWhenNoArchiveMayNameIt) {
                            path_is(t.ws.at("system/tombstones/archive")));
        },
        Outcome::Waits, false},
+      {"tombstone root not a folder",
+       [](Connected& t) { t.ws.write("system/tombstones", "not a folder"); }, Outcome::Waits,
+       std::nullopt, true},
+      {"archive tombstone folder a link",
+       [](Connected& t) {
+         t.ws.make_dirs("system/tombstones");
+         t.ws.make_dirs("elsewhere");
+         std::filesystem::create_directory_symlink(t.ws.at("elsewhere"),
+                                                   t.ws.at("system/tombstones/archive"));
+       },
+       Outcome::Waits, std::nullopt, true},
       {"a queued archive row unreadable",
        [](Connected& t) {
          auto cache = open_cache_file(t.cache_file());
@@ -166,10 +181,13 @@ TEST(AttachmentCheckTest, AFileIsRemovedOnlyWhenNoArchiveMayNameIt) {
     if (::testing::Test::HasFatalFailure()) return;
     const size_t rows_before = t.rows().size();
 
-    Result<WorkspaceWriteResult> deleted =
-        t.service.apply_workspace_mutation(delete_archive_with_file(kAcme, kFile));
+    Result<WorkspaceWriteResult> deleted = t.service.apply_workspace_mutation(
+        c.file_alone ? QueuedWorkspaceOperation(RemoveAttachmentOperation{uuid(kFile)})
+                     : delete_archive_with_file(kAcme, kFile));
     ASSERT_TRUE(deleted.ok()) << deleted.error().message;
-    EXPECT_TRUE(t.ws.exists("system/tombstones/archive/" + std::string(kAcme) + ".json"));
+    if (!c.file_alone) {
+      EXPECT_TRUE(t.ws.exists("system/tombstones/archive/" + std::string(kAcme) + ".json"));
+    }
     EXPECT_EQ(t.ws.exists(kFilePath), c.outcome != Outcome::Removed);
     EXPECT_EQ(deleted->is_queued(), c.outcome == Outcome::Waits);
     EXPECT_EQ(deleted->warnings, c.outcome == Outcome::Kept ? std::vector<std::string>{kKeptLine}
