@@ -151,6 +151,13 @@ TEST(AttachmentCheckTest, AFileIsRemovedOnlyWhenNoArchiveMayNameIt) {
                            path_is(t.ws.at("system/tombstones/archive")));
        },
        Outcome::Waits, false},
+      {"an archive tombstone unreadable",
+       [](Connected& t) {
+         t.ws.put_tombstone("archive", kAda);
+         t.fs->fail_always(FsOp::ReadBeneath, EIO,
+                           path_ends_with("system/tombstones/archive/" + std::string(kAda) + ".json"));
+       },
+       Outcome::Waits, false},
       {"tombstone root not a folder",
        [](Connected& t) { t.ws.write("system/tombstones", "not a folder"); }, Outcome::Waits,
        std::nullopt, true},
