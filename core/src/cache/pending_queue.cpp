@@ -142,7 +142,9 @@ PendingOperationRow pending_row_at(const sqlite::Statement& statement, int first
   }
   switch (statement.column_type(first + 3)) {
     case sqlite::ColumnType::Null: break;
-    case sqlite::ColumnType::Integer: row.expected_revision = statement.column_int64(first + 3); break;
+    case sqlite::ColumnType::Integer:
+      row.expected_revision = statement.column_int64(first + 3);
+      break;
     default: damaged(3, "INTEGER or NULL");
   }
   return row;

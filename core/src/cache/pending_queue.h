@@ -59,8 +59,9 @@ Result<QueuedWorkspaceOperation> decode_pending_operation(const PendingOperation
 // created_at with the current time and inserts the row. On failure the queue is as before.
 Status put_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
                              const PendingOperationRow& row);
-// Inserts the row, stamped as put_pending_operation does, and leaves the record's other rows, for a write that
-// is queued ahead of being tried; put_pending_operation replaces them once it has to wait.
+// Inserts the row, stamped as put_pending_operation does, and leaves the record's other
+// rows: for a write queued ahead of being tried, which replaces them (put_pending_operation)
+// only once it has to wait.
 Status add_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
                              const PendingOperationRow& row);
 // The workspace's rows in queue order: created_at, then operation_id. A damaged row is

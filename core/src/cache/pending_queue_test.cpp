@@ -150,9 +150,12 @@ TEST(PendingQueueTest, ARowOfTheWrongStorageClassIsAnUnreadableRow) {
     std::string damage;
   };
   const Case cases[] = {
-      {"expected_revision = 1.5", "column 3 (expected_revision) holds REAL, expected INTEGER or NULL"},
-      {"expected_revision = 'r1'", "column 3 (expected_revision) holds TEXT, expected INTEGER or NULL"},
-      {"operation_json = CAST(operation_json AS BLOB)", "column 4 (operation_json) holds BLOB, expected TEXT"},
+      {"expected_revision = 1.5",
+       "column 3 (expected_revision) holds REAL, expected INTEGER or NULL"},
+      {"expected_revision = 'r1'",
+       "column 3 (expected_revision) holds TEXT, expected INTEGER or NULL"},
+      {"operation_json = CAST(operation_json AS BLOB)",
+       "column 4 (operation_json) holds BLOB, expected TEXT"},
       {"created_at = CAST(created_at AS BLOB)", "column 5 (created_at) holds BLOB, expected TEXT"},
       {"entity_id = CAST(entity_id AS BLOB)", "column 2 (entity_id) holds BLOB, expected TEXT"},
   };
@@ -161,14 +164,16 @@ TEST(PendingQueueTest, ARowOfTheWrongStorageClassIsAnUnreadableRow) {
     // Each case in its own call: a failed one does not hide the next.
     [&] {
       WorkspaceCache cache = memory_cache();
-      insert_raw_row(cache, kWorkspaceA, "damaged", kPersonId, "2024-01-01T00:00:00+00:00", readable);
+      insert_raw_row(cache, kWorkspaceA, "damaged", kPersonId, "2024-01-01T00:00:00+00:00",
+                     readable);
       exec(cache, ("UPDATE pending_operations SET " + c.change).c_str());
       put(cache, kA, encoded("other", write_entity(kOtherId, WritePrecondition::absent())));
 
       auto rows = select_pending_operations(cache, kA);
       ASSERT_TRUE(rows.ok()) << rows.error().message;
       ASSERT_EQ(rows->size(), 2u);
-      const PendingOperationRow& damaged = rows->front().operation_id == "damaged" ? (*rows)[0] : (*rows)[1];
+      const PendingOperationRow& damaged =
+          rows->front().operation_id == "damaged" ? (*rows)[0] : (*rows)[1];
       EXPECT_EQ(damaged.operation_id, "damaged");
       EXPECT_EQ(damaged.entity_id, kPersonId);
       EXPECT_EQ(damaged.damage, std::optional<std::string>(c.damage));

@@ -155,7 +155,7 @@ TEST(AttachmentCheckTest, AFileIsRemovedOnlyWhenNoArchiveMayNameIt) {
        [](Connected& t) {
          t.ws.put_tombstone("archive", kAda);
          t.fs->fail_always(FsOp::ReadBeneath, EIO,
-                           path_ends_with("system/tombstones/archive/" + std::string(kAda) + ".json"));
+                           path_ends_with("tombstones/archive/" + std::string(kAda) + ".json"));
        },
        Outcome::Waits, false},
       {"tombstone root not a folder",

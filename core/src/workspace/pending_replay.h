@@ -70,8 +70,9 @@ Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cach
 // already equal) leaves the queue; one that still cannot reach it stays and is listed as
 // pending. A row that cannot be read stays, is listed as pending and as unreadable, and
 // holds back the other rows of its own record (its entity columns say which), before it in
-// the queue or after it, which stay pending too; every other row is replayed. A conflict or any other failure stops the
-// replay and is the whole answer; rows replayed before it stay replayed.
+// the queue or after it, which stay pending too; every other row is replayed. A conflict or
+// any other failure stops the replay and is the whole answer; rows replayed before it stay
+// replayed.
 // `root` as for apply_or_queue: a root out of reach leaves every row pending.
 Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cache,
                                              const Uuid& workspace_id,

@@ -302,8 +302,8 @@ TEST_F(PendingReplayTest, ADeleteWithAFileIsQueuedBeforeItsTombstoneIsWritten) {
   });
   auto row = encode_queued_operation("delete", delete_archive_with_file(kAcme, kTag));
   ASSERT_TRUE(row.ok());
-  Result<WorkspaceWriteResult> deleted =
-      apply_or_queue(hooked, cache, workspace, *row, ws.path(), delete_archive_with_file(kAcme, kTag));
+  Result<WorkspaceWriteResult> deleted = apply_or_queue(hooked, cache, workspace, *row, ws.path(),
+                                                        delete_archive_with_file(kAcme, kTag));
   ASSERT_TRUE(deleted.ok()) << deleted.error().message;
   EXPECT_FALSE(deleted->is_queued());
   EXPECT_EQ(queued_first, std::optional<bool>(true));

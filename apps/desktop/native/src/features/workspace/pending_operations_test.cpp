@@ -167,9 +167,12 @@ TEST_F(PendingTest, EveryKindOfDamagedRowIsARowThatCannotBeRead) {
       {R"(operation_json = '{"operation":"write_attachment_meta","name":"x"}')",
        "unknown variant `write_attachment_meta`, expected one of `write_entity`, "
        "`write_tombstone`, `remove_attachment` at line 1 column 36"},
-      {"operation_json = CAST(operation_json AS BLOB)", "column 4 (operation_json) holds BLOB, expected TEXT"},
-      {"expected_revision = 'r1'", "column 3 (expected_revision) holds TEXT, expected INTEGER or NULL"},
-      {"expected_revision = 1.5", "column 3 (expected_revision) holds REAL, expected INTEGER or NULL"},
+      {"operation_json = CAST(operation_json AS BLOB)",
+       "column 4 (operation_json) holds BLOB, expected TEXT"},
+      {"expected_revision = 'r1'",
+       "column 3 (expected_revision) holds TEXT, expected INTEGER or NULL"},
+      {"expected_revision = 1.5",
+       "column 3 (expected_revision) holds REAL, expected INTEGER or NULL"},
       {"created_at = CAST(created_at AS BLOB)", "column 5 (created_at) holds BLOB, expected TEXT"},
       {"entity_id = CAST(entity_id AS BLOB)", "column 2 (entity_id) holds BLOB, expected TEXT"},
   };
@@ -191,7 +194,9 @@ TEST_F(PendingTest, EveryKindOfDamagedRowIsARowThatCannotBeRead) {
         insert_raw_row(*cache, kWorkspaceA, "b", kBob, "2024-01-03T00:00:00+00:00",
                        write_queued_operation_json(create_person(kBob, "B")));
         cache_test::exec(*cache,
-                         ("UPDATE pending_operations SET " + c.change + " WHERE operation_id = 'u'").c_str());
+                         ("UPDATE pending_operations SET " + c.change +
+                          " WHERE operation_id = 'u'")
+                             .c_str());
       }
       const std::string name = "ws" + std::to_string(opened_count++);
       ws = make_workspace(name);
