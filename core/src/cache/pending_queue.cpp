@@ -11,10 +11,6 @@ namespace quillory {
 
 namespace {
 
-constexpr std::string_view kSelectRowsOfRecord =
-    "SELECT operation_id, operation_json FROM pending_operations WHERE workspace_id = ?1 AND"
-    " entity_type = ?2 AND entity_id = ?3";
-
 constexpr std::string_view kInsertRow =
     "INSERT INTO pending_operations( operation_id, entity_type, entity_id, expected_revision,"
     " operation_json, created_at, workspace_id ) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"
@@ -49,41 +45,11 @@ std::string_view storage_class_name(sqlite::ColumnType type) {
   return "unknown";
 }
 
-CommandError wrong_storage_class(const sqlite::Statement& statement, int index,
-                                 std::string_view expected) {
-  std::string detail = "column " + std::to_string(index) + " (" + statement.column_name(index) +
-                       ") holds " + std::string(storage_class_name(statement.column_type(index))) +
-                       ", expected " + std::string(expected);
-  return sqlite::cache_error(detail);
-}
-
-Result<std::string> text_column(const sqlite::Statement& statement, int index) {
-  if (statement.column_type(index) != sqlite::ColumnType::Text) {
-    return wrong_storage_class(statement, index, "TEXT");
-  }
-  return statement.column_text(index);
-}
-
-Result<PendingOperationRow> read_row(const sqlite::Statement& statement) {
-  PendingOperationRow row;
-  std::string* texts[] = {&row.operation_id, &row.entity_type, &row.entity_id, nullptr,
-                          &row.operation_json, &row.created_at};
-  for (int i = 0; i < 6; ++i) {
-    if (texts[i] == nullptr) {
-      continue;
-    }
-    auto text = text_column(statement, i);
-    if (!text) {
-      return std::move(text).error();
-    }
-    *texts[i] = std::move(text).value();
-  }
-  switch (statement.column_type(3)) {
-    case sqlite::ColumnType::Null: break;
-    case sqlite::ColumnType::Integer: row.expected_revision = statement.column_int64(3); break;
-    default: return wrong_storage_class(statement, 3, "INTEGER or NULL");
-  }
-  return row;
+std::string wrong_storage_class(const sqlite::Statement& statement, int index,
+                               std::string_view expected) {
+  return "column " + std::to_string(index) + " (" + statement.column_name(index) + ") holds " +
+         std::string(storage_class_name(statement.column_type(index))) + ", expected " +
+         std::string(expected);
 }
 
 Status bind_all(sqlite::Statement& statement, std::initializer_list<std::string_view> values) {
@@ -96,35 +62,32 @@ Status bind_all(sqlite::Statement& statement, std::initializer_list<std::string_
   return {};
 }
 
-// The ids of the record's queued rows, readable ones and unreadable ones apart.
+// The ids of the record's queued rows, readable ones and unreadable ones apart. A damaged
+// row is matched by the text of its entity columns, as the replay holds it.
 struct RowsOfRecord {
   std::vector<std::string> readable;
   std::vector<std::string> unreadable;
 };
 
-Result<RowsOfRecord> rows_of_record(WorkspaceCache& cache, const std::string& workspace,
+Result<RowsOfRecord> rows_of_record(WorkspaceCache& cache, const Uuid& workspace_id,
                                     std::string_view entity_type, std::string_view entity_id) {
-  auto select = cache.connection().prepare(kSelectRowsOfRecord);
-  if (!select) return std::move(select).error();
-  if (Status s = bind_all(*select, {workspace, entity_type, entity_id}); !s) {
-    return std::move(s).error();
+  auto rows = select_pending_operations(cache, workspace_id);
+  if (!rows) return std::move(rows).error();
+  RowsOfRecord out;
+  for (PendingOperationRow& row : *rows) {
+    if (row.entity_type != entity_type || row.entity_id != entity_id) continue;
+    const bool readable = decode_pending_operation(row).ok();
+    (readable ? out.readable : out.unreadable).push_back(std::move(row.operation_id));
   }
-  RowsOfRecord rows;
-  while (true) {
-    auto stepped = select->step();
-    if (!stepped) return std::move(stepped).error();
-    if (!*stepped) return rows;
-    const bool readable = select->column_type(1) == sqlite::ColumnType::Text &&
-                          parse_queued_operation_json(select->column_text(1)).ok();
-    (readable ? rows.readable : rows.unreadable).push_back(select->column_text(0));
-  }
+  return out;
 }
 
 // Deletes the record's rows that can be read. One that cannot is never dropped by a newer
 // write of its record: it may be a later release's write, which that release replays.
-Status delete_readable_rows_of_record(WorkspaceCache& cache, const std::string& workspace,
+Status delete_readable_rows_of_record(WorkspaceCache& cache, const Uuid& workspace_id,
                                       std::string_view entity_type, std::string_view entity_id) {
-  auto rows = rows_of_record(cache, workspace, entity_type, entity_id);
+  const std::string workspace = workspace_id.to_string();
+  auto rows = rows_of_record(cache, workspace_id, entity_type, entity_id);
   if (!rows) return std::move(rows).error();
   for (const std::string& id : rows->readable) {
     auto remove = cache.connection().prepare(kDeleteRow);
@@ -135,7 +98,57 @@ Status delete_readable_rows_of_record(WorkspaceCache& cache, const std::string& 
   return {};
 }
 
+// Inserts the row stamped with the current time; a row already under its id keeps its time.
+Status insert_row(WorkspaceCache& cache, const std::string& workspace,
+                  const PendingOperationRow& row) {
+  const std::string created_at = Timestamp::now().to_rfc3339_offset();
+  auto insert = cache.connection().prepare(kInsertRow);
+  if (!insert) {
+    return std::move(insert).error();
+  }
+  if (Status s = bind_all(*insert, {row.operation_id, row.entity_type, row.entity_id}); !s) {
+    return s;
+  }
+  Status revision = row.expected_revision ? insert->bind_int64(4, *row.expected_revision)
+                                          : insert->bind_null(4);
+  if (!revision) {
+    return revision;
+  }
+  for (auto [index, value] : {std::pair<int, std::string_view>{5, row.operation_json},
+                              {6, created_at},
+                              {7, workspace}}) {
+    if (Status s = insert->bind_text(index, value); !s) {
+      return s;
+    }
+  }
+  return insert->run();
+}
+
 }  // namespace
+
+PendingOperationRow pending_row_at(const sqlite::Statement& statement, int first) {
+  PendingOperationRow row;
+  std::string* texts[] = {&row.operation_id, &row.entity_type, &row.entity_id, nullptr,
+                          &row.operation_json, &row.created_at};
+  // The first column of another class than its own is the damage told; every column is
+  // still read, so that the row can be listed and its record held.
+  auto damaged = [&](int index, std::string_view expected) {
+    if (!row.damage) row.damage = wrong_storage_class(statement, first + index, expected);
+  };
+  for (int i = 0; i < 6; ++i) {
+    if (texts[i] == nullptr) continue;
+    if (statement.column_type(first + i) != sqlite::ColumnType::Text) damaged(i, "TEXT");
+    *texts[i] = statement.column_text(first + i);
+  }
+  switch (statement.column_type(first + 3)) {
+    case sqlite::ColumnType::Null: break;
+    case sqlite::ColumnType::Integer:
+      row.expected_revision = statement.column_int64(first + 3);
+      break;
+    default: damaged(3, "INTEGER or NULL");
+  }
+  return row;
+}
 
 Result<PendingOperationRow> encode_queued_operation(std::string operation_id,
                                                     const QueuedWorkspaceOperation& operation) {
@@ -164,6 +177,7 @@ Result<PendingOperationRow> encode_queued_operation(std::string operation_id,
 }
 
 Result<QueuedWorkspaceOperation> decode_pending_operation(const PendingOperationRow& row) {
+  if (row.damage) return CommandError::corrupt(std::string(kDecodeErrorPrefix) + *row.damage);
   auto parsed = parse_queued_operation_json(row.operation_json);
   if (!parsed) {
     return CommandError::corrupt(std::string(kDecodeErrorPrefix) + parsed.error());
@@ -173,39 +187,24 @@ Result<QueuedWorkspaceOperation> decode_pending_operation(const PendingOperation
 
 Status put_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
                              const PendingOperationRow& row) {
-  const std::string workspace = workspace_id.to_string();
   auto transaction = sqlite::Transaction::begin(cache.connection());
   if (!transaction) {
     return std::move(transaction).error();
   }
-  if (Status s = delete_readable_rows_of_record(cache, workspace, row.entity_type, row.entity_id);
+  if (Status s = delete_readable_rows_of_record(cache, workspace_id, row.entity_type,
+                                                row.entity_id);
       !s) {
     return s;
   }
-  const std::string created_at = Timestamp::now().to_rfc3339_offset();
-  auto insert = cache.connection().prepare(kInsertRow);
-  if (!insert) {
-    return std::move(insert).error();
-  }
-  if (Status s = bind_all(*insert, {row.operation_id, row.entity_type, row.entity_id}); !s) {
-    return s;
-  }
-  Status revision = row.expected_revision ? insert->bind_int64(4, *row.expected_revision)
-                                          : insert->bind_null(4);
-  if (!revision) {
-    return revision;
-  }
-  for (auto [index, value] : {std::pair<int, std::string_view>{5, row.operation_json},
-                              {6, created_at},
-                              {7, workspace}}) {
-    if (Status s = insert->bind_text(index, value); !s) {
-      return s;
-    }
-  }
-  if (Status s = insert->run(); !s) {
+  if (Status s = insert_row(cache, workspace_id.to_string(), row); !s) {
     return s;
   }
   return transaction->commit();
+}
+
+Status add_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
+                             const PendingOperationRow& row) {
+  return insert_row(cache, workspace_id.to_string(), row);
 }
 
 Result<std::vector<PendingOperationRow>> select_pending_operations(WorkspaceCache& cache,
@@ -226,11 +225,7 @@ Result<std::vector<PendingOperationRow>> select_pending_operations(WorkspaceCach
     if (!*stepped) {
       return rows;
     }
-    auto row = read_row(*select);
-    if (!row) {
-      return std::move(row).error();
-    }
-    rows.push_back(std::move(row).value());
+    rows.push_back(pending_row_at(*select, 0));
   }
 }
 
@@ -249,12 +244,12 @@ Status delete_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
 Status delete_pending_operations_of_record(WorkspaceCache& cache, const Uuid& workspace_id,
                                            std::string_view entity_type,
                                            std::string_view entity_id) {
-  return delete_readable_rows_of_record(cache, workspace_id.to_string(), entity_type, entity_id);
+  return delete_readable_rows_of_record(cache, workspace_id, entity_type, entity_id);
 }
 
 Result<bool> held_by_unreadable_row(WorkspaceCache& cache, const Uuid& workspace_id,
                                     std::string_view entity_type, std::string_view entity_id) {
-  auto rows = rows_of_record(cache, workspace_id.to_string(), entity_type, entity_id);
+  auto rows = rows_of_record(cache, workspace_id, entity_type, entity_id);
   if (!rows) return std::move(rows).error();
   return !rows->unreadable.empty();
 }

@@ -5,8 +5,8 @@
 // manifest's workspace_id): every routine here reads or changes only that workspace's
 // rows, and rows of other workspaces stay as they are. One record of one workspace has at
 // most one row that can be read: a newer queued write replaces the older ones. A row that
-// cannot be read (a later release's kind of write, a damaged text) is never replaced or
-// dropped: it stays before the newer row of its record, which waits behind it.
+// cannot be read (a later release's kind of write, a damaged text, a column of another
+// storage class) is never replaced or dropped: the rows of its record wait behind it.
 
 #include <cstdint>
 #include <optional>
@@ -39,6 +39,10 @@ struct PendingOperationRow {
   std::optional<int64_t> expected_revision;
   std::string operation_json;  // compact JSON of the operation
   std::string created_at;      // RFC 3339 ending in "+00:00"; set when the row is put
+  // Why the row as stored cannot be read when a column holds another storage class than its
+  // own (another program wrote it, or the file was damaged); the columns then hold the
+  // text SQLite gives for them. Such a row is unreadable, as one whose text does not decode.
+  std::optional<std::string> damage;
   bool operator==(const PendingOperationRow&) const = default;
 };
 
@@ -48,14 +52,20 @@ struct PendingOperationRow {
 Result<PendingOperationRow> encode_queued_operation(std::string operation_id,
                                                     const QueuedWorkspaceOperation& operation);
 // The operation kept in the row's operation_json. Error: "待提交操作解析失败：" + the
-// reader's detail (corrupt_data).
+// reader's detail, or the row's damage (corrupt_data).
 Result<QueuedWorkspaceOperation> decode_pending_operation(const PendingOperationRow& row);
 
 // In one transaction: deletes the workspace's readable rows of the same record, stamps
 // created_at with the current time and inserts the row. On failure the queue is as before.
 Status put_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
                              const PendingOperationRow& row);
-// The workspace's rows in queue order: created_at, then operation_id.
+// Inserts the row, stamped as put_pending_operation does, and leaves the record's other
+// rows: for a write queued ahead of being tried, which replaces them (put_pending_operation)
+// only once it has to wait.
+Status add_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
+                             const PendingOperationRow& row);
+// The workspace's rows in queue order: created_at, then operation_id. A damaged row is
+// among them, with its damage; only a failure of the database fails the list.
 Result<std::vector<PendingOperationRow>> select_pending_operations(WorkspaceCache& cache,
                                                                    const Uuid& workspace_id);
 Status delete_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
@@ -75,6 +85,10 @@ struct QueuedOperationEntry {
   PendingOperationRow row;
   Result<QueuedWorkspaceOperation> operation;
 };
+
+// The row whose columns, in the table's order from operation_id to created_at, begin at
+// `first` of the statement's current row.
+PendingOperationRow pending_row_at(const sqlite::Statement& statement, int first);
 
 // The workspace's rows in queue order, each decoded on its own, so that one unreadable row
 // does not hide the others. Only a failure of the database fails the whole list.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 #include <regex>
 
@@ -139,17 +140,61 @@ TEST(PendingQueueTest, QueueOrderIsCreationTimeThenOperationId) {
   EXPECT_EQ(ids(cache, kA), "c,a,b");
 }
 
-TEST(PendingQueueTest, ARowOfTheWrongStorageClassFailsTheRead) {
-  WorkspaceCache cache = memory_cache();
-  insert_raw_row(cache, kWorkspaceA, "op1", kPersonId, "t");
-  exec(cache, "UPDATE pending_operations SET expected_revision = 1.5");
-  auto rows = select_pending_operations(cache, kA);
-  ASSERT_FALSE(rows.ok());
-  EXPECT_EQ(rows.error(),
-            CommandError(ErrorCode::Internal,
-                         "缓存数据库操作失败：column 3 (expected_revision) holds REAL, expected "
-                         "INTEGER or NULL",
-                         false));
+// A column of another storage class than its own (another program wrote the row, or the
+// file was damaged) makes that row unreadable, not the queue: it is listed with its damage,
+// never replaced by a newer write of its record, and the other rows read as ever.
+TEST(PendingQueueTest, ARowOfTheWrongStorageClassIsAnUnreadableRow) {
+  const std::string readable = write_queued_operation_json(write_entity(kPersonId, matches(1)));
+  struct Case {
+    std::string change;
+    std::string damage;
+  };
+  const Case cases[] = {
+      {"expected_revision = 1.5",
+       "column 3 (expected_revision) holds REAL, expected INTEGER or NULL"},
+      {"expected_revision = 'r1'",
+       "column 3 (expected_revision) holds TEXT, expected INTEGER or NULL"},
+      {"operation_json = CAST(operation_json AS BLOB)",
+       "column 4 (operation_json) holds BLOB, expected TEXT"},
+      {"created_at = CAST(created_at AS BLOB)", "column 5 (created_at) holds BLOB, expected TEXT"},
+      {"entity_id = CAST(entity_id AS BLOB)", "column 2 (entity_id) holds BLOB, expected TEXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    // Each case in its own call: a failed one does not hide the next.
+    [&] {
+      WorkspaceCache cache = memory_cache();
+      insert_raw_row(cache, kWorkspaceA, "damaged", kPersonId, "2024-01-01T00:00:00+00:00",
+                     readable);
+      exec(cache, ("UPDATE pending_operations SET " + c.change).c_str());
+      put(cache, kA, encoded("other", write_entity(kOtherId, WritePrecondition::absent())));
+
+      auto rows = select_pending_operations(cache, kA);
+      ASSERT_TRUE(rows.ok()) << rows.error().message;
+      ASSERT_EQ(rows->size(), 2u);
+      const PendingOperationRow& damaged =
+          rows->front().operation_id == "damaged" ? (*rows)[0] : (*rows)[1];
+      EXPECT_EQ(damaged.operation_id, "damaged");
+      EXPECT_EQ(damaged.entity_id, kPersonId);
+      EXPECT_EQ(damaged.damage, std::optional<std::string>(c.damage));
+      EXPECT_EQ(decode_pending_operation(damaged).error(),
+                CommandError(ErrorCode::CorruptData, "待提交操作解析失败：" + c.damage, false));
+      EXPECT_TRUE(held_by_unreadable_row(cache, kA, "person", kPersonId).value());
+      EXPECT_FALSE(held_by_unreadable_row(cache, kA, "person", kOtherId).value());
+
+      // A newer write of its record goes behind it; another record's rows are as ever.
+      put(cache, kA, encoded("newer", write_entity(kPersonId, matches(2))));
+      ASSERT_TRUE(delete_pending_operations_of_record(cache, kA, "person", kPersonId).ok());
+      auto entries = list_queued_operations(cache, kA);
+      ASSERT_TRUE(entries.ok()) << entries.error().message;
+      std::vector<std::string> left;
+      for (const QueuedOperationEntry& entry : *entries) {
+        left.push_back(entry.row.operation_id + (entry.operation.ok() ? "" : "!"));
+      }
+      std::sort(left.begin(), left.end());
+      EXPECT_EQ(left, (std::vector<std::string>{"damaged!", "other"}));
+    }();
+  }
 }
 
 TEST(PendingQueueTest, AFailedPutLeavesTheQueueAsItWas) {

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "base/os_error.h"
+#include "cache/pending_queue.h"
 #include "json/utf8.h"
-#include "model/queued_operation.h"
+#include "storage/folder_creation.h"
 
 namespace quillory {
 
@@ -46,7 +47,8 @@ constexpr const char* kAddWorkspaceColumn =
 
 // The rows of a record that a newer row of it replaces: every one but the last inserted.
 constexpr std::string_view kSelectOlderQueuedRows =
-    "SELECT rowid, operation_json FROM pending_operations WHERE rowid NOT IN ( SELECT"
+    "SELECT rowid, operation_id, entity_type, entity_id, expected_revision, operation_json,"
+    " created_at FROM pending_operations WHERE rowid NOT IN ( SELECT"
     " MAX(rowid) FROM pending_operations GROUP BY workspace_id, entity_type, entity_id )";
 
 constexpr std::string_view kDeleteQueuedRow = "DELETE FROM pending_operations WHERE rowid = ?1";
@@ -92,11 +94,6 @@ std::string sqlite_path_text(const std::filesystem::path& path) {
   return text;
 }
 
-bool is_directory(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Flushes the entries of a folder to the device. Answers 0 or an errno value.
 int flush_folder(const std::filesystem::path& folder) {
   const std::string path = folder.empty() ? std::string(".") : folder.native();
@@ -107,47 +104,6 @@ int flush_folder(const std::filesystem::path& folder) {
   int result = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
   return result;
-}
-
-// mkdir -p with every folder it makes private to the user. A folder found in place may be
-// one an earlier opening made before the flush that was to keep it failed; such an opening
-// stopped there, so only the deepest folder found can be one: the folder it is in is
-// flushed too, before anything is made below it. Answers 0 or an errno value.
-int create_private_directories(const std::filesystem::path& folder) {
-  if (is_directory(folder.native())) {
-    return flush_folder(folder.parent_path());
-  }
-  std::optional<std::filesystem::path> found_in;
-  std::filesystem::path prefix;
-  for (const std::filesystem::path& part : folder) {
-    prefix /= part;
-    if (prefix == prefix.root_path()) {
-      continue;
-    }
-    if (::mkdir(prefix.c_str(), 0700) == 0) {
-      if (found_in) {
-        if (int err = flush_folder(*found_in); err != 0) {
-          return err;
-        }
-        found_in.reset();
-      }
-      // Until the folder it was made in is flushed, a power cut may take the new folder,
-      // and the queue kept in it, away again.
-      if (int err = flush_folder(prefix.parent_path()); err != 0) {
-        return err;
-      }
-      continue;
-    }
-    int err = errno;
-    if (err != EEXIST) {
-      return err;
-    }
-    if (!is_directory(prefix.native())) {
-      return ENOTDIR;
-    }
-    found_in = prefix.parent_path();
-  }
-  return found_in ? flush_folder(*found_in) : 0;
 }
 
 // Makes the database file before SQLite does, so that it is born 0600 (SQLite would make it
@@ -211,8 +167,7 @@ Status drop_older_queued_rows(sqlite::Connection& connection) {
       auto row = select->step();
       if (!row) return std::move(row).error();
       if (!*row) break;
-      if (select->column_type(1) == sqlite::ColumnType::Text &&
-          parse_queued_operation_json(select->column_text(1)).ok()) {
+      if (decode_pending_operation(pending_row_at(*select, 1)).ok()) {
         older.push_back(select->column_int64(0));
       }
     }
@@ -262,8 +217,11 @@ Result<WorkspaceCache> open_cache_file(const std::filesystem::path& path) {
   }
   std::filesystem::path parent = path.parent_path();
   if (!parent.empty()) {
-    if (int err = create_private_directories(parent); err != 0) {
-      return prefixed(kFolderErrorPrefix, os_error_text(err), ErrorCode::WorkspaceUnavailable);
+    // Private to the user; each folder made is flushed into the one it is in, so that the
+    // queue kept below it survives a power cut.
+    if (FsStatus made = make_folder_all(default_file_system(), parent.native(), 0700);
+        !made.ok()) {
+      return prefixed(kFolderErrorPrefix, made.error().text(), ErrorCode::WorkspaceUnavailable);
     }
   }
   if (int err = prepare_private_file(path); err != 0) {

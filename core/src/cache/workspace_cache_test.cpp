@@ -130,12 +130,17 @@ TEST_F(WorkspaceCacheFileTest, ReopeningKeepsARowItCannotReadBesideTheNewerRowOf
                    R"({"operation":"write_something_new"})");
     insert_raw_row(*cache, kWorkspaceA, "old", kPersonId, "2024-01-02T00:00:00+00:00",
                    readable_json());
+    // Its text decodes, but a column holds another storage class: unreadable too.
+    insert_raw_row(*cache, kWorkspaceA, "damaged", kPersonId, "2024-01-02T12:00:00+00:00",
+                   readable_json());
+    exec(*cache, "UPDATE pending_operations SET expected_revision = 'r1'"
+                 " WHERE operation_id = 'damaged'");
     insert_raw_row(*cache, kWorkspaceA, "new", kPersonId, "2024-01-03T00:00:00+00:00",
                    readable_json());
   }
   auto cache = open_cache_file(path);
   ASSERT_TRUE(cache.ok());
-  EXPECT_EQ(all_operation_ids(*cache), "later,new");
+  EXPECT_EQ(all_operation_ids(*cache), "later,damaged,new");
 }
 
 TEST_F(WorkspaceCacheFileTest, AnOlderQueueTableGainsTheWorkspaceColumnWithoutLosingRows) {

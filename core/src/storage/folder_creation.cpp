@@ -18,7 +18,7 @@ bool is_folder(FileSystem& fs, const std::string& path) {
 
 }  // namespace
 
-FsStatus make_folder_all(FileSystem& fs, const std::string& path) {
+FsStatus make_folder_all(FileSystem& fs, const std::string& path, uint32_t mode) {
   std::vector<PathComponent> parts = path_components(path);
   auto parent_of = [&](size_t i) {
     return i == 0 ? std::string(".") : join_components(std::span(parts).first(i));
@@ -34,9 +34,13 @@ FsStatus make_folder_all(FileSystem& fs, const std::string& path) {
   for (size_t i = first; i < parts.size(); ++i) {
     if (parts[i].kind == PathComponent::Kind::Root) continue;
     const std::string prefix = join_components(std::span(parts).first(i + 1));
-    FsStatus made = fs.make_dir(prefix, 0777);
+    FsStatus made = fs.make_dir(prefix, mode);
     if (!made.ok()) {
-      if (made.error().code != EEXIST || !is_folder(fs, prefix)) return made.error();
+      if (made.error().code != EEXIST) return made.error();
+      if (!is_folder(fs, prefix)) {
+        // Nothing can be made below a file: answered as making the whole path would be.
+        return i + 1 < parts.size() ? OsError{ENOTDIR} : made.error();
+      }
       found_in = parent_of(i);
       continue;
     }

@@ -37,7 +37,8 @@ TEST_F(MakeFolderAllTest, EachFolderMadeIsFlushedIntoTheFolderItIsIn) {
   EXPECT_EQ(flushed(), (std::vector<std::string>{root.path(), root.at("a"), root.at("a/b")}));
 
   root.write("file", "x");
-  EXPECT_EQ(make_folder_all(fs, root.at("file/d")).error().code, EEXIST);
+  EXPECT_EQ(make_folder_all(fs, root.at("file")).error().code, EEXIST);
+  EXPECT_EQ(make_folder_all(fs, root.at("file/d")).error().code, ENOTDIR);
 }
 
 // A folder made by a call whose flush failed is found in place by the next call, which

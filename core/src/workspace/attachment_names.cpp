@@ -5,18 +5,27 @@
 
 #include "model/entity_type.h"
 #include "storage/attachments.h"
+#include "storage/path_components.h"
+#include "workspace/tombstones.h"
 
 namespace quillory {
 namespace {
 
-// Whether the issue leaves the archives, or whether they live, unknown.
+bool is_or_below(std::string_view path, std::string_view folder) {
+  return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+// Whether the issue leaves the archives, or whether they live, unknown. Any issue of the
+// archives folder or of a path below it may hide an archive that names the file: a file
+// that cannot be read or decoded, of a later schema or a duplicate id, and a queued row of
+// an archive that cannot be read, which the queue overlay reports at its record's path.
+// The archives' tombstone folder that cannot be listed, whatever the reason, leaves the
+// archives unread; a tombstone that cannot be read leaves its record's life unknown.
 bool hides_archives(const ScanIssue& issue) {
-  const std::string_view folder = entity_type_folder(EntityType::Archive);
   const std::string_view path = issue.path;
-  if (path == folder) return true;  // the folder itself could not be read
-  if (issue.code != ErrorCode::WorkspaceUnavailable) return false;
-  return (path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == '/') ||
-         path.starts_with("system/tombstones");
+  if (is_or_below(path, entity_type_folder(EntityType::Archive))) return true;
+  if (path == join_path(kTombstoneRootFolder, entity_type_name(EntityType::Archive))) return true;
+  return issue.code == ErrorCode::WorkspaceUnavailable && is_or_below(path, kTombstoneRootFolder);
 }
 
 }  // namespace

@@ -13,10 +13,11 @@
 namespace quillory {
 
 // Whether a live archive of `snapshot` other than `except` names the attachment file
-// `name`: its stored_path is exactly "attachments/<name>". A snapshot that could not read
-// the archives folder, one of its files, or the tombstones that tell which archives live
-// cannot tell: that is answered as "无法确认附件是否仍被档案引用：" + the reason
-// (workspace_unavailable), so that a removal waits rather than guesses.
+// `name`: its stored_path is exactly "attachments/<name>". A snapshot with any issue of the
+// archives folder or a path below it (a file it cannot read or decode, a later schema, a
+// duplicate id, a queued archive row it cannot read), or that could not read the tombstones
+// that tell which archives live, cannot tell: that is answered as "无法确认附件是否仍被档案
+// 引用：" + the reason (workspace_unavailable), so that a removal waits rather than guesses.
 Result<bool> archive_names_attachment(const WorkspaceSnapshot& snapshot, const Uuid& name,
                                       const std::optional<Uuid>& except);
 

@@ -131,6 +131,40 @@ Result<WorkspaceWriteResult> settle(WorkspaceCache& cache, const Uuid& workspace
   return queued(cache, workspace_id, row);
 }
 
+// Whether the operation deletes a record and removes a file with it.
+bool removes_a_file(const QueuedWorkspaceOperation& operation) {
+  const auto* tombstone = std::get_if<WriteTombstoneOperation>(&operation);
+  return tombstone != nullptr && tombstone->remove_attachment.has_value();
+}
+
+// A delete that removes a file is in the queue before its tombstone is written and leaves
+// it only once the file is gone and its folder flushed (or the file is kept, named by a
+// live archive): a power cut between the two leaves the row, whose replay removes the file,
+// never a deleted record's file without one. The row is put beside the record's older rows
+// so that a delete that is refused leaves the queue as it was.
+Result<WorkspaceWriteResult> written_ahead(FileSystem& fs, WorkspaceCache& cache,
+                                           const Uuid& workspace_id,
+                                           const PendingOperationRow& row,
+                                           const Result<FolderHandle>& root,
+                                           const QueuedWorkspaceOperation& operation,
+                                           const AttachmentCheck& named) {
+  if (Status put = add_pending_operation(cache, workspace_id, row); !put) {
+    return std::move(put).error();
+  }
+  Result<AppliedOperation> written = apply_at(fs, root, operation, named);
+  // Every failure once the tombstone is in is workspace_unavailable (the removal or the
+  // check): any other failure, or a conflict, came before anything was written.
+  const bool refused = written.ok() ? written->outcome.is_conflict()
+                                    : written.error().code != ErrorCode::WorkspaceUnavailable;
+  if (refused) {
+    if (Status dropped = delete_pending_operation(cache, workspace_id, row.operation_id);
+        !dropped) {
+      return std::move(dropped).error();
+    }
+  }
+  return settle(cache, workspace_id, row, std::move(written));
+}
+
 }  // namespace
 
 Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cache,
@@ -144,6 +178,9 @@ Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cach
   Result<bool> held = held_by_unreadable_row(cache, workspace_id, row.entity_type, row.entity_id);
   if (!held.ok()) return std::move(held).error();
   if (*held) return queued(cache, workspace_id, row);
+  if (removes_a_file(operation)) {
+    return written_ahead(fs, cache, workspace_id, row, root, operation, named);
+  }
   return settle(cache, workspace_id, row, apply_at(fs, root, operation, named));
 }
 
@@ -154,16 +191,15 @@ Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cac
   auto entries = list_queued_operations(cache, workspace_id);
   if (!entries.ok()) return std::move(entries).error();
   RetryReport report;
-  // Records with a row that cannot be read: their later rows wait behind it.
+  // Records with a row that cannot be read: every other row of theirs waits behind it,
+  // also one that sorts before it (a clock set back, another program's row).
   std::set<RecordKey> held;
+  for (const QueuedOperationEntry& entry : *entries) {
+    if (!entry.operation.ok()) held.insert(record_of(entry.row));
+  }
   for (QueuedOperationEntry& entry : *entries) {
+    if (!entry.operation.ok()) report.unreadable.push_back(entry.row.operation_id);
     if (held.contains(record_of(entry.row))) {
-      report.still_pending.push_back(std::move(entry.row.operation_id));
-      continue;
-    }
-    if (!entry.operation.ok()) {
-      held.insert(record_of(entry.row));
-      report.unreadable.push_back(entry.row.operation_id);
       report.still_pending.push_back(std::move(entry.row.operation_id));
       continue;
     }

@@ -51,9 +51,10 @@ Result<AppliedOperation> apply_queued_operation(FileSystem& fs, const FolderHand
 // Tries the write; when the folder is unavailable, queues `row` (replacing the record's
 // older rows) and answers Queued. A write that reached the folder removes the record's
 // older queued rows, which it supersedes. A record with a queued row that cannot be read
-// is not written: the write is queued behind that row. A conflict answers "待提交操作与
-// 当前 Workspace 版本冲突。" (conflict); other failures are answered unchanged and nothing
-// is queued.
+// is not written: the write is queued behind that row. A delete that removes a file is
+// written ahead: its row is in the queue before the tombstone is written and leaves it once
+// the file is gone and its folder flushed. A conflict answers "待提交操作与当前 Workspace
+// 版本冲突。" (conflict); other failures are answered unchanged and nothing is queued.
 //
 // `root` is the workspace root, open, or why it cannot be reached now
 // (workspace_unavailable): then the write is queued without being tried, since the folder
@@ -68,9 +69,10 @@ Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cach
 // Replays the workspace's queue in order. A write that reached the folder (or found it
 // already equal) leaves the queue; one that still cannot reach it stays and is listed as
 // pending. A row that cannot be read stays, is listed as pending and as unreadable, and
-// holds back the later rows of its own record (its entity columns say which), which stay
-// pending too; every other row is replayed. A conflict or any other failure stops the
-// replay and is the whole answer; rows replayed before it stay replayed.
+// holds back the other rows of its own record (its entity columns say which), before it in
+// the queue or after it, which stay pending too; every other row is replayed. A conflict or
+// any other failure stops the replay and is the whole answer; rows replayed before it stay
+// replayed.
 // `root` as for apply_or_queue: a root out of reach leaves every row pending.
 Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cache,
                                              const Uuid& workspace_id,

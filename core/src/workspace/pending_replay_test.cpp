@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cache/test_support.h"
 #include "storage/fault_file_system.h"
+#include "storage/forwarding_file_system.h"
 #include "workspace/entity_files.h"
 #include "workspace/service_test_support.h"
 
@@ -254,6 +256,77 @@ TEST_F(PendingReplayTest, QueuedTombstonesAreReplayedAsTombstones) {
   ASSERT_TRUE(flush_pending_operations(fs, cache, workspace, ws.path()).ok());
   EXPECT_TRUE(ws.exists("system/tombstones/person/" + std::string(kAda) + ".json"));
   EXPECT_TRUE(ws.exists(record_path(EntityType::Person, kAda)));
+}
+
+// A row that cannot be read holds every other row of its record, also one that sorts before
+// it (another program's clock, or this one's set back): none overtakes the row it waits for.
+TEST_F(PendingReplayTest, AnUnreadableRowHoldsItsRecordsRowsWhateverTheirOrder) {
+  using cache_test::insert_raw_row;
+  insert_raw_row(cache, kWorkspaceA, "newer", kAcme, "2024-01-01T00:00:00+00:00",
+                 write_queued_operation_json(create_person(kAcme, "Acme")));
+  insert_raw_row(cache, kWorkspaceA, "u", kAcme, "2024-01-02T00:00:00+00:00",
+                 R"({"operation":"write_something_new"})");
+  insert_raw_row(cache, kWorkspaceA, "other", kBob, "2024-01-03T00:00:00+00:00",
+                 write_queued_operation_json(create_person(kBob, "Bob")));
+  Result<RetryReport> replay = flush_pending_operations(fs, cache, workspace, ws.path());
+  ASSERT_TRUE(replay.ok()) << replay.error().message;
+  EXPECT_EQ(replay->committed, std::vector<std::string>{"other"});
+  EXPECT_EQ(replay->still_pending, (std::vector<std::string>{"newer", "u"}));
+  EXPECT_EQ(replay->unreadable, std::vector<std::string>{"u"});
+  EXPECT_FALSE(ws.exists(record_path(EntityType::Person, kAcme)));
+  EXPECT_EQ(queued_ids(), (std::vector<std::string>{"newer", "u"}));
+}
+
+// A delete that removes a file is in the queue before its tombstone is written: a queue that
+// cannot take it leaves the folder untouched, and the answer is that failure.
+TEST_F(PendingReplayTest, ADeleteWithAFileIsQueuedBeforeItsTombstoneIsWritten) {
+  const std::string file = "attachments/" + std::string(kTag);
+  ws.put(archive_record(kAcme, file));
+  ws.write(file, "private bytes");
+  const std::string tombstone = "system/tombstones/archive/" + std::string(kAcme) + ".json";
+  // Whether the delete's row was queued when the tombstone's file was first written.
+  std::optional<bool> queued_first;
+  struct Watching final : ForwardingFileSystem {
+    Watching(FileSystem& inner, std::function<void(const std::string&)> seen)
+        : ForwardingFileSystem(inner), seen(std::move(seen)) {}
+    Result<void, WriteFileError> write_new_file_at(const FolderHandle& dir, const std::string& name,
+                                                   std::string_view bytes) override {
+      seen(dir.path());
+      return inner().write_new_file_at(dir, name, bytes);
+    }
+    std::function<void(const std::string&)> seen;
+  } hooked(fs, [&](const std::string& folder) {
+    if (!queued_first && folder.ends_with("/system/tombstones/archive")) {
+      queued_first = !queued_ids().empty();
+    }
+  });
+  auto row = encode_queued_operation("delete", delete_archive_with_file(kAcme, kTag));
+  ASSERT_TRUE(row.ok());
+  Result<WorkspaceWriteResult> deleted = apply_or_queue(hooked, cache, workspace, *row, ws.path(),
+                                                        delete_archive_with_file(kAcme, kTag));
+  ASSERT_TRUE(deleted.ok()) << deleted.error().message;
+  EXPECT_FALSE(deleted->is_queued());
+  EXPECT_EQ(queued_first, std::optional<bool>(true));
+  EXPECT_TRUE(queued_ids().empty());
+  EXPECT_FALSE(ws.exists(file));
+
+  // The queue refuses the row (a full disk): nothing is written, and the failure is the answer.
+  ws.put(archive_record(kBob, file));
+  ws.write(file, "private bytes");
+  cache_test::exec(cache,
+                   "CREATE TRIGGER refuse BEFORE INSERT ON pending_operations"
+                   " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;");
+  fs.fail_always(FsOp::SyncDir, EIO, path_is(ws.at("attachments")));
+  row = encode_queued_operation("refused", delete_archive_with_file(kBob, kTag));
+  ASSERT_TRUE(row.ok());
+  Result<WorkspaceWriteResult> refused =
+      apply_or_queue(fs, cache, workspace, *row, ws.path(), delete_archive_with_file(kBob, kTag));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), CommandError(ErrorCode::Internal,
+                                          "缓存数据库操作失败：database or disk is full", false));
+  EXPECT_FALSE(ws.exists("system/tombstones/archive/" + std::string(kBob) + ".json"));
+  EXPECT_TRUE(ws.exists(file));
+  EXPECT_TRUE(ws.exists(tombstone));
 }
 
 TEST(RetryReportJson, ListsBothArraysEvenWhenEmpty) {

@@ -56,6 +56,9 @@ struct Promise {
     Queued,     // the operation is in the queue, or `path` holds what it writes (`writes`)
                 // and nothing has the path `gone` (when given): a file it removes
     InQueue,    // the operation is in the queue, whatever else happens
+    WrittenAhead,  // a delete that removes a file: its row is in the queue (any row when
+                   // `operation_id` is empty), or the tombstone `path` is in and the file
+                   // `gone` is gone, or neither (nothing of it done yet)
   };
   Kind kind;
   std::string path;  // below the workspace root
@@ -391,6 +394,11 @@ Step delete_archive_with_its_file(std::string_view id, Delete how) {
     const QueuedWorkspaceOperation operation =
         delete_archive_with_file(id, file.substr(kAttachmentFolderName.size() + 1));
     run.changing(file);
+    // Written ahead: from before the answer, the file never stays behind a tombstone
+    // without the row that removes it. The path's queue holds no other row.
+    Promise ahead = Promise::of(Promise::Kind::WrittenAhead, tombstone.path);
+    ahead.gone = file;
+    run.keep(ahead, run.now());
     if (how == Delete::Direct) {
       write(operation, tombstone)(run);
       run.keep(Promise::of(Promise::Kind::Gone, file), run.now());
@@ -550,6 +558,17 @@ std::optional<std::string> broken(const std::string& root, const std::set<std::s
     case Promise::Kind::InQueue: {
       if (queue.contains(promise.operation_id)) return std::nullopt;
       return "the queued row " + promise.operation_id + " is gone";
+    }
+    case Promise::Kind::WrittenAhead: {
+      if (promise.operation_id.empty() ? !queue.empty() : queue.contains(promise.operation_id)) {
+        return std::nullopt;
+      }
+      const bool deleted =
+          !broken(root, queue, Promise::of(Promise::Kind::Tombstone, promise.path));
+      const bool gone = !broken(root, queue, Promise::of(Promise::Kind::Gone, promise.gone));
+      if (deleted == gone) return std::nullopt;
+      return deleted ? promise.gone + ": a deleted record's file stays, and no queued row removes it"
+                     : promise.gone + ": removed while its record lives";
     }
   }
   return std::nullopt;

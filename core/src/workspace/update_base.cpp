@@ -27,7 +27,8 @@ Result<std::optional<StoredEntity>> read_current(FileSystem& fs, std::string_vie
   return std::move(stored).error();
 }
 
-// The record's last queued operation; none when the queue holds none for it.
+// The record's last queued operation that can be read; none when the queue holds none for
+// it. A row that cannot be read is no base: the update is queued behind it.
 Result<std::optional<QueuedWorkspaceOperation>> queued_operation_of(WorkspaceCache& cache,
                                                                     const Uuid& workspace_id,
                                                                     EntityType kind,
@@ -39,7 +40,7 @@ Result<std::optional<QueuedWorkspaceOperation>> queued_operation_of(WorkspaceCac
   for (auto row = rows->rbegin(); row != rows->rend(); ++row) {
     if (row->entity_id != id_text || row->entity_type != entity_type_name(kind)) continue;
     Result<QueuedWorkspaceOperation> operation = decode_pending_operation(*row);
-    if (!operation.ok()) return std::move(operation).error();
+    if (!operation.ok()) continue;
     return std::optional<QueuedWorkspaceOperation>(std::move(operation).value());
   }
   return std::optional<QueuedWorkspaceOperation>();

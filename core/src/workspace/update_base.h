@@ -39,7 +39,9 @@ struct UpdateBase {
 // Reads the base of an update of record `id` of `kind`, under the service lock. A record
 // with neither a file nor a queued write (removed meanwhile), or whose last queued write
 // removes it, answers "待提交操作与当前 Workspace 版本冲突。" (conflict); a file that
-// cannot be read answers that error; an undecodable queued row answers its decoding error.
+// cannot be read answers that error. A queued row that cannot be read is passed over: the
+// update builds on the file, or the record's readable queued write, and its write then
+// waits behind that row.
 Result<UpdateBase> read_update_base(FileSystem& fs, WorkspaceCache& cache,
                                     const Uuid& workspace_id, std::string_view root,
                                     EntityType kind, const Uuid& id);

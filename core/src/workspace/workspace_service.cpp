@@ -436,9 +436,15 @@ Result<std::shared_ptr<const WorkspaceSnapshot>> WorkspaceService::load_shared_s
 Result<std::shared_ptr<const WorkspaceSnapshot>> WorkspaceService::shown_snapshot(
     Session& session, std::vector<QueuedOperationEntry>& queued) {
   Result<std::shared_ptr<const WorkspaceSnapshot>> folder = folder_snapshot(session);
-  if (!folder.ok() || queued.empty()) return folder;
+  if (!folder.ok()) return folder;
+  return with_queue(std::move(folder).value(), queued);
+}
+
+std::shared_ptr<const WorkspaceSnapshot> WorkspaceService::with_queue(
+    std::shared_ptr<const WorkspaceSnapshot> folder, std::vector<QueuedOperationEntry>& queued) {
+  if (queued.empty()) return folder;
   // Queued writes are laid over a copy: the folder's own snapshot stays as scanned.
-  WorkspaceSnapshot shown = **folder;
+  WorkspaceSnapshot shown = *folder;
   lay_queued_operations(shown, queued);
   return std::make_shared<const WorkspaceSnapshot>(std::move(shown));
 }
@@ -563,15 +569,16 @@ AttachmentCheck WorkspaceService::attachment_check(Session& session) {
   return [this, &session](const Uuid& name, const std::optional<Uuid>& except) -> Result<bool> {
     auto queued = list_queued_operations(session.cache, session.manifest.workspace_id);
     if (!queued.ok()) return attachment_use_unknown(queued.error().message);
-    const std::string_view archive = entity_type_name(EntityType::Archive);
-    for (const QueuedOperationEntry& entry : *queued) {
-      if (!entry.operation.ok() && entry.row.entity_type == archive) {
-        return attachment_use_unknown(entry.operation.error().message);
-      }
-    }
-    Result<std::shared_ptr<const WorkspaceSnapshot>> shown = shown_snapshot(session, *queued);
-    if (!shown.ok()) return attachment_use_unknown(shown.error().message);
-    return archive_names_attachment(**shown, name, except);
+    Result<std::shared_ptr<const WorkspaceSnapshot>> folder = folder_snapshot(session);
+    if (!folder.ok()) return attachment_use_unknown(folder.error().message);
+    // A queued tombstone hides its archive from reads whether or not its replay will ever
+    // apply (it stops on a conflict when another program changed the record): an archive
+    // the folder holds names the file as surely as one a read sees.
+    Result<bool> in_folder = archive_names_attachment(**folder, name, except);
+    if (!in_folder.ok() || *in_folder) return in_folder;
+    // An unreadable queued archive row is an issue of the archive's path in what reads see.
+    return archive_names_attachment(*with_queue(std::move(folder).value(), *queued), name,
+                                    except);
   };
 }
 

@@ -184,10 +184,10 @@ class WorkspaceService {
   Status run_with_root(const std::function<void(FileSystem&, const FolderHandle&)>& work);
   // The root for a write: the connected folder, or why it cannot be reached now.
   static Result<FolderHandle> write_root(const Session& session);
-  // Whether a live archive names an attachment file, for a removal about to be made: the
-  // folder as a read would see it, with the queued writes laid over it. An unreadable queued
-  // row of an archive may name it: that cannot be told. The caller holds the lock while
-  // the check is used.
+  // Whether a live archive names an attachment file, for a removal about to be made: one
+  // the folder holds, or one a read sees (the folder with the queued writes laid over it).
+  // An unreadable queued row of an archive may name it: that cannot be told. The caller
+  // holds the lock while the check is used.
   AttachmentCheck attachment_check(Session& session);
   // Wakes the change listener when a write stayed in the queue; the caller holds the lock.
   static void nudge_when_queued(Session& session, const Result<WorkspaceWriteResult>& written);
@@ -197,6 +197,9 @@ class WorkspaceService {
   // copy of it; the caller holds the lock.
   Result<std::shared_ptr<const WorkspaceSnapshot>> shown_snapshot(
       Session& session, std::vector<QueuedOperationEntry>& queued);
+  // The folder's snapshot with `queued` laid over a copy of it.
+  static std::shared_ptr<const WorkspaceSnapshot> with_queue(
+      std::shared_ptr<const WorkspaceSnapshot> folder, std::vector<QueuedOperationEntry>& queued);
   // Runs `body` on the session under the lock, with the poisoned and not-connected checks.
   template <typename T, typename Body>
   Result<T> with_session(Body&& body);

@@ -165,9 +165,9 @@ Result<MutationResult<NoData>> delete_archive(int64_t id, AppState& state) {
   Result<const EntityDocument*> archive = records->find_for_write(EntityType::Archive, id, kArchiveGone);
   if (!archive.ok()) return std::move(archive).error();
   // The file goes with the record, in the same write: a delete that waits in the queue
-  // takes its file along whatever happens to the program meanwhile.
-  std::optional<Uuid> file = attachment_to_release(*records, (*archive)->envelope.id,
-                                                   record_text(**archive, "stored_path"));
+  // takes its file along whatever happens to the program meanwhile. The write asks whether
+  // another archive names it when it removes it, and keeps it then with a line that says so.
+  std::optional<Uuid> file = attachment_of_path(record_text(**archive, "stored_path"));
   return delete_record(state, *records, EntityType::Archive, id, kArchiveGone, file);
 }
 

@@ -195,8 +195,12 @@ TEST_F(ArchiveCommandsTest, DeletingRemovesTheFileOnlyWhenNoOtherArchiveNamesIt)
   put_file(kBlob, "shared");
   ws.put(stored_record("archive", kFile, R"({"title":"a","stored_path":")" + s(kBlob) + R"("})"));
   ws.put(stored_record("archive", kTwin, R"({"title":"b","stored_path":")" + s(kBlob) + R"("})"));
+  ::testing::internal::CaptureStderr();
   ASSERT_TRUE(delete_archive(number(kFile), state).ok());
+  // Kept at the first try, and said so, as a replay says it.
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "附件仍被其他档案引用，未删除：" + s(kBlob) + "\n");
   EXPECT_TRUE(std::filesystem::exists(root() / kBlob));  // the twin still names it
+  EXPECT_TRUE(pending_rows().empty());
   ASSERT_TRUE(delete_archive(number(kTwin), state).ok());
   EXPECT_FALSE(std::filesystem::exists(root() / kBlob));
   EXPECT_EQ(error_of(delete_archive(number(kTwin), state)), "档案不存在或已被删除。");

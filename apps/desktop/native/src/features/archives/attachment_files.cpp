@@ -4,7 +4,6 @@
 
 #include "records/record_readers.h"
 #include "storage/path_components.h"
-#include "workspace/attachment_names.h"
 #include "workspace/workspace_service.h"
 
 namespace quillory {
@@ -51,16 +50,6 @@ Status remove_attachment(WorkspaceService& service, std::string_view stored_path
   return service.with_workspace_folder([&](FileSystem& fs, const FolderHandle& root) -> Status {
     return remove_attachment_file(fs, root, name->to_string());
   });
-}
-
-std::optional<Uuid> attachment_to_release(const IndexedSnapshot& records, const Uuid& archive_id,
-                                          std::string_view stored_path) {
-  std::optional<Uuid> name = attachment_of_path(stored_path);
-  if (!name) return std::nullopt;
-  // A check that cannot tell now leaves the file to the write, which asks again.
-  Result<bool> named = archive_names_attachment(records.snapshot(), *name, archive_id);
-  if (named.ok() && *named) return std::nullopt;
-  return name;
 }
 
 Result<AttachmentFile> read_attachment(AppState& state, const Uuid& name) {

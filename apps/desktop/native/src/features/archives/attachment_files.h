@@ -31,13 +31,6 @@ Result<StoredAttachment> store_attachment(AppState& state, const std::vector<uin
 Status remove_attachment(AppState& state, std::string_view stored_path);
 Status remove_attachment(WorkspaceService& service, std::string_view stored_path);
 
-// The file that goes with an archive's delete: the one its stored path names, unless
-// another archive of `records` (the snapshot the delete is decided on) names it too. The
-// delete carries it in its own write, which removes it once the tombstone is in the folder
-// and asks again then whether an archive names it.
-std::optional<Uuid> attachment_to_release(const IndexedSnapshot& records, const Uuid& archive_id,
-                                          std::string_view stored_path);
-
 // An attachment as the page reads it.
 struct AttachmentFile {
   std::string bytes;

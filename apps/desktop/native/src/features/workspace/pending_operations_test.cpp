@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cache/test_support.h"
+#include "codec/entity_codec.h"
 #include "features/workspace/workspace_activation.h"
 #include "features/workspace/workspace_command_test_support.h"
 #include "features/workspace/workspace_diagnostics.h"
@@ -148,6 +150,100 @@ TEST_F(PendingTest, AnUnreadableRowIsListedWithItsErrorAndHoldsBackNothingElse) 
   Result<RetryReport> retried = retry_pending_operations(state);
   ASSERT_TRUE(retried.ok()) << retried.error().message;
   EXPECT_EQ(to_json_text(*retried), R"({"committed":[],"still_pending":["u"]})");
+}
+
+// A row with a column of another storage class than its own is a row that cannot be read,
+// whichever column it is: the open answers with the warning, the row is listed with its
+// error and holds its record, every other row goes out, reads and writes of other records
+// work, and a write of the held record, an update too, waits behind it.
+TEST_F(PendingTest, EveryKindOfDamagedRowIsARowThatCannotBeRead) {
+  using namespace service_test;
+  struct Case {
+    std::string change;
+    std::string detail;
+  };
+  const Case cases[] = {
+      // A later release's kind of write, for the update of the held record.
+      {R"(operation_json = '{"operation":"write_attachment_meta","name":"x"}')",
+       "unknown variant `write_attachment_meta`, expected one of `write_entity`, "
+       "`write_tombstone`, `remove_attachment` at line 1 column 36"},
+      {"operation_json = CAST(operation_json AS BLOB)",
+       "column 4 (operation_json) holds BLOB, expected TEXT"},
+      {"expected_revision = 'r1'",
+       "column 3 (expected_revision) holds TEXT, expected INTEGER or NULL"},
+      {"expected_revision = 1.5",
+       "column 3 (expected_revision) holds REAL, expected INTEGER or NULL"},
+      {"created_at = CAST(created_at AS BLOB)", "column 5 (created_at) holds BLOB, expected TEXT"},
+      {"entity_id = CAST(entity_id AS BLOB)", "column 2 (entity_id) holds BLOB, expected TEXT"},
+  };
+  know_selection_file();
+  int opened_count = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    // Each case in its own call: a failed one does not hide the next.
+    [&] {
+      {
+        auto cache = open_cache_file(scratch.at("data/workspace-cache.sqlite3"));
+        ASSERT_TRUE(cache.ok());
+        using cache_test::insert_raw_row;
+        cache_test::exec(*cache, "DELETE FROM pending_operations");
+        insert_raw_row(*cache, kWorkspaceA, "a", kAda, "2024-01-01T00:00:00+00:00",
+                       write_queued_operation_json(create_person(kAda, "A")));
+        insert_raw_row(*cache, kWorkspaceA, "u", kAcme, "2024-01-02T00:00:00+00:00",
+                       write_queued_operation_json(create_person(kAcme, "from the damaged row")));
+        insert_raw_row(*cache, kWorkspaceA, "b", kBob, "2024-01-03T00:00:00+00:00",
+                       write_queued_operation_json(create_person(kBob, "B")));
+        cache_test::exec(*cache,
+                         ("UPDATE pending_operations SET " + c.change +
+                          " WHERE operation_id = 'u'")
+                             .c_str());
+      }
+      const std::string name = "ws" + std::to_string(opened_count++);
+      ws = make_workspace(name);
+      const std::string acme = record_path(EntityType::Person, kAcme);
+      auto acme_bytes = encode_entity_file(acme, record(EntityType::Person, kAcme, "Acme"));
+      ASSERT_TRUE(acme_bytes.ok());
+      scratch.write(name + "/" + acme, *acme_bytes);
+
+      Result<MutationResult<WorkspaceStatus>> opened = activate_workspace(ws, state);
+      ASSERT_TRUE(opened.ok()) << opened.error().message;
+      EXPECT_EQ(opened->warnings, (std::vector<MutationWarning>{
+                                      {"queued_write_unreadable",
+                                       "有待提交操作无法读取，已保留在本机；同一记录的后续写入会排在其后。"}}));
+      EXPECT_TRUE(scratch.exists(name + "/" + record_path(EntityType::Person, kAda)));
+      EXPECT_TRUE(scratch.exists(name + "/" + record_path(EntityType::Person, kBob)));
+
+      Result<std::vector<PendingOperationView>> listed = get_pending_operations(state);
+      ASSERT_TRUE(listed.ok()) << listed.error().message;
+      ASSERT_EQ(listed->size(), 1u);
+      EXPECT_EQ((*listed)[0].operation_id, "u");
+      EXPECT_EQ((*listed)[0].entity_id, kAcme);
+      EXPECT_EQ((*listed)[0].error, std::optional<std::string>("待提交操作解析失败：" + c.detail));
+
+      Result<WorkspaceSnapshot> read = state.workspace().load_workspace_snapshot();
+      ASSERT_TRUE(read.ok()) << read.error().message;
+      EXPECT_EQ(name_of(*read, kAcme), "Acme");
+      Result<WorkspaceWriteResult> other =
+          state.workspace().apply_workspace_mutation(create_person(kTag, "another record"));
+      ASSERT_TRUE(other.ok()) << other.error().message;
+      EXPECT_FALSE(other->is_queued());
+
+      Result<WorkspaceWriteResult> update = state.workspace().update_record(
+          EntityType::Person, uuid(kAcme), [](const EntityDocument& current) -> Result<EntityMutation> {
+            return workspace_test::setting(current.envelope, {{"name", json::Value("Acme L.")}});
+          });
+      ASSERT_TRUE(update.ok()) << update.error().message;
+      EXPECT_TRUE(update->is_queued());
+      listed = get_pending_operations(state);
+      ASSERT_TRUE(listed.ok()) << listed.error().message;
+      ASSERT_EQ(listed->size(), 2u);
+      EXPECT_TRUE((*listed)[0].operation_id == "u" || (*listed)[1].operation_id == "u");
+      Result<RetryReport> retried = retry_pending_operations(state);
+      ASSERT_TRUE(retried.ok()) << retried.error().message;
+      EXPECT_TRUE(retried->committed.empty());
+      EXPECT_EQ(retried->still_pending.size(), 2u);
+    }();
+  }
 }
 
 TEST_F(PendingTest, AConflictStopsTheReplayWithoutAnEvent) {
