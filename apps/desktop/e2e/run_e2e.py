@@ -6,7 +6,8 @@ own against a freshly started program with its own temporary HOME and XDG folder
 display, session bus and WebDriver port (see driver.py), so that several run at once: JOBS at
 a time (default E2E_JOBS, else 2). A script's output is printed whole when it finishes, and
 its screenshots go to OUT/<script>/. A script that sets `ALONE = True` at module level runs
-with no other script beside it.
+with no other script beside it; one that sets `ENVIRONMENT` (a dict) starts its program with
+those variables too.
 
     run_e2e.py --binary build/package/apps/desktop/native/quillory --out build/e2e [--only people,shell]
 """
@@ -48,7 +49,8 @@ def run_one(name, binary, out, keep, counts_fd):
     run = Run()
     try:
         module = importlib.import_module(f"{name}_e2e")
-        with Harness(binary, os.path.join(out, name), run, keep) as h:
+        with Harness(binary, os.path.join(out, name), run, keep,
+                     getattr(module, "ENVIRONMENT", None)) as h:
             module.run(h)
     except (WebDriverError, RuntimeError, OSError, KeyError, TypeError, ValueError,
             AttributeError, ImportError, subprocess.SubprocessError) as error:

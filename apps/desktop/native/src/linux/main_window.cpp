@@ -99,7 +99,7 @@ MainWindow create_main_window(GtkApplication* app, const MainWindowOptions& opti
   g_object_unref(icon);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), window);
-  recover_from_web_process_ends(view, GTK_WINDOW(window));
+  recover_from_web_process_ends(view, GTK_WINDOW(window), options.web_process_restart_spacing);
 
   return MainWindow{GTK_WINDOW(window), view, content};
 }

@@ -7,9 +7,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
+
 namespace quillory {
 
-// For as long as `view` lives; `window` holds it.
-void recover_from_web_process_ends(WebKitWebView* view, GtkWindow* window);
+// For as long as `view` lives; `window` holds it. `spacing`: see WebProcessRestarts.
+void recover_from_web_process_ends(WebKitWebView* view, GtkWindow* window,
+                                   std::chrono::seconds spacing);
 
 }  // namespace quillory
