@@ -14,9 +14,10 @@ overdue, a project with members, organizations and tags, and an archive. A criti
 finding fails the run with its rule and the elements it names; moderate and minor ones are
 printed.
 
-The same run checks the English mode: no <option> and no button of the people, activity and
-graph screens (and their dialogs) reads Chinese, except the records' own texts (names, titles,
-tags), which are the person's data and stay as written.
+The English pass (accessibility_english_e2e.py, the same checks in a program of its own) also
+checks that no <option> and no button of the people, activity and graph screens (and their
+dialogs) reads Chinese, except the records' own texts (names, titles, tags), which are the
+person's data and stay as written.
 """
 
 import json
@@ -487,17 +488,24 @@ return true;
     report(h, label, h.driver.async_script(RUN_AXE, None, timeout=60))
 
 
-def run(h):
-    if not h.check("accessibility: page loads with the bridge", h.wait_ready()):
+def run_languages(h, languages):
+    """Every check above in each of `languages`, in the light and the dark theme."""
+    if not h.check(f"accessibility ({', '.join(languages)}): page loads with the bridge", h.wait_ready()):
         return
     if not h.check("axe-core is installed for the page (npm ci in apps/desktop/web)", os.path.exists(AXE_PATH), AXE_PATH):
         return
-    for language in ("zh-CN", "en"):
+    for language in languages:
         for theme in ("light", "dark"):
             setup_screen(h, language, theme)
     if not h.create_workspace("accessibility e2e"):
         return
     ids = seed(h)
-    for language in ("zh-CN", "en"):
+    for language in languages:
         for theme in ("light", "dark"):
             run_pass(h, ids, language, theme)
+
+
+def run(h):
+    # English runs in a program of its own (accessibility_english_e2e.py): the two languages,
+    # the longest script by far when together, then run side by side.
+    run_languages(h, ("zh-CN",))

@@ -342,8 +342,9 @@ def type_text(driver, css, text, clear=False):
 class Harness:
     """One started program: its driver session, temporary folders and the check counter."""
 
-    def __init__(self, binary, out_dir, run, keep=False):
+    def __init__(self, binary, out_dir, run, keep=False, environment=None):
         self.binary = binary
+        self.environment = environment or {}
         self.out_dir = out_dir
         self.run = run
         self.keep = keep
@@ -389,6 +390,7 @@ class Harness:
         os.chmod(self.wrapper, 0o755)
         env["QUILLORY_E2E_BINARY"] = self.binary
         env["QUILLORY_E2E_STATUS"] = self.status_file
+        env.update(self.environment)
         self.env = env
         self.log_path = os.path.join(self.root, "driver.log")
 

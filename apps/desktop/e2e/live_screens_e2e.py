@@ -633,12 +633,14 @@ return name && !name.readOnly && name.value !== '';
 # `reset()`, the "domain-invalidated" events the page received, the list_persons calls it made,
 # the most of them open at once, and every call beyond what the page's handling of change
 # events allows at the moment it is made. The page reads its lists again once per batch of
-# change events, a batch at least SPACING_MS (its batcher's spacing) after the one before: so
-# no more calls than events, and no more than the batches the time since the first event
-# holds, each bound plus one for a batch already due before.
+# change events, a batch at least its batcher's spacing (which the page names on its root
+# element) after the one before: so no more calls than events, and no more than the batches the
+# time since the first event holds, each bound plus one for a batch already due before. False
+# when the page names no spacing.
 TRACK_BRIDGE = """
+const SPACING_MS = Number(document.documentElement.dataset.invalidationSpacingMs);
+if (!(SPACING_MS > 0)) return false;
 if (!window.__liveBridge) {
-  const SPACING_MS = 600;
   const bridge = { open: new Set(), lists: new Set() };
   bridge.reset = () => Object.assign(bridge, { events: 0, calls: 0, most: 0, firstEvent: null, beyond: [] });
   bridge.reset();
@@ -748,7 +750,10 @@ def run(h):
         return
     if not h.check("live: the page starts again in Chinese", start_in_chinese(h)):
         return
-    h.driver.script(TRACK_BRIDGE)
+    if not h.check("live: the page names the spacing of its batches of change events",
+                   h.driver.script(TRACK_BRIDGE) is True,
+                   dumps(h.driver.script("return document.documentElement.dataset;"))):
+        return
     steps = (
         ("persons list", lambda: persons_list_checks(h, root, made["lin"])),
         ("detail dialog", lambda: detail_dialog_checks(h, root, made["lin"])),

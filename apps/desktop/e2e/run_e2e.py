@@ -4,9 +4,10 @@
 Runs every `*_e2e.py` script beside this file (the shell's first), each in a process of its
 own against a freshly started program with its own temporary HOME and XDG folders, Xvfb
 display, session bus and WebDriver port (see driver.py), so that several run at once: JOBS at
-a time (default E2E_JOBS, else 2). A script's output is printed whole when it finishes, and
+a time (default E2E_JOBS, else 3). A script's output is printed whole when it finishes, and
 its screenshots go to OUT/<script>/. A script that sets `ALONE = True` at module level runs
-with no other script beside it.
+with no other script beside it; one that sets `ENVIRONMENT` (a dict) starts its program with
+those variables too.
 
     run_e2e.py --binary build/package/apps/desktop/native/quillory --out build/e2e [--only people,shell]
 """
@@ -48,7 +49,8 @@ def run_one(name, binary, out, keep, counts_fd):
     run = Run()
     try:
         module = importlib.import_module(f"{name}_e2e")
-        with Harness(binary, os.path.join(out, name), run, keep) as h:
+        with Harness(binary, os.path.join(out, name), run, keep,
+                     getattr(module, "ENVIRONMENT", None)) as h:
             module.run(h)
     except (WebDriverError, RuntimeError, OSError, KeyError, TypeError, ValueError,
             AttributeError, ImportError, subprocess.SubprocessError) as error:
@@ -151,7 +153,7 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the temporary folders")
     parser.add_argument("--only", default="", help="comma-separated script names")
     parser.add_argument("--jobs", type=int, default=None,
-                        help="scripts run at once (default E2E_JOBS, else 2)")
+                        help="scripts run at once (default E2E_JOBS, else 3)")
     parser.add_argument("--script", help=argparse.SUPPRESS)
     parser.add_argument("--counts-fd", type=int, help=argparse.SUPPRESS)
     options = parser.parse_args()
@@ -171,7 +173,7 @@ def main():
     jobs = options.jobs
     if jobs is None:
         try:
-            jobs = int(os.environ.get("E2E_JOBS", "2"))
+            jobs = int(os.environ.get("E2E_JOBS", "3"))
         except ValueError:
             raise SystemExit(f"e2e: E2E_JOBS={os.environ['E2E_JOBS']!r} is not a number") from None
     if jobs < 1:

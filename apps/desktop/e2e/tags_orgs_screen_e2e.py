@@ -335,14 +335,19 @@ const card = document.querySelector('[data-testid="tag-card"]');
 if (card) card.querySelector('button').click();
 return true;
 """)
-    wait_for(h.driver, "return !!document.querySelector('[data-testid=\"tag-header\"]');", 15)
-    time.sleep(0.5)
-    # Names the user typed, and the avatar's initial, stay as written.
-    names = ("大学同学", "林小雨", "羽笺工作室", "陈一", "设计师", "林")
-    panel = h.driver.script("""
+    # The detail is read once its linked people are listed: the tag's person, by name.
+    panel = wait_for(h.driver, """
+const dialogs = Array.from(document.querySelectorAll('[role="dialog"]'));
+const top = dialogs[dialogs.length - 1];
+if (!top || !top.querySelector('[data-testid="tag-header"]')) return '';
+const text = top.innerText;
+return text.includes('Linked people') && text.includes(arguments[0]) ? text : '';
+""", 15, "林小雨") or h.driver.script("""
 const dialogs = Array.from(document.querySelectorAll('[role="dialog"]'));
 return dialogs.length ? dialogs[dialogs.length - 1].innerText : '';
 """) or ""
+    # Names the user typed, and the avatar's initial, stay as written.
+    names = ("大学同学", "林小雨", "羽笺工作室", "陈一", "设计师", "林")
     rest = panel
     for name in names:
         rest = rest.replace(name, "")

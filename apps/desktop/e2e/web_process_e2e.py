@@ -26,6 +26,10 @@ QUESTION_TITLE = "页面意外停止运行"
 OWN_NAMESPACES = ("mnt", "pid", "net", "uts")
 # Generous: whether the page comes back is the verdict, not how fast.
 BACK_SECONDS = 30
+# The program asks rather than reloads at a second end within the minute after a reload. Here
+# that time is ten minutes, so the second end falls within it however slowly the checks before
+# it run (the minute itself is held by the native tests).
+ENVIRONMENT = {"QUILLORY_E2E_WEB_RESTART_SPACING_S": "600"}
 
 SHOWS_PERSON = """
 return location.pathname === '/persons' && !!document.querySelector('nav button[data-route]')
@@ -240,15 +244,12 @@ def run(h):
                 bool(again) and all(status(pid).get("Seccomp") == "2" for pid in again),
                 json.dumps({pid: status(pid).get("Seccomp") for pid in again}))
 
-        # A second end within the minute: no second reload by itself, a question instead.
-        if time.monotonic() - started > 50:
-            print("     the second end is not checked: the minute since the first has nearly passed")
-            return
+        # A second end within the spacing: no second reload by itself, a question instead.
         end_web_process(program)
         lines = wait_log_lines(h, ENDED, ended_before + 2, 10)[ended_before:]
-        h.check("a second end within a minute is one more line, which says the person is asked",
+        h.check("a second end within the spacing is one more line, which says the person is asked",
                 len(lines) == 2 and "一分钟内第二次" in lines[1], json.dumps(lines, ensure_ascii=False))
         shown, tree = question_shown(h, 15)
-        h.check("a second end within a minute shows the native question", shown, tree)
+        h.check("a second end within the spacing shows the native question", shown, tree)
     finally:
         stop(proc)

@@ -5,12 +5,14 @@
 // flushed, deleted, and a folder flushed) to a PowerCutFileSystem, so that the cache's
 // changes join the record beside the workspace's and a cut falls between any two of them.
 // While a RecordingVfs lives it is SQLite's default VFS; one at a time, and the database
-// calls of a test must not outlive it. Several recorders may listen, each to its own folder.
+// calls of a test must not outlive it. Several recorders may listen, each to its own folder;
+// one may be added while another connection's thread (a search index being built) writes.
 
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,7 +25,7 @@ namespace quillory::cache_test {
 class RecordingVfs {
  public:
   RecordingVfs() {
-    state().recorders.clear();
+    clear_recorders();
     state().base = sqlite3_vfs_find("unix");
     sqlite3_vfs& vfs = state().vfs;
     vfs = *state().base;
@@ -38,14 +40,17 @@ class RecordingVfs {
   ~RecordingVfs() {
     sqlite3_vfs_unregister(&state().vfs);
     sqlite3_vfs_register(state().base, 1);
-    state().recorders.clear();
+    clear_recorders();
   }
   RecordingVfs(const RecordingVfs&) = delete;
   RecordingVfs& operator=(const RecordingVfs&) = delete;
 
   bool registered() const { return registered_; }
   // Reports the changes below `recorder`'s folder to it too; it must outlive the VFS.
-  void record_into(PowerCutFileSystem& recorder) { state().recorders.push_back(&recorder); }
+  void record_into(PowerCutFileSystem& recorder) {
+    std::lock_guard lock(state().recorders_mutex);
+    state().recorders.push_back(&recorder);
+  }
 
   // The name of the platform's own VFS, to read a database back without recording.
   static constexpr const char* kPlainVfs = "unix";
@@ -54,6 +59,8 @@ class RecordingVfs {
   using Kind = DiskChange::Kind;
 
   struct State {
+    // SQLite calls the shim from whichever thread holds a connection.
+    std::mutex recorders_mutex;
     std::vector<PowerCutFileSystem*> recorders;
     sqlite3_vfs* base = nullptr;
     sqlite3_vfs vfs{};
@@ -61,6 +68,10 @@ class RecordingVfs {
   static State& state() {
     static State shared;
     return shared;
+  }
+  static void clear_recorders() {
+    std::lock_guard lock(state().recorders_mutex);
+    state().recorders.clear();
   }
 
   struct ShimFile {
@@ -76,7 +87,9 @@ class RecordingVfs {
   }
   static void note(Kind kind, const std::string& path, std::string_view bytes = {},
                    uint64_t offset = 0) {
-    // Each recorder keeps only what happens below its own folder.
+    // Each recorder keeps only what happens below its own folder. The lock is held while
+    // recording, so the list cannot grow under the loop; a recorder takes no lock of ours.
+    std::lock_guard lock(state().recorders_mutex);
     for (PowerCutFileSystem* recorder : state().recorders) {
       recorder->record(kind, path, {}, bytes, offset);
     }

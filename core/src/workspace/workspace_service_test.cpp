@@ -497,6 +497,7 @@ TEST_F(ServiceTest, ARowThatCannotBeReadHoldsBackOnlyTheRowsOfItsRecord) {
     std::vector<std::string> left;
     for (const PendingOperationRow& row : *rows) left.push_back(row.operation_id);
     EXPECT_EQ(left, c.pending);
+    ASSERT_FALSE(rows->empty());
     ASSERT_FALSE(decode_pending_operation(rows->front()).ok());
 
     // Tried again at every replay, and still holding its record.

@@ -45,6 +45,10 @@ constexpr const char* kSlowMillisecondsVariable = "QUILLORY_E2E_SLOW_MS";
 // Lets a test read the program's own dialogs and click their buttons (dialog_log.h); honoured
 // only under automation.
 constexpr const char* kDialogLogVariable = "QUILLORY_E2E_DIALOG_LOG";
+// Lets a test set the time within which a second end of the web process asks rather than
+// reloads (whole seconds), so that its second end falls within it however slowly the test
+// runs; honoured only under automation.
+constexpr const char* kRestartSpacingVariable = "QUILLORY_E2E_WEB_RESTART_SPACING_S";
 
 // The program's state; under automation, on a file system that a test may slow down.
 std::unique_ptr<AppState> make_state(bool automation) {
@@ -214,6 +218,10 @@ void on_activate(GtkApplication* app, gpointer data) {
   const char* dialog_log = g_getenv(kDialogLogVariable);
   if (shell.automation && dialog_log != nullptr && *dialog_log != '\0') set_dialog_log(dialog_log);
   window_options.page = &shell.page;
+  if (const char* spacing = g_getenv(kRestartSpacingVariable); shell.automation && spacing != nullptr) {
+    const long long seconds = std::strtoll(spacing, nullptr, 10);
+    if (seconds > 0) window_options.web_process_restart_spacing = std::chrono::seconds(seconds);
+  }
   // In line with the commands, so a file is read against the workspace they see.
   window_options.attachments.files = [&shell](const Uuid& name,
                                               std::function<void(std::optional<AttachmentAnswer>)> done) {

@@ -4,7 +4,7 @@ import { isDesktopShell, listenNative } from '../shell/bridge';
 import { PENDING_OPERATIONS_QUERY_KEY, queryKeysForDomains } from '../shell/navigation/queryKeys';
 import { dependsOnDomain } from '../shell/query/domainKeys';
 import { onDomainChange } from '../shell/query/domainChanges';
-import { createInvalidationBatcher } from '../shell/query/invalidationBatcher';
+import { INVALIDATION_SPACING_MS, createInvalidationBatcher } from '../shell/query/invalidationBatcher';
 
 /** Reads again every query whose answer is made of one of the changed record kinds. */
 export function invalidateDomains(client: QueryClient, domains: readonly string[]): Promise<void> {
@@ -21,9 +21,14 @@ export function invalidateDomains(client: QueryClient, domains: readonly string[
  */
 export function useNativeEventInvalidation(client: QueryClient): void {
   useEffect(() => {
-    const batcher = createInvalidationBatcher((domains) => {
-      void invalidateDomains(client, domains);
-    });
+    const batcher = createInvalidationBatcher(
+      (domains) => {
+        void invalidateDomains(client, domains);
+      },
+      { spacingMs: INVALIDATION_SPACING_MS },
+    );
+    // For the end-to-end checks, which bound the reads a burst of changes may cost by it.
+    document.documentElement.dataset['invalidationSpacingMs'] = String(INVALIDATION_SPACING_MS);
     const stopOwnWrites = onDomainChange((domains) => {
       void invalidateDomains(client, domains);
     });

@@ -100,7 +100,7 @@ MainWindow create_main_window(GtkApplication* app, const MainWindowOptions& opti
   g_object_unref(icon);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), window);
-  recover_from_web_process_ends(view, GTK_WINDOW(window), *options.page);
+  recover_from_web_process_ends(view, GTK_WINDOW(window), *options.page, options.web_process_restart_spacing);
   show_script_dialogs_as_programs(view, GTK_WINDOW(window), *options.page, options.automation);
 
   return MainWindow{GTK_WINDOW(window), view, content};

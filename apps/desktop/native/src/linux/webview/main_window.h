@@ -6,11 +6,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <filesystem>
 
-#include "linux/routes/download_folder.h"
 #include "linux/desktop/page_state.h"
+#include "linux/routes/download_folder.h"
 #include "linux/routes/scheme_handler.h"
+#include "linux/webview/web_process_restart_rule.h"
 
 namespace quillory {
 
@@ -20,6 +22,8 @@ struct MainWindowOptions {
   std::filesystem::path web_cache_folder;
   // Lets WebKitWebDriver drive this window (tests only).
   bool automation = false;
+  // Within this time after a reload by itself, an ended web process asks before reloading.
+  std::chrono::seconds web_process_restart_spacing = WebProcessRestarts::kSpacing;
   // Reads archive files, and draws the pages of those that are PDFs, for the attachment route.
   AttachmentSources attachments;
   // Told where each download from the page was written.

@@ -68,9 +68,10 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
 
 }  // namespace
 
-void recover_from_web_process_ends(WebKitWebView* view, GtkWindow* window, const PageStateWatch& page) {
+void recover_from_web_process_ends(WebKitWebView* view, GtkWindow* window, const PageStateWatch& page,
+                                   std::chrono::seconds spacing) {
   // Lives as long as the window, which is the program's.
-  auto* recovery = new Recovery{window, page, {}, nullptr};
+  auto* recovery = new Recovery{window, page, WebProcessRestarts(spacing), nullptr};
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), recovery);
 }
 

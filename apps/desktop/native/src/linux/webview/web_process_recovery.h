@@ -7,11 +7,15 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
+
 #include "linux/desktop/page_state.h"
 
 namespace quillory {
 
-// For as long as `view` lives; `window` holds it. The message speaks `page`'s language.
-void recover_from_web_process_ends(WebKitWebView* view, GtkWindow* window, const PageStateWatch& page);
+// For as long as `view` lives; `window` holds it. The message speaks `page`'s language;
+// `spacing`: see WebProcessRestarts.
+void recover_from_web_process_ends(WebKitWebView* view, GtkWindow* window, const PageStateWatch& page,
+                                   std::chrono::seconds spacing);
 
 }  // namespace quillory

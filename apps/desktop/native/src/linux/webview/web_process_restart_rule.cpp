@@ -3,7 +3,7 @@
 namespace quillory {
 
 AfterWebProcessEnd WebProcessRestarts::on_end(Clock::time_point now) {
-  if (last_reload_ && now - *last_reload_ < kSpacing) return AfterWebProcessEnd::Ask;
+  if (last_reload_ && now - *last_reload_ < spacing_) return AfterWebProcessEnd::Ask;
   last_reload_ = now;
   return AfterWebProcessEnd::Reload;
 }

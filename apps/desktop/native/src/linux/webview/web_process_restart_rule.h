@@ -24,11 +24,15 @@ class WebProcessRestarts {
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::seconds kSpacing{60};
 
+  // `spacing` other than the minute is for tests of the whole program only.
+  explicit WebProcessRestarts(std::chrono::seconds spacing = kSpacing) : spacing_(spacing) {}
+
   // The web process ended at `now`: reload, unless the last reload by itself was less than
-  // a minute before.
+  // the spacing (a minute) before.
   AfterWebProcessEnd on_end(Clock::time_point now);
 
  private:
+  std::chrono::seconds spacing_;
   std::optional<Clock::time_point> last_reload_;
 };
 

@@ -36,6 +36,14 @@ TEST(WebProcessRestartsTest, ReloadsAtMostOncePerMinuteAndAsksInBetween) {
   }
 }
 
+TEST(WebProcessRestartsTest, AnotherSpacingMovesTheBoundary) {
+  const Clock::time_point start = Clock::time_point{} + 1000h;
+  WebProcessRestarts restarts(10min);
+  EXPECT_EQ(restarts.on_end(start), AfterWebProcessEnd::Reload);
+  EXPECT_EQ(restarts.on_end(start + 9min), AfterWebProcessEnd::Ask);
+  EXPECT_EQ(restarts.on_end(start + 10min), AfterWebProcessEnd::Reload);
+}
+
 TEST(WebProcessRestartsTest, TheLineNamesTheReasonAndWhatFollows) {
   EXPECT_EQ(web_process_end_line(WebProcessEndReason::Crashed, AfterWebProcessEnd::Reload),
             "网页进程已结束：崩溃（crashed），页面重新加载");

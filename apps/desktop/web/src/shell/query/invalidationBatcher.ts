@@ -3,6 +3,9 @@
  * for its companions, and two batches are at least `spacingMs` apart, so a sync client writing
  * a thousand files gives each open screen a few reloads instead of one per file.
  */
+/** The least time between two batches, unless the caller gives another. */
+export const INVALIDATION_SPACING_MS = 600;
+
 export interface InvalidationBatcher {
   add(domains: readonly string[]): void;
   /** Hands on what is gathered now, without waiting. */
@@ -24,7 +27,7 @@ const realTimers: BatcherTimers = {
 
 export function createInvalidationBatcher(
   deliver: (domains: string[]) => void,
-  { settleMs = 100, spacingMs = 600, timers = realTimers }: { settleMs?: number; spacingMs?: number; timers?: BatcherTimers } = {},
+  { settleMs = 100, spacingMs = INVALIDATION_SPACING_MS, timers = realTimers }: { settleMs?: number; spacingMs?: number; timers?: BatcherTimers } = {},
 ): InvalidationBatcher {
   const gathered = new Set<string>();
   let timer: unknown = null;

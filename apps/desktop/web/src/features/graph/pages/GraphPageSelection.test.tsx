@@ -66,13 +66,17 @@ beforeEach(() => {
 afterEach(() => vi.restoreAllMocks());
 
 /**
- * Waits until the page counts `nodes` nodes. The page makes a graph of an answer only after a
- * frame is drawn, and here frames are drawn by hand.
+ * Waits until the page counts `nodes` nodes and the canvas holds them. The page makes a graph of
+ * an answer only after a frame is drawn, and here frames are drawn by hand. The count is written
+ * when the page renders; the canvas takes the new items and their styles in an effect that React
+ * may run later, so a check of the styles waits for what the canvas holds.
  */
 async function shows(nodes: string | number): Promise<void> {
   await waitFor(() => {
     surface.draw();
     expect(screen.getByTestId('graph-node-count').textContent).toBe(String(nodes));
+    const held = screen.getByTestId('graph-canvas').dataset['drawnNodes'] ?? '';
+    expect(held === '' ? 0 : held.split(',').length).toBe(Number(nodes));
   });
 }
 
