@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_descriptor.h"
 #include "base/os_error.h"
 #include "cache/pending_queue.h"
 #include "json/utf8.h"
@@ -97,22 +98,19 @@ std::string sqlite_path_text(const std::filesystem::path& path) {
 // Flushes the entries of a folder to the device. Answers 0 or an errno value.
 int flush_folder(const std::filesystem::path& folder) {
   const std::string path = folder.empty() ? std::string(".") : folder.native();
-  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) {
     return errno;
   }
-  int result = ::fsync(fd) == 0 ? 0 : errno;
-  ::close(fd);
-  return result;
+  return ::fsync(fd.get()) == 0 ? 0 : errno;
 }
 
 // Makes the database file before SQLite does, so that it is born 0600 (SQLite would make it
 // 0644), and takes group and other access away from an existing one. SQLite gives its
 // journal files the mode of the database file. Answers 0 or an errno value.
 int prepare_private_file(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    ::close(fd);
+  if (FileDescriptor made(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600)); made.valid()) {
+    made.reset();
     // A new file's name is kept only once its folder is flushed; SQLite flushes the
     // file's content, not the folder.
     return flush_folder(path.parent_path());
@@ -124,21 +122,18 @@ int prepare_private_file(const std::filesystem::path& path) {
   if (int err = flush_folder(path.parent_path()); err != 0) {
     return err;
   }
-  fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) {
+  const FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+  if (!fd.valid()) {
     return errno;
   }
-  int result = 0;
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    result = errno;
-  } else if (S_ISREG(st.st_mode) && (st.st_mode & 0077) != 0) {
-    if (::fchmod(fd, st.st_mode & 0700) != 0) {
-      result = errno;
-    }
+  if (::fstat(fd.get(), &st) != 0) {
+    return errno;
   }
-  ::close(fd);
-  return result;
+  if (S_ISREG(st.st_mode) && (st.st_mode & 0077) != 0 && ::fchmod(fd.get(), st.st_mode & 0700) != 0) {
+    return errno;
+  }
+  return 0;
 }
 
 // Connection settings shared by both openings. Answers SQLite's text on failure.
