@@ -69,7 +69,7 @@ describe('translateNativeText', () => {
 });
 
 describe('the texts of the window’s own dialogs and menu', () => {
-  const source = readFileSync(join(SCRIPTS, '..', '..', 'native', 'src', 'linux', 'window_texts.cpp'), 'utf8');
+  const source = readFileSync(join(SCRIPTS, '..', '..', 'native', 'src', 'linux', 'desktop', 'window_texts.cpp'), 'utf8');
   const rows = [...source.matchAll(/\{WindowText::(\w+),\s*"([^"]+)",\s*"([^"]+)"\}/g)].map((match) => ({
     name: match[1] ?? '',
     chinese: match[2] ?? '',
