@@ -13,7 +13,7 @@ import signal
 import subprocess
 import time
 
-from driver import Driver, WebDriverError, descendant_processes, free_port, go_to, stop, wait_for
+from driver import WebDriverError, attach_driver, descendant_processes, go_to, stop, wait_for
 
 NAME = "web_process"
 
@@ -105,38 +105,6 @@ def wait_log_lines(h, marker, count, seconds):
 
 
 # ---- a second driver on the running program ------------------------------------------------
-def attach_driver(h, program, attempts=4):
-    """WebKitWebDriver attached to the running program through its inspector address, with a
-    session on the program's window: (driver process, driver), or (None, None). The program
-    takes a new session only once it has let go of the old one; a request that comes sooner
-    is left unanswered, so a session that does not come is asked for again."""
-    try:
-        with open(f"/proc/{program}/environ", "rb") as f:
-            environment = dict(entry.split(b"=", 1) for entry in f.read().split(b"\0") if b"=" in entry)
-    except OSError:
-        return None, None
-    address = environment.get(b"WEBKIT_INSPECTOR_SERVER", b"").decode()
-    if not address:
-        return None, None
-    for _ in range(attempts):
-        port = free_port()
-        with open(h.log_path + ".attached", "ab") as log:
-            proc = subprocess.Popen(["WebKitWebDriver", f"--port={port}", f"--target={address}"],
-                                    env=h.env, stdout=log, stderr=subprocess.STDOUT,
-                                    start_new_session=True)
-        driver = Driver(port)
-        began = time.monotonic()
-        try:
-            driver.wait_until_up(30, proc)
-            value = driver.request("POST", "/session", {"capabilities": {}}, timeout=15)
-            driver.session = value["sessionId"]
-            return proc, driver
-        except (WebDriverError, OSError, KeyError, TypeError) as error:
-            print(f"     attaching failed after {time.monotonic() - began:.1f} s: {error}")
-            stop(proc)
-    return None, None
-
-
 # ---- checks ----------------------------------------------------------------------------------
 def sandbox_checks(h, program, root):
     web = wait_web_processes(program, 10)

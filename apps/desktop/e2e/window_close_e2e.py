@@ -20,7 +20,7 @@ import struct
 import time
 import zlib
 
-from driver import WebDriverError, click_button, descendant_processes, go_to, type_text, unwrap, wait_for
+from driver import WebDriverError, attach_driver, click_button, descendant_processes, go_to, stop, type_text, unwrap, wait_for
 
 NAME = "window_close"
 
@@ -32,6 +32,10 @@ RELATION_FIELD = '[data-testid="relationship-dialog"] textarea'
 PERSON = "关系里的林小雨"
 # Generous: whether a dialog comes, or the program ends, is the verdict, not how fast.
 SECONDS = 30
+# The two ends of the web process fall within the spacing however long the page takes to come
+# back in between.
+ENVIRONMENT = {"QUILLORY_E2E_WEB_RESTART_SPACING_S": "600"}
+PAGE_BACK = "return document.readyState === 'complete' && !!window.__QUILLORY__;"
 
 # Runs the page's own Escape once the script's answer is back: the question it asks holds the
 # page until it is answered, and a WebDriver call waiting on the page would wait with it.
@@ -505,15 +509,22 @@ def english_pass(h, d, log):
     h.check('[en] after "Keep editing" the program runs on and the editor holds the text',
             alive(pid) and kept == TYPED, f"alive {alive(pid)}, field {kept!r}")
 
-    # Two ends of the web process within a minute: the program's message, in English.
+    # Two ends of the web process within the spacing: the program's message, in English. The
+    # second end waits for the page to be back: a web process ended while it still starts
+    # takes WebKit's side of the program with it, which is not what this checks.
     first = end_web_process(pid)
-    second = end_web_process(pid, other_than=first) if first else []
+    proc, driver = attach_driver(h, pid) if first else (None, None)
+    try:
+        back = driver is not None and bool(wait_for(driver, PAGE_BACK, SECONDS))
+    finally:
+        stop(proc)
+    second = end_web_process(pid, other_than=first) if back else []
     line = log.next("title")
     title = "The page stopped unexpectedly"
     h.check("[en] the message after two ends of the web process reads in English",
             bool(second) and line is not None and line["title"] == title
             and line["texts"] == [title, "It stopped twice within a minute. The vault is still open; reload to go on."]
-            and labels(line) == ["Reload"], f"ended {first} {second}: {shown(line)}")
+            and labels(line) == ["Reload"], f"ended {first}, back {back}, ended {second}: {shown(line)}")
     if line is not None and button(line, "Reload") is not None:
         d.screenshot(h.out_dir, "page-stopped-en.png")
         d.click(button(line, "Reload"))
