@@ -25,34 +25,18 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "apps", "desktop", "e2e"))
 
-from driver import Harness, Run, WebDriverError, go_to, numeric_id, unwrap, write_person  # noqa: E402
-from hostile_pdfs import MEDIA, build_pdf, stream  # noqa: E402
+from driver import Harness, Run, WebDriverError, go_to, write_person  # noqa: E402
+from hostile_pdfs import cpu_bomb  # noqa: E402
+from measure import store_pdf  # noqa: E402
 
 FILE_NAME = "heavy.pdf"
 DEPTH = 8  # 4**8 fills per drawing of the first form
 OVER_LIMIT = "PDF 页面超出限制："
 
 
-def heavy_pdf(pages, repeats, depth=DEPTH, fan=4):
-    """Each page draws a tree of shared forms `repeats` times: repeats * fan**depth fills."""
-    first_form = 3
-    forms = []
-    for level in range(depth + 1):
-        if level < depth:
-            body = " ".join(f"q 0.9 0 0 0.9 {i} {i} cm /X Do Q" for i in range(fan))
-            resources = f"/Resources << /XObject << /X {first_form + level + 1} 0 R >> >> "
-        else:
-            body, resources = "0 0 1 1 re f", ""
-        forms.append(stream(body, f"/Type /XObject /Subtype /Form /BBox [0 0 612 792] {resources}"))
-    first_page = first_form + len(forms)
-    kids = " ".join(f"{first_page + 2 * p} 0 R" for p in range(pages))
-    objects = ["<< /Type /Catalog /Pages 2 0 R >>", f"<< /Type /Pages /Kids [{kids}] /Count {pages} >>"] + forms
-    draw = " ".join(["q /X Do Q"] * repeats)
-    for p in range(pages):
-        objects.append(f"<< /Type /Page /Parent 2 0 R /MediaBox {MEDIA} /Contents {first_page + 2 * p + 1} 0 R "
-                       f"/Resources << /XObject << /X {first_form} 0 R >> >> >>")
-        objects.append(stream(f"{draw} % page {p + 1}"))
-    return build_pdf(objects)
+def heavy_pdf(pages, repeats, depth=DEPTH):
+    """Each page draws a tree of shared forms `repeats` times: repeats * 4**depth fills."""
+    return cpu_bomb(pages=pages, depth=depth, repeats=repeats)
 
 
 def cpu_seconds_of_one_page(helper, pdf):
@@ -110,17 +94,7 @@ def main():
         h.driver.s("POST", "/timeouts", {"script": 900_000})
         root = h.create_workspace("heavy pages")
         person = write_person(root, "Heavy Pages")
-        stored = None
-        deadline = time.time() + 60
-        while stored is None and time.time() < deadline:
-            answer = h.invoke("create_upload_archive", {"payload": {
-                "person_id": numeric_id(person), "file_name": FILE_NAME, "mime_type": "application/pdf",
-                "bytes": list(pdf)}})
-            stored = (unwrap(answer) or {}).get("stored_path")
-            if stored is None:
-                time.sleep(0.5)
-        if stored is None:
-            raise RuntimeError("the PDF was not stored")
+        stored = store_pdf(h, person, FILE_NAME, pdf)
         program = h.program_pid()
         cpu = sorted(os.sched_getaffinity(0))[0]
         pin_program(program, cpu)

@@ -131,18 +131,22 @@ def prepare(h):
     person = write_person(root, "Bench Person")
     pdf = small_pdf()
     note(f"the PDF: {len(pdf)} bytes")
-    stored = None
+    return "quillory://app/" + store_pdf(h, person, FILE_NAME, pdf)
+
+
+def store_pdf(h, person, file_name, pdf):
+    """Stores `pdf` as an archive of `person` (asking again while the new workspace is still
+    being read): its stored path."""
     deadline = time.time() + 60
-    while stored is None and time.time() < deadline:
+    while time.time() < deadline:
         answer = h.invoke("create_upload_archive", {"payload": {
-            "person_id": numeric_id(person), "file_name": FILE_NAME, "mime_type": "application/pdf",
+            "person_id": numeric_id(person), "file_name": file_name, "mime_type": "application/pdf",
             "bytes": list(pdf)}})
         stored = (unwrap(answer) or {}).get("stored_path")
-        if stored is None:
-            time.sleep(0.5)
-    if stored is None:
-        raise RuntimeError("the PDF was not stored")
-    return "quillory://app/" + stored
+        if stored is not None:
+            return stored
+        time.sleep(0.5)
+    raise RuntimeError("the PDF was not stored")
 
 
 def main():

@@ -225,12 +225,12 @@ FIXTURES = [
 ]
 
 
-def cpu_bomb(pages=60, depth=14, fan=4):
-    """A small PDF each of whose pages costs a reader fan**depth fills: every page draws one
-    form, which draws the next form `fan` times, down `depth` forms (4**14, about 270 million
-    fills: most of an hour of poppler's time per page where 4**9 takes 3 s, so no machine
-    draws a page within a helper's limits). The forms are shared, so the file stays at about
-    18 KB for 60 pages."""
+def cpu_bomb(pages=60, depth=14, fan=4, repeats=1):
+    """A small PDF each of whose pages costs a reader repeats * fan**depth fills: every page
+    draws one form `repeats` times, which draws the next form `fan` times, down `depth` forms
+    (4**14, about 270 million fills: most of an hour of poppler's time per page where 4**9
+    takes 3 s, so no machine draws a page within a helper's limits). The forms are shared, so
+    the file stays at about 18 KB for 60 pages."""
     first_form = 3
     forms = []
     for level in range(depth + 1):
@@ -243,8 +243,9 @@ def cpu_bomb(pages=60, depth=14, fan=4):
     first_page = first_form + len(forms)
     kids = " ".join(f"{first_page + 2 * p} 0 R" for p in range(pages))
     objects = ["<< /Type /Catalog /Pages 2 0 R >>", f"<< /Type /Pages /Kids [{kids}] /Count {pages} >>"] + forms
+    draw = " ".join(["q /X Do Q"] * repeats)
     for p in range(pages):
         objects.append(f"<< /Type /Page /Parent 2 0 R /MediaBox {MEDIA} /Contents {first_page + 2 * p + 1} 0 R "
                        f"/Resources << /XObject << /X {first_form} 0 R >> >> >>")
-        objects.append(stream(f"q /X Do Q % page {p + 1}"))
+        objects.append(stream(f"{draw} % page {p + 1}"))
     return build_pdf(objects)
