@@ -13,11 +13,9 @@ Result<PageState, std::string> read_page_state(const json::Value& report) {
   return PageState{*read, unsaved->as_bool()};
 }
 
-void PageStateWatch::report(const PageState& state) { set(state); }
+void PageStateWatch::page_gone() { report(PageState{current_.language, false}); }
 
-void PageStateWatch::page_gone() { set(PageState{current_.language, false}); }
-
-void PageStateWatch::set(const PageState& state) {
+void PageStateWatch::report(const PageState& state) {
   if (state == current_) return;
   current_ = state;
   // A listener may add another; the ones known now are told.

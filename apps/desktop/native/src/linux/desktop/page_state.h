@@ -39,8 +39,6 @@ class PageStateWatch {
   void on_change(Listener listener) { listeners_.push_back(std::move(listener)); }
 
  private:
-  void set(const PageState& state);
-
   PageState current_;
   std::vector<Listener> listeners_;
 };

@@ -11,10 +11,11 @@
 // while another helper ran beside it (for part of its run or all of it) may only have been
 // slowed by that one: it is drawn once more alone, first of everything waiting, while no other
 // helper starts, as long as its document is looked at (like a running page, so that a page
-// that runs into a limit is found out). A document one of whose pages ran into the limits alone is failed for the
-// rest of the run, keyed by its content: its waiting and later jobs are answered with a
-// failure at once, and no helper is started for them, so one crafted file costs at most one
-// helper's limits per slot and one more alone, however often its pages are asked for.
+// that runs into a limit is found out). A document one of whose pages ran into the limits
+// alone is failed for the rest of the run, keyed by its content: its waiting and later jobs
+// are answered with a failure at once, and no helper is started for them, so one crafted
+// file costs at most one helper's limits per slot and one more alone, however often its
+// pages are asked for.
 //
 // Not thread-safe: every call, and every `wanted`, `answer` and `finish`, happens on one
 // thread (the window's). The helpers run elsewhere, as `Draw` arranges.
