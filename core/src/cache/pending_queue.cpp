@@ -1,7 +1,10 @@
 #include "cache/pending_queue.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "base/timestamp.h"
@@ -16,14 +19,48 @@ constexpr std::string_view kInsertRow =
     " operation_json, created_at, workspace_id ) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"
     " ON CONFLICT(operation_id) DO UPDATE SET entity_type = excluded.entity_type,"
     " entity_id = excluded.entity_id, expected_revision = excluded.expected_revision,"
-    " operation_json = excluded.operation_json, workspace_id = excluded.workspace_id";
+    " operation_json = excluded.operation_json, workspace_id = excluded.workspace_id,"
+    " hold_code = NULL, hold_message = NULL";
 
-constexpr std::string_view kSelectRows =
-    "SELECT operation_id, entity_type, entity_id, expected_revision, operation_json, created_at"
-    " FROM pending_operations WHERE workspace_id = ?1 ORDER BY created_at, operation_id";
+std::string select_rows(std::string_view where) {
+  return "SELECT " + std::string(kPendingRowColumns) + " FROM pending_operations WHERE " +
+         std::string(where);
+}
 
+const std::string kSelectRows = select_rows("workspace_id = ?1 ORDER BY created_at, operation_id");
+
+// A damaged row is matched by the text SQLite gives its columns, as pending_row_at reads
+// them; the cache's index on these very expressions answers without a look at other rows.
+const std::string kSelectRowsOfRecord = select_rows(
+    "workspace_id = ?1 AND CAST(entity_type AS TEXT) = ?2 AND CAST(entity_id AS TEXT) = ?3");
+
+// Rows without entity columns, found on the cache's partial index of them: none unless
+// another program altered the table.
+const std::string kSelectUnnamedRows =
+    select_rows("workspace_id = ?1 AND (entity_type IS NULL OR entity_id IS NULL)");
+
+// Tried first: the primary key finds the row. A row whose id column holds another storage
+// class is found by the text SQLite gives it, which takes a look at every row.
 constexpr std::string_view kDeleteRow =
     "DELETE FROM pending_operations WHERE workspace_id = ?1 AND operation_id = ?2";
+constexpr std::string_view kDeleteDamagedRow =
+    "DELETE FROM pending_operations WHERE workspace_id = ?1 AND CAST(operation_id AS TEXT) = ?2"
+    " AND typeof(operation_id) <> 'text'";
+constexpr std::string_view kSetHold =
+    "UPDATE pending_operations SET hold_code = ?3, hold_message = ?4 WHERE workspace_id = ?1"
+    " AND operation_id = ?2";
+constexpr std::string_view kSetDamagedHold =
+    "UPDATE pending_operations SET hold_code = ?3, hold_message = ?4 WHERE workspace_id = ?1"
+    " AND CAST(operation_id AS TEXT) = ?2 AND typeof(operation_id) <> 'text'";
+
+constexpr std::string_view kAnyRow = "SELECT 1 FROM pending_operations WHERE workspace_id = ?1 LIMIT 1";
+
+constexpr std::string_view kAnyWaitingRow =
+    "SELECT 1 FROM pending_operations AS row WHERE row.workspace_id = ?1 AND row.hold_code IS NULL"
+    " AND NOT EXISTS ( SELECT 1 FROM pending_operations AS held WHERE held.workspace_id = ?1"
+    " AND CAST(held.entity_type AS TEXT) = CAST(row.entity_type AS TEXT)"
+    " AND CAST(held.entity_id AS TEXT) = CAST(row.entity_id AS TEXT)"
+    " AND held.hold_code IS NOT NULL ) LIMIT 1";
 
 // The precondition of a write; none for a removal, which replaces nothing.
 std::optional<WritePrecondition> precondition_of(const QueuedWorkspaceOperation& operation) {
@@ -62,39 +99,63 @@ Status bind_all(sqlite::Statement& statement, std::initializer_list<std::string_
   return {};
 }
 
-// The ids of the record's queued rows, readable ones and unreadable ones apart. A damaged
-// row is matched by the text of its entity columns, as the replay holds it.
-struct RowsOfRecord {
-  std::vector<std::string> readable;
-  std::vector<std::string> unreadable;
-};
-
-Result<RowsOfRecord> rows_of_record(WorkspaceCache& cache, const Uuid& workspace_id,
-                                    std::string_view entity_type, std::string_view entity_id) {
-  auto rows = select_pending_operations(cache, workspace_id);
-  if (!rows) return std::move(rows).error();
-  RowsOfRecord out;
-  for (PendingOperationRow& row : *rows) {
-    if (row.entity_type != entity_type || row.entity_id != entity_id) continue;
-    const bool readable = decode_pending_operation(row).ok();
-    (readable ? out.readable : out.unreadable).push_back(std::move(row.operation_id));
+// The code a hold was kept under; a name this release does not know reads as internal.
+ErrorCode error_code_from_text(std::string_view text) {
+  constexpr std::array kCodes = {ErrorCode::Validation,       ErrorCode::NotFound,
+                                 ErrorCode::Conflict,         ErrorCode::WorkspaceUnavailable,
+                                 ErrorCode::PermissionDenied, ErrorCode::CorruptData,
+                                 ErrorCode::Unsupported,      ErrorCode::Internal};
+  for (ErrorCode code : kCodes) {
+    if (error_code_text(code) == text) return code;
   }
-  return out;
+  return ErrorCode::Internal;
 }
 
-// Deletes the record's rows that can be read. One that cannot is never dropped by a newer
-// write of its record: it may be a later release's write, which that release replays.
-Status delete_readable_rows_of_record(WorkspaceCache& cache, const Uuid& workspace_id,
-                                      std::string_view entity_type, std::string_view entity_id) {
-  const std::string workspace = workspace_id.to_string();
-  auto rows = rows_of_record(cache, workspace_id, entity_type, entity_id);
-  if (!rows) return std::move(rows).error();
-  for (const std::string& id : rows->readable) {
-    auto remove = cache.connection().prepare(kDeleteRow);
-    if (!remove) return std::move(remove).error();
-    if (Status s = bind_all(*remove, {workspace, id}); !s) return s;
-    if (Status s = remove->run(); !s) return s;
+Result<std::vector<PendingOperationRow>> read_rows(sqlite::Statement& select) {
+  std::vector<PendingOperationRow> rows;
+  while (true) {
+    auto stepped = select.step();
+    if (!stepped) return std::move(stepped).error();
+    if (!*stepped) return rows;
+    rows.push_back(pending_row_at(select, 0));
   }
+}
+
+bool queue_order(const PendingOperationRow& a, const PendingOperationRow& b) {
+  return std::tie(a.created_at, a.operation_id) < std::tie(b.created_at, b.operation_id);
+}
+
+// Runs a statement on the row with this id (?1 the workspace, ?2 the id, and ?3 and ?4 the
+// hold's code and message for `hold`, when given); answers whether it changed a row.
+Result<bool> run_on_row(WorkspaceCache& cache, std::string_view sql, const std::string& workspace,
+                        std::string_view operation_id,
+                        const std::optional<std::optional<RowHold>>& hold = std::nullopt) {
+  auto statement = cache.connection().prepare(sql);
+  if (!statement) return std::move(statement).error();
+  if (Status s = bind_all(*statement, {workspace, operation_id}); !s) return std::move(s).error();
+  if (hold) {
+    const std::optional<RowHold>& kept = *hold;
+    Status code = kept ? statement->bind_text(3, error_code_text(kept->code)) : statement->bind_null(3);
+    if (!code) return std::move(code).error();
+    Status message = kept ? statement->bind_text(4, kept->message) : statement->bind_null(4);
+    if (!message) return std::move(message).error();
+  }
+  if (Status s = statement->run(); !s) return std::move(s).error();
+  return cache.connection().changes() > 0;
+}
+
+// The same on the row whose id column holds its own storage class, else on the one whose id
+// column holds another.
+Status run_on_row_or_damaged(WorkspaceCache& cache, std::string_view sql,
+                             std::string_view damaged_sql, const Uuid& workspace_id,
+                             std::string_view operation_id,
+                             const std::optional<std::optional<RowHold>>& hold = std::nullopt) {
+  const std::string workspace = workspace_id.to_string();
+  Result<bool> done = run_on_row(cache, sql, workspace, operation_id, hold);
+  if (!done) return std::move(done).error();
+  if (*done) return {};
+  Result<bool> damaged = run_on_row(cache, damaged_sql, workspace, operation_id, hold);
+  if (!damaged) return std::move(damaged).error();
   return {};
 }
 
@@ -126,6 +187,29 @@ Status insert_row(WorkspaceCache& cache, const std::string& workspace,
 
 }  // namespace
 
+QueuedRecord record_of(const QueuedWorkspaceOperation& operation) {
+  if (const auto* write = std::get_if<WriteEntityOperation>(&operation)) {
+    return {write->mutation.envelope.type, write->mutation.envelope.id.to_string()};
+  }
+  if (const auto* tombstone = std::get_if<WriteTombstoneOperation>(&operation)) {
+    return {std::string(entity_type_name(tombstone->kind)), tombstone->entity_id.to_string()};
+  }
+  return {std::string(kAttachmentRowType),
+          std::get<RemoveAttachmentOperation>(operation).name.to_string()};
+}
+
+std::optional<QueuedRecord> record_of(const PendingOperationRow& row) {
+  if (!row.unnamed) return QueuedRecord{row.entity_type, row.entity_id};
+  auto parsed = parse_queued_operation_json(row.operation_json);
+  if (!parsed) return std::nullopt;
+  return record_of(*parsed);
+}
+
+bool removes_a_file(const QueuedWorkspaceOperation& operation) {
+  const auto* tombstone = std::get_if<WriteTombstoneOperation>(&operation);
+  return tombstone != nullptr && tombstone->remove_attachment.has_value();
+}
+
 PendingOperationRow pending_row_at(const sqlite::Statement& statement, int first) {
   PendingOperationRow row;
   std::string* texts[] = {&row.operation_id, &row.entity_type, &row.entity_id, nullptr,
@@ -137,7 +221,9 @@ PendingOperationRow pending_row_at(const sqlite::Statement& statement, int first
   };
   for (int i = 0; i < 6; ++i) {
     if (texts[i] == nullptr) continue;
-    if (statement.column_type(first + i) != sqlite::ColumnType::Text) damaged(i, "TEXT");
+    const sqlite::ColumnType type = statement.column_type(first + i);
+    if (type != sqlite::ColumnType::Text) damaged(i, "TEXT");
+    if ((i == 1 || i == 2) && type == sqlite::ColumnType::Null) row.unnamed = true;
     *texts[i] = statement.column_text(first + i);
   }
   switch (statement.column_type(first + 3)) {
@@ -147,22 +233,19 @@ PendingOperationRow pending_row_at(const sqlite::Statement& statement, int first
       break;
     default: damaged(3, "INTEGER or NULL");
   }
+  if (statement.column_type(first + 6) != sqlite::ColumnType::Null) {
+    row.hold = RowHold{error_code_from_text(statement.column_text(first + 6)),
+                       statement.column_text(first + 7)};
+  }
   return row;
 }
 
 Result<PendingOperationRow> encode_queued_operation(std::string operation_id,
                                                     const QueuedWorkspaceOperation& operation) {
   PendingOperationRow row;
-  if (const auto* write = std::get_if<WriteEntityOperation>(&operation)) {
-    row.entity_type = write->mutation.envelope.type;
-    row.entity_id = write->mutation.envelope.id.to_string();
-  } else if (const auto* tombstone = std::get_if<WriteTombstoneOperation>(&operation)) {
-    row.entity_type = std::string(entity_type_name(tombstone->kind));
-    row.entity_id = tombstone->entity_id.to_string();
-  } else {
-    row.entity_type = std::string(kAttachmentRowType);
-    row.entity_id = std::get<RemoveAttachmentOperation>(operation).name.to_string();
-  }
+  QueuedRecord record = record_of(operation);
+  row.entity_type = std::move(record.type);
+  row.entity_id = std::move(record.id);
   const std::optional<WritePrecondition> precondition = precondition_of(operation);
   if (precondition && precondition->kind == WritePrecondition::Kind::Matches) {
     if (precondition->version.revision >
@@ -185,14 +268,18 @@ Result<QueuedWorkspaceOperation> decode_pending_operation(const PendingOperation
   return std::move(parsed).value();
 }
 
+bool is_held(const PendingOperationRow& row) {
+  return row.hold.has_value() || !decode_pending_operation(row).ok();
+}
+
 Status put_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
                              const PendingOperationRow& row) {
   auto transaction = sqlite::Transaction::begin(cache.connection());
   if (!transaction) {
     return std::move(transaction).error();
   }
-  if (Status s = delete_readable_rows_of_record(cache, workspace_id, row.entity_type,
-                                                row.entity_id);
+  if (Status s = delete_pending_operations_of_record(cache, workspace_id, row.entity_type,
+                                                     row.entity_id);
       !s) {
     return s;
   }
@@ -216,42 +303,94 @@ Result<std::vector<PendingOperationRow>> select_pending_operations(WorkspaceCach
   if (Status s = select->bind_text(1, workspace_id.to_string()); !s) {
     return std::move(s).error();
   }
-  std::vector<PendingOperationRow> rows;
-  while (true) {
-    auto stepped = select->step();
-    if (!stepped) {
-      return std::move(stepped).error();
-    }
-    if (!*stepped) {
-      return rows;
-    }
-    rows.push_back(pending_row_at(*select, 0));
+  return read_rows(*select);
+}
+
+Result<std::vector<PendingOperationRow>> select_rows_of_record(WorkspaceCache& cache,
+                                                               const Uuid& workspace_id,
+                                                               std::string_view entity_type,
+                                                               std::string_view entity_id) {
+  const std::string workspace = workspace_id.to_string();
+  auto named = cache.connection().prepare(kSelectRowsOfRecord);
+  if (!named) return std::move(named).error();
+  if (Status s = bind_all(*named, {workspace, entity_type, entity_id}); !s) {
+    return std::move(s).error();
   }
+  auto rows = read_rows(*named);
+  if (!rows) return rows;
+  auto unnamed = cache.connection().prepare(kSelectUnnamedRows);
+  if (!unnamed) return std::move(unnamed).error();
+  if (Status s = unnamed->bind_text(1, workspace); !s) return std::move(s).error();
+  auto others = read_rows(*unnamed);
+  if (!others) return others;
+  const QueuedRecord wanted{std::string(entity_type), std::string(entity_id)};
+  for (PendingOperationRow& row : *others) {
+    if (record_of(row) == wanted) rows->push_back(std::move(row));
+  }
+  std::sort(rows->begin(), rows->end(), queue_order);
+  return rows;
 }
 
 Status delete_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
                                 std::string_view operation_id) {
-  auto remove = cache.connection().prepare(kDeleteRow);
-  if (!remove) {
-    return std::move(remove).error();
-  }
-  if (Status s = bind_all(*remove, {workspace_id.to_string(), operation_id}); !s) {
-    return s;
-  }
-  return remove->run();
+  return run_on_row_or_damaged(cache, kDeleteRow, kDeleteDamagedRow, workspace_id, operation_id);
 }
 
 Status delete_pending_operations_of_record(WorkspaceCache& cache, const Uuid& workspace_id,
                                            std::string_view entity_type,
                                            std::string_view entity_id) {
-  return delete_readable_rows_of_record(cache, workspace_id, entity_type, entity_id);
+  auto rows = select_rows_of_record(cache, workspace_id, entity_type, entity_id);
+  if (!rows) return std::move(rows).error();
+  for (const PendingOperationRow& row : *rows) {
+    // One that cannot be read may be a later release's write, which that release replays;
+    // a held one waits for the person.
+    if (is_held(row)) continue;
+    if (Status s = delete_pending_operation(cache, workspace_id, row.operation_id); !s) return s;
+  }
+  return {};
 }
 
-Result<bool> held_by_unreadable_row(WorkspaceCache& cache, const Uuid& workspace_id,
-                                    std::string_view entity_type, std::string_view entity_id) {
-  auto rows = rows_of_record(cache, workspace_id, entity_type, entity_id);
+Result<bool> record_is_held(WorkspaceCache& cache, const Uuid& workspace_id,
+                            std::string_view entity_type, std::string_view entity_id) {
+  auto rows = select_rows_of_record(cache, workspace_id, entity_type, entity_id);
   if (!rows) return std::move(rows).error();
-  return !rows->unreadable.empty();
+  return std::any_of(rows->begin(), rows->end(), is_held);
+}
+
+Status discard_held_operation(WorkspaceCache& cache, const Uuid& workspace_id,
+                              std::string_view operation_id) {
+  auto rows = select_pending_operations(cache, workspace_id);
+  if (!rows) return std::move(rows).error();
+  auto row = std::find_if(rows->begin(), rows->end(), [&](const PendingOperationRow& candidate) {
+    return candidate.operation_id == operation_id;
+  });
+  if (row == rows->end()) return CommandError::internal(std::string(kNoSuchQueuedRowMessage));
+  if (!is_held(*row)) return CommandError::validation(std::string(kNotHeldMessage));
+  return delete_pending_operation(cache, workspace_id, operation_id);
+}
+
+Status set_pending_hold(WorkspaceCache& cache, const Uuid& workspace_id,
+                        std::string_view operation_id, const std::optional<RowHold>& hold) {
+  return run_on_row_or_damaged(cache, kSetHold, kSetDamagedHold, workspace_id, operation_id, hold);
+}
+
+namespace {
+
+Result<bool> any_row(WorkspaceCache& cache, std::string_view sql, const Uuid& workspace_id) {
+  auto select = cache.connection().prepare(sql);
+  if (!select) return std::move(select).error();
+  if (Status s = select->bind_text(1, workspace_id.to_string()); !s) return std::move(s).error();
+  return select->step();
+}
+
+}  // namespace
+
+Result<bool> has_pending_operations(WorkspaceCache& cache, const Uuid& workspace_id) {
+  return any_row(cache, kAnyRow, workspace_id);
+}
+
+Result<bool> has_waiting_operations(WorkspaceCache& cache, const Uuid& workspace_id) {
+  return any_row(cache, kAnyWaitingRow, workspace_id);
 }
 
 Result<std::vector<QueuedOperationEntry>> list_queued_operations(WorkspaceCache& cache,

@@ -4,9 +4,17 @@
 // database until they are replayed. Rows belong to the workspace they were made for (the
 // manifest's workspace_id): every routine here reads or changes only that workspace's
 // rows, and rows of other workspaces stay as they are. One record of one workspace has at
-// most one row that can be read: a newer queued write replaces the older ones. A row that
-// cannot be read (a later release's kind of write, a damaged text, a column of another
-// storage class) is never replaced or dropped: the rows of its record wait behind it.
+// most one waiting row that can be read: a newer queued write replaces the older ones.
+//
+// A row that cannot land is held: it cannot be read (a later release's kind of write, a
+// damaged text, a column of another storage class), or the last replay that tried it met a
+// conflict or another error than the folder being out of reach. A held row is never
+// replaced or dropped by a newer write: the rows of its record wait behind it until it
+// lands or the person discards it. Why a row is held is kept with the row, so that the next
+// start knows it before any replay.
+//
+// Every lookup of one record's rows is made by the database on an index of the entity
+// columns' text, so a write costs the same however long the queue is.
 
 #include <cstdint>
 #include <optional>
@@ -29,6 +37,14 @@ inline constexpr std::string_view kDecodeErrorPrefix = "待提交操作解析失
 // name: no kind of record has this name.
 inline constexpr std::string_view kAttachmentRowType = "attachment";
 
+// Why a queued row cannot land, as the last replay that tried it found: the error's code
+// and message.
+struct RowHold {
+  ErrorCode code = ErrorCode::Internal;
+  std::string message;
+  bool operator==(const RowHold&) const = default;
+};
+
 struct PendingOperationRow {
   std::string operation_id;  // UUID v4 text
   // The envelope's type text for a write_entity, the kind's name for a write_tombstone,
@@ -43,8 +59,29 @@ struct PendingOperationRow {
   // own (another program wrote it, or the file was damaged); the columns then hold the
   // text SQLite gives for them. Such a row is unreadable, as one whose text does not decode.
   std::optional<std::string> damage;
+  // The entity_type or entity_id column is NULL (only another program can leave that): the
+  // row's record is the one its operation names, if that can be read.
+  bool unnamed = false;
+  // Why the last replay that tried the row could not land it; none when it has not been
+  // held. A row that cannot be read is held whether or not a replay has said so yet.
+  std::optional<RowHold> hold;
   bool operator==(const PendingOperationRow&) const = default;
 };
+
+// The record a queued row writes: its kind's name (kAttachmentRowType for a file) and id.
+struct QueuedRecord {
+  std::string type;
+  std::string id;
+  auto operator<=>(const QueuedRecord&) const = default;
+};
+QueuedRecord record_of(const QueuedWorkspaceOperation& operation);
+// A row's record: its entity columns, or, for a row without them, the record its operation
+// names when that can be read. None when neither tells: such a row holds only itself.
+std::optional<QueuedRecord> record_of(const PendingOperationRow& row);
+
+// Whether the operation deletes a record and removes a file with it: such a delete is put
+// into the queue ahead of its try (see workspace/pending_replay.h).
+bool removes_a_file(const QueuedWorkspaceOperation& operation);
 
 // The row that would be queued, without created_at. Error: "待提交操作 revision 超出 SQLite
 // 整数范围。" (validation) when the precondition's revision does not fit a signed 64-bit
@@ -54,8 +91,10 @@ Result<PendingOperationRow> encode_queued_operation(std::string operation_id,
 // The operation kept in the row's operation_json. Error: "待提交操作解析失败：" + the
 // reader's detail, or the row's damage (corrupt_data).
 Result<QueuedWorkspaceOperation> decode_pending_operation(const PendingOperationRow& row);
+// Whether the row is held: it cannot be read, or a replay could not land it.
+bool is_held(const PendingOperationRow& row);
 
-// In one transaction: deletes the workspace's readable rows of the same record, stamps
+// In one transaction: deletes the record's rows that can be read and are not held, stamps
 // created_at with the current time and inserts the row. On failure the queue is as before.
 Status put_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
                              const PendingOperationRow& row);
@@ -68,17 +107,40 @@ Status add_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
 // among them, with its damage; only a failure of the database fails the list.
 Result<std::vector<PendingOperationRow>> select_pending_operations(WorkspaceCache& cache,
                                                                    const Uuid& workspace_id);
+// The rows of one record (see record_of), in queue order.
+Result<std::vector<PendingOperationRow>> select_rows_of_record(WorkspaceCache& cache,
+                                                               const Uuid& workspace_id,
+                                                               std::string_view entity_type,
+                                                               std::string_view entity_id);
+// Deletes the row with this id, also one whose id column holds another storage class.
 Status delete_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
                                 std::string_view operation_id);
-// Deletes every readable queued row of one record of the workspace: a write of that record
-// that reached the folder makes them stale.
+// Deletes the record's rows that can be read and are not held: a write of that record that
+// reached the folder makes them stale.
 Status delete_pending_operations_of_record(WorkspaceCache& cache, const Uuid& workspace_id,
                                            std::string_view entity_type,
                                            std::string_view entity_id);
-// Whether a row of the record cannot be read: every later write of the record waits behind
-// it in the queue.
-Result<bool> held_by_unreadable_row(WorkspaceCache& cache, const Uuid& workspace_id,
-                                    std::string_view entity_type, std::string_view entity_id);
+// Whether a row of the record is held: every later write of the record waits behind it.
+Result<bool> record_is_held(WorkspaceCache& cache, const Uuid& workspace_id,
+                            std::string_view entity_type, std::string_view entity_id);
+inline constexpr std::string_view kNoSuchQueuedRowMessage = "待提交操作不存在。";
+inline constexpr std::string_view kNotHeldMessage = "待提交操作未被搁置，不能丢弃。";
+// Deletes the held row with this id, and why it was held with it: the record then reads as
+// the folder has it with the record's later queued writes, which the next replay tries.
+// Errors: "待提交操作不存在。" (internal) when the workspace has no row with this id,
+// "待提交操作未被搁置，不能丢弃。" (validation) when the row is not held; nothing is deleted.
+Status discard_held_operation(WorkspaceCache& cache, const Uuid& workspace_id,
+                              std::string_view operation_id);
+// Keeps why the row is held (none: it is not), also for a row whose id column holds another
+// storage class.
+Status set_pending_hold(WorkspaceCache& cache, const Uuid& workspace_id,
+                        std::string_view operation_id, const std::optional<RowHold>& hold);
+// Whether the workspace has a queued row.
+Result<bool> has_pending_operations(WorkspaceCache& cache, const Uuid& workspace_id);
+// Whether a row waits only for the folder: it is not held, and no held row of its record
+// (by its entity columns) keeps it back. A row no replay has looked at yet counts, so that
+// the next replay can tell whether it is held.
+Result<bool> has_waiting_operations(WorkspaceCache& cache, const Uuid& workspace_id);
 
 // One queued row with its decoded operation, or the decoding error of that row alone.
 struct QueuedOperationEntry {
@@ -86,8 +148,11 @@ struct QueuedOperationEntry {
   Result<QueuedWorkspaceOperation> operation;
 };
 
-// The row whose columns, in the table's order from operation_id to created_at, begin at
-// `first` of the statement's current row.
+// The columns pending_row_at reads, in its order, for a SELECT.
+inline constexpr std::string_view kPendingRowColumns =
+    "operation_id, entity_type, entity_id, expected_revision, operation_json, created_at,"
+    " hold_code, hold_message";
+// The row whose columns, kPendingRowColumns, begin at `first` of the statement's current row.
 PendingOperationRow pending_row_at(const sqlite::Statement& statement, int first);
 
 // The workspace's rows in queue order, each decoded on its own, so that one unreadable row

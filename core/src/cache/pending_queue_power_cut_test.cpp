@@ -1,6 +1,7 @@
-// A write answered as queued survives a power cut at any later moment, a row the queue
-// cannot read is never lost, and a row answered as deleted (replayed, replaced, or made
-// stale by a direct write) does not come back. SQLite's
+// A write answered as queued survives a power cut at any later moment and the next start's
+// opening of the cache, a row the queue cannot read is never lost, a refused delete never
+// costs its record's rows, and a row answered as deleted (replayed, replaced, refused, or
+// made stale by a direct write) does not come back. SQLite's
 // own file calls go through a VFS shim that records every change to the cache's folder;
 // after each prefix of them, every state a cut there may leave (each unflushed folder change
 // kept or lost, each file's unflushed data lost, torn, zero-filled or whole; see
@@ -82,6 +83,22 @@ class QueueRun {
     }
   }
 
+  // A delete that removes a file is put beside the record's rows before its tombstone is
+  // tried, and taken out again when the folder refuses it: the record's rows stay
+  // throughout, and the delete's row is gone once the refusal is answered.
+  void refused_delete(const std::string& id, std::string_view record) {
+    WriteTombstoneOperation removal =
+        std::get<WriteTombstoneOperation>(write_tombstone(record, WritePrecondition::absent()));
+    removal.remove_attachment = uuid(kWriter);
+    auto row = encode_queued_operation(id, removal);
+    ASSERT_TRUE(row.ok());
+    Status added = add_pending_operation(cache_, uuid(kWorkspaceA), *row);
+    ASSERT_TRUE(added.ok()) << added.error().message;
+    Status refused = delete_pending_operation(cache_, uuid(kWorkspaceA), id);
+    ASSERT_TRUE(refused.ok()) << refused.error().message;
+    gone(id);
+  }
+
   // A direct write of the record reached the folder: its queued rows are stale.
   void drop_record(std::string_view record) {
     const std::string id = rows_of_.at(std::string(record));
@@ -127,8 +144,9 @@ struct CutReport {
 
 class QueuePowerCutTest : public TempFolder {
  protected:
-  // Puts three writes, replaces one, replays two and drops the last as stale, beside a row
-  // of the first record that cannot be read, then checks every state after every cut.
+  // Puts three writes, replaces one, refuses a delete of that record, replays two and drops
+  // the last as stale, beside a row of the first record that cannot be read, then checks
+  // every state after every cut.
   CutReport run(const char* synchronous) {
     CutReport report;
     RealFileSystem real;
@@ -151,6 +169,7 @@ class QueuePowerCutTest : public TempFolder {
       queue.put("op-2", kOtherId);
       queue.put("op-3", kWriter);
       queue.put("op-4", kPersonId);
+      queue.refused_delete("op-5", kPersonId);
       queue.replay(2);
       queue.drop_record(kPersonId);
       if (::testing::Test::HasFatalFailure()) return report;
@@ -161,17 +180,24 @@ class QueuePowerCutTest : public TempFolder {
         for (const FolderImage& image : cut.images) {
           storage_test::ScratchRoot after;
           PowerCutFileSystem::materialize(image, after.path());
-          std::optional<std::set<std::string>> ids =
-              read_queued_ids(after.at("workspace-cache.sqlite3"));
-          if (!ids) {
+          // A deleted row must not be in the file; a queued one must be in the queue the
+          // next start finds, after the opening's own clean-up.
+          const std::filesystem::path after_cut = after.at("workspace-cache.sqlite3");
+          std::optional<std::set<std::string>> ids = read_queued_ids(after_cut);
+          std::optional<std::set<std::string>> at_restart = read_queued_ids_at_restart(after_cut);
+          if (!ids || !at_restart) {
             ++report.unreadable;
             continue;
           }
           for (const Expectation& expected : queue.expectations()) {
             if (prefix < expected.from || prefix >= expected.until) continue;
+            bool stored = false;
             bool queued = false;
-            for (const std::string& id : expected.rows) queued = queued || ids->contains(id);
-            if (expected.gone && queued) ++report.revived;
+            for (const std::string& id : expected.rows) {
+              stored = stored || ids->contains(id);
+              queued = queued || at_restart->contains(id);
+            }
+            if (expected.gone && stored) ++report.revived;
             if (!expected.gone && !queued) ++report.lost;
           }
         }
@@ -187,8 +213,9 @@ TEST_F(QueuePowerCutTest, QueuedRowsSurviveAndDeletedRowsStayGoneAtEveryCut) {
   EXPECT_EQ(report.revived, 0u);
   EXPECT_EQ(report.unreadable, 0u);
   EXPECT_GT(report.tally.cuts, 60u);
-  std::cout << "power cut: the queue (put, replace, replay, drop), " << report.tally.summary()
-            << "\n";
+  std::cout << "power cut: the queue (put, replace, refused delete, replay, drop), "
+            << report.tally.summary() << ", " << report.lost << " queued rows lost, "
+            << report.revived << " deleted rows back\n";
 }
 
 // The check finds the fault it is there for: without a flush of the folder after the

@@ -179,8 +179,8 @@ TEST(PendingQueueTest, ARowOfTheWrongStorageClassIsAnUnreadableRow) {
       EXPECT_EQ(damaged.damage, std::optional<std::string>(c.damage));
       EXPECT_EQ(decode_pending_operation(damaged).error(),
                 CommandError(ErrorCode::CorruptData, "待提交操作解析失败：" + c.damage, false));
-      EXPECT_TRUE(held_by_unreadable_row(cache, kA, "person", kPersonId).value());
-      EXPECT_FALSE(held_by_unreadable_row(cache, kA, "person", kOtherId).value());
+      EXPECT_TRUE(record_is_held(cache, kA, "person", kPersonId).value());
+      EXPECT_FALSE(record_is_held(cache, kA, "person", kOtherId).value());
 
       // A newer write of its record goes behind it; another record's rows are as ever.
       put(cache, kA, encoded("newer", write_entity(kPersonId, matches(2))));
@@ -246,10 +246,10 @@ TEST(PendingQueueTest, ARowThatCannotBeReadStaysAndHoldsItsRecord) {
   WorkspaceCache cache = memory_cache();
   insert_raw_row(cache, kWorkspaceA, "u", kPersonId, "2024-01-01T00:00:00+00:00",
                  R"({"operation":"write_something_new"})");
-  Result<bool> held = held_by_unreadable_row(cache, kA, "person", kPersonId);
+  Result<bool> held = record_is_held(cache, kA, "person", kPersonId);
   ASSERT_TRUE(held.ok());
   EXPECT_TRUE(*held);
-  held = held_by_unreadable_row(cache, kA, "person", kOtherId);
+  held = record_is_held(cache, kA, "person", kOtherId);
   ASSERT_TRUE(held.ok());
   EXPECT_FALSE(*held);
 

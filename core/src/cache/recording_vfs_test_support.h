@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "cache/workspace_cache.h"
 #include "storage/power_cut_file_system.h"
 
 namespace quillory::cache_test {
@@ -222,6 +223,29 @@ inline std::optional<std::set<std::string>> read_queued_ids(const std::filesyste
   sqlite3_finalize(statement);
   sqlite3_close(db);
   return ids;
+}
+
+// The same as the program finds the queue when it starts again after the cut: the cache
+// opened as every start opens it (the schema brought up to date, the rows a newer row of
+// their record replaces dropped), then read. None when that opening fails.
+inline std::optional<std::set<std::string>> read_queued_ids_at_restart(
+    const std::filesystem::path& file) {
+  if (!std::filesystem::exists(file)) return std::set<std::string>();
+  auto opened = sqlite::Connection::open("file:" + file.string() + "?vfs=" + RecordingVfs::kPlainVfs,
+                                         kCacheOpenFlags);
+  if (!opened.ok()) return std::nullopt;
+  WorkspaceCache cache(std::move(opened).value());
+  if (!cache.connection().exec("PRAGMA synchronous = OFF;").ok()) return std::nullopt;
+  if (!init_cache_schema(cache).ok()) return std::nullopt;
+  auto select = cache.connection().prepare("SELECT operation_id FROM pending_operations");
+  if (!select.ok()) return std::nullopt;
+  std::set<std::string> ids;
+  while (true) {
+    auto row = select->step();
+    if (!row.ok()) return std::nullopt;
+    if (!*row) return ids;
+    ids.insert(select->column_text(0));
+  }
 }
 
 }  // namespace quillory::cache_test

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "json/utf8.h"
+
 namespace quillory {
 
 namespace {
@@ -15,20 +17,6 @@ const json::Value* find_field(const json::Object& fields, std::string_view key) 
     }
   }
   return found;
-}
-
-// The leading `count` scalar values of UTF-8 text; continuation bytes never start one.
-std::string_view leading_chars(std::string_view text, size_t count) {
-  size_t seen = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (seen == count) {
-        return text.substr(0, i);
-      }
-      ++seen;
-    }
-  }
-  return text;
 }
 
 }  // namespace
@@ -48,7 +36,7 @@ SearchIndexRow search_index_row(const EntityDocument& document) {
     }
   }
   if (document.body.has_value() && !document.body->empty()) {
-    parts.push_back(leading_chars(*document.body, kSearchBodyChars));
+    parts.push_back(json::utf8::leading(*document.body, kSearchBodyChars));
   }
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) {

@@ -112,6 +112,8 @@ bool Connection::in_transaction() const {
   return db_ != nullptr && sqlite3_get_autocommit(db_) == 0;
 }
 
+int64_t Connection::changes() const { return sqlite3_changes64(db_); }
+
 std::string Connection::error_text() const { return db_error_text(db_, SQLITE_MISUSE); }
 
 // ---- Statement ----

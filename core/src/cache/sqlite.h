@@ -42,6 +42,8 @@ class Connection {
   Result<Statement> prepare(std::string_view sql);
   // Whether a transaction is open on this connection.
   bool in_transaction() const;
+  // How many rows the last INSERT, UPDATE or DELETE changed.
+  int64_t changes() const;
   // The text of the connection's latest failure.
   std::string error_text() const;
 

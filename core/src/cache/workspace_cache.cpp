@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/file_descriptor.h"
@@ -45,12 +48,25 @@ constexpr const char* kSchemaTables =
 // empty, so they are kept but never laid over or replayed into a workspace.
 constexpr const char* kAddWorkspaceColumn =
     "ALTER TABLE pending_operations ADD COLUMN workspace_id TEXT NOT NULL DEFAULT ''";
+// Why a row is held, kept by the replay (see cache/pending_queue.h); rows of an older file
+// have none until a replay tries them.
+constexpr const char* kAddHoldCode = "ALTER TABLE pending_operations ADD COLUMN hold_code TEXT";
+constexpr const char* kAddHoldMessage =
+    "ALTER TABLE pending_operations ADD COLUMN hold_message TEXT";
 
-// The rows of a record that a newer row of it replaces: every one but the last inserted.
-constexpr std::string_view kSelectOlderQueuedRows =
-    "SELECT rowid, operation_id, entity_type, entity_id, expected_revision, operation_json,"
-    " created_at FROM pending_operations WHERE rowid NOT IN ( SELECT"
-    " MAX(rowid) FROM pending_operations GROUP BY workspace_id, entity_type, entity_id )";
+// One record's rows are looked up by the text of their entity columns (which a damaged row
+// holds in another storage class); rows without them, which only another program can
+// leave, are kept apart on an index of their own.
+constexpr const char* kQueueIndexes =
+    "CREATE INDEX IF NOT EXISTS pending_operations_record ON pending_operations("
+    " workspace_id, CAST(entity_type AS TEXT), CAST(entity_id AS TEXT) );"
+    "CREATE INDEX IF NOT EXISTS pending_operations_unnamed ON pending_operations( workspace_id )"
+    " WHERE entity_type IS NULL OR entity_id IS NULL;";
+
+// Every row with what the clean-up needs to group it, in the order the rows were put.
+const std::string kSelectQueuedRows = "SELECT rowid, workspace_id, " +
+                                      std::string(kPendingRowColumns) +
+                                      " FROM pending_operations ORDER BY rowid";
 
 constexpr std::string_view kDeleteQueuedRow = "DELETE FROM pending_operations WHERE rowid = ?1";
 
@@ -150,48 +166,72 @@ Result<sqlite::Connection, std::string> open_connection(const std::string& name)
   return connection;
 }
 
-// Of each record's queued rows only the last inserted is kept, and every row that cannot be
-// read: that one may be a later release's write, which a newer row of the record waits
-// behind rather than replaces.
+// Of each record's queued rows only the last inserted is kept, and every row that is held:
+// one that cannot be read may be a later release's write, and one a replay could not land
+// waits for the person; a newer row of the record waits behind either rather than replace
+// it. A record whose last row is a delete that removes a file keeps all its rows: that row
+// is put beside the record's rows before its tombstone is tried, and a crash before a
+// refusal took it out again must not cost the rows it was put beside.
 Status drop_older_queued_rows(sqlite::Connection& connection) {
-  std::vector<int64_t> older;
+  struct Seen {
+    int64_t rowid = 0;
+    std::optional<std::tuple<std::string, std::string, std::string>> group;
+    bool droppable = false;
+    bool written_ahead = false;
+  };
+  std::vector<Seen> rows;
   {
-    auto select = connection.prepare(kSelectOlderQueuedRows);
+    auto select = connection.prepare(kSelectQueuedRows);
     if (!select) return std::move(select).error();
     while (true) {
-      auto row = select->step();
-      if (!row) return std::move(row).error();
-      if (!*row) break;
-      if (decode_pending_operation(pending_row_at(*select, 1)).ok()) {
-        older.push_back(select->column_int64(0));
+      auto stepped = select->step();
+      if (!stepped) return std::move(stepped).error();
+      if (!*stepped) break;
+      const PendingOperationRow row = pending_row_at(*select, 2);
+      Result<QueuedWorkspaceOperation> operation = decode_pending_operation(row);
+      Seen seen;
+      seen.rowid = select->column_int64(0);
+      if (!row.unnamed) {
+        seen.group.emplace(select->column_text(1), row.entity_type, row.entity_id);
       }
+      seen.droppable = operation.ok() && !row.hold;
+      seen.written_ahead = operation.ok() && removes_a_file(*operation);
+      rows.push_back(std::move(seen));
     }
   }
-  for (int64_t rowid : older) {
+  std::map<std::tuple<std::string, std::string, std::string>, size_t> last;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].group) last[*rows[i].group] = i;
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Seen& seen = rows[i];
+    if (!seen.group || !seen.droppable) continue;
+    const size_t newest = last.at(*seen.group);
+    if (newest == i || rows[newest].written_ahead) continue;
     auto remove = connection.prepare(kDeleteQueuedRow);
     if (!remove) return std::move(remove).error();
-    if (Status s = remove->bind_int64(1, rowid); !s) return s;
+    if (Status s = remove->bind_int64(1, seen.rowid); !s) return s;
     if (Status s = remove->run(); !s) return s;
   }
   return {};
 }
 
-Result<bool> has_workspace_column(sqlite::Connection& connection) {
+// The names of the queue table's columns.
+Result<std::set<std::string>> queue_columns(sqlite::Connection& connection) {
   auto info = connection.prepare("SELECT name FROM pragma_table_info('pending_operations')");
   if (!info) {
     return std::move(info).error();
   }
+  std::set<std::string> names;
   while (true) {
     auto row = info->step();
     if (!row) {
       return std::move(row).error();
     }
     if (!*row) {
-      return false;
+      return names;
     }
-    if (info->column_text(0) == "workspace_id") {
-      return true;
-    }
+    names.insert(info->column_text(0));
   }
 }
 
@@ -256,14 +296,23 @@ Status init_cache_schema(WorkspaceCache& cache) {
   if (Status s = db.exec(kSchemaTables); !s) {
     return s;
   }
-  auto has_column = has_workspace_column(db);
-  if (!has_column) {
-    return std::move(has_column).error();
+  auto columns = queue_columns(db);
+  if (!columns) {
+    return std::move(columns).error();
   }
-  if (!*has_column) {
+  if (!columns->contains("workspace_id")) {
     if (Status s = db.exec(kAddWorkspaceColumn); !s) {
       return s;
     }
+  }
+  for (auto [name, add] : {std::pair{"hold_code", kAddHoldCode}, {"hold_message", kAddHoldMessage}}) {
+    if (columns->contains(name)) continue;
+    if (Status s = db.exec(add); !s) {
+      return s;
+    }
+  }
+  if (Status s = db.exec(kQueueIndexes); !s) {
+    return s;
   }
   if (Status s = drop_older_queued_rows(db); !s) {
     return s;

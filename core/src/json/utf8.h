@@ -124,6 +124,18 @@ inline size_t decode(std::string_view text, size_t i, char32_t& cp) {
   return decode(begin + i, begin + text.size(), cp);
 }
 
+// The leading `count` scalar values of UTF-8 text; continuation bytes never start one.
+inline std::string_view leading(std::string_view text, size_t count) {
+  size_t seen = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      if (seen == count) return text.substr(0, i);
+      ++seen;
+    }
+  }
+  return text;
+}
+
 // True when the text is well-formed UTF-8.
 inline bool valid(std::string_view text) {
   const auto* begin = reinterpret_cast<const unsigned char*>(text.data());

@@ -110,7 +110,7 @@ TEST(AttachmentCheckTest, AFileIsRemovedOnlyWhenNoArchiveMayNameIt) {
        [](Connected& t) {
          t.ws.put(archive_record(kBob, kFilePath));
          auto b_delete = std::get<WriteTombstoneOperation>(delete_archive_with_file(kBob, kFile));
-         // It expects a tombstone that is not there: its replay stops on the conflict.
+         // It expects a tombstone that is not there: its replay meets a conflict and holds it.
          b_delete.precondition = WritePrecondition::matches(EntityVersion{1, "0"});
          {
            auto cache = open_cache_file(t.cache_file());
@@ -121,8 +121,8 @@ TEST(AttachmentCheckTest, AFileIsRemovedOnlyWhenNoArchiveMayNameIt) {
            cache_test::exec(*cache, "UPDATE pending_operations SET entity_type = 'archive'");
          }
          Result<RetryReport> replay = t.service.retry_queued_writes();
-         ASSERT_FALSE(replay.ok());
-         EXPECT_EQ(replay.error().code, ErrorCode::Conflict);
+         ASSERT_TRUE(replay.ok()) << replay.error().message;
+         EXPECT_EQ(replay->held, std::vector<std::string>{"b-delete"});
          EXPECT_TRUE(t.ws.exists(record_path(EntityType::Archive, kBob)));
        },
        Outcome::Kept},

@@ -99,16 +99,12 @@ Result<AppliedOperation> apply_at(FileSystem& fs, const Result<FolderHandle>& ro
   return apply_queued_operation(fs, *root, operation, named);
 }
 
-// The record of a queued row, as its entity columns name it.
-using RecordKey = std::pair<std::string, std::string>;
-RecordKey record_of(const PendingOperationRow& row) { return {row.entity_type, row.entity_id}; }
-
 Result<WorkspaceWriteResult> queued(WorkspaceCache& cache, const Uuid& workspace_id,
-                                    const PendingOperationRow& row) {
+                                    const PendingOperationRow& row, bool behind_held = false) {
   if (Status put = put_pending_operation(cache, workspace_id, row); !put) {
     return std::move(put).error();
   }
-  return WorkspaceWriteResult{WorkspaceWriteResult::Queued{row.operation_id}, {}};
+  return WorkspaceWriteResult{WorkspaceWriteResult::Queued{row.operation_id, behind_held}, {}};
 }
 
 Result<WorkspaceWriteResult> settle(WorkspaceCache& cache, const Uuid& workspace_id,
@@ -131,17 +127,12 @@ Result<WorkspaceWriteResult> settle(WorkspaceCache& cache, const Uuid& workspace
   return queued(cache, workspace_id, row);
 }
 
-// Whether the operation deletes a record and removes a file with it.
-bool removes_a_file(const QueuedWorkspaceOperation& operation) {
-  const auto* tombstone = std::get_if<WriteTombstoneOperation>(&operation);
-  return tombstone != nullptr && tombstone->remove_attachment.has_value();
-}
-
 // A delete that removes a file is in the queue before its tombstone is written and leaves
 // it only once the file is gone and its folder flushed (or the file is kept, named by a
 // live archive): a power cut between the two leaves the row, whose replay removes the file,
 // never a deleted record's file without one. The row is put beside the record's older rows
-// so that a delete that is refused leaves the queue as it was.
+// so that a delete that is refused leaves the queue as it was; a cut before the refusal
+// took the row out leaves both, and the cache's opening keeps them both.
 Result<WorkspaceWriteResult> written_ahead(FileSystem& fs, WorkspaceCache& cache,
                                            const Uuid& workspace_id,
                                            const PendingOperationRow& row,
@@ -165,6 +156,69 @@ Result<WorkspaceWriteResult> written_ahead(FileSystem& fs, WorkspaceCache& cache
   return settle(cache, workspace_id, row, std::move(written));
 }
 
+// What one replay keeps track of as it goes through the queue.
+class Replay {
+ public:
+  Replay(WorkspaceCache& cache, const Uuid& workspace_id, ReplayScope scope)
+      : cache_(cache), workspace_id_(workspace_id), scope_(scope) {}
+
+  // Learns, before the first row is tried, which records a row holds whatever its place:
+  // one that cannot be read holds every row of its record, also one that sorts before it (a
+  // clock set back, another program's row); on the beat, a held row keeps its record alone.
+  void look_over(const std::vector<QueuedOperationEntry>& entries,
+                 const std::vector<std::optional<QueuedRecord>>& records) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (!records[i]) continue;
+      const bool unreadable = !entries[i].operation.ok();
+      const bool left_alone = scope_ == ReplayScope::Waiting && entries[i].row.hold;
+      if (unreadable || left_alone) held_records_.insert(*records[i]);
+    }
+  }
+
+  bool kept_back(const std::optional<QueuedRecord>& record) const {
+    return record && (held_records_.contains(*record) || stayed_.contains(*record));
+  }
+
+  // The row stays queued; `why` holds it, or it only waits (for the folder, or behind an
+  // earlier row of its record) and keeps whatever hold it had.
+  Status stays(const PendingOperationRow& row, const std::optional<QueuedRecord>& record,
+               std::optional<RowHold> why) {
+    if (record) stayed_.insert(*record);
+    report.still_pending.push_back(row.operation_id);
+    if (why && row.hold != why) {
+      if (Status kept = set_pending_hold(cache_, workspace_id_, row.operation_id, why); !kept) {
+        return kept;
+      }
+      report.holds_changed = true;
+    }
+    if (why || row.hold) report.held.push_back(row.operation_id);
+    return {};
+  }
+
+  Status landed(const PendingOperationRow& row, AppliedOperation& applied) {
+    if (Status dropped = delete_pending_operation(cache_, workspace_id_, row.operation_id);
+        !dropped) {
+      return dropped;
+    }
+    if (row.hold) report.holds_changed = true;
+    if (applied.warning) report.warnings.push_back(std::move(*applied.warning));
+    report.committed.push_back(row.operation_id);
+    return {};
+  }
+
+  RetryReport report;
+
+ private:
+  WorkspaceCache& cache_;
+  const Uuid& workspace_id_;
+  ReplayScope scope_;
+  std::set<QueuedRecord> held_records_;
+  // Records with a row that stayed in this run: their later rows wait behind it.
+  std::set<QueuedRecord> stayed_;
+};
+
+RowHold hold_of(const CommandError& error) { return RowHold{error.code, error.message}; }
+
 }  // namespace
 
 Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cache,
@@ -173,11 +227,12 @@ Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cach
                                             const Result<FolderHandle>& root,
                                             const QueuedWorkspaceOperation& operation,
                                             const AttachmentCheck& named) {
-  // A row of the record that cannot be read may be a later release's write of it, made
-  // before this one: this write waits behind it rather than overtake it.
-  Result<bool> held = held_by_unreadable_row(cache, workspace_id, row.entity_type, row.entity_id);
+  // A held row of the record (one that cannot be read may be a later release's write of
+  // it; one that met a conflict waits for the person) was made before this write: this
+  // write waits behind it rather than overtake it.
+  Result<bool> held = record_is_held(cache, workspace_id, row.entity_type, row.entity_id);
   if (!held.ok()) return std::move(held).error();
-  if (*held) return queued(cache, workspace_id, row);
+  if (*held) return queued(cache, workspace_id, row, true);
   if (removes_a_file(operation)) {
     return written_ahead(fs, cache, workspace_id, row, root, operation, named);
   }
@@ -187,39 +242,43 @@ Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cach
 Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cache,
                                              const Uuid& workspace_id,
                                              const Result<FolderHandle>& root,
-                                             const AttachmentCheck& named) {
+                                             const AttachmentCheck& named, ReplayScope scope) {
   auto entries = list_queued_operations(cache, workspace_id);
   if (!entries.ok()) return std::move(entries).error();
-  RetryReport report;
-  // Records with a row that cannot be read: every other row of theirs waits behind it,
-  // also one that sorts before it (a clock set back, another program's row).
-  std::set<RecordKey> held;
-  for (const QueuedOperationEntry& entry : *entries) {
-    if (!entry.operation.ok()) held.insert(record_of(entry.row));
-  }
-  for (QueuedOperationEntry& entry : *entries) {
-    if (!entry.operation.ok()) report.unreadable.push_back(entry.row.operation_id);
-    if (held.contains(record_of(entry.row))) {
-      report.still_pending.push_back(std::move(entry.row.operation_id));
+  std::vector<std::optional<QueuedRecord>> records;
+  records.reserve(entries->size());
+  for (const QueuedOperationEntry& entry : *entries) records.push_back(record_of(entry.row));
+  Replay replay(cache, workspace_id, scope);
+  replay.look_over(*entries, records);
+  for (size_t i = 0; i < entries->size(); ++i) {
+    QueuedOperationEntry& entry = (*entries)[i];
+    const std::optional<QueuedRecord>& record = records[i];
+    if (!entry.operation.ok()) {
+      replay.report.unreadable.push_back(entry.row.operation_id);
+      if (Status s = replay.stays(entry.row, record, hold_of(entry.operation.error())); !s) {
+        return std::move(s).error();
+      }
+      continue;
+    }
+    if (replay.kept_back(record)) {
+      if (Status s = replay.stays(entry.row, record, std::nullopt); !s) return std::move(s).error();
       continue;
     }
     Result<AppliedOperation> written = apply_at(fs, root, *entry.operation, named);
-    if (!written.ok()) {
-      if (written.error().code != ErrorCode::WorkspaceUnavailable) {
-        return std::move(written).error();
-      }
-      report.still_pending.push_back(std::move(entry.row.operation_id));
+    if (written.ok() && !written->outcome.is_conflict()) {
+      if (Status s = replay.landed(entry.row, *written); !s) return std::move(s).error();
       continue;
     }
-    if (written->outcome.is_conflict()) return queued_conflict();
-    if (Status dropped = delete_pending_operation(cache, workspace_id, entry.row.operation_id);
-        !dropped) {
-      return std::move(dropped).error();
+    // The folder out of reach keeps the row waiting as it was; anything else holds it.
+    std::optional<RowHold> why;
+    if (!written.ok() && written.error().code != ErrorCode::WorkspaceUnavailable) {
+      why = hold_of(written.error());
+    } else if (written.ok()) {
+      why = hold_of(queued_conflict());
     }
-    if (written->warning) report.warnings.push_back(std::move(*written->warning));
-    report.committed.push_back(std::move(entry.row.operation_id));
+    if (Status s = replay.stays(entry.row, record, std::move(why)); !s) return std::move(s).error();
   }
-  return report;
+  return std::move(replay.report);
 }
 
 Result<AppliedOperation> apply_queued_operation(FileSystem& fs, std::string_view root,
@@ -237,9 +296,10 @@ Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cach
 }
 
 Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cache,
-                                             const Uuid& workspace_id, std::string_view root) {
+                                             const Uuid& workspace_id, std::string_view root,
+                                             ReplayScope scope) {
   return flush_pending_operations(fs, cache, workspace_id, open_root(fs, root),
-                                  scanned_check(fs, root));
+                                  scanned_check(fs, root), scope);
 }
 
 }  // namespace quillory

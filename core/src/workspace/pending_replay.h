@@ -5,6 +5,7 @@
 // order, each write under its own precondition. Everything here runs under the workspace
 // service lock and touches only the rows of the connected workspace.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,12 +50,14 @@ Result<AppliedOperation> apply_queued_operation(FileSystem& fs, const FolderHand
                                                 const AttachmentCheck& named);
 
 // Tries the write; when the folder is unavailable, queues `row` (replacing the record's
-// older rows) and answers Queued. A write that reached the folder removes the record's
-// older queued rows, which it supersedes. A record with a queued row that cannot be read
-// is not written: the write is queued behind that row. A delete that removes a file is
-// written ahead: its row is in the queue before the tombstone is written and leaves it once
-// the file is gone and its folder flushed. A conflict answers "待提交操作与当前 Workspace
-// 版本冲突。" (conflict); other failures are answered unchanged and nothing is queued.
+// older rows that can be read and are not held) and answers Queued. A write that reached
+// the folder removes the record's older queued rows, which it supersedes. A record with a
+// held queued row (see cache/pending_queue.h) is not written: the write is queued behind
+// that row and answered Queued with `behind_held`. A delete that removes a file is written
+// ahead: its row is in the queue before the tombstone is written and leaves it once the
+// file is gone and its folder flushed, or at once when the folder refuses the delete. A
+// conflict answers "待提交操作与当前 Workspace 版本冲突。" (conflict); other failures are
+// answered unchanged and nothing is queued.
 //
 // `root` is the workspace root, open, or why it cannot be reached now
 // (workspace_unavailable): then the write is queued without being tried, since the folder
@@ -66,18 +69,30 @@ Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cach
                                             const QueuedWorkspaceOperation& operation,
                                             const AttachmentCheck& named);
 
-// Replays the workspace's queue in order. A write that reached the folder (or found it
-// already equal) leaves the queue; one that still cannot reach it stays and is listed as
-// pending. A row that cannot be read stays, is listed as pending and as unreadable, and
-// holds back the other rows of its own record (its entity columns say which), before it in
-// the queue or after it, which stay pending too; every other row is replayed. A conflict or
-// any other failure stops the replay and is the whole answer; rows replayed before it stay
-// replayed.
+// Which rows a replay tries.
+enum class ReplayScope : uint8_t {
+  // Every row, held ones too: at a connect, at the person's request, after the folder
+  // changed.
+  Everything,
+  // Only the records no held row holds: the beat's look for writes that waited for the
+  // folder. A held row is not tried again until the folder changes or someone asks.
+  Waiting,
+};
+
+// Replays the workspace's queue in queue order, each record's rows in their order. A write
+// that reached the folder (or found it already equal) leaves the queue. One that still
+// cannot reach the folder stays, listed as pending, and keeps the later rows of its record
+// back in this run. A row that cannot be read, or whose write meets a conflict or any other
+// error, is held: it stays, listed as pending and as held, with why it is held kept beside
+// it, and every other row of its record stays behind it (all of them, before or after it,
+// for a row that cannot be read); every other record's rows go on. Only a failure of the
+// cache database stops the replay; rows replayed before it stay replayed.
 // `root` as for apply_or_queue: a root out of reach leaves every row pending.
 Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cache,
                                              const Uuid& workspace_id,
                                              const Result<FolderHandle>& root,
-                                             const AttachmentCheck& named);
+                                             const AttachmentCheck& named,
+                                             ReplayScope scope = ReplayScope::Everything);
 
 // The three above for the canonical root path, opened without following a link; a root
 // that cannot be opened fails each write as unavailable, as an unreachable folder does.
@@ -90,6 +105,7 @@ Result<WorkspaceWriteResult> apply_or_queue(FileSystem& fs, WorkspaceCache& cach
                                             std::string_view root,
                                             const QueuedWorkspaceOperation& operation);
 Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cache,
-                                             const Uuid& workspace_id, std::string_view root);
+                                             const Uuid& workspace_id, std::string_view root,
+                                             ReplayScope scope = ReplayScope::Everything);
 
 }  // namespace quillory

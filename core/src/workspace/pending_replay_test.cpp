@@ -227,18 +227,32 @@ TEST_F(PendingReplayTest, AReplayKeepsWhatStillCannotBeWrittenInQueueOrder) {
   EXPECT_EQ(queued_ids(), (std::vector<std::string>{first, second}));
 }
 
-TEST_F(PendingReplayTest, AConflictStopsTheReplayAfterTheRowsBeforeIt) {
+// A conflict holds its row, with why it is held kept beside it; the rows before it and
+// after it replay. A replay that holds it again for the same reason changes nothing.
+TEST_F(PendingReplayTest, AConflictHoldsItsRowAndTheRowsAroundItReplay) {
   std::string first = queue(create_person(kAda, "Ada"));
   std::string second = queue(create_person(kBob, "Bob"));
   std::string third = queue(create_person(kAcme, "Acme"));
   ws.put(EntityType::Person, kBob, "Someone else's Bob");
 
   Result<RetryReport> replay = flush_pending_operations(fs, cache, workspace, ws.path());
-  ASSERT_FALSE(replay.ok());
-  EXPECT_EQ(replay.error().code, ErrorCode::Conflict);
-  EXPECT_EQ(queued_ids(), (std::vector<std::string>{second, third}));
+  ASSERT_TRUE(replay.ok()) << replay.error().message;
+  EXPECT_EQ(replay->committed, (std::vector<std::string>{first, third}));
+  EXPECT_EQ(replay->still_pending, std::vector<std::string>{second});
+  EXPECT_EQ(replay->held, std::vector<std::string>{second});
+  EXPECT_TRUE(replay->holds_changed);
+  EXPECT_EQ(queued_ids(), std::vector<std::string>{second});
   EXPECT_TRUE(ws.exists(record_path(EntityType::Person, kAda)));
-  EXPECT_FALSE(ws.exists(record_path(EntityType::Person, kAcme)));
+  EXPECT_TRUE(ws.exists(record_path(EntityType::Person, kAcme)));
+  auto rows = select_pending_operations(cache, workspace);
+  ASSERT_TRUE(rows.ok());
+  ASSERT_EQ(rows->size(), 1u);
+  EXPECT_EQ((*rows)[0].hold, (RowHold{ErrorCode::Conflict, std::string(kQueuedConflictMessage)}));
+
+  replay = flush_pending_operations(fs, cache, workspace, ws.path());
+  ASSERT_TRUE(replay.ok()) << replay.error().message;
+  EXPECT_EQ(replay->held, std::vector<std::string>{second});
+  EXPECT_FALSE(replay->holds_changed);
 }
 
 TEST_F(PendingReplayTest, ARowThatFindsTheFileAlreadyEqualIsCommitted) {
@@ -330,7 +344,7 @@ TEST_F(PendingReplayTest, ADeleteWithAFileIsQueuedBeforeItsTombstoneIsWritten) {
 }
 
 TEST(RetryReportJson, ListsBothArraysEvenWhenEmpty) {
-  json::Value value = retry_report_to_json(RetryReport{{"a", "b"}, {}, {}, {}});
+  json::Value value = retry_report_to_json(RetryReport{{"a", "b"}, {}, {}, {}, {}, false});
   ASSERT_TRUE(value.is_object());
   const json::Object& object = value.as_object();
   ASSERT_EQ(object.size(), 2u);

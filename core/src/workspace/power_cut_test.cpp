@@ -59,6 +59,7 @@ struct Promise {
     WrittenAhead,  // a delete that removes a file: its row is in the queue (any row when
                    // `operation_id` is empty), or the tombstone `path` is in and the file
                    // `gone` is gone, or neither (nothing of it done yet)
+    QueueIs,       // the queue holds exactly the rows `rows`
   };
   Kind kind;
   std::string path;  // below the workspace root
@@ -68,6 +69,7 @@ struct Promise {
   std::string operation_id;    // Queued, InQueue
   Kind writes = Kind::Record;  // Queued: Record or Tombstone
   std::string gone;            // Queued: a path the operation removes, if any
+  std::set<std::string> rows;  // QueueIs
 
   static Promise of(Kind kind, std::string path, std::string bytes = {}, std::string other = {}) {
     Promise promise;
@@ -421,6 +423,72 @@ Step delete_archive_with_its_file(std::string_view id, Delete how) {
   };
 }
 
+// A write queued while the folder refuses new files, that stays queued whatever follows.
+Step stays_queued(QueuedWorkspaceOperation operation) {
+  return [operation = std::move(operation)](WriteRun& run) {
+    run.faults.fail_always(FsOp::WriteNewFile, ENOSPC);
+    Result<WorkspaceWriteResult> written = run.service.apply_workspace_mutation(operation);
+    run.faults.clear_faults();
+    ASSERT_TRUE(written.ok()) << written.error().message;
+    ASSERT_TRUE(written->is_queued());
+    Promise stays;
+    stays.kind = Promise::Kind::InQueue;
+    stays.operation_id = std::get<WorkspaceWriteResult::Queued>(written->value).operation_id;
+    run.keep(stays, run.now());
+  };
+}
+
+// The archive's tombstone as another computer writes it (the sync client brings it in):
+// written below the root, past the service and its queue, without touching the file.
+Step deleted_elsewhere(std::string_view id) {
+  return [id = std::string(id)](WriteRun& run) {
+    const Promise tombstone = tombstone_promise(id, EntityType::Archive);
+    const size_t start = run.now();
+    Result<MutationOutcome> written = run.service.with_workspace_folder(
+        [&](FileSystem& fs, const FolderHandle& root) {
+          return write_tombstone_file(fs, root, EntityType::Archive, uuid(id), 1,
+                                      workspace_test::at("2024-05-01T09:00:00Z"),
+                                      uuid(workspace_test::kDevice), WritePrecondition::absent());
+        });
+    ASSERT_TRUE(written.ok()) << written.error().message;
+    run.answered(tombstone, start, std::nullopt);
+  };
+}
+
+// The archive's title changed, as the next revision of its file now.
+QueuedWorkspaceOperation retitle_archive(const WriteRun& run, std::string_view id) {
+  Result<StoredEntity> current =
+      read_entity_file(run.root, record_path(EntityType::Archive, id));
+  EXPECT_TRUE(current.ok());
+  WriteEntityOperation retitle;
+  retitle.kind = EntityType::Archive;
+  retitle.mutation = workspace_test::setting(envelope("archive", id, 2),
+                                             {{"title", json::Value("Renamed")}});
+  retitle.precondition = WritePrecondition::matches(current.ok() ? current->version : EntityVersion{});
+  return retitle;
+}
+
+// The delete of an archive with its file, refused because the archive's tombstone is there
+// already (another computer deleted it): its row is put into the queue ahead of the try and
+// taken out again. The record's queued write and the file stay; once the refusal is
+// answered the queue is as it was.
+Step refused_delete_with_its_file(std::string_view id) {
+  return [id = std::string(id)](WriteRun& run) {
+    ASSERT_FALSE(run.attachment.empty());
+    const std::string name = run.attachment.substr(kAttachmentFolderName.size() + 1);
+    Result<std::vector<PendingOperationRow>> before = run.service.list_pending_operations();
+    ASSERT_TRUE(before.ok()) << before.error().message;
+    Result<WorkspaceWriteResult> written =
+        run.service.apply_workspace_mutation(delete_archive_with_file(id, name));
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().code, ErrorCode::Conflict) << written.error().message;
+    Promise as_it_was;
+    as_it_was.kind = Promise::Kind::QueueIs;
+    for (const PendingOperationRow& row : *before) as_it_was.rows.insert(row.operation_id);
+    run.keep(as_it_was, run.now());
+  };
+}
+
 // A row of another release's kind of write for the record `id`, put into the queue by hand:
 // it stays there whatever is replayed around it.
 Step unreadable_row(std::string id_of_row, std::string_view record) {
@@ -497,6 +565,12 @@ const std::vector<WritePath>& write_paths() {
       {"archive file removal not flushed, queued with the delete, replayed",
        {archive_with_file(kAcme, "private bytes"),
         delete_archive_with_its_file(kAcme, Delete::RemovalNotFlushed)}},
+      // Another computer deleted the archive; this one's delete, with the file, is refused
+      // while the record's retitling waits in the queue.
+      {"refused delete of an archive with its file beside the record's queued write",
+       {archive_with_file(kAcme, "private bytes"),
+        [](WriteRun& run) { stays_queued(retitle_archive(run, kAcme))(run); },
+        deleted_elsewhere(kAcme), refused_delete_with_its_file(kAcme)}},
       {"a row the queue cannot read stays while the others replay",
        {unreadable_row("unreadable", kAcme),
         queued_then_replayed({{create_person(kAda, "queued Ada"), record_promise(kAda, 1)},
@@ -558,6 +632,11 @@ std::optional<std::string> broken(const std::string& root, const std::set<std::s
     case Promise::Kind::InQueue: {
       if (queue.contains(promise.operation_id)) return std::nullopt;
       return "the queued row " + promise.operation_id + " is gone";
+    }
+    case Promise::Kind::QueueIs: {
+      if (queue == promise.rows) return std::nullopt;
+      return "the queue holds " + std::to_string(queue.size()) + " rows, not the " +
+             std::to_string(promise.rows.size()) + " it held before";
     }
     case Promise::Kind::WrittenAhead: {
       if (promise.operation_id.empty() ? !queue.empty() : queue.contains(promise.operation_id)) {
@@ -621,8 +700,9 @@ Verdicts judge(const FolderImage& image, const std::vector<Due>& due) {
   } else if (!scanned->issues.empty()) {
     verdicts.unreadable = scanned->issues.front().path + ": " + scanned->issues.front().message;
   }
+  // The queue as the next start finds it, after its opening's own clean-up.
   const std::optional<std::set<std::string>> queue =
-      cache_test::read_queued_ids(after.at(std::string(kCacheFile)));
+      cache_test::read_queued_ids_at_restart(after.at(std::string(kCacheFile)));
   if (!queue) {
     verdicts.unreadable = "the cache database does not open";
     return verdicts;

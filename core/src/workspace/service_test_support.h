@@ -21,6 +21,7 @@
 #include "storage/folder_watcher.h"
 #include "storage/storage_test_support.h"
 #include "workspace/service_options.h"
+#include "workspace/workspace_service.h"
 #include "workspace/workspace_snapshot.h"
 #include "workspace/workspace_test_support.h"
 
@@ -174,6 +175,17 @@ inline std::string name_of(const WorkspaceSnapshot& snapshot, std::string_view i
   if (document == nullptr) return "";
   const json::Value* name = json::sorted_find(document->fields, "name");
   return name && name->is_string() ? name->as_string() : "?";
+}
+
+// The operation ids of the service's queued writes, in queue order.
+inline std::vector<std::string> pending_ids(WorkspaceService& service) {
+  auto rows = service.list_pending_operations();
+  EXPECT_TRUE(rows.ok()) << rows.error().message;
+  std::vector<std::string> ids;
+  if (rows.ok()) {
+    for (const PendingOperationRow& row : *rows) ids.push_back(row.operation_id);
+  }
+  return ids;
 }
 
 // A service whose connect and reads wait for the watcher as long as a busy machine may need:

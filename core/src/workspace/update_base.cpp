@@ -27,18 +27,19 @@ Result<std::optional<StoredEntity>> read_current(FileSystem& fs, std::string_vie
   return std::move(stored).error();
 }
 
-// The record's last queued operation that can be read; none when the queue holds none for
-// it. A row that cannot be read is no base: the update is queued behind it.
+// The record's last queued operation that waits for the folder: one that can be read and
+// is not held. None when the queue holds none for it. A held row is no base: the update is
+// built on what is behind it (the file, or a write queued behind it) and queued after it.
 Result<std::optional<QueuedWorkspaceOperation>> queued_operation_of(WorkspaceCache& cache,
                                                                     const Uuid& workspace_id,
                                                                     EntityType kind,
                                                                     const Uuid& id) {
-  Result<std::vector<PendingOperationRow>> rows = select_pending_operations(cache, workspace_id);
+  Result<std::vector<PendingOperationRow>> rows =
+      select_rows_of_record(cache, workspace_id, entity_type_name(kind), id.to_string());
   if (!rows.ok()) return std::move(rows).error();
-  const std::string id_text = id.to_string();
-  // One record has at most one row; should there be more, the last one is in force.
+  // One record has at most one waiting row; should there be more, the last one is in force.
   for (auto row = rows->rbegin(); row != rows->rend(); ++row) {
-    if (row->entity_id != id_text || row->entity_type != entity_type_name(kind)) continue;
+    if (row->hold) continue;
     Result<QueuedWorkspaceOperation> operation = decode_pending_operation(*row);
     if (!operation.ok()) continue;
     return std::optional<QueuedWorkspaceOperation>(std::move(operation).value());

@@ -8,7 +8,8 @@
 // A record with a queued write (one still waiting for the folder) is as that write leaves
 // it: the update replaces the queued write, keeping its precondition and revision and
 // carrying over the changes it does not make itself, so that the waiting write is not lost
-// and a change of the file since it was queued still conflicts.
+// and a change of the file since it was queued still conflicts. A held write (one that
+// cannot land) is no base: the update is built on the file and waits behind it.
 
 #include <cstdint>
 #include <optional>
@@ -39,9 +40,8 @@ struct UpdateBase {
 // Reads the base of an update of record `id` of `kind`, under the service lock. A record
 // with neither a file nor a queued write (removed meanwhile), or whose last queued write
 // removes it, answers "待提交操作与当前 Workspace 版本冲突。" (conflict); a file that
-// cannot be read answers that error. A queued row that cannot be read is passed over: the
-// update builds on the file, or the record's readable queued write, and its write then
-// waits behind that row.
+// cannot be read answers that error. A held queued row is passed over: the update builds on
+// the file, or the record's waiting queued write, and its write then waits behind that row.
 Result<UpdateBase> read_update_base(FileSystem& fs, WorkspaceCache& cache,
                                     const Uuid& workspace_id, std::string_view root,
                                     EntityType kind, const Uuid& id);

@@ -227,7 +227,9 @@ Result<ConnectedWorkspace> WorkspaceService::connect_workspace(
     Result<RetryReport> replay =
         flush_pending_operations(*fs_, session_->cache, session_->manifest.workspace_id,
                                  write_root(*session_), attachment_check(*session_));
-    if (replay.ok() && !replay->committed.empty()) connected.replayed = std::move(replay).value();
+    if (replay.ok() && (!replay->committed.empty() || replay->holds_changed)) {
+      connected.replayed = std::move(replay).value();
+    }
     // Said whatever the replay did: a row that cannot be read is never replayed, and the
     // page must hear that a queued write waits for a program that can read it.
     auto queued = list_queued_operations(session_->cache, session_->manifest.workspace_id);
@@ -604,7 +606,7 @@ Result<RetryReport> WorkspaceService::retry_queued_writes() {
   });
 }
 
-Result<std::optional<RetryReport>> WorkspaceService::retry_if_pending() {
+Result<std::optional<RetryReport>> WorkspaceService::retry_if_pending(bool folder_changed) {
   {
     std::lock_guard lock(mutex_);
     if (!poisoned_ && !session_) return std::optional<RetryReport>();
@@ -612,21 +614,48 @@ Result<std::optional<RetryReport>> WorkspaceService::retry_if_pending() {
   return with_session<std::optional<RetryReport>>(
       [&](Session& session) -> Result<std::optional<RetryReport>> {
         const Uuid& workspace = session.manifest.workspace_id;
-        auto rows = select_pending_operations(session.cache, workspace);
-        if (!rows.ok()) return std::move(rows).error();
-        if (rows->empty()) return std::optional<RetryReport>();
+        // Cheap when there is nothing to try: one lookup, no decoding, no file touched.
+        Result<bool> anything = folder_changed ? has_pending_operations(session.cache, workspace)
+                                               : has_waiting_operations(session.cache, workspace);
+        if (!anything.ok()) return std::move(anything).error();
+        if (!*anything) return std::optional<RetryReport>();
         refresh_availability(session, true);
         if (session.unavailable) {
           if (session.root_unreachable) return std::optional<RetryReport>();
           return *session.unavailable;
         }
-        Result<RetryReport> report =
-            flush_pending_operations(*fs_, session.cache, workspace, write_root(session),
-                                     attachment_check(session));
+        Result<RetryReport> report = flush_pending_operations(
+            *fs_, session.cache, workspace, write_root(session), attachment_check(session),
+            folder_changed ? ReplayScope::Everything : ReplayScope::Waiting);
         if (!report.ok()) return std::move(report).error();
-        if (report->committed.empty()) return std::optional<RetryReport>();
+        if (report->committed.empty() && !report->holds_changed) return std::optional<RetryReport>();
         return std::optional<RetryReport>(std::move(report).value());
       });
+}
+
+Result<bool> WorkspaceService::has_waiting_writes() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!poisoned_ && !session_) return false;
+  }
+  return with_session<bool>([&](Session& session) {
+    return has_waiting_operations(session.cache, session.manifest.workspace_id);
+  });
+}
+
+Status WorkspaceService::discard_pending_operation(std::string_view operation_id) {
+  Result<Unit> done = with_session<Unit>([&](Session& session) -> Result<Unit> {
+    if (Status discarded =
+            discard_held_operation(session.cache, session.manifest.workspace_id, operation_id);
+        !discarded.ok()) {
+      return std::move(discarded).error();
+    }
+    // The record's later writes, which waited behind the row, go out on the next beat.
+    if (session.watcher) session.watcher->nudge();
+    return Unit{};
+  });
+  if (!done.ok()) return std::move(done).error();
+  return {};
 }
 
 Status WorkspaceService::run_with_root(

@@ -8,7 +8,8 @@
 // over it; files that have not changed since the last look are not decoded again. Writes
 // go to the folder at once and wait in the cache's queue only when the folder cannot be
 // reached; the queue is replayed after every connect and whenever the shell calls
-// retry_if_pending (on each tick of the folder watcher).
+// retry_if_pending (on each tick of the folder watcher). A queued write that cannot land is
+// held, and holds its own record alone, until it lands or the person discards it.
 //
 // Nothing thrown inside escapes: an unexpected failure under the lock is answered as an
 // internal error and marks the service poisoned, since the session may be half changed;
@@ -54,7 +55,8 @@ struct ConnectedWorkspace {
   Timestamp created_at;
   std::optional<Uuid> created_by;
   // Queued writes of this workspace that the connect replayed into the folder; present
-  // when at least one of them reached it, so the shell can tell the page as after a retry.
+  // when at least one of them reached it or the held rows changed, so the shell can tell
+  // the page as after a retry.
   std::optional<RetryReport> replayed;
   // The operation ids of this workspace's queued rows that cannot be read (a later
   // release's kind of write, a damaged row), in queue order: they stay queued.
@@ -146,14 +148,24 @@ class WorkspaceService {
   using RecordChange = std::function<Result<EntityMutation>(const EntityDocument& current)>;
   Result<WorkspaceWriteResult> update_record(EntityType kind, const Uuid& id,
                                              const RecordChange& change);
-  // The connected workspace's queued writes, in queue order.
+  // The connected workspace's queued writes, in queue order, each with why it is held when
+  // it is.
   Result<std::vector<PendingOperationRow>> list_pending_operations();
-  // Replays the connected workspace's queue now.
+  // Replays the connected workspace's whole queue now, held rows too.
   Result<RetryReport> retry_queued_writes();
-  // For the shell's timer: replays the queue when it holds rows and answers the report
-  // when at least one write reached the folder, none otherwise (also when not connected).
+  // For the shell's beat: replays the queue when it holds rows and answers the report when
+  // at least one write reached the folder or the held rows changed, none otherwise (also
+  // when not connected). Without `folder_changed` only the rows that wait for the folder
+  // are tried, and nothing at all when every row is held or waits behind a held one: a held
+  // row is tried again once the folder changed, at a connect, or when someone asks.
   // A replay that stops on an error answers that error.
-  Result<std::optional<RetryReport>> retry_if_pending();
+  Result<std::optional<RetryReport>> retry_if_pending(bool folder_changed = false);
+  // Whether a queued row waits only for the folder (see has_waiting_operations); false
+  // when not connected.
+  Result<bool> has_waiting_writes();
+  // Deletes one held queued row (see discard_held_operation); the record then reads as the
+  // folder has it, and its later queued writes go out at the next replay.
+  Status discard_pending_operation(std::string_view operation_id);
 
   // Runs work(fs, canonical root) under the service lock, for the few callers that read
   // workspace files themselves (the owner profile, attachments). `work` answers a Result;

@@ -88,15 +88,7 @@ class ServiceTest : public ::testing::Test {
     return result.is_queued() ? std::get<WorkspaceWriteResult::Queued>(result.value).operation_id
                               : "";
   }
-  std::vector<std::string> pending_ids() {
-    auto rows = service.list_pending_operations();
-    EXPECT_TRUE(rows.ok());
-    std::vector<std::string> ids;
-    if (rows.ok()) {
-      for (const PendingOperationRow& row : *rows) ids.push_back(row.operation_id);
-    }
-    return ids;
-  }
+  std::vector<std::string> pending_ids() { return service_test::pending_ids(service); }
   EntityVersion version_of(const TestWorkspace& in, std::string_view id) {
     return read_entity_file(in.path(), record_path(EntityType::Person, id))->version;
   }
@@ -612,7 +604,7 @@ TEST_F(ServiceTest, QueuedWritesAreRetriedOnTheTimerUntilTheyGoOut) {
   tick = service.retry_if_pending();
   ASSERT_TRUE(tick.ok()) << tick.error().message;
   ASSERT_TRUE(tick->has_value());
-  EXPECT_EQ(**tick, (RetryReport{{ada}, {}, {}, {}}));
+  EXPECT_EQ(**tick, (RetryReport{{ada}, {}, {}, {}, {}, false}));
   EXPECT_TRUE(ws.exists(record_path(EntityType::Person, kAda)));
 
   tick = service.retry_if_pending();
@@ -645,7 +637,7 @@ TEST_F(ServiceTest, AQueuedRemovalOfAnAttachmentChangesNoRecordAndIsRetried) {
   tick = service.retry_if_pending();
   ASSERT_TRUE(tick.ok()) << tick.error().message;
   ASSERT_TRUE(tick->has_value());
-  EXPECT_EQ(**tick, (RetryReport{{id}, {}, {}, {}}));
+  EXPECT_EQ(**tick, (RetryReport{{id}, {}, {}, {}, {}, false}));
   EXPECT_TRUE(pending_ids().empty());
 }
 
@@ -657,7 +649,7 @@ TEST_F(ServiceTest, AConnectReplaysWhatWasQueuedBefore) {
   WorkspaceService restarted{fs, WorkspaceServiceOptions{.watch = false}};
   ConnectedWorkspace connected = connect(restarted, ws.path());
   ASSERT_TRUE(connected.replayed.has_value());
-  EXPECT_EQ(*connected.replayed, (RetryReport{{ada}, {}, {}, {}}));
+  EXPECT_EQ(*connected.replayed, (RetryReport{{ada}, {}, {}, {}, {}, false}));
   EXPECT_TRUE(ws.exists(record_path(EntityType::Person, kAda)));
 }
 

@@ -17,9 +17,11 @@ struct WorkspaceWriteResult {
     MutationOutcome outcome;
     bool operator==(const Applied&) const = default;
   };
-  // The folder could not be reached; the write waits in the queue under this id.
+  // The folder could not be reached, or a held row of the record keeps the write back
+  // (`behind_held`); the write waits in the queue under this id.
   struct Queued {
     std::string operation_id;
+    bool behind_held = false;
     bool operator==(const Queued&) const = default;
   };
 
@@ -37,15 +39,22 @@ struct RetryReport {
   // run and left the queue.
   std::vector<std::string> committed;
   // Operation ids, in queue order, that stay queued: the folder is still unavailable, the
-  // row cannot be read, or it waits behind a row of its record that cannot be read.
+  // row is held, or it waits behind an earlier row of its record that stayed.
   std::vector<std::string> still_pending;
   // Operation ids, in queue order, of the rows that cannot be read (also in still_pending):
-  // they stay queued, hold back the later rows of their record alone, and are tried again
+  // they stay queued, hold back the other rows of their record alone, and are tried again
   // at every replay. Not part of the JSON form.
   std::vector<std::string> unreadable;
   // What the replayed writes left undone on purpose, one line each (see
   // WorkspaceWriteResult::warnings). Not part of the JSON form.
   std::vector<std::string> warnings;
+  // Operation ids, in queue order, of the rows held once this run was done (also in
+  // still_pending): each cannot be read, or met a conflict or another error than the folder
+  // being out of reach when it was last tried. Not part of the JSON form.
+  std::vector<std::string> held;
+  // Whether this run held a row, held one for another reason, or saw a held row land. Not
+  // part of the JSON form: the page reads the holds from the list of queued writes.
+  bool holds_changed = false;
   bool operator==(const RetryReport&) const = default;
 };
 

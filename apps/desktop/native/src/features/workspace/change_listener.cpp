@@ -12,9 +12,9 @@ namespace quillory {
 
 namespace {
 
-void replay_queue(const ChangeForwarding& forwarding) {
+void replay_queue(const ChangeForwarding& forwarding, bool folder_changed) {
   if (!forwarding.replay) return;
-  Result<std::optional<RetryReport>> replayed = forwarding.replay();
+  Result<std::optional<RetryReport>> replayed = forwarding.replay(folder_changed);
   // A replay that stops on an error is tried again on the next beat; the page hears of
   // it when it asks for the queue.
   if (!replayed.ok() || !*replayed) return;
@@ -22,10 +22,12 @@ void replay_queue(const ChangeForwarding& forwarding) {
   forwarding.events->emit(kPersistenceChangedEvent, retry_report_to_json(**replayed));
 }
 
-void tell_availability(const ChangeForwarding& forwarding) {
-  if (!forwarding.availability) return;
+// Answers whether the workspace turned available or unavailable.
+bool tell_availability(const ChangeForwarding& forwarding) {
+  if (!forwarding.availability) return false;
   std::optional<json::Value> changed = forwarding.availability();
   if (changed) forwarding.events->emit(kWorkspaceStatusChangedEvent, *changed);
+  return changed.has_value();
 }
 
 }  // namespace
@@ -36,13 +38,14 @@ void run_change_event_loop(ChangeReceiver receiver, const ChangeForwarding& forw
     Result<WorkspaceChangeBatch, ChannelError> batch = receiver.receive_for(wait);
     if (!batch.ok() && batch.error() == ChannelError::Closed) return;
     // An empty batch names no file: it only asks for the look below at once.
-    if (batch.ok() && !batch->empty()) {
+    const bool files_changed = batch.ok() && !batch->empty();
+    if (files_changed) {
       ChangeEventPayloads payloads = change_event_payloads(*batch);
       forwarding.events->emit(kWorkspaceChangedEvent, payloads.workspace_changed);
       forwarding.events->emit(kDomainInvalidatedEvent, payloads.domain_invalidated);
     }
-    tell_availability(forwarding);
-    replay_queue(forwarding);
+    const bool availability_changed = tell_availability(forwarding);
+    replay_queue(forwarding, files_changed || availability_changed);
     wait = forwarding.quiet && forwarding.quiet() ? forwarding.quiet_beat : forwarding.beat;
   }
 }
@@ -67,10 +70,11 @@ void start_change_listener(AppState& state) {
   forwarding.beat = state.watch_interval();
   // The listener must not keep the service alive: the service owns the watcher whose
   // channel ends the listener.
-  forwarding.replay = [service = state.workspace_handle()]() -> Result<std::optional<RetryReport>> {
+  forwarding.replay = [service = state.workspace_handle()](
+                          bool folder_changed) -> Result<std::optional<RetryReport>> {
     std::shared_ptr<WorkspaceService> alive = service.lock();
     if (!alive) return std::optional<RetryReport>();
-    return alive->retry_if_pending();
+    return alive->retry_if_pending(folder_changed);
   };
   // The root and the manifest are looked at on every beat, so that a folder deleted or
   // unmounted meanwhile is noticed within a beat or two, and its return as well.
@@ -90,8 +94,8 @@ void start_change_listener(AppState& state) {
     if (!alive) return false;
     Result<WorkspaceAvailability> now = alive->check_workspace_availability();
     if (!now.ok() || now->unavailable || now->watch_mode != WatchMode::Events) return false;
-    Result<std::vector<PendingOperationRow>> queued = alive->list_pending_operations();
-    return queued.ok() && queued->empty();
+    Result<bool> waiting = alive->has_waiting_writes();
+    return waiting.ok() && !*waiting;
   };
   try {
     std::thread(run_change_event_loop, std::move(*receiver), std::move(forwarding)).detach();

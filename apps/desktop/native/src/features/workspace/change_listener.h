@@ -4,7 +4,9 @@
 // per connection receives the watcher's batches and tells the page through
 // "workspace-changed" and "domain-invalidated". On the same beat it replays writes that
 // wait in the queue, so that a write queued while the folder was unreachable reaches it on
-// its own once the folder is back, and tells the page through "persistence-changed"; and it
+// its own once the folder is back, and tells the page through "persistence-changed" (also
+// when a queued write turned held or a held one landed); a held write is tried again only
+// when the folder changed, so a queue of held writes costs nothing while nothing moves; and it
 // looks at the workspace's root and manifest, telling the page through
 // "workspace-status-changed" when the workspace turned unavailable or available again.
 // While nothing needs looking after, it sleeps until a batch comes or a slow beat passes,
@@ -30,12 +32,15 @@ struct ChangeForwarding {
   std::chrono::milliseconds beat{kWorkspaceWatchInterval};
   // The wait instead while `quiet` says there is nothing to look after: the watcher
   // follows events (a change of the root or its manifest arrives as an empty batch, a
-  // queued write nudges it), the workspace is usable and its queue empty.
+  // queued write nudges it), the workspace is usable and no queued write waits for the
+  // folder (every one there is held, or behind a held one).
   std::chrono::milliseconds quiet_beat{kWorkspaceSweepInterval};
   // May be empty: every wait is then one beat.
   std::function<bool()> quiet;
-  // Replays the queue; a report when some write reached the folder. May be empty.
-  std::function<Result<std::optional<RetryReport>>()> replay;
+  // Replays the queue, held writes too when the folder changed since the last beat (a batch
+  // came, or the workspace turned available or unavailable); a report when some write
+  // reached the folder or the held writes changed. May be empty.
+  std::function<Result<std::optional<RetryReport>>(bool folder_changed)> replay;
   // Looks at the workspace again; the "workspace-status-changed" payload when it turned
   // unavailable or available again since the last look. May be empty.
   std::function<std::optional<json::Value>()> availability;

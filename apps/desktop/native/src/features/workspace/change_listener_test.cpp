@@ -4,11 +4,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "features/workspace/workspace_command_test_support.h"
+#include "features/workspace/workspace_events.h"
 
 namespace quillory {
 namespace {
@@ -51,9 +53,9 @@ TEST(ChangeEventLoopTest, ReplaysTheQueueOnEveryBeatAndReportsWhatReachedTheFold
   forwarding.beat = std::chrono::milliseconds(1);
   // The first two beats find nothing to report, the third a write that went through, then
   // one that fails: failures are tried again and never reported.
-  forwarding.replay = [&]() -> Result<std::optional<RetryReport>> {
+  forwarding.replay = [&](bool) -> Result<std::optional<RetryReport>> {
     int n = ++replays;
-    if (n == 3) return std::optional<RetryReport>(RetryReport{{"op-1"}, {"op-2"}, {}, {}});
+    if (n == 3) return std::optional<RetryReport>(RetryReport{{"op-1"}, {"op-2"}, {}, {}, {}, false});
     if (n == 4) return CommandError::conflict("待提交操作与当前 Workspace 版本冲突。");
     return std::optional<RetryReport>();
   };
@@ -90,6 +92,49 @@ TEST(ChangeEventLoopTest, WhileQuietItWaitsForABatchOrTheSlowBeat) {
   { auto closing = std::move(channel.sender); }
   loop.join();
   EXPECT_TRUE(page->events().empty());
+}
+
+// Held writes are tried again only once the folder changed: a batch of changed files, or
+// the workspace turning available or unavailable. A beat or a nudge alone tries the writes
+// that wait for the folder.
+TEST(ChangeEventLoopTest, TellsTheReplayWhetherTheFolderChanged) {
+  auto page = std::make_shared<RecordingEvents>();
+  auto channel = make_channel<WorkspaceChangeBatch>();
+  std::mutex mutex;
+  std::vector<bool> replays;
+  std::atomic<int> looks{0};
+  ChangeForwarding forwarding;
+  forwarding.events = page;
+  forwarding.beat = std::chrono::hours(1);
+  forwarding.replay = [&](bool folder_changed) -> Result<std::optional<RetryReport>> {
+    std::lock_guard lock(mutex);
+    replays.push_back(folder_changed);
+    return std::optional<RetryReport>();
+  };
+  // The second look finds the workspace turned unavailable.
+  forwarding.availability = [&]() -> std::optional<json::Value> {
+    if (++looks == 2) return workspace_status_change_payload(false, "gone", "/w");
+    return std::nullopt;
+  };
+  std::thread loop(run_change_event_loop, std::move(channel.receiver), forwarding);
+  auto replayed = [&](size_t count) {
+    while (true) {
+      {
+        std::lock_guard lock(mutex);
+        if (replays.size() >= count) return;
+      }
+      std::this_thread::yield();
+    }
+  };
+  ASSERT_TRUE(channel.sender.send(WorkspaceChangeBatch{}));  // a nudge: nothing changed
+  replayed(1);
+  ASSERT_TRUE(channel.sender.send(WorkspaceChangeBatch{}));  // the workspace went away
+  replayed(2);
+  ASSERT_TRUE(channel.sender.send(batch({"people/a.md"})));
+  replayed(3);
+  { auto closing = std::move(channel.sender); }
+  loop.join();
+  EXPECT_EQ(replays, (std::vector<bool>{false, true, true}));
 }
 
 TEST(ChangeListenerTest, StartsOnlyWithAReceiverAndAWayToThePage) {

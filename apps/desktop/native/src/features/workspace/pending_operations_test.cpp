@@ -246,24 +246,26 @@ TEST_F(PendingTest, EveryKindOfDamagedRowIsARowThatCannotBeRead) {
   }
 }
 
-TEST_F(PendingTest, AConflictStopsTheReplayWithoutAnEvent) {
+// A conflict holds its row alone: the retry answers without an error and the page hears
+// what went out.
+TEST_F(PendingTest, AConflictHoldsItsRowAndTheRetryAnswers) {
   connect();
   const std::string first = queue(service_test::create_person(service_test::kAda, "Ada"));
-  // Bob's file changes under the queued update.
   ASSERT_TRUE(state.workspace().apply_workspace_mutation(service_test::create_person(service_test::kBob, "Bob")).ok());
   Result<StoredEntity> bob = read_entity_file(ws, service_test::record_path(EntityType::Person, service_test::kBob));
   ASSERT_TRUE(bob.ok());
-  queue(service_test::update_person(service_test::kBob, "Bobby", bob->version));
+  const std::string held = queue(service_test::update_person(service_test::kBob, "Bobby", bob->version));
   // Another program changes the file meanwhile.
   auto other = std::get<WriteEntityOperation>(service_test::update_person(service_test::kBob, "Robert", bob->version));
   ASSERT_TRUE(write_entity_file(ws, EntityType::Person, other.mutation, other.precondition).ok());
 
   Result<RetryReport> retried = retry_pending_operations(state);
-  ASSERT_FALSE(retried.ok());
-  EXPECT_EQ(retried.error(), CommandError::conflict("待提交操作与当前 Workspace 版本冲突。"));
-  EXPECT_TRUE(page->events().empty());
-  // The row applied before the conflict is gone.
+  ASSERT_TRUE(retried.ok()) << retried.error().message;
+  const std::string report = R"({"committed":[")" + first + R"("],"still_pending":[")" + held + R"("]})";
+  EXPECT_EQ(to_json_text(*retried), report);
+  EXPECT_EQ(page->events(), std::vector<std::string>{"persistence-changed " + report});
   EXPECT_EQ(pending().find(first), std::string::npos);
+  EXPECT_NE(pending().find(held), std::string::npos);
 }
 
 }  // namespace

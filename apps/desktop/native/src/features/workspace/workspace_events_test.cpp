@@ -53,7 +53,7 @@ TEST(ChangeEventPayloadsTest, ABackslashIsPartOfAFileNameHere) {
 
 TEST(AnnouncePersistenceTest, SentOnlyWhenThePageCanBeReached) {
   AppState state;
-  RetryReport report{{"op-1"}, {}, {}, {}};
+  RetryReport report{{"op-1"}, {}, {}, {}, {}, false};
   EXPECT_FALSE(announce_persistence(state, report));
   auto page = std::make_shared<workspace_command_test::RecordingEvents>();
   state.set_page_events(page);

@@ -1,0 +1,435 @@
+// Queued writes that cannot land: another computer changed or deleted the record meanwhile,
+// another program damaged its tombstone or put a folder where its file goes, or the row
+// itself cannot be read. Such a row holds its own record alone: every other record's queued
+// writes still reach the folder, at the next start as at every retry.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cache/test_support.h"
+#include "storage/fault_file_system.h"
+#include "workspace/entity_files.h"
+#include "workspace/service_test_support.h"
+#include "workspace/workspace_service.h"
+
+namespace quillory {
+namespace {
+
+using namespace service_test;
+using storage_test::ScratchRoot;
+
+class HeldWritesTest : public ::testing::Test {
+ protected:
+  std::string cache_file() const { return data.at("cache/workspace-cache.sqlite3"); }
+
+  // The program starts (again): a service of its own on the same folder and cache file.
+  std::unique_ptr<WorkspaceService> start(ConnectedWorkspace* connected = nullptr) {
+    auto service = std::make_unique<WorkspaceService>(fs, WorkspaceServiceOptions{.watch = false});
+    Result<ConnectedWorkspace> made = service->connect_workspace(ws.path(), cache_file());
+    EXPECT_TRUE(made.ok()) << made.error().message;
+    if (connected != nullptr && made.ok()) *connected = std::move(made).value();
+    return service;
+  }
+  // Writes while the folder refuses every new file; answers the queued operation's id.
+  std::string queue(WorkspaceService& service, QueuedWorkspaceOperation operation) {
+    fs->fail_always(FsOp::WriteNewFile, ENOSPC);
+    Result<WorkspaceWriteResult> result = service.apply_workspace_mutation(std::move(operation));
+    fs->clear_faults();
+    EXPECT_TRUE(result.ok() && result->is_queued()) << (result.ok() ? "" : result.error().message);
+    if (!result.ok() || !result->is_queued()) return "";
+    return std::get<WorkspaceWriteResult::Queued>(result->value).operation_id;
+  }
+  std::string name_in_folder(std::string_view id) {
+    Result<StoredEntity> stored = read_entity_file(ws.path(), record_path(EntityType::Person, id));
+    if (!stored.ok()) return "(" + stored.error().message + ")";
+    const json::Value* name = json::sorted_find(stored->document.fields, "name");
+    return name && name->is_string() ? name->as_string() : "?";
+  }
+  EntityVersion version_of(std::string_view id) {
+    return read_entity_file(ws.path(), record_path(EntityType::Person, id))->version;
+  }
+  // Puts the archive kAcme with its file `file` into the folder; answers the archive's
+  // retitling, as the next revision of its file.
+  QueuedWorkspaceOperation archive_and_its_retitling(const std::string& file) {
+    ws.write("attachments/" + file, "private");
+    ws.put(archive_record(kAcme, "attachments/" + file));
+    WriteEntityOperation retitle;
+    retitle.kind = EntityType::Archive;
+    retitle.mutation = workspace_test::setting(envelope("archive", kAcme, 2),
+                                               {{"title", json::Value("Renamed here")}});
+    retitle.precondition = WritePrecondition::matches(
+        read_entity_file(ws.path(), record_path(EntityType::Archive, kAcme))->version);
+    return retitle;
+  }
+  // Runs SQL on the cache file behind the service's back, as another program would.
+  void on_cache(const std::function<void(WorkspaceCache&)>& work) {
+    auto cache = open_cache_file(cache_file());
+    ASSERT_TRUE(cache.ok()) << cache.error().message;
+    work(*cache);
+  }
+
+  TestWorkspace ws;
+  ScratchRoot data;
+  std::shared_ptr<RealFileSystem> real = std::make_shared<RealFileSystem>();
+  std::shared_ptr<FaultFileSystem> fs = std::make_shared<FaultFileSystem>(*real);
+};
+
+// A kind of queued write of Bob that cannot land once another program has been at the
+// folder while this one was stopped.
+struct CannotLand {
+  std::string name;
+  // Queues Bob's write through `queue`, or puts its row into the cache by hand.
+  std::function<std::string(HeldWritesTest&, WorkspaceService&)> queue_bob;
+  // What another program does to the folder meanwhile.
+  std::function<void(TestWorkspace&)> meanwhile;
+  // Why the row is held.
+  ErrorCode code;
+  friend void PrintTo(const CannotLand& c, std::ostream* out) { *out << c.name; }
+};
+
+class CannotLandTest : public HeldWritesTest, public ::testing::WithParamInterface<CannotLand> {
+ public:
+  std::string queue_write(WorkspaceService& service, QueuedWorkspaceOperation operation) {
+    return queue(service, std::move(operation));
+  }
+  EntityVersion bob_version() { return version_of(kBob); }
+  void put_row(std::string_view id, std::string_view json) {
+    on_cache([&](WorkspaceCache& cache) {
+      cache_test::insert_raw_row(cache, kWorkspaceA, id, kBob, "2000-01-01T00:00:00+00:00", json);
+    });
+  }
+};
+
+// Ada's rename and Bob's write are queued while the folder takes no new file; the program
+// stops; another program makes Bob's write impossible; the program starts again. Ada's
+// rename reaches her file at that start, and Bob's row stays queued at every retry, which
+// answers without an error.
+TEST_P(CannotLandTest, HoldsOnlyItsOwnRecord) {
+  const CannotLand& c = GetParam();
+  ws.put(EntityType::Person, kAda, "Ada");
+  ws.put(EntityType::Person, kBob, "Bob");
+  std::string bob;
+  std::string ada;
+  {
+    std::unique_ptr<WorkspaceService> first = start();
+    bob = c.queue_bob(*this, *first);
+    ada = queue(*first, update_person(kAda, "Ada Lovelace", version_of(kAda)));
+    ASSERT_FALSE(bob.empty());
+    ASSERT_FALSE(ada.empty());
+  }
+  c.meanwhile(ws);
+
+  ConnectedWorkspace connected;
+  std::unique_ptr<WorkspaceService> again = start(&connected);
+  EXPECT_EQ(name_in_folder(kAda), "Ada Lovelace");
+  EXPECT_TRUE(connected.replayed.has_value()) << "the start replayed nothing";
+  if (connected.replayed) {
+    EXPECT_EQ(connected.replayed->committed, std::vector<std::string>{ada});
+    EXPECT_EQ(connected.replayed->still_pending, std::vector<std::string>{bob});
+  }
+  EXPECT_EQ(pending_ids(*again), std::vector<std::string>{bob});
+
+  Result<RetryReport> retry = again->retry_queued_writes();
+  ASSERT_TRUE(retry.ok()) << retry.error().message;
+  EXPECT_TRUE(retry->committed.empty());
+  EXPECT_EQ(retry->still_pending, std::vector<std::string>{bob});
+  EXPECT_EQ(retry->held, std::vector<std::string>{bob});
+  EXPECT_FALSE(retry->holds_changed);
+
+  // Why it is held is kept beside it: the next start knows it before any replay.
+  again.reset();
+  auto cache = open_cache_file(cache_file());
+  ASSERT_TRUE(cache.ok());
+  auto rows = select_pending_operations(*cache, uuid(kWorkspaceA));
+  ASSERT_TRUE(rows.ok());
+  ASSERT_EQ(rows->size(), 1u);
+  EXPECT_EQ((*rows)[0].operation_id, bob);
+  ASSERT_TRUE((*rows)[0].hold.has_value());
+  EXPECT_EQ((*rows)[0].hold->code, c.code) << (*rows)[0].hold->message;
+  EXPECT_FALSE((*rows)[0].hold->message.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CannotLandTest,
+    ::testing::Values(
+        CannotLand{"renamed on another computer",
+                   [](HeldWritesTest& t, WorkspaceService& s) {
+                     auto& self = static_cast<CannotLandTest&>(t);
+                     return self.queue_write(s, update_person(kBob, "Bob here", self.bob_version()));
+                   },
+                   [](TestWorkspace& ws) { ws.put(record(EntityType::Person, kBob, "Bob there", 2)); },
+                   ErrorCode::Conflict},
+        CannotLand{"deleted on both computers",
+                   [](HeldWritesTest& t, WorkspaceService& s) {
+                     return static_cast<CannotLandTest&>(t).queue_write(s, delete_person(kBob));
+                   },
+                   [](TestWorkspace& ws) { ws.put_tombstone("person", kBob); }, ErrorCode::Conflict},
+        CannotLand{"its tombstone damaged by another program",
+                   [](HeldWritesTest& t, WorkspaceService& s) {
+                     return static_cast<CannotLandTest&>(t).queue_write(s, delete_person(kBob));
+                   },
+                   [](TestWorkspace& ws) {
+                     ws.write("system/tombstones/person/" + std::string(kBob) + ".json", "{damaged");
+                   },
+                   ErrorCode::CorruptData},
+        CannotLand{"a folder where its file goes",
+                   [](HeldWritesTest& t, WorkspaceService& s) {
+                     auto& self = static_cast<CannotLandTest&>(t);
+                     return self.queue_write(s, update_person(kBob, "Bob here", self.bob_version()));
+                   },
+                   [](TestWorkspace& ws) {
+                     std::filesystem::remove(ws.at(record_path(EntityType::Person, kBob)));
+                     ws.make_dirs(record_path(EntityType::Person, kBob));
+                   },
+                   ErrorCode::CorruptData},
+        CannotLand{"a row that cannot be read",
+                   [](HeldWritesTest& t, WorkspaceService&) {
+                     static_cast<CannotLandTest&>(t).put_row(
+                         "unreadable", R"({"operation":"write_attachment_meta"})");
+                     return std::string("unreadable");
+                   },
+                   [](TestWorkspace&) {}, ErrorCode::CorruptData}),
+    [](const ::testing::TestParamInfo<CannotLand>& info) {
+      std::string name;
+      for (char ch : info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      return name;
+    });
+
+// A write made while a row of its record cannot be read waits behind that row, built on the
+// folder's record. Once the row can be read again (a later release, a repair) it lands
+// first and moves the record on, and the write behind it meets a conflict: it stays queued,
+// and every retry answers without an error.
+TEST_F(HeldWritesTest, AWriteBehindARowThatLandsLaterIsHeldWhenItConflicts) {
+  ws.put(EntityType::Person, kBob, "Bob");
+  const EntityVersion v1 = version_of(kBob);
+  on_cache([&](WorkspaceCache& cache) {
+    cache_test::insert_raw_row(cache, kWorkspaceA, "later", kBob, "2000-01-01T00:00:00+00:00",
+                               R"({"operation":"write_entity_from_a_later_release"})");
+  });
+  std::unique_ptr<WorkspaceService> service = start();
+  Result<WorkspaceWriteResult> behind = service->apply_workspace_mutation(
+      update_person(kBob, "Bob renamed here", v1));
+  ASSERT_TRUE(behind.ok()) << behind.error().message;
+  ASSERT_TRUE(behind->is_queued());
+  const std::string mine = std::get<WorkspaceWriteResult::Queued>(behind->value).operation_id;
+  const std::string ada = queue(*service, create_person(kAda, "Ada"));
+
+  // The row is read again: it renames Bob, on the file as it is.
+  on_cache([&](WorkspaceCache& cache) {
+    auto repair = cache.connection().prepare(
+        "UPDATE pending_operations SET operation_json = ?1 WHERE operation_id = 'later'");
+    ASSERT_TRUE(repair.ok());
+    ASSERT_TRUE(repair->bind_text(1, write_queued_operation_json(
+                                         update_person(kBob, "Bob from the later release", v1)))
+                    .ok());
+    ASSERT_TRUE(repair->run().ok());
+  });
+  Result<RetryReport> retry = service->retry_queued_writes();
+  ASSERT_TRUE(retry.ok()) << retry.error().message;
+  EXPECT_EQ(retry->committed, (std::vector<std::string>{"later", ada}));
+  EXPECT_EQ(retry->still_pending, std::vector<std::string>{mine});
+  EXPECT_EQ(name_in_folder(kBob), "Bob from the later release");
+  EXPECT_EQ(pending_ids(*service), std::vector<std::string>{mine});
+  retry = service->retry_queued_writes();
+  ASSERT_TRUE(retry.ok()) << retry.error().message;
+  EXPECT_EQ(retry->still_pending, std::vector<std::string>{mine});
+}
+
+// A held record takes its later writes behind the held one, built on the folder's record
+// and answered as waiting behind it; other records' writes go straight to the folder. The
+// beat leaves a held row alone: it is tried again once the folder changed. When it lands
+// then, the write behind it, made on the record as it was, meets a conflict and is held in
+// its turn, never dropped.
+TEST_F(HeldWritesTest, AHeldRowIsTriedAgainOnlyWhenTheFolderChanges) {
+  ws.put(EntityType::Person, kAda, "Ada");
+  ws.put(EntityType::Person, kBob, "Bob");
+  const std::string bob_file = ws.read(record_path(EntityType::Person, kBob));
+  const EntityVersion v1 = version_of(kBob);
+  std::unique_ptr<WorkspaceService> service = start();
+  const std::string held = queue(*service, update_person(kBob, "Bob here", v1));
+  ws.put(record(EntityType::Person, kBob, "Bob there", 2));
+  Result<RetryReport> retry = service->retry_queued_writes();
+  ASSERT_TRUE(retry.ok()) << retry.error().message;
+  ASSERT_EQ(retry->held, std::vector<std::string>{held});
+  EXPECT_TRUE(retry->holds_changed);
+
+  Result<WorkspaceWriteResult> behind =
+      service->apply_workspace_mutation(update_person(kBob, "Bob again", version_of(kBob)));
+  ASSERT_TRUE(behind.ok()) << behind.error().message;
+  ASSERT_TRUE(behind->is_queued());
+  const auto& queued = std::get<WorkspaceWriteResult::Queued>(behind->value);
+  EXPECT_TRUE(queued.behind_held);
+  Result<WorkspaceWriteResult> other =
+      service->apply_workspace_mutation(update_person(kAda, "Ada Lovelace", version_of(kAda)));
+  ASSERT_TRUE(other.ok()) << other.error().message;
+  EXPECT_FALSE(other->is_queued());
+  EXPECT_EQ(pending_ids(*service), (std::vector<std::string>{held, queued.operation_id}));
+
+  // Nothing waits for the folder: the beat does not touch it.
+  Result<bool> waiting = service->has_waiting_writes();
+  ASSERT_TRUE(waiting.ok());
+  EXPECT_FALSE(*waiting);
+  auto all_calls = [&] {
+    size_t calls = 0;
+    for (size_t op = 0; op < kFsOpCount; ++op) calls += fs->calls(static_cast<FsOp>(op));
+    return calls;
+  };
+  const size_t before = all_calls();
+  Result<std::optional<RetryReport>> beat = service->retry_if_pending();
+  ASSERT_TRUE(beat.ok()) << beat.error().message;
+  EXPECT_FALSE(beat->has_value());
+  EXPECT_EQ(all_calls(), before);
+
+  // The folder changed, but not so the held row can land: tried, still held, nothing told.
+  beat = service->retry_if_pending(true);
+  ASSERT_TRUE(beat.ok()) << beat.error().message;
+  EXPECT_FALSE(beat->has_value());
+
+  // Bob's file is back as the held write expects it: that write lands, and the one behind
+  // it, made on "Bob there", is held in its turn.
+  ws.write(record_path(EntityType::Person, kBob), bob_file);
+  beat = service->retry_if_pending(true);
+  ASSERT_TRUE(beat.ok()) << beat.error().message;
+  ASSERT_TRUE(beat->has_value());
+  EXPECT_EQ((*beat)->committed, std::vector<std::string>{held});
+  EXPECT_EQ((*beat)->held, std::vector<std::string>{queued.operation_id});
+  EXPECT_TRUE((*beat)->holds_changed);
+  EXPECT_EQ(name_in_folder(kBob), "Bob here");
+  EXPECT_EQ(pending_ids(*service), std::vector<std::string>{queued.operation_id});
+}
+
+// Another program remade the queue's table without its NOT NULL constraints and left a row
+// without its entity columns.
+void remake_table_without_constraints(WorkspaceCache& cache) {
+  cache_test::exec(cache,
+                   "ALTER TABLE pending_operations RENAME TO kept;"
+                   "CREATE TABLE pending_operations ( operation_id TEXT PRIMARY KEY,"
+                   " entity_type TEXT, entity_id TEXT, expected_revision INTEGER,"
+                   " operation_json TEXT, created_at TEXT, workspace_id TEXT );"
+                   "INSERT INTO pending_operations SELECT operation_id, entity_type, entity_id,"
+                   " expected_revision, operation_json, created_at, workspace_id FROM kept;"
+                   "DROP TABLE kept;");
+}
+
+void insert_row_without_record(WorkspaceCache& cache, std::string_view id, std::string_view json) {
+  auto insert = cache.connection().prepare(
+      "INSERT INTO pending_operations(operation_id, entity_type, entity_id, expected_revision,"
+      " operation_json, created_at, workspace_id) VALUES(?1, NULL, NULL, NULL, ?2,"
+      " '2000-01-01T00:00:00+00:00', ?3)");
+  ASSERT_TRUE(insert.ok()) << insert.error().message;
+  ASSERT_TRUE(insert->bind_text(1, id).ok());
+  ASSERT_TRUE(insert->bind_text(2, json).ok());
+  ASSERT_TRUE(insert->bind_text(3, kWorkspaceA).ok());
+  Status s = insert->run();
+  ASSERT_TRUE(s.ok()) << s.error().message;
+}
+
+// A row whose entity columns are NULL is matched to the record its operation names: that
+// record's later writes wait behind it, at the replay and when they are made.
+TEST_F(HeldWritesTest, ARowWithoutEntityColumnsHoldsTheRecordItsOperationNames) {
+  ws.put(EntityType::Person, kBob, "Bob");
+  const EntityVersion v1 = version_of(kBob);
+  on_cache([&](WorkspaceCache& cache) {
+    remake_table_without_constraints(cache);
+    insert_row_without_record(cache, "nameless",
+                              write_queued_operation_json(update_person(kBob, "Bob first", v1)));
+  });
+  std::unique_ptr<WorkspaceService> service = start();
+  Result<WorkspaceWriteResult> later =
+      service->apply_workspace_mutation(update_person(kBob, "Bob second", v1));
+  ASSERT_TRUE(later.ok()) << later.error().message;
+  EXPECT_TRUE(later->is_queued()) << "the later write went past the row before it";
+  EXPECT_EQ(name_in_folder(kBob), "Bob");
+  Result<RetryReport> retry = service->retry_queued_writes();
+  ASSERT_TRUE(retry.ok()) << retry.error().message;
+  EXPECT_TRUE(retry->committed.empty());
+  EXPECT_EQ(name_in_folder(kBob), "Bob");
+}
+
+// One whose operation cannot be read either holds nothing but itself.
+TEST_F(HeldWritesTest, ARowWithoutEntityColumnsOrAReadableOperationHoldsOnlyItself) {
+  ws.put(EntityType::Person, kBob, "Bob");
+  on_cache([&](WorkspaceCache& cache) {
+    remake_table_without_constraints(cache);
+    insert_row_without_record(cache, "nameless", "{damaged");
+  });
+  std::unique_ptr<WorkspaceService> service = start();
+  Result<WorkspaceWriteResult> written =
+      service->apply_workspace_mutation(update_person(kBob, "Bob second", version_of(kBob)));
+  ASSERT_TRUE(written.ok()) << written.error().message;
+  EXPECT_FALSE(written->is_queued());
+  EXPECT_EQ(name_in_folder(kBob), "Bob second");
+  EXPECT_EQ(pending_ids(*service), std::vector<std::string>{"nameless"});
+}
+
+// Another computer deleted an archive whose retitling waits in this one's queue: this
+// one's delete of it, with its file, is refused. The queue is as it was, the retitling
+// still in it, and the file is still there.
+TEST_F(HeldWritesTest, ARefusedDeleteLeavesTheQueueAsItWas) {
+  const std::string file = std::string(kTag);
+  const QueuedWorkspaceOperation retitle = archive_and_its_retitling(file);
+  std::unique_ptr<WorkspaceService> service = start();
+  const std::string older = queue(*service, retitle);
+  ws.put_tombstone("archive", kAcme);
+
+  Result<WorkspaceWriteResult> deleted =
+      service->apply_workspace_mutation(delete_archive_with_file(kAcme, file));
+  ASSERT_FALSE(deleted.ok());
+  EXPECT_EQ(deleted.error(), CommandError::conflict(std::string(kQueuedConflictMessage)));
+  EXPECT_EQ(pending_ids(*service), std::vector<std::string>{older});
+  EXPECT_TRUE(ws.exists("attachments/" + file));
+}
+
+// A delete that removes its archive's file is put into the queue before its tombstone is
+// written, beside the record's older rows, and taken out again when the folder refuses it.
+// Cut off by a crash in between, it must not cost the record's older queued write at the
+// next start: both stay, each held in its turn and shown, until the person gives them up.
+TEST_F(HeldWritesTest, ARefusedDeleteCutOffByACrashKeepsTheRecordsOlderWrite) {
+  const std::string file = std::string(kTag);
+  const QueuedWorkspaceOperation retitle = archive_and_its_retitling(file);
+  std::string older;
+  {
+    std::unique_ptr<WorkspaceService> first = start();
+    older = queue(*first, retitle);
+    ASSERT_FALSE(older.empty());
+  }
+  // Another computer deleted the archive; this one's delete was put into the queue and the
+  // program ended before the refusal took it out.
+  ws.put_tombstone("archive", kAcme);
+  on_cache([&](WorkspaceCache& cache) {
+    auto row = encode_queued_operation("delete", delete_archive_with_file(kAcme, file));
+    ASSERT_TRUE(row.ok());
+    ASSERT_TRUE(add_pending_operation(cache, uuid(kWorkspaceA), *row).ok());
+  });
+
+  // The start keeps both rows and replays them in their order: the retitling meets the
+  // tombstone and is held, and the delete waits behind it. Given up, the retitling takes
+  // nothing with it: the delete is tried, meets the tombstone too and is held in its turn.
+  // Given up as well, the record reads as the folder has it, deleted; the file stays.
+  ConnectedWorkspace connected;
+  std::unique_ptr<WorkspaceService> again = start(&connected);
+  EXPECT_EQ(pending_ids(*again), (std::vector<std::string>{older, "delete"}));
+  ASSERT_TRUE(connected.replayed.has_value());
+  EXPECT_EQ(connected.replayed->held, std::vector<std::string>{older});
+  EXPECT_EQ(connected.replayed->still_pending, (std::vector<std::string>{older, "delete"}));
+  ASSERT_TRUE(again->discard_pending_operation(older).ok());
+  Result<RetryReport> retry = again->retry_queued_writes();
+  ASSERT_TRUE(retry.ok()) << retry.error().message;
+  EXPECT_EQ(retry->held, std::vector<std::string>{"delete"});
+  ASSERT_TRUE(again->discard_pending_operation("delete").ok());
+  EXPECT_TRUE(pending_ids(*again).empty());
+  Result<WorkspaceSnapshot> read = again->load_workspace_snapshot();
+  ASSERT_TRUE(read.ok()) << read.error().message;
+  EXPECT_EQ(read->find(uuid(kAcme)), nullptr);
+  EXPECT_TRUE(ws.exists("attachments/" + file));
+}
+
+}  // namespace
+}  // namespace quillory
