@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "cache/test_support.h"
 #include "records/numeric_id.h"
 #include "records/write_test_support.h"
 #include "workspace/pending_replay.h"
@@ -28,12 +29,35 @@ std::string field(const EntityDocument& document, std::string_view key) {
   return value && value->is_string() ? value->as_string() : "";
 }
 
+// The save's answer: pending, with the warning that it waits behind a held write.
+void expect_waits_behind_held(const Result<WriteMeta>& meta) {
+  ASSERT_TRUE(meta.ok()) << meta.error().message;
+  EXPECT_EQ(meta->persistence, Persistence::PendingWorkspace);
+  EXPECT_EQ(meta->warnings, (std::vector<MutationWarning>{
+                                {"workspace_write_held",
+                                 "已保存在本机，排在此记录一项被搁置的写入之后；请在设置中处理那项写入。"}}));
+}
+
 class RecordUpdateTest : public records_test::WriteTest {
  protected:
   void put_ada(uint64_t revision = 3) {
     EntityDocument ada = record(EntityType::Person, kAda, "Ada", revision);
     json::sorted_insert(ada.fields, "phone", json::Value("123"));
     ws.put(ada);
+  }
+  // Queues Ada's next revision, a new phone, while the folder refuses writes (it goes on
+  // refusing them); answers the queued operation's id.
+  std::string queue_phone_change() {
+    const EntityVersion current = stored(EntityType::Person, kAda).version;
+    refuse_writes();
+    EntityMutation phone;
+    phone.envelope = workspace_test::envelope("person", kAda, current.revision + 1);
+    phone.set_field("phone", FieldMutation::set(json::Value("999")));
+    Result<WorkspaceWriteResult> queued = state.workspace().apply_workspace_mutation(
+        WriteEntityOperation{EntityType::Person, phone, WritePrecondition::matches(current)});
+    EXPECT_TRUE(queued.ok() && queued->is_queued());
+    if (!queued.ok() || !queued->is_queued()) return "";
+    return std::get<WorkspaceWriteResult::Queued>(queued->value).operation_id;
   }
   const Uuid ada_id = Uuid::parse(kAda).value();
 };
@@ -160,16 +184,7 @@ TEST_F(RecordUpdateTest, AnUpdateOfAQueuedCreateReplacesItAndKeepsItsFields) {
 
 TEST_F(RecordUpdateTest, AnUpdateOfAQueuedUpdateKeepsItsPrecondition) {
   put_ada(3);
-  const EntityVersion v3 = stored(EntityType::Person, kAda).version;
-  refuse_writes();
-  EntityMutation phone;
-  phone.envelope = workspace_test::envelope("person", kAda, 4);
-  phone.set_field("phone", FieldMutation::set(json::Value("999")));
-  ASSERT_TRUE(state.workspace()
-                  .apply_workspace_mutation(
-                      WriteEntityOperation{EntityType::Person, phone, WritePrecondition::matches(v3)})
-                  .value()
-                  .is_queued());
+  ASSERT_FALSE(queue_phone_change().empty());
   accept_writes();  // the folder is back, but the queue has not been replayed yet
 
   IndexedSnapshot snapshot = records();
@@ -184,6 +199,52 @@ TEST_F(RecordUpdateTest, AnUpdateOfAQueuedUpdateKeepsItsPrecondition) {
   EXPECT_EQ(after.version.revision, 4u);
   EXPECT_EQ(field(after.document, "name"), "Ada L.");
   EXPECT_EQ(field(after.document, "phone"), "999");
+}
+
+// A record whose queued write another computer's change keeps from landing is held: a save
+// of it is built on the folder's record, waits behind the held write without replacing it,
+// and says so in a warning of its own.
+TEST_F(RecordUpdateTest, AnUpdateOfAHeldRecordWaitsBehindTheHeldWriteWithAWarningOfItsOwn) {
+  put_ada(3);
+  const std::string held = queue_phone_change();
+  accept_writes();
+  // Another computer changed the file meanwhile: the queued write cannot land.
+  ws.put(record(EntityType::Person, kAda, "Ada there", 4));
+  (void)state.workspace().retry_queued_writes();
+  const EntityVersion v4 = stored(EntityType::Person, kAda).version;
+
+  IndexedSnapshot snapshot = records();
+  const EntityDocument* seen = snapshot.find(EntityType::Person, ada_id);
+  ASSERT_NE(seen, nullptr);
+  expect_waits_behind_held(finish_batch_update(state, EntityType::Person, *seen, rename("Ada L.")));
+  const std::vector<PendingOperationRow> rows = pending_rows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].operation_id, held);
+  const auto behind = std::get<WriteEntityOperation>(decoded(rows[1]));
+  EXPECT_EQ(behind.precondition, WritePrecondition::matches(v4));
+  EXPECT_EQ(behind.mutation.envelope.revision, 5u);
+  EXPECT_EQ(behind.mutation.find_field("phone"), nullptr) << "carried over from the held write";
+  EXPECT_EQ(field(stored(EntityType::Person, kAda).document, "name"), "Ada there");
+}
+
+// A row of the record that cannot be read (a later release's write, say) holds it too: the
+// save says it waits behind that write, though the folder takes writes.
+TEST_F(RecordUpdateTest, AnUpdateOfARecordHeldByAnUnreadableRowSaysItWaitsBehindIt) {
+  put_ada(3);
+  storage_test::ScratchRoot data;
+  const std::string cache_path = data.at("workspace-cache.sqlite3");
+  {
+    auto cache = open_cache_file(cache_path);
+    ASSERT_TRUE(cache.ok()) << cache.error().message;
+    cache_test::insert_raw_row(*cache, service_test::kWorkspaceA, "later", kAda,
+                               "2000-01-01T00:00:00+00:00",
+                               R"({"operation":"write_attachment_meta"})");
+  }
+  ASSERT_TRUE(state.workspace().connect_workspace(ws.path(), cache_path).ok());
+  IndexedSnapshot snapshot = records();
+  const EntityDocument* seen = snapshot.find(EntityType::Person, ada_id);
+  ASSERT_NE(seen, nullptr);
+  expect_waits_behind_held(finish_batch_update(state, EntityType::Person, *seen, rename("Ada L.")));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "records/write_outcomes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <variant>
 
@@ -27,9 +28,16 @@ WriteMeta attach_pending_warning(WorkspaceWriteResult result) {
     meta.persistence = Persistence::PendingWorkspace;
     meta.operation_id = std::move(queued->operation_id);
     meta.warnings.push_back(
-        MutationWarning{std::string(kPendingWarningCode), std::string(kPendingWriteMessage)});
+        queued->behind_held
+            ? MutationWarning{std::string(kHeldWarningCode), std::string(kHeldWriteMessage)}
+            : MutationWarning{std::string(kPendingWarningCode), std::string(kPendingWriteMessage)});
   }
   return meta;
+}
+
+bool waits_behind_held(const WriteMeta& meta) {
+  return std::any_of(meta.warnings.begin(), meta.warnings.end(),
+                     [](const MutationWarning& warning) { return warning.code == kHeldWarningCode; });
 }
 
 Uuid write_actor(const AppState& state) {

@@ -26,6 +26,12 @@ inline constexpr std::string_view kPendingWarningCode = "workspace_write_pending
 inline constexpr std::string_view kPendingWriteMessage =
     "已保存在本机，将在 Workspace 恢复可写后自动重试。";
 
+// A write queued behind a held write of its record (one that cannot land until the person
+// settles it in Settings) would otherwise be told it waits for the folder, which is fine.
+inline constexpr std::string_view kHeldWarningCode = "workspace_write_held";
+inline constexpr std::string_view kHeldWriteMessage =
+    "已保存在本机，排在此记录一项被搁置的写入之后；请在设置中处理那项写入。";
+
 // "已在本机保存 3 项操作，将在 Workspace 恢复可写后自动重试。"
 std::string batch_pending_message(size_t queued_writes);
 
@@ -38,8 +44,9 @@ struct WriteMeta {
 };
 
 // Applied: committed, no id, no warning. Queued: pending, the operation's id and the
-// single-write warning. What the write left undone on purpose (a kept file) goes to
-// standard error, a line each.
+// single-write warning, or the held-write warning when the write waits behind a held write
+// of its record. What the write left undone on purpose (a kept file) goes to standard
+// error, a line each.
 WriteMeta attach_pending_warning(WorkspaceWriteResult result);
 
 // Lines for whoever runs the program from a terminal: one each on standard error.
@@ -76,21 +83,31 @@ Result<MutationResult<View>> finish_mutation(AppState& state, EntityType kind,
   return mutation_result<View>(std::move(view), std::move(meta).value());
 }
 
+// Whether the write meta says the write waits behind a held write.
+bool waits_behind_held(const WriteMeta& meta);
+
 // The answer of a command that wrote several records: committed when none of the writes
 // was queued; otherwise pending, the id of the first queued write and one warning that
-// counts the queued writes. The warnings of the single writes are dropped.
+// counts the queued writes, after the held-write warning when one of them waits behind a
+// held write. The warnings of the single writes are dropped.
 template <class Data>
 MutationResult<Data> summarize_batch_pending(Data data, std::vector<WriteMeta> metas) {
   size_t queued = 0;
+  bool behind_held = false;
   const WriteMeta* first_queued = nullptr;
   for (const WriteMeta& meta : metas) {
     if (meta.persistence != Persistence::PendingWorkspace) continue;
     if (queued++ == 0) first_queued = &meta;
+    behind_held = behind_held || waits_behind_held(meta);
   }
   WriteMeta summary;
   if (first_queued != nullptr) {
     summary.persistence = Persistence::PendingWorkspace;
     summary.operation_id = first_queued->operation_id;
+    if (behind_held) {
+      summary.warnings.push_back(
+          MutationWarning{std::string(kHeldWarningCode), std::string(kHeldWriteMessage)});
+    }
     summary.warnings.push_back(
         MutationWarning{std::string(kPendingWarningCode), batch_pending_message(queued)});
   }

@@ -32,6 +32,10 @@ WorkspaceWriteResult queued(std::string id) {
   return WorkspaceWriteResult{WorkspaceWriteResult::Queued{std::move(id)}, {}};
 }
 WriteMeta pending_meta(std::string id) { return attach_pending_warning(queued(std::move(id))); }
+WriteMeta held_meta(std::string id) {
+  return attach_pending_warning(
+      WorkspaceWriteResult{WorkspaceWriteResult::Queued{std::move(id), true}, {}});
+}
 
 // The data of a batch answer, written as the batch command writes its counts.
 struct Counts {
@@ -50,6 +54,18 @@ TEST(WriteOutcomesTest, AppliedAndQueuedWriteMetas) {
   EXPECT_EQ(meta.warnings[0].code, "workspace_write_pending");
   EXPECT_EQ(meta.warnings[0].message, "已保存在本机，将在 Workspace 恢复可写后自动重试。");
   EXPECT_EQ(kPendingWriteMessage.size(), 68u);
+}
+
+// A write queued behind a held write of its record says so, in a warning of its own.
+TEST(WriteOutcomesTest, AWriteBehindAHeldWriteHasAWarningOfItsOwn) {
+  const WriteMeta meta = held_meta(kQueuedId);
+  EXPECT_EQ(meta.persistence, Persistence::PendingWorkspace);
+  EXPECT_EQ(meta.operation_id, kQueuedId);
+  EXPECT_EQ(meta.warnings, (std::vector<MutationWarning>{
+                               {"workspace_write_held",
+                                "已保存在本机，排在此记录一项被搁置的写入之后；请在设置中处理那项写入。"}}));
+  EXPECT_TRUE(waits_behind_held(meta));
+  EXPECT_FALSE(waits_behind_held(pending_meta(kQueuedId)));
 }
 
 TEST(WriteOutcomesTest, MutationResultTexts) {
@@ -81,6 +97,12 @@ TEST(WriteOutcomesTest, BatchSummaryCountsQueuedWrites) {
       {{pending_meta("first"), WriteMeta{}, pending_meta("second"), pending_meta("third")},
        R"({"data":{"requested":3},"persistence":"pending_workspace","operation_id":"first)" + tail +
            R"(已在本机保存 3 项操作，将在 Workspace 恢复可写后自动重试。"}]})"},
+      // One of them waits behind a held write: said first.
+      {{pending_meta("first"), held_meta("second")},
+       R"({"data":{"requested":3},"persistence":"pending_workspace","operation_id":"first",)"
+       R"("warnings":[{"code":"workspace_write_held","message":")" +
+           std::string(kHeldWriteMessage) +
+           R"("},{"code":"workspace_write_pending","message":"已在本机保存 2 项操作，将在 Workspace 恢复可写后自动重试。"}]})"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(to_json_text(summarize_batch_pending(Counts{3}, c.metas)), c.expected);
