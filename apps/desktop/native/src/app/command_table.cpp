@@ -50,7 +50,7 @@ constexpr std::array<std::string_view, kCommandCount> kCommandOrder = {
     "preview_contacts_import", "generate_public_card_qr", "get_organization_profile",
     "create_relationship_type", "update_relationship_type", "delete_relationship_type",
     "retry_pending_operations", "open_workspace_in_finder", "get_workspace_diagnostics",
-    "list_person_relationships",
+    "discard_pending_operation", "list_person_relationships",
 };
 
 std::vector<std::vector<CommandDefinition>> slices() {

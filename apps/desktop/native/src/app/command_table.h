@@ -1,6 +1,6 @@
 #pragma once
 
-// The 85 commands of the page, every feature's rows joined, in the order in which names are
+// The 86 commands of the page, every feature's rows joined, in the order in which names are
 // compared: by length, and within one length in a fixed order. A name that is not in this
 // table is not a command.
 
@@ -10,7 +10,7 @@
 
 namespace quillory {
 
-inline constexpr size_t kCommandCount = 85;
+inline constexpr size_t kCommandCount = 86;
 // Every command name is 9 to 25 bytes long.
 inline constexpr size_t kShortestCommandName = 9;
 inline constexpr size_t kLongestCommandName = 25;

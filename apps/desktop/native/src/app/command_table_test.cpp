@@ -106,7 +106,8 @@ const std::vector<Row>& expected_rows() {
       {82, "retry_pending_operations", 24, {}, "yes"},
       {83, "open_workspace_in_finder", 24, {"path:t"}, "no"},
       {84, "get_workspace_diagnostics", 25, {}, "yes"},
-      {85, "list_person_relationships", 25, {"personId:i"}, "yes"},
+      {85, "discard_pending_operation", 25, {"operationId:t"}, "yes"},
+      {86, "list_person_relationships", 25, {"personId:i"}, "yes"},
   };
   return rows;
 }

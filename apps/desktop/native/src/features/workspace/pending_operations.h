@@ -1,7 +1,8 @@
 #pragma once
 
 // The writes that wait in the cache's queue because the workspace folder could not be
-// reached when they were made: listing them, and replaying them on the user's request.
+// reached when they were made, or because they cannot land (held): listing them, replaying
+// them on the user's request, and discarding a held one.
 
 #include <cstdint>
 #include <optional>
@@ -10,22 +11,47 @@
 
 #include "base/result.h"
 #include "cache/pending_queue.h"
+#include "shapes/mutation_result.h"
 #include "workspace/write_results.h"
 
 namespace quillory {
 
 class AppState;
 
-// One queued write as the page lists it; the stored operation itself is not shown.
+// One field a queued write would write ("body" for the record's text) and its value as
+// text: a text as it is, any other value as its compact JSON, cut to kShownValueChars
+// characters; none when the write removes the field.
+struct PendingWriteField {
+  std::string field;
+  std::optional<std::string> value;
+  bool operator==(const PendingWriteField&) const = default;
+};
+inline constexpr size_t kShownValueChars = 200;
+void write_json(const PendingWriteField& field, std::string& out);
+
+// One queued write as the page lists it; the stored operation text itself is not shown.
 struct PendingOperationView {
   std::string created_at;
   std::string entity_id;
   std::string entity_type;
   // Why the stored operation cannot be read ("待提交操作解析失败：…"); the key is left out
-  // when it can. Such a row stays queued and is tried again at every replay.
+  // when it can. Such a row is held.
   std::optional<std::string> error;
   std::optional<int64_t> expected_revision;  // null when none
+  // Whether the write cannot land until the person settles it: it cannot be read, or its
+  // last try met a conflict ("conflict") or another error than the folder being out of
+  // reach. Only a held write can be discarded.
+  bool held = false;
+  std::optional<std::string> held_code;     // the error code's name; null when not held
+  std::optional<std::string> held_message;  // the error's own words; null when not held
+  // The record's name (or title) as the write sets it; null when it does not, or the row
+  // cannot be read.
+  std::optional<std::string> name;
+  // "create", "update", "delete" or "remove_file"; null when the row cannot be read.
+  std::optional<std::string> operation;
   std::string operation_id;
+  // What the write would write, in field order; empty for a delete or an unreadable row.
+  std::vector<PendingWriteField> writes;
   bool operator==(const PendingOperationView&) const = default;
 };
 PendingOperationView pending_operation_view(const PendingOperationRow& row);
@@ -41,5 +67,12 @@ Result<std::vector<PendingOperationView>> get_pending_operations(AppState& state
 // also goes to the page as "persistence-changed". A replay that stops on an error answers
 // it and sends nothing.
 Result<RetryReport> retry_pending_operations(AppState& state);
+
+// The body of `discard_pending_operation`: deletes one held queued write (the one the
+// person chose to give up); the record then reads as the folder has it. The record's later
+// writes, which waited behind it, are replayed at once, and the page hears of the changed
+// queue through "persistence-changed". Answers null; the errors of
+// WorkspaceService::discard_pending_operation, and nothing is deleted then.
+Result<NoData> discard_pending_operation(std::string operation_id, AppState& state);
 
 }  // namespace quillory

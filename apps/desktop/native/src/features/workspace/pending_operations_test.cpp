@@ -22,6 +22,12 @@ namespace {
 
 using workspace_command_test::ShellTest;
 
+// The `writes` of a write that sets the name alone.
+json::Value written_name(std::string name) {
+  return json::Value(json::Array{json::Value(
+      json::Object{{"field", json::Value("name")}, {"value", json::Value(std::move(name))}})});
+}
+
 class PendingTest : public ShellTest {
  protected:
   void connect() {
@@ -68,7 +74,8 @@ TEST_F(PendingTest, ListsAndReplaysTheQueue) {
   ASSERT_TRUE(bob_file.ok());
   const std::string update = queue(service_test::update_person(service_test::kBob, "Bobby", bob_file->version));
 
-  // One object per row, in queue order; the stored operation is not shown.
+  // One object per row, in queue order; the stored operation is not shown, what it would
+  // write is.
   Result<std::vector<PendingOperationRow>> rows = state.workspace().list_pending_operations();
   ASSERT_TRUE(rows.ok());
   ASSERT_EQ(rows->size(), 2u);
@@ -78,14 +85,26 @@ TEST_F(PendingTest, ListsAndReplaysTheQueue) {
                                {"entity_id", json::Value(std::string(service_test::kAda))},
                                {"entity_type", json::Value("person")},
                                {"expected_revision", json::Value()},
-                               {"operation_id", json::Value(create)}})) +
+                               {"held", json::Value(false)},
+                               {"held_code", json::Value()},
+                               {"held_message", json::Value()},
+                               {"name", json::Value("Ada")},
+                               {"operation", json::Value("create")},
+                               {"operation_id", json::Value(create)},
+                               {"writes", written_name("Ada")}})) +
                            "," +
                            json::to_compact(json::Value(json::Object{
                                {"created_at", json::Value((*rows)[1].created_at)},
                                {"entity_id", json::Value(std::string(service_test::kBob))},
                                {"entity_type", json::Value("person")},
                                {"expected_revision", json::Value::integer(1)},
-                               {"operation_id", json::Value(update)}})) +
+                               {"held", json::Value(false)},
+                               {"held_code", json::Value()},
+                               {"held_message", json::Value()},
+                               {"name", json::Value("Bobby")},
+                               {"operation", json::Value("update")},
+                               {"operation_id", json::Value(update)},
+                               {"writes", written_name("Bobby")}})) +
                            "]");
 
   // Still unreachable: both stay, and the page is told so.
@@ -140,7 +159,13 @@ TEST_F(PendingTest, AnUnreadableRowIsListedWithItsErrorAndHoldsBackNothingElse) 
                            {"entity_type", json::Value("person")},
                            {"error", json::Value(error)},
                            {"expected_revision", json::Value()},
-                           {"operation_id", json::Value("u")}})})));
+                           {"held", json::Value(true)},
+                           {"held_code", json::Value("corrupt_data")},
+                           {"held_message", json::Value(error)},
+                           {"name", json::Value()},
+                           {"operation", json::Value()},
+                           {"operation_id", json::Value("u")},
+                           {"writes", json::Value(json::Array{})}})})));
   Result<std::vector<WorkspaceDiagnostic>> diagnostics = get_workspace_diagnostics(state);
   ASSERT_TRUE(diagnostics.ok()) << diagnostics.error().message;
   EXPECT_EQ(*diagnostics, (std::vector<WorkspaceDiagnostic>{
@@ -246,26 +271,104 @@ TEST_F(PendingTest, EveryKindOfDamagedRowIsARowThatCannotBeRead) {
   }
 }
 
-// A conflict holds its row alone: the retry answers without an error and the page hears
-// what went out.
-TEST_F(PendingTest, AConflictHoldsItsRowAndTheRetryAnswers) {
+// A conflict holds its row: the retry answers without an error, the row is listed as held
+// with why, and the page hears of it. The person may discard only that row; the record
+// then reads as the folder has it.
+TEST_F(PendingTest, AConflictIsHeldListedAndCanBeDiscarded) {
+  using namespace service_test;
   connect();
-  const std::string first = queue(service_test::create_person(service_test::kAda, "Ada"));
-  ASSERT_TRUE(state.workspace().apply_workspace_mutation(service_test::create_person(service_test::kBob, "Bob")).ok());
-  Result<StoredEntity> bob = read_entity_file(ws, service_test::record_path(EntityType::Person, service_test::kBob));
+  const std::string first = queue(create_person(kAda, "Ada"));
+  ASSERT_TRUE(state.workspace().apply_workspace_mutation(create_person(kBob, "Bob")).ok());
+  Result<StoredEntity> bob = read_entity_file(ws, record_path(EntityType::Person, kBob));
   ASSERT_TRUE(bob.ok());
-  const std::string held = queue(service_test::update_person(service_test::kBob, "Bobby", bob->version));
-  // Another program changes the file meanwhile.
-  auto other = std::get<WriteEntityOperation>(service_test::update_person(service_test::kBob, "Robert", bob->version));
+  const std::string held = queue(update_person(kBob, "Bobby", bob->version));
+  const std::string later = queue(create_person(kAcme, "Acme"));
+  // Another program changes Bob's file meanwhile.
+  auto other = std::get<WriteEntityOperation>(update_person(kBob, "Robert", bob->version));
   ASSERT_TRUE(write_entity_file(ws, EntityType::Person, other.mutation, other.precondition).ok());
 
   Result<RetryReport> retried = retry_pending_operations(state);
   ASSERT_TRUE(retried.ok()) << retried.error().message;
-  const std::string report = R"({"committed":[")" + first + R"("],"still_pending":[")" + held + R"("]})";
+  const std::string report =
+      R"({"committed":[")" + first + R"(",")" + later + R"("],"still_pending":[")" + held + R"("]})";
   EXPECT_EQ(to_json_text(*retried), report);
   EXPECT_EQ(page->events(), std::vector<std::string>{"persistence-changed " + report});
-  EXPECT_EQ(pending().find(first), std::string::npos);
-  EXPECT_NE(pending().find(held), std::string::npos);
+  Result<std::vector<PendingOperationView>> listed = get_pending_operations(state);
+  ASSERT_TRUE(listed.ok()) << listed.error().message;
+  ASSERT_EQ(listed->size(), 1u);
+  const PendingOperationView& view = (*listed)[0];
+  EXPECT_EQ(view.operation_id, held);
+  EXPECT_TRUE(view.held);
+  EXPECT_EQ(view.held_code, "conflict");
+  EXPECT_EQ(view.held_message, "待提交操作与当前 Workspace 版本冲突。");
+  EXPECT_EQ(view.name, "Bobby");
+  EXPECT_EQ(view.operation, "update");
+  EXPECT_FALSE(view.error.has_value());
+  Result<WorkspaceSnapshot> read = state.workspace().load_workspace_snapshot();
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(name_of(*read, kBob), "Bobby");
+
+  // Only a held row of the connected workspace may go, and nothing goes with a refusal.
+  const std::string waiting = queue(create_person(kTag, "waiting"));
+  EXPECT_EQ(discard_pending_operation(waiting, state).error(),
+            CommandError::validation("待提交操作未被搁置，不能丢弃。"));
+  EXPECT_EQ(discard_pending_operation("no-such-row", state).error(),
+            CommandError::internal("待提交操作不存在。"));
+  ASSERT_EQ(get_pending_operations(state)->size(), 2u);
+
+  page->clear();
+  Result<NoData> discarded = discard_pending_operation(held, state);
+  ASSERT_TRUE(discarded.ok()) << discarded.error().message;
+  EXPECT_EQ(to_json_text(*discarded), "null");
+  // The discard replays what waited: the row of another record goes out too.
+  EXPECT_EQ(page->events(), std::vector<std::string>{R"(persistence-changed {"committed":[")" +
+                                                     waiting + R"("],"still_pending":[]})"});
+  EXPECT_EQ(pending(), "[]");
+  read = state.workspace().load_workspace_snapshot();
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(name_of(*read, kBob), "Robert");
+  EXPECT_EQ(discard_pending_operation(held, state).error(),
+            CommandError::internal("待提交操作不存在。"));
+}
+
+// What each kind of queued write shows of itself: its kind of write, the record's name or
+// title when the write sets it, and each field it writes, a removed one as null, a long
+// value cut short.
+TEST(PendingOperationView, ShowsWhatTheWriteWouldWrite) {
+  using namespace service_test;
+  const std::string long_text(300, 'x');
+  WriteEntityOperation reminder;
+  reminder.kind = EntityType::Reminder;
+  reminder.mutation = workspace_test::setting(workspace_test::envelope("reminder", kAcme, 3),
+                                              {{"title", json::Value("Call Ada")},
+                                               {"due_at", json::Value::integer(5)}});
+  reminder.mutation.set_field("notes", FieldMutation::remove());
+  reminder.mutation.body = BodyMutation::set(long_text);
+  reminder.precondition = WritePrecondition::matches(EntityVersion{2, std::string(64, 'a')});
+  struct Case {
+    std::string name;
+    QueuedWorkspaceOperation operation;
+    std::string expected;  // the view's name, operation, operation_id and writes
+  };
+  const Case cases[] = {
+      {"a reminder's update", reminder,
+       R"("name":"Call Ada","operation":"update","operation_id":"op",)"
+       R"("writes":[{"field":"due_at","value":"5"},{"field":"notes","value":null},)"
+       R"({"field":"title","value":"Call Ada"},{"field":"body","value":")" +
+           std::string(kShownValueChars, 'x') + R"("}])"},
+      {"a delete", delete_person(kAda), R"("name":null,"operation":"delete","operation_id":"op","writes":[])"},
+      {"a file's removal", RemoveAttachmentOperation{uuid(kTag)},
+       R"("name":null,"operation":"remove_file","operation_id":"op","writes":[])"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result<PendingOperationRow> row = encode_queued_operation("op", c.operation);
+    ASSERT_TRUE(row.ok());
+    const std::string text = to_json_text(pending_operation_view(*row));
+    EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("held":false,"held_code":null,"held_message":null,)"), std::string::npos)
+        << text;
+  }
 }
 
 }  // namespace

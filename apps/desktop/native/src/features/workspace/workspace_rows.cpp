@@ -36,6 +36,8 @@ std::vector<CommandDefinition> workspace_rows() {
                                      Writes{kEveryKind}),
       command<&get_pending_operations>("get_pending_operations", Reads{}, Writes{}),
       command<&retry_pending_operations>("retry_pending_operations", Reads{}, Writes{kEveryKind}),
+      command<&discard_pending_operation>("discard_pending_operation", {"operationId"}, Reads{},
+                                          Writes{kEveryKind}),
       command<kRevealFolder>("open_workspace_in_finder", {"path"}, Reads{}, Writes{}),
       command<&get_workspace_diagnostics>("get_workspace_diagnostics", Reads{kEveryKind}, Writes{}),
   };

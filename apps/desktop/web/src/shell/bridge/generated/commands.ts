@@ -404,7 +404,18 @@ export interface PendingOperationView {
   entity_type: string;
   error?: string;
   expected_revision: number | null;
+  held: boolean;
+  held_code: string | null;
+  held_message: string | null;
+  name: string | null;
+  operation: string | null;
   operation_id: string;
+  writes: PendingWriteField[];
+}
+
+export interface PendingWriteField {
+  field: string;
+  value: string | null;
 }
 
 export type Persistence = "committed" | "pending_workspace";
@@ -1180,6 +1191,7 @@ export interface CommandMap {
   retry_pending_operations: { args: NoArgs; result: RetryReport };
   open_workspace_in_finder: { args: { path: string }; result: null };
   get_workspace_diagnostics: { args: NoArgs; result: WorkspaceDiagnostic[] };
+  discard_pending_operation: { args: { operationId: string }; result: null };
   list_person_relationships: { args: { personId: number }; result: PersonRelationshipView[] };
 }
 
@@ -1285,6 +1297,7 @@ export const COMMAND_RECORD_KINDS = {
   retry_pending_operations: { reads: [], writes: ["profile", "organizations", "tags", "persons", "relationship-types", "interactions", "projects", "relationships", "reminders", "archives"] },
   open_workspace_in_finder: { reads: [], writes: [] },
   get_workspace_diagnostics: { reads: ["profile", "organizations", "tags", "persons", "relationship-types", "interactions", "projects", "relationships", "reminders", "archives"], writes: [] },
+  discard_pending_operation: { reads: [], writes: ["profile", "organizations", "tags", "persons", "relationship-types", "interactions", "projects", "relationships", "reminders", "archives"] },
   list_person_relationships: { reads: ["organizations", "persons", "relationships"], writes: [] },
 } as const satisfies {
   [K in keyof CommandMap]: { reads: readonly RecordKind[]; writes: readonly RecordKind[] };
