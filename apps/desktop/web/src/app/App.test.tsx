@@ -167,6 +167,26 @@ describe('in the main view', () => {
     expect(notice.getAttribute('data-tone')).toBe('warning');
   });
 
+  it('shows that a save waits behind a held write rather than that the folder is away', async () => {
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
+    renderApp();
+    await screen.findByRole('heading', { name: '今日' });
+    act(() => {
+      unwrapMutationResult({
+        data: { requested: 2 },
+        persistence: 'pending_workspace',
+        operation_id: 'op-1',
+        warnings: [
+          { code: 'workspace_write_held', message: '已保存在本机，排在此记录一项被搁置的写入之后；请在设置中处理那项写入。' },
+          { code: 'workspace_write_pending', message: '已在本机保存 2 项操作，将在 Workspace 恢复可写后自动重试。' },
+        ],
+      });
+    });
+    const notice = await screen.findByRole('status');
+    expect(notice.textContent).toContain('已保存在本机，排在此记录一项被搁置的写入之后；请在设置中处理那项写入。');
+    expect(notice.textContent).not.toContain('恢复可写');
+  });
+
   it('navigates by sidebar and by number keys, pushing one entry each', async () => {
     installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
     window.history.replaceState(null, '', '/today');

@@ -15,7 +15,8 @@ export function usePendingWriteNotices(client: QueryClient, notify: (message: st
       if (envelope.persistence !== 'pending_workspace') return;
       void client.invalidateQueries({ queryKey: [PENDING_OPERATIONS_QUERY_KEY] });
       const warnings = Array.isArray(envelope.warnings) ? envelope.warnings : [];
-      // One notice is enough: every warning of a queued write says the same thing.
+      // One notice is enough, the first: a write that waits behind a held write says so
+      // before it says that it waits at all.
       const text = warnings
         .map((warning) => (typeof warning?.message === 'string' ? warning.message.trim() : ''))
         .find((message) => message !== '');

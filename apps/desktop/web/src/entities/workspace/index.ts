@@ -1,6 +1,22 @@
 // The workspace's public face below the screens: the workspace operations, the status shape and
 // the step helpers that the setup screens and Settings both build on.
 export { StepError, type StepAction } from './components/StepError';
+export { HeldWritesNotice } from './components/HeldWritesNotice';
+export {
+  CONFLICT_REASON,
+  UNREADABLE_LABEL,
+  discardPendingOperation,
+  discardQuestion,
+  heldCount,
+  heldNoticeText,
+  heldReason,
+  pendingFieldLabel,
+  pendingKindLabel,
+  pendingOperationLabel,
+  pendingRecordLabel,
+  usePendingWrites,
+  waitsBehindHeld,
+} from './api/pendingWrites';
 export {
   createWorkspace,
   getPendingOperations,

@@ -23,15 +23,8 @@ export interface WorkspacePreview {
   counts: EntityCounts;
 }
 
-export interface PendingOperationView {
-  created_at: string;
-  entity_id: string;
-  entity_type: string;
-  /** Why the queued write cannot be read; absent when it can. */
-  error?: string;
-  expected_revision: number | null;
-  operation_id: string;
-}
+/** One queued write as get_pending_operations lists it (the native shape, printed from its rows). */
+export type { PendingOperationView, PendingWriteField } from './generated/commands';
 
 export interface RetryReport {
   committed: string[];

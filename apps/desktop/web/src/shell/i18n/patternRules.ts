@@ -148,6 +148,8 @@ export const PATTERN_RULES: readonly PatternRule[] = [
   rule(`${lit('删除关系类型「')}${X}${lit('」？已使用这个名称的历史关系不会被删除。')}`, ([x]) => `Delete relationship type “${x}”? Existing relationships will be kept.`),
   rule(`${lit('确认删除「')}${X}${lit('」？人物、项目和图谱上的标签关联会一起解除。')}`, ([x]) => `Delete tag “${x}”? Its links to people, projects, and the graph will be removed.`),
   rule(`${lit('数据仓库已创建：')}${X}`, ([x]) => `Data vault created: ${x}`),
+  rule(`${lit('丢弃「')}${X}${lit('」的这项写入？它不会再写入仓库，也无法恢复。')}`, ([x]) => `Discard this write of “${x}”? It will never reach the vault and cannot be brought back.`),
+  rule(`${lit('有 ')}${N}${lit(' 项写入被搁置，需要在设置中处理。')}`, ([n]) => `${n} ${p(n, 'write is', 'writes are')} held and ${p(n, 'needs', 'need')} settling in Settings.`),
   rule(`${X}${lit('账号')}`, ([x = '']) => `${d(x)} account`),
 ];
 

@@ -18,7 +18,7 @@ const COMMANDS = Object.keys(COMMAND_RECORD_KINDS) as KnownCommand[];
 
 describe('read keys', () => {
   it('name exactly the record kinds each command declares it reads, whatever their order', () => {
-    expect(COMMANDS).toHaveLength(85);
+    expect(COMMANDS).toHaveLength(86);
     for (const command of COMMANDS) {
       const key = readKey(command, { id: 1 });
       const reads: readonly string[] = COMMAND_RECORD_KINDS[command].reads;

@@ -1,6 +1,7 @@
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
+import { queuedWrite } from '../../../test/queuedWrite';
 import type { TodayOverview } from '../../../entities/records';
 import { TodayPage } from './TodayPage';
 import { renderWithQuery } from '../../../test/renderWithQuery';
@@ -94,6 +95,19 @@ describe('TodayPage', { timeout: 20_000 }, () => {
     renderWithQuery(<TodayPage />);
     expect(await screen.findByText('欢迎使用羽笺')).toBeTruthy();
     expect(screen.queryByTestId('today-deck')).toBeNull();
+  });
+
+  it('says when a queued write is held, also in an empty workspace', async () => {
+    installFakeBridge({
+      get_today_overview: overview({ person_count: 0 }),
+      list_persons: page([]),
+      get_heatmap: { items: [] },
+      check_achievements: [],
+      get_pending_operations: [queuedWrite({ held: true, held_code: 'conflict' })],
+    });
+    renderWithQuery(<TodayPage />);
+    expect(await screen.findByText('有 1 项写入被搁置，需要在设置中处理。')).toBeTruthy();
+    expect(screen.getByText('前往设置')).toBeTruthy();
   });
 
   it('offers a reload when the first overview fails, and keeps an old one under the notice later', async () => {

@@ -27,6 +27,7 @@ import { useAfterFirstFrame } from '../hooks/useAfterFirstFrame';
 import { useOverviewRefresh } from '../hooks/useOverviewRefresh';
 import { usePersonDrawer } from '../hooks/usePersonDrawer';
 import { openAddress } from '../../../shell/navigation/openAddress';
+import { HeldWritesNotice } from '../../../entities/workspace';
 
 const NO_PEOPLE: PersonSummary[] = [];
 const NO_DAYS: HeatmapDay[] = [];
@@ -85,6 +86,7 @@ export function TodayPage(): JSX.Element {
     <div className="flex flex-col gap-5" data-page="today">
       <Toast toast={toast} onClose={clearToast} />
       <TodayHeader streak={streak} onRecord={() => recordFor([])} onNewReminder={() => setEditor({ kind: 'reminder' })} />
+      <HeldWritesNotice />
       <section aria-label="今日总览" className="grid grid-cols-2 gap-3 md:grid-cols-4">
         <StatTile label="人脉" value={stat(overview?.person_count)} onClick={() => openAddress('/persons')} />
         <StatTile label="组织机构" value={stat(overview?.organization_count)} onClick={() => openAddress('/persons?manage=organizations')} />

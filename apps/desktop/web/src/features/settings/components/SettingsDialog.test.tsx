@@ -3,6 +3,8 @@ import i18next from 'i18next';
 import { useEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { AVAILABLE_STATUS, installFakeBridge } from '../../../test/fakeBridge';
+import { queuedWrite } from '../../../test/queuedWrite';
+import type { PendingOperationView } from '../../../shell/bridge';
 import { AppProviders } from '../../../app/AppProviders';
 import { createQueryClient } from '../../../app/queryClient';
 import { THEME_STORAGE_KEY } from '../../../shell/theme/theme';
@@ -30,13 +32,8 @@ function renderSettings(onClose = vi.fn()): { onClose: ReturnType<typeof vi.fn>;
   return { onClose, rerender: (open) => rerender(view(open)) };
 }
 
-const pending = (id: string): Record<string, unknown> => ({
-  created_at: '2024-01-01T00:00:00Z',
-  entity_id: id,
-  entity_type: 'person',
-  expected_revision: null,
-  operation_id: `op-${id}`,
-});
+const pending = (id: string): PendingOperationView =>
+  queuedWrite({ created_at: '2024-01-01T00:00:00Z', entity_id: id, expected_revision: null, operation_id: `op-${id}` });
 
 let reload: ReturnType<typeof vi.spyOn>;
 beforeEach(() => {

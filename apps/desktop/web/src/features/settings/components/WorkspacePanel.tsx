@@ -2,6 +2,7 @@ import { Database, ExternalLink, RefreshCw } from 'lucide-react';
 import { FormMessage } from '../../../shell/ui/FormMessage';
 import { LabelValue } from '../../../shell/ui/LabelValue';
 import { formatLastSync } from './settingsText';
+import { PendingWritesList } from './PendingWritesList';
 import type { SettingsWorkspace } from '../hooks/useSettingsWorkspace';
 
 export function WorkspacePanel({ workspace }: { workspace: SettingsWorkspace }): JSX.Element {
@@ -47,6 +48,7 @@ export function WorkspacePanel({ workspace }: { workspace: SettingsWorkspace }):
         {status?.last_error !== null && status?.last_error !== undefined && (
           <p className="mt-2 text-xs text-rose-700">{status.last_error}</p>
         )}
+        {status?.configured === true && <PendingWritesList />}
       </div>
       <div className="mt-3 flex flex-col gap-2 sm:flex-row">
         <button

@@ -1,0 +1,87 @@
+import i18next from 'i18next';
+import { afterEach, describe, expect, it } from 'vitest';
+import type { PendingOperationView } from '../../../shell/bridge';
+import { queuedWrite } from '../../../test/queuedWrite';
+import { translateText } from '../../../shell/i18n/language';
+import {
+  discardQuestion,
+  heldCount,
+  heldNoticeText,
+  heldReason,
+  pendingKindLabel,
+  pendingOperationLabel,
+  pendingRecordLabel,
+  waitsBehindHeld,
+} from './pendingWrites';
+
+const CONFLICT = { held: true, held_code: 'conflict', held_message: '待提交操作与当前 Workspace 版本冲突。' };
+const UNREADABLE = {
+  held: true,
+  held_code: 'corrupt_data',
+  held_message: '待提交操作解析失败：unknown variant',
+  error: '待提交操作解析失败：unknown variant',
+  name: null,
+  operation: null,
+  writes: [],
+};
+
+afterEach(async () => {
+  await i18next.changeLanguage('zh-CN');
+});
+
+describe('why a queued write is held', () => {
+  it.each([
+    ['a write that only waits', {}, null, null],
+    ['a conflict', CONFLICT, '与其他设备的修改冲突', 'Conflicts with a change made on another device'],
+    ['a row that cannot be read', UNREADABLE, '无法读取', 'Cannot be read'],
+    [
+      "the folder's own error",
+      { held: true, held_code: 'corrupt_data', held_message: '墓碑 JSON 损坏：expected `"`' },
+      '墓碑 JSON 损坏：expected `"`',
+      null,
+    ],
+  ])('%s', async (_label, patch, chinese, english) => {
+    const view = queuedWrite(patch as Partial<PendingOperationView>);
+    expect(heldReason(view)).toBe(chinese);
+    if (english === null) return;
+    await i18next.changeLanguage('en');
+    expect(translateText(chinese ?? '')).toBe(english);
+  });
+});
+
+describe('how a queued write names itself', () => {
+  it.each([
+    ['a named record', {}, '人物', '修改', 'Bob'],
+    ['a delete', { name: null, operation: 'delete', writes: [] }, '人物', '删除', '3d813cbb-47fb-42ba-91df-831e1593ac29'],
+    ['a file', { entity_type: 'attachment', name: null, operation: 'remove_file', writes: [] }, '附件', '删除文件', '3d813cbb-47fb-42ba-91df-831e1593ac29'],
+    ['a row without its record', { ...UNREADABLE, entity_id: '' }, '人物', '无法读取', '无法读取'],
+  ])('%s', (_label, patch, kind, operation, record) => {
+    const view = queuedWrite(patch as Partial<PendingOperationView>);
+    expect([pendingKindLabel(view), pendingOperationLabel(view), pendingRecordLabel(view)]).toEqual([kind, operation, record]);
+  });
+
+  it('tells a write that waits behind a held one of its record', () => {
+    const held = queuedWrite({ ...CONFLICT, operation_id: 'held' });
+    const behind = queuedWrite({ operation_id: 'behind' });
+    const other = queuedWrite({ operation_id: 'other', entity_id: 'another' });
+    const all = [held, behind, other];
+    expect(all.map((view) => waitsBehindHeld(view, all))).toEqual([false, true, false]);
+    expect(heldCount(all)).toBe(1);
+    expect(heldCount(undefined)).toBe(0);
+  });
+});
+
+describe('the texts with a name or a number', () => {
+  it('read in English', async () => {
+    await i18next.changeLanguage('en');
+    expect(translateText(discardQuestion(queuedWrite({ name: 'Bob here' })))).toBe(
+      'Discard this write of “Bob here”? It will never reach the vault and cannot be brought back.',
+    );
+    expect(translateText(heldNoticeText(1))).toBe('1 write is held and needs settling in Settings.');
+    expect(translateText(heldNoticeText(3))).toBe('3 writes are held and need settling in Settings.');
+  });
+
+  it('name what is lost', () => {
+    expect(discardQuestion(queuedWrite({ name: 'Bob here' }))).toBe('丢弃「Bob here」的这项写入？它不会再写入仓库，也无法恢复。');
+  });
+});

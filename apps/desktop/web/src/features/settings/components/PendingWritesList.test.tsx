@@ -1,0 +1,97 @@
+import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { installFakeBridge } from '../../../test/fakeBridge';
+import { chineseLeft, renderInEnglish, stopEnglish } from '../../../test/inEnglish';
+import { queuedWrite } from '../../../test/queuedWrite';
+import { renderWithQuery, testQueryClient } from '../../../test/renderWithQuery';
+import { QueryClientProvider } from '@tanstack/react-query';
+import { PendingWritesList } from './PendingWritesList';
+
+const held = queuedWrite({
+  operation_id: 'held',
+  name: 'Bob here',
+  held: true,
+  held_code: 'conflict',
+  held_message: '待提交操作与当前 Workspace 版本冲突。',
+  writes: [
+    { field: 'name', value: 'Bob here' },
+    { field: 'notes', value: null },
+  ],
+});
+const behind = queuedWrite({ operation_id: 'behind', name: 'Bob again', writes: [{ field: 'name', value: 'Bob again' }] });
+const waiting = queuedWrite({ operation_id: 'waiting', entity_id: 'ada', name: 'Ada', operation: 'create' });
+
+afterEach(() => {
+  stopEnglish();
+  vi.restoreAllMocks();
+});
+
+describe('PendingWritesList', () => {
+  it('lists each queued write, and for a held one why and the way out', async () => {
+    installFakeBridge({ get_pending_operations: [held, behind, waiting] });
+    renderWithQuery(<PendingWritesList />);
+    const items = await screen.findAllByTestId('pending-write');
+    expect(items.map((item) => item.getAttribute('data-held'))).toEqual(['true', 'false', 'false']);
+    const first = within(items[0] as HTMLElement);
+    expect(first.getByTestId('pending-record').textContent).toBe('Bob here');
+    expect(first.getByText('人物')).toBeTruthy();
+    expect(first.getByText('修改')).toBeTruthy();
+    expect(first.getByTestId('held-reason').textContent).toBe('已搁置：与其他设备的修改冲突');
+    expect(first.getByText('名称').nextElementSibling?.textContent).toBe('Bob here');
+    expect(first.getByText('备注').nextElementSibling?.textContent).toBe('（移除）');
+    expect(first.getByText('丢弃')).toBeTruthy();
+    const second = within(items[1] as HTMLElement);
+    expect(second.getByText('排在被搁置的写入之后')).toBeTruthy();
+    expect(second.queryByText('丢弃')).toBeNull();
+    expect(within(items[2] as HTMLElement).queryByText('丢弃')).toBeNull();
+  });
+
+  it('gives a held write up only once the person said yes to the question naming it', async () => {
+    const bridge = installFakeBridge({ get_pending_operations: [held, behind], discard_pending_operation: null });
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValueOnce(false).mockReturnValueOnce(true);
+    renderWithQuery(<PendingWritesList />);
+    fireEvent.click(await screen.findByText('丢弃'));
+    expect(confirm).toHaveBeenLastCalledWith('丢弃「Bob here」的这项写入？它不会再写入仓库，也无法恢复。');
+    expect(bridge.calls.some((call) => call.name === 'discard_pending_operation')).toBe(false);
+
+    bridge.answers.set('get_pending_operations', () => [queuedWrite({ operation_id: 'behind' })]);
+    fireEvent.click(screen.getByText('丢弃'));
+    expect(await screen.findByText('已丢弃这项写入。')).toBeTruthy();
+    expect(bridge.calls.filter((call) => call.name === 'discard_pending_operation').map((call) => call.args)).toEqual([{ operationId: 'held' }]);
+    await waitFor(() => expect(screen.queryByText('丢弃')).toBeNull());
+  });
+
+  it('shows a refusal in the system words', async () => {
+    installFakeBridge({
+      get_pending_operations: [held],
+      discard_pending_operation: () => {
+        throw { code: 'validation', message: '待提交操作未被搁置，不能丢弃。', retryable: false };
+      },
+    });
+    vi.spyOn(window, 'confirm').mockReturnValue(true);
+    renderWithQuery(<PendingWritesList />);
+    fireEvent.click(await screen.findByText('丢弃'));
+    expect(await screen.findByText('待提交操作未被搁置，不能丢弃。')).toBeTruthy();
+  });
+
+  it('shows nothing while nothing is queued', async () => {
+    const bridge = installFakeBridge({ get_pending_operations: [] });
+    const { container } = renderWithQuery(<PendingWritesList />);
+    await waitFor(() => expect(bridge.calls.length).toBe(1));
+    expect(container.textContent).toBe('');
+  });
+
+  it('reads in English, the records in their own words', async () => {
+    installFakeBridge({ get_pending_operations: [held, behind] });
+    const root = await renderInEnglish(
+      <QueryClientProvider client={testQueryClient()}>
+        <PendingWritesList />
+      </QueryClientProvider>,
+    );
+    await waitFor(() => expect(within(root).getAllByTestId('pending-write').length).toBe(2));
+    await waitFor(() => expect(within(root).getByTestId('held-reason').textContent).toBe('Held: Conflicts with a change made on another device'));
+    expect(chineseLeft(root)).toEqual([]);
+    expect(within(root).getAllByText('Discard').length).toBe(1);
+    expect(within(root).getByText('Waits behind a held write')).toBeTruthy();
+  });
+});
