@@ -339,6 +339,10 @@ def type_text(driver, css, text, clear=False):
     return False
 
 
+# How the wrapper runs the program under test: plainly, with the arguments it is given.
+PLAIN_RUN = '"$QUILLORY_E2E_BINARY" "$@"'
+
+
 class Harness:
     """One started program: its driver session, temporary folders and the check counter."""
 
@@ -386,7 +390,7 @@ class Harness:
         self.status_file = os.path.join(self.root, "exit-status")
         self.wrapper = os.path.join(self.root, "quillory-under-test")
         with open(self.wrapper, "w", encoding="utf-8") as f:
-            f.write('#!/bin/sh\n"$QUILLORY_E2E_BINARY" "$@"\necho $? > "$QUILLORY_E2E_STATUS"\n')
+            f.write("#!/bin/sh\n" + PLAIN_RUN + '\necho $? > "$QUILLORY_E2E_STATUS"\n')
         os.chmod(self.wrapper, 0o755)
         env["QUILLORY_E2E_BINARY"] = self.binary
         env["QUILLORY_E2E_STATUS"] = self.status_file
@@ -445,6 +449,24 @@ class Harness:
         self.driver.request("DELETE", f"/session/{self.driver.session}", timeout=15)
         self.driver.session = None
         self.driver.start(self.wrapper, ["--automation"])
+
+    def stop_and_start(self, what, run_line=PLAIN_RUN, meanwhile=None, seconds=120):
+        """Closes the window, waits for the program to end, lets `meanwhile` happen (what
+        another program does while this one is stopped) and starts it again as the shell
+        line `run_line` runs it: true when it ended cleanly and the new page is up with its
+        bridge."""
+        if os.path.exists(self.status_file):
+            os.remove(self.status_file)
+        self.driver.s("DELETE", "/window")
+        status = wait_for_file(self.status_file, seconds)
+        self.check(f"{what}: closing the window ends the program with status 0", status == "0",
+                   f"exit status {status!r}")
+        if meanwhile is not None:
+            meanwhile()
+        with open(self.wrapper, "w", encoding="utf-8") as f:
+            f.write("#!/bin/sh\n" + run_line + '\necho $? > "$QUILLORY_E2E_STATUS"\n')
+        self.restart()
+        return self.check(f"{what}: the program starts again", self.wait_ready(seconds))
 
     # ---- checks and calls ------------------------------------------------------------------
     def check(self, name, ok, detail=""):

@@ -7,12 +7,11 @@ computer's change is held: the start page says so and leads to Settings, which l
 reason, in Chinese and in English; "丢弃" after its question gives it up, and the person then reads
 as the folder has it. Every verdict waits for a state, never for a time."""
 
-import json
 import os
 import re
 
-from queued_removal_e2e import poll, value_of
-from driver import click_button, go_to, wait_for, wait_for_file
+from queued_removal_e2e import dumps, pending, poll, value_of
+from driver import click_button, go_to, wait_for
 
 NAME = "held_writes"
 
@@ -24,14 +23,6 @@ QUINN_THERE = "秦风·另一台电脑"
 
 CONFLICT_ZH = "与其他设备的修改冲突"
 CONFLICT_EN = "Conflicts with a change made on another device"
-
-
-def dumps(value):
-    return json.dumps(value, ensure_ascii=False)[:2000]
-
-
-def pending(h):
-    return value_of(h.invoke("get_pending_operations", {}, timeout=60))
 
 
 def person_file(root, entity_id):
@@ -58,31 +49,10 @@ def renamed_elsewhere(root, entity_id, name):
     os.replace(path + ".incoming", path)
 
 
-PLAIN = '"$QUILLORY_E2E_BINARY" "$@"'
-
-
 def renames_failing(people):
     """The program under strace, every rename into `people` answered with EIO."""
     return ('strace -f -qq -o /dev/null -P "' + people + '" -e trace=renameat,renameat2 '
             '-e inject=renameat,renameat2:error=EIO "$QUILLORY_E2E_BINARY" "$@"')
-
-
-def restart(h, what, run_line=PLAIN, meanwhile=None):
-    """Closes the window, waits for the program to end, lets `meanwhile` happen (another
-    computer's change) and starts the program again as `run_line` runs it: true when it
-    ended cleanly and the new page is up with its bridge."""
-    if os.path.exists(h.status_file):
-        os.remove(h.status_file)
-    h.driver.s("DELETE", "/window")
-    status = wait_for_file(h.status_file, PATIENCE)
-    h.check(f"{what}: closing the window ends the program with status 0", status == "0",
-            f"exit status {status!r}")
-    if meanwhile is not None:
-        meanwhile()
-    with open(h.wrapper, "w", encoding="utf-8") as f:
-        f.write("#!/bin/sh\n" + run_line + '\necho $? > "$QUILLORY_E2E_STATUS"\n')
-    h.restart()
-    return h.check(f"{what}: the program starts again", h.wait_ready(PATIENCE))
 
 
 def create(h, name):
@@ -119,7 +89,7 @@ def run(h):
         return
     people = os.path.join(os.path.realpath(root), "people")
 
-    if not restart(h, "under strace", renames_failing(people)):
+    if not h.stop_and_start("under strace", renames_failing(people), seconds=PATIENCE):
         return
     status = poll(h, lambda: value_of(h.invoke("get_workspace_status", {})),
                   lambda s: isinstance(s, dict) and s.get("available") is True)
@@ -137,8 +107,8 @@ def run(h):
             dumps(rows))
 
     # The program is stopped; meanwhile another computer renames Quinn.
-    if not restart(h, "without the fault",
-                   meanwhile=lambda: renamed_elsewhere(root, quinn["entity_id"], QUINN_THERE)):
+    if not h.stop_and_start("without the fault", seconds=PATIENCE,
+                            meanwhile=lambda: renamed_elsewhere(root, quinn["entity_id"], QUINN_THERE)):
         return
     rows = poll(h, lambda: pending(h),
                 lambda r: isinstance(r, list) and len(r) == 1 and r[0].get("held") is True)

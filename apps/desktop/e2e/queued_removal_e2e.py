@@ -9,7 +9,7 @@ import json
 import os
 import time
 
-from driver import wait_for_file
+from driver import PLAIN_RUN
 
 NAME = "queued_removal"
 
@@ -21,30 +21,15 @@ def dumps(value):
     return json.dumps(value, ensure_ascii=False)[:2000]
 
 
-def set_wrapper(h, fault_folder=None):
-    """The program as the next start runs it: plainly, or under strace with every fsync of
-    `fault_folder` failing with EIO."""
-    if fault_folder is None:
-        run = '"$QUILLORY_E2E_BINARY" "$@"'
-    else:
-        run = ('strace -f -qq -o /dev/null -P "' + fault_folder + '" -e trace=fsync '
-               '-e inject=fsync:error=EIO "$QUILLORY_E2E_BINARY" "$@"')
-    with open(h.wrapper, "w", encoding="utf-8") as f:
-        f.write("#!/bin/sh\n" + run + '\necho $? > "$QUILLORY_E2E_STATUS"\n')
-
-
 def stop_and_start(h, what, fault_folder=None):
-    """Closes the window, waits for the program to end, and starts it again (with the fault
-    when given): true when it ended cleanly and the new page is up with its bridge."""
-    if os.path.exists(h.status_file):
-        os.remove(h.status_file)
-    h.driver.s("DELETE", "/window")
-    status = wait_for_file(h.status_file, PATIENCE)
-    h.check(f"{what}: closing the window ends the program with status 0", status == "0",
-            f"exit status {status!r}")
-    set_wrapper(h, fault_folder)
-    h.restart()
-    return h.check(f"{what}: the program starts again", h.wait_ready(PATIENCE))
+    """Closes the window, waits for the program to end, and starts it again, under strace with
+    every fsync of `fault_folder` failing with EIO when given: true when it ended cleanly and
+    the new page is up with its bridge."""
+    run_line = PLAIN_RUN
+    if fault_folder is not None:
+        run_line = ('strace -f -qq -o /dev/null -P "' + fault_folder + '" -e trace=fsync '
+                    '-e inject=fsync:error=EIO "$QUILLORY_E2E_BINARY" "$@"')
+    return h.stop_and_start(what, run_line, seconds=PATIENCE)
 
 
 def value_of(answer):
