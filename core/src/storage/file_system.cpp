@@ -68,10 +68,11 @@ FsResult<std::vector<std::string_view>> plain_names(std::string_view relative) {
 std::atomic<bool> openat2_missing{false};
 
 // Opens `names` below the folder `dir` with `flags` for the last one, following no link on
-// the way: -1 with errno set on failure.
-int open_below(int dir, const std::vector<std::string_view>& names, int flags, bool try_openat2) {
+// the way: nothing, with errno set, on failure.
+FileDescriptor open_below(int dir, const std::vector<std::string_view>& names, int flags,
+                          bool try_openat2) {
   flags |= O_NOFOLLOW | O_CLOEXEC;
-  if (names.empty()) return ::openat(dir, ".", flags);
+  if (names.empty()) return FileDescriptor(::openat(dir, ".", flags));
   if (try_openat2 && !openat2_missing.load(std::memory_order_relaxed)) {
     std::string joined;
     for (std::string_view name : names) {
@@ -82,52 +83,52 @@ int open_below(int dir, const std::vector<std::string_view>& names, int flags, b
     how.flags = static_cast<uint64_t>(flags);
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
     long fd = ::syscall(SYS_openat2, dir, joined.c_str(), &how, sizeof how);
-    if (fd >= 0) return static_cast<int>(fd);
+    if (fd >= 0) return FileDescriptor(static_cast<int>(fd));
     // ENOTDIR may stand for a link where a folder was asked for; the walk tells them apart.
-    if (errno != ENOSYS && errno != EPERM && errno != ENOTDIR) return -1;
+    if (errno != ENOSYS && errno != EPERM && errno != ENOTDIR) return FileDescriptor();
     if (errno != ENOTDIR) openat2_missing.store(true, std::memory_order_relaxed);
   }
-  int current = dir;
+  // The folder reached so far; none while that is still `dir`.
+  FileDescriptor current;
   for (size_t i = 0; i < names.size(); ++i) {
     const bool last = i + 1 == names.size();
+    const int from = current.valid() ? current.get() : dir;
     std::string name(names[i]);
-    int next = ::openat(current, name.c_str(),
-                        last ? flags : O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    FileDescriptor next(::openat(from, name.c_str(),
+                                 last ? flags : O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     int err = errno;
     // O_DIRECTORY is judged before O_NOFOLLOW: a link where a folder is expected says
     // ENOTDIR, but it is a link all the same.
     struct stat st {};
-    if (next < 0 && err == ENOTDIR &&
-        ::fstatat(current, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+    if (!next.valid() && err == ENOTDIR &&
+        ::fstatat(from, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
       err = ELOOP;
     }
-    if (current != dir) ::close(current);
-    if (next < 0) {
+    current.reset();
+    if (!next.valid()) {
       errno = err;
-      return -1;
+      return FileDescriptor();
     }
-    current = next;
+    current = std::move(next);
   }
   return current;
 }
 
 // The root folder and the path below it, both open: answers the descriptor of `relative`
 // opened with `flags`, or the error.
-FsResult<int> open_beneath(const std::string& root, const std::string& relative, int flags,
-                           bool try_openat2) {
+FsResult<FileDescriptor> open_beneath(const std::string& root, const std::string& relative,
+                                      int flags, bool try_openat2) {
   FsResult<std::vector<std::string_view>> names = plain_names(relative);
   if (!names.ok()) return names.error();
   FileDescriptor top(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (top.get() < 0) return last_error();
-  int fd = open_below(top.get(), *names, flags, try_openat2);
-  if (fd < 0) return last_error();
+  FileDescriptor fd = open_below(top.get(), *names, flags, try_openat2);
+  if (!fd.valid()) return last_error();
   return fd;
 }
 
-
-// Reads the regular file open at `raw` (taken over) up to `max_bytes`.
-FsResult<std::string> read_capped(int raw, uint64_t max_bytes) {
-  FileDescriptor fd(raw);
+// Reads the regular file open at `fd` up to `max_bytes`.
+FsResult<std::string> read_capped(FileDescriptor fd, uint64_t max_bytes) {
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return last_error();
   if (S_ISDIR(st.st_mode)) return OsError{EISDIR};
@@ -191,29 +192,22 @@ FsStatus rename_without_replacing(int dir, const std::string& from, const std::s
   return {};
 }
 
-// A handle for the folder open at `raw` (taken over).
-FsResult<FolderHandle> folder_handle(int raw, std::string path) {
+// A handle for the folder open at `fd`.
+FsResult<FolderHandle> folder_handle(FileDescriptor fd, std::string path) {
   struct stat st {};
-  if (::fstat(raw, &st) != 0) {
-    OsError error = last_error();
-    ::close(raw);
-    return error;
-  }
-  return FolderHandle(raw, std::move(path), to_file_stat(st));
+  if (::fstat(fd.get(), &st) != 0) return last_error();
+  return FolderHandle(std::move(fd), std::move(path), to_file_stat(st));
 }
 
 }  // namespace
 
-FolderHandle::FolderHandle(int fd, std::string path, const FileStat& identity)
-    : fd_(fd >= 0 ? std::shared_ptr<const int>(new int(fd),
-                                               [](const int* owned) {
-                                                 ::close(*owned);
-                                                 delete owned;
-                                               })
-                  : nullptr),
+FolderHandle::FolderHandle(FileDescriptor fd, std::string path, const FileStat& identity)
+    : fd_(fd.valid() ? std::make_shared<const FileDescriptor>(std::move(fd)) : nullptr),
       path_(std::move(path)),
       dev_(identity.dev),
       ino_(identity.ino) {}
+
+int FolderHandle::fd() const { return fd_ ? fd_->get() : -1; }
 
 FsResult<std::string> RealFileSystem::canonicalize(const std::string& path) {
   if (path.empty()) return OsError{ENOENT};
@@ -328,9 +322,9 @@ FsResult<FileStat> RealFileSystem::stat_beneath(const std::string& root,
   }
   std::string last(names->back());
   names->pop_back();
-  FileDescriptor parent(names->empty() ? ::dup(top.get())
-                           : open_below(top.get(), *names, O_RDONLY | O_DIRECTORY,
-                                        mode_ == BeneathMode::Auto));
+  FileDescriptor parent = names->empty() ? FileDescriptor(::dup(top.get()))
+                                          : open_below(top.get(), *names, O_RDONLY | O_DIRECTORY,
+                                                       mode_ == BeneathMode::Auto);
   if (parent.get() < 0) return last_error();
   if (::fstatat(parent.get(), last.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return last_error();
   return to_file_stat(st);
@@ -338,15 +332,13 @@ FsResult<FileStat> RealFileSystem::stat_beneath(const std::string& root,
 
 FsResult<std::vector<DirEntry>> RealFileSystem::list_beneath(const std::string& root,
                                                              const std::string& relative) {
-  FsResult<int> opened =
+  FsResult<FileDescriptor> opened =
       open_beneath(root, relative, O_RDONLY | O_DIRECTORY, mode_ == BeneathMode::Auto);
   if (!opened.ok()) return opened.error();
-  DIR* dir = ::fdopendir(*opened);
-  if (dir == nullptr) {
-    OsError error = last_error();
-    ::close(*opened);
-    return error;
-  }
+  DIR* dir = ::fdopendir(opened->get());
+  if (dir == nullptr) return last_error();
+  // The folder's stream owns the descriptor from here on.
+  (void)opened->release();
   std::vector<DirEntry> entries;
   for (;;) {
     errno = 0;
@@ -381,17 +373,17 @@ FsResult<std::string> RealFileSystem::read_beneath(const std::string& root,
                                                    const std::string& relative,
                                                    uint64_t max_bytes) {
   // O_NONBLOCK keeps a FIFO or a device from stalling the open; fstat then refuses them.
-  FsResult<int> opened = open_beneath(root, relative, O_RDONLY | O_NONBLOCK | O_NOCTTY,
-                                      mode_ == BeneathMode::Auto);
+  FsResult<FileDescriptor> opened = open_beneath(root, relative, O_RDONLY | O_NONBLOCK | O_NOCTTY,
+                                                 mode_ == BeneathMode::Auto);
   if (!opened.ok()) return opened.error();
-  return read_capped(*opened, max_bytes);
+  return read_capped(std::move(opened).value(), max_bytes);
 }
 
 FsResult<FolderHandle> RealFileSystem::open_folder(const std::string& path, LinkPolicy links) {
   int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   if (links == LinkPolicy::NoFollow) flags |= O_NOFOLLOW;
-  int fd = ::open(path.c_str(), flags);
-  if (fd < 0) {
+  FileDescriptor fd(::open(path.c_str(), flags));
+  if (!fd.valid()) {
     int err = errno;
     // O_DIRECTORY is judged before O_NOFOLLOW: a final link says ENOTDIR.
     struct stat st {};
@@ -401,15 +393,15 @@ FsResult<FolderHandle> RealFileSystem::open_folder(const std::string& path, Link
     }
     return OsError{err};
   }
-  return folder_handle(fd, path);
+  return folder_handle(std::move(fd), path);
 }
 
 FsResult<FolderHandle> RealFileSystem::open_folder_at(const FolderHandle& dir,
                                                       const std::string& name) {
   if (!is_plain_name(name)) return OsError{EXDEV};
-  int fd = open_below(dir.fd(), {std::string_view(name)}, O_RDONLY | O_DIRECTORY, false);
-  if (fd < 0) return last_error();
-  return folder_handle(fd, join_path(dir.path(), name));
+  FileDescriptor fd = open_below(dir.fd(), {std::string_view(name)}, O_RDONLY | O_DIRECTORY, false);
+  if (!fd.valid()) return last_error();
+  return folder_handle(std::move(fd), join_path(dir.path(), name));
 }
 
 FsResult<FileStat> RealFileSystem::stat_at(const FolderHandle& dir, const std::string& name) {
@@ -445,10 +437,10 @@ Result<void, WriteFileError> RealFileSystem::write_new_file_at(const FolderHandl
 FsResult<std::string> RealFileSystem::read_file_at(const FolderHandle& dir, const std::string& name,
                                                    uint64_t max_bytes) {
   if (!is_plain_name(name)) return OsError{EXDEV};
-  int fd = ::openat(dir.fd(), name.c_str(),
-                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return last_error();
-  return read_capped(fd, max_bytes);
+  FileDescriptor fd(
+      ::openat(dir.fd(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.valid()) return last_error();
+  return read_capped(std::move(fd), max_bytes);
 }
 
 FsStatus RealFileSystem::rename_at(const FolderHandle& dir, const std::string& from,

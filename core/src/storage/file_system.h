@@ -70,15 +70,17 @@ struct DirEntry {
 // path names by then: a folder renamed away, or swapped for a symbolic link after it was
 // opened, cannot lead a write somewhere else. Copies share one descriptor, closed with the
 // last of them.
+class FileDescriptor;
+
 class FolderHandle {
  public:
   FolderHandle() = default;
   // Takes over `fd`; `path` is where the folder was opened (for messages and logs) and
   // `identity` its attributes when it was opened.
-  FolderHandle(int fd, std::string path, const FileStat& identity);
+  FolderHandle(FileDescriptor fd, std::string path, const FileStat& identity);
 
   bool is_open() const { return fd_ != nullptr; }
-  int fd() const { return fd_ ? *fd_ : -1; }
+  int fd() const;
   const std::string& path() const { return path_; }
   // Device and inode: whether a path still names this folder.
   uint64_t dev() const { return dev_; }
@@ -88,7 +90,8 @@ class FolderHandle {
   }
 
  private:
-  std::shared_ptr<const int> fd_;
+  // Shared by the copies of the handle; closed when the last one goes.
+  std::shared_ptr<const FileDescriptor> fd_;
   std::string path_;
   uint64_t dev_ = 0;
   uint64_t ino_ = 0;

@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "base/file_descriptor.h"
 #include "storage/file_system.h"
 #include "storage/forwarding_file_system.h"
 
@@ -22,35 +24,31 @@ class NoFlushFileSystem final : public ForwardingFileSystem {
 
   Result<void, WriteFileError> write_new_file(const std::string& path,
                                               std::string_view bytes) override {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return WriteFileError{WriteStage::Create, OsError{errno}};
-    return fill(fd, bytes);
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (!fd.valid()) return WriteFileError{WriteStage::Create, OsError{errno}};
+    return fill(std::move(fd), bytes);
   }
   FsStatus sync_dir(const std::string&) override { return {}; }
   Result<void, WriteFileError> write_new_file_at(const FolderHandle& dir, const std::string& name,
                                                  std::string_view bytes) override {
-    int fd = ::openat(dir.fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                      0666);
-    if (fd < 0) return WriteFileError{WriteStage::Create, OsError{errno}};
-    return fill(fd, bytes);
+    FileDescriptor fd(::openat(dir.fd(), name.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (!fd.valid()) return WriteFileError{WriteStage::Create, OsError{errno}};
+    return fill(std::move(fd), bytes);
   }
   FsStatus sync_folder(const FolderHandle&) override { return {}; }
   FsStatus sync_file_at(const FolderHandle&, const std::string&) override { return {}; }
 
  private:
   // Writes every byte to `fd` and closes it, without a flush.
-  static Result<void, WriteFileError> fill(int fd, std::string_view bytes) {
+  static Result<void, WriteFileError> fill(FileDescriptor fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
-      ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) {
-        int err = n < 0 ? errno : ENOSPC;
-        ::close(fd);
-        return WriteFileError{WriteStage::Write, OsError{err}};
-      }
+      ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+      if (n <= 0) return WriteFileError{WriteStage::Write, OsError{n < 0 ? errno : ENOSPC}};
       done += static_cast<size_t>(n);
     }
-    if (::close(fd) != 0) return WriteFileError{WriteStage::Close, OsError{errno}};
+    if (int err = fd.close(); err != 0) return WriteFileError{WriteStage::Close, OsError{err}};
     return {};
   }
 };
