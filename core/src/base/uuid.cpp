@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "base/file_descriptor.h"
 #include "json/utf8.h"
 
 namespace quillory {
@@ -121,20 +122,19 @@ void fill_random(uint8_t* out, size_t size) {
   if (filled == size) return;
 
   // Kernels without getrandom(2) still offer the device.
-  int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) std::abort();
+  FileDescriptor device(::open("/dev/urandom", O_RDONLY | O_CLOEXEC));
+  if (!device.valid()) std::abort();
   while (filled < size) {
-    ssize_t got = ::read(fd, out + filled, size - filled);
+    ssize_t got = ::read(device.get(), out + filled, size - filled);
     if (got > 0) {
       filled += static_cast<size_t>(got);
     } else if (got < 0 && errno == EINTR) {
       continue;
     } else {
-      ::close(fd);
+      device.reset();
       std::abort();
     }
   }
-  ::close(fd);
 }
 
 }  // namespace
