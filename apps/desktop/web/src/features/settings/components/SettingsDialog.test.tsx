@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { AVAILABLE_STATUS, installFakeBridge } from '../../../test/fakeBridge';
 import { AppProviders } from '../../../app/AppProviders';
 import { createQueryClient } from '../../../app/queryClient';
+import { hasUnsavedEditor } from '../../../shell/forms/unsavedEditors';
 import { THEME_STORAGE_KEY } from '../../../shell/theme/theme';
 import { pageReload } from '../../../shell/ui/pageReload';
 import { normalizeWorkspaceStatus } from '../../../entities/workspace';
@@ -156,6 +157,39 @@ describe('SettingsDialog', () => {
       vi.advanceTimersByTime(900);
     });
     expect(reload).toHaveBeenCalledTimes(1);
+  });
+
+  it('in English titles both folder choosers in English', async () => {
+    const bridge = installFakeBridge({ get_workspace_status: AVAILABLE_STATUS, get_pending_operations: [] });
+    await i18next.changeLanguage('en');
+    try {
+      renderSettings();
+      await screen.findByText('已连接');
+      fireEvent.click(screen.getByText('切换仓库'));
+      fireEvent.click(await screen.findByText('选择名称与保存位置'));
+      const dialog = await screen.findByRole('dialog', { name: '创建新仓库' });
+      fireEvent.click(within(dialog).getByText('选择一个文件夹（也可以是同步文件夹）'));
+      await waitFor(() => expect(vi.mocked(bridge.pickFolder)).toHaveBeenCalledWith({ title: 'Choose where to save the Quillory vault' }));
+      fireEvent.click(within(dialog).getByText('返回'));
+      fireEvent.click(await screen.findByText('选择羽笺文件夹'));
+      await waitFor(() => expect(vi.mocked(bridge.pickFolder)).toHaveBeenCalledWith({ title: 'Open an existing Quillory data vault' }));
+    } finally {
+      await i18next.changeLanguage('zh-CN');
+    }
+  });
+
+  it('counts a name typed into the create form as unsaved while the form shows it', async () => {
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS, get_pending_operations: [] });
+    renderSettings();
+    await screen.findByText('已连接');
+    fireEvent.click(screen.getByText('切换仓库'));
+    fireEvent.click(await screen.findByText('选择名称与保存位置'));
+    const dialog = await screen.findByRole('dialog', { name: '创建新仓库' });
+    expect(hasUnsavedEditor()).toBe(false);
+    fireEvent.change(within(dialog).getByRole('textbox'), { target: { value: '家人' } });
+    await waitFor(() => expect(hasUnsavedEditor()).toBe(true));
+    fireEvent.click(within(dialog).getByText('返回'));
+    await waitFor(() => expect(hasUnsavedEditor()).toBe(false));
   });
 
   it('opens a previewed workspace and reloads 900 ms later', async () => {
