@@ -1114,4 +1114,6 @@ export const ownEnglishEntries: ReadonlyArray<readonly [string, string]> = [
   ["该格式无法在应用内显示，「下载」会把它以原文件名保存到下载文件夹。", "This format cannot be shown in the app; \"Download\" saves it to the Downloads folder under its own name."],
   ["附件必须大于 0 字节且不超过 25 MiB。", "An attachment must be larger than 0 bytes and no larger than 25 MiB."],
   ["档案文件", "Archive file"],
+  ["选择文件", "Choose file"],
+  ["未选择文件", "No file chosen"],
 ];
