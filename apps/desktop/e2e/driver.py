@@ -644,6 +644,13 @@ class Screen:
         self.test.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                                    ctypes.c_ulong]
         self.test.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.test.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        x.XStringToKeysym.restype = ctypes.c_ulong
+        x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x.XKeycodeToKeysym.restype = ctypes.c_ulong
+        x.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
         self.display = x.XOpenDisplay(name.encode())
         if not self.display:
             raise OSError(f"cannot open the X display {name}")
@@ -741,10 +748,39 @@ class Screen:
 
     def click_at(self, x, y):
         """A click of the test pointer at a place on the screen."""
-        self.test.XTestFakeMotionEvent(self.display, -1, x, y, 0)
-        self.x.XSync(self.display, 0)
+        self.move_to(x, y)
         self.test.XTestFakeButtonEvent(self.display, 1, 1, 0)
         self.test.XTestFakeButtonEvent(self.display, 1, 0, 0)
+        self.x.XSync(self.display, 0)
+
+    # The keysym names of the characters a path may hold besides letters and digits.
+    KEY_NAMES = {"/": "slash", ".": "period", "-": "minus", "_": "underscore", " ": "space", "~": "asciitilde"}
+
+    def press(self, name, control=False):
+        """A key of the test keyboard, by its keysym name ("Return", "Down", "a"), pressed and
+        let go, with Control held when asked; it goes where the keyboard's focus is."""
+        keysym = self.x.XStringToKeysym(name.encode())
+        keycode = self.x.XKeysymToKeycode(self.display, keysym)
+        # A key whose plain level gives another symbol is reached with Shift.
+        shift = self.x.XKeycodeToKeysym(self.display, keycode, 0) != keysym
+        held = [self.x.XKeysymToKeycode(self.display, self.x.XStringToKeysym(modifier))
+                for modifier, wanted in ((b"Shift_L", shift), (b"Control_L", control)) if wanted]
+        for code in held:
+            self.test.XTestFakeKeyEvent(self.display, code, 1, 0)
+        self.test.XTestFakeKeyEvent(self.display, keycode, 1, 0)
+        self.test.XTestFakeKeyEvent(self.display, keycode, 0, 0)
+        for code in reversed(held):
+            self.test.XTestFakeKeyEvent(self.display, code, 0, 0)
+        self.x.XSync(self.display, 0)
+
+    def type_keys(self, text):
+        """Types an ASCII text key by key."""
+        for character in text:
+            self.press(self.KEY_NAMES.get(character, character))
+
+    def move_to(self, x, y):
+        """The test pointer to a place on the screen, without a click."""
+        self.test.XTestFakeMotionEvent(self.display, -1, x, y, 0)
         self.x.XSync(self.display, 0)
 
     def frame(self):
@@ -866,12 +902,13 @@ def start_undriven(h, log, environment=None):
 
 
 def alive(pid):
+    """Whether the process runs (a zombie does not); one gone while it is looked at does not."""
     try:
         os.kill(pid, 0)
-    except ProcessLookupError:
+        with open(f"/proc/{pid}/stat", encoding="utf-8") as f:
+            return f.read().split(") ")[-1][:1] != "Z"
+    except OSError:
         return False
-    with open(f"/proc/{pid}/stat", encoding="utf-8") as f:
-        return f.read().split(") ")[-1][:1] != "Z"
 
 
 def ended_with(h, pid, seconds=DIALOG_SECONDS):
