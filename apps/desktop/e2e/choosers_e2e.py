@@ -17,7 +17,7 @@ import json
 import os
 import time
 
-from driver import (DIALOG_SECONDS, LATER_ESCAPE, Log, Screen, button, ended_with, end_session, go_to, labels,
+from driver import (DIALOG_SECONDS, LATER_ESCAPE, button, ended_with, end_session, go_to, labels, program_dialogs,
                     reload_page, shown, start_program, start_undriven, stop, unwrap, wait_for)
 
 NAME = "choosers"
@@ -306,11 +306,10 @@ def upload_chooser(h, d, log, language, places, root=None):
 
 
 def run(h):
-    d = Screen(h.env["DISPLAY"])
-    try:
-        if not h.check("the X server has the test extension", d.has_test_extension()):
+    with program_dialogs(h) as found:
+        if found is None:
             return
-        log = Log(os.path.join(h.root, "dialogs.jsonl"))
+        d, log = found
         pid = start_program(h, log, real_choosers=True)
         if not h.check("the program starts with its dialog log and unanswered choosers",
                        pid is not None and h.wait_ready(), ""):
@@ -335,5 +334,3 @@ def run(h):
             pid = start_program(h, log, real_choosers=True)
             if not h.check(f"[{language}] the driven program starts again", pid is not None and h.wait_ready(), ""):
                 return
-    finally:
-        d.close()

@@ -8,6 +8,7 @@ against a fresh program and fresh folders.
 """
 
 import base64
+import contextlib
 import ctypes
 import ctypes.util
 import json
@@ -606,6 +607,7 @@ class Image(ctypes.Structure):
 
 
 CLIENT_MESSAGE = 33
+X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 IS_VIEWABLE = 2
 Z_PIXMAP = 2
 
@@ -651,6 +653,12 @@ class Screen:
         x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         x.XKeycodeToKeysym.restype = ctypes.c_ulong
         x.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
+        # A window may be gone between the list of windows and a look at it (a dialog or a menu
+        # closing): the failed request answers nothing, where Xlib's own handler would end the
+        # test's process.
+        x.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+        self._ignore_errors = X_ERROR_HANDLER(lambda display, event: 0)
+        x.XSetErrorHandler(ctypes.cast(self._ignore_errors, ctypes.c_void_p))
         self.display = x.XOpenDisplay(name.encode())
         if not self.display:
             raise OSError(f"cannot open the X display {name}")
@@ -854,6 +862,19 @@ class Log:
 
     def skip_all(self):
         self.seen = len(self.lines())
+
+
+@contextlib.contextmanager
+def program_dialogs(h):
+    """For a script that meets the program's own dialogs: (the X server, the log the programs it
+    starts write their dialogs to), or None after a failed check when the X server cannot
+    click."""
+    screen = Screen(h.env["DISPLAY"])
+    try:
+        usable = h.check("the X server has the test extension", screen.has_test_extension())
+        yield (screen, Log(os.path.join(h.root, "dialogs.jsonl"))) if usable else None
+    finally:
+        screen.close()
 
 
 def end_session(h, program=None, seconds=DIALOG_SECONDS):

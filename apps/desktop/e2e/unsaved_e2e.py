@@ -11,10 +11,9 @@ the checks read them there and answer with real clicks of the X server's test po
 Screenshots of the profile's two questions go to the output folder.
 """
 
-import os
 
-from driver import (DIALOG_SECONDS, LATER_ESCAPE, Log, Screen, alive, button, find_element, go_to,
-                    labels, shown, start_program, type_text, wait_for)
+from driver import (DIALOG_SECONDS, LATER_ESCAPE, alive, button, find_element, go_to, labels, program_dialogs,
+                    shown, start_program, type_text, wait_for)
 
 NAME = "unsaved"
 
@@ -203,11 +202,10 @@ def management_checks(h, d, log, language):
 
 
 def run(h):
-    d = Screen(h.env["DISPLAY"])
-    try:
-        if not h.check("the X server has the test extension", d.has_test_extension()):
+    with program_dialogs(h) as found:
+        if found is None:
             return
-        log = Log(os.path.join(h.root, "dialogs.jsonl"))
+        d, log = found
         pid = start_program(h, log)
         if not h.check("the program starts with its dialog log", pid is not None and h.wait_ready(), ""):
             return
@@ -223,5 +221,3 @@ def run(h):
             let_dialogs_go(h, d, log, language)
             shortcut_checks(h, d, log, language)
             management_checks(h, d, log, language)
-    finally:
-        d.close()

@@ -17,8 +17,8 @@ import os
 import signal
 import time
 
-from driver import (LATER_ESCAPE, Log, Screen, alive, attach_driver, button, click_button, descendant_processes,
-                    ended_with, go_to, labels, shown, start_program, stop, type_text, unwrap, wait_for)
+from driver import (LATER_ESCAPE, alive, attach_driver, button, click_button, descendant_processes, ended_with,
+                    go_to, labels, program_dialogs, shown, start_program, stop, type_text, unwrap, wait_for)
 
 NAME = "window_close"
 
@@ -265,12 +265,9 @@ def english_pass(h, d, log):
 
 
 def run(h):
-    d = Screen(h.env["DISPLAY"])
-    try:
-        if not h.check("the X server has the test extension", d.has_test_extension()):
+    with program_dialogs(h) as found:
+        if found is None:
             return
-        log = Log(os.path.join(h.root, "dialogs.jsonl"))
+        d, log = found
         if chinese_pass(h, d, log):
             english_pass(h, d, log)
-    finally:
-        d.close()

@@ -39,6 +39,18 @@ function quietAids(): void {
   window.localStorage.setItem(SHORTCUT_HINT_STORAGE_KEY, 'true');
 }
 
+/** The main view on the 我 page, its form loaded. */
+async function renderProfile(): Promise<void> {
+  installFakeBridge({
+    get_workspace_status: AVAILABLE_STATUS,
+    get_owner_profile: { id: 1, name: '我', avatar: null, title: null, bio: null, city: null, phone: null, email: null },
+    get_achievements: { items: [] },
+  });
+  window.history.replaceState(null, '', '/profile');
+  renderApp();
+  await screen.findByRole('heading', { name: '个人档案' });
+}
+
 beforeEach(() => {
   useNavigationStore.setState({ activeRoute: 'today', graphFocus: null, searchQuery: '' });
   failingTags.fail = false;
@@ -240,14 +252,7 @@ describe('in the main view', () => {
     ['a number key', () => fireEvent.keyDown(document.body, { key: '1' })],
     ['the new-person key', () => fireEvent.keyDown(document.body, { key: 'n' })],
   ])('leaving the 我 page with typed text through %s asks first; declined, the page and the text stay', async (_way, leave) => {
-    installFakeBridge({
-      get_workspace_status: AVAILABLE_STATUS,
-      get_owner_profile: { id: 1, name: '我', avatar: null, title: null, bio: null, city: null, phone: null, email: null },
-      get_achievements: { items: [] },
-    });
-    window.history.replaceState(null, '', '/profile');
-    renderApp();
-    await screen.findByRole('heading', { name: '个人档案' });
+    await renderProfile();
     const city = await waitFor(() => {
       const field = document.querySelector('[name="city"]') as HTMLInputElement;
       expect(field.readOnly).toBe(false);
@@ -266,14 +271,7 @@ describe('in the main view', () => {
   });
 
   it('moving about the 我 page without typed text asks nothing', async () => {
-    installFakeBridge({
-      get_workspace_status: AVAILABLE_STATUS,
-      get_owner_profile: { id: 1, name: '我', avatar: null, title: null, bio: null, city: null, phone: null, email: null },
-      get_achievements: { items: [] },
-    });
-    window.history.replaceState(null, '', '/profile');
-    renderApp();
-    await screen.findByRole('heading', { name: '个人档案' });
+    await renderProfile();
     const confirm = vi.spyOn(window, 'confirm');
     fireEvent.click(screen.getByText('今日'));
     expect(await screen.findByRole('heading', { name: '今日' })).toBeTruthy();

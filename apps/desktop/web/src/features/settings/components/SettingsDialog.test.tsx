@@ -31,6 +31,14 @@ function renderSettings(onClose = vi.fn()): { onClose: ReturnType<typeof vi.fn>;
   return { onClose, rerender: (open) => rerender(view(open)) };
 }
 
+/** Settings' switch, in its create step: the step's dialog. */
+async function openCreateStep(): Promise<HTMLElement> {
+  await screen.findByText('已连接');
+  fireEvent.click(screen.getByText('切换仓库'));
+  fireEvent.click(await screen.findByText('选择名称与保存位置'));
+  return screen.findByRole('dialog', { name: '创建新仓库' });
+}
+
 const pending = (id: string): Record<string, unknown> => ({
   created_at: '2024-01-01T00:00:00Z',
   entity_id: id,
@@ -132,10 +140,7 @@ describe('SettingsDialog', () => {
     });
     vi.mocked(bridge.pickFolder).mockResolvedValue('C:\\Users\\me\\');
     renderSettings();
-    await screen.findByText('已连接');
-    fireEvent.click(screen.getByText('切换仓库'));
-    fireEvent.click(await screen.findByText('选择名称与保存位置'));
-    const dialog = await screen.findByRole('dialog', { name: '创建新仓库' });
+    const dialog = await openCreateStep();
     const create = within(dialog).getByText('创建并切换').closest('button') as HTMLButtonElement;
     const nameField = within(dialog).getByRole('textbox') as HTMLInputElement;
     expect(nameField.value).toBe('羽笺');
@@ -164,10 +169,7 @@ describe('SettingsDialog', () => {
     await i18next.changeLanguage('en');
     try {
       renderSettings();
-      await screen.findByText('已连接');
-      fireEvent.click(screen.getByText('切换仓库'));
-      fireEvent.click(await screen.findByText('选择名称与保存位置'));
-      const dialog = await screen.findByRole('dialog', { name: '创建新仓库' });
+      const dialog = await openCreateStep();
       fireEvent.click(within(dialog).getByText('选择一个文件夹（也可以是同步文件夹）'));
       await waitFor(() => expect(vi.mocked(bridge.pickFolder)).toHaveBeenCalledWith({ title: 'Choose where to save the Quillory vault' }));
       fireEvent.click(within(dialog).getByText('返回'));
@@ -181,10 +183,7 @@ describe('SettingsDialog', () => {
   it('counts a name typed into the create form as unsaved while the form shows it', async () => {
     installFakeBridge({ get_workspace_status: AVAILABLE_STATUS, get_pending_operations: [] });
     renderSettings();
-    await screen.findByText('已连接');
-    fireEvent.click(screen.getByText('切换仓库'));
-    fireEvent.click(await screen.findByText('选择名称与保存位置'));
-    const dialog = await screen.findByRole('dialog', { name: '创建新仓库' });
+    const dialog = await openCreateStep();
     expect(hasUnsavedEditor()).toBe(false);
     fireEvent.change(within(dialog).getByRole('textbox'), { target: { value: '家人' } });
     await waitFor(() => expect(hasUnsavedEditor()).toBe(true));
@@ -328,10 +327,7 @@ describe('SettingsDialog', () => {
     });
     vi.mocked(bridge.pickFolder).mockResolvedValue('/home/u');
     renderSettings();
-    await screen.findByText('已连接');
-    fireEvent.click(screen.getByText('切换仓库'));
-    fireEvent.click(await screen.findByText('选择名称与保存位置'));
-    const dialog = await screen.findByRole('dialog', { name: '创建新仓库' });
+    const dialog = await openCreateStep();
     fireEvent.click(within(dialog).getByText('选择一个文件夹（也可以是同步文件夹）'));
     await within(dialog).findByText('/home/u');
     fireEvent.click(within(dialog).getByText('创建并切换'));
