@@ -139,11 +139,12 @@ def close_question(h, d, log, pid, language, answer, shot):
     h.check(f"[{language}] the window's close with typed text asks the program's own question first",
             line is not None and line["title"] == product and line["texts"] == [question]
             and labels(line) == [keep, close], shown(line))
-    if line is None or button(line, keep) is None:
+    chosen = button(line, keep if answer == "keep" else close)
+    if chosen is None:
         return None
     if shot:
         d.screenshot(h.out_dir, shot)
-    d.click(button(line, keep if answer == "keep" else close))
+    d.click(chosen)
     return line
 
 
