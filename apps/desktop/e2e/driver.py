@@ -8,11 +8,15 @@ against a fresh program and fresh folders.
 """
 
 import base64
+import contextlib
+import ctypes
+import ctypes.util
 import json
 import os
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -20,6 +24,7 @@ import time
 import urllib.error
 import urllib.request
 import uuid
+import zlib
 
 
 class WebDriverError(Exception):
@@ -526,13 +531,14 @@ return true;
             return None
         return root, write_person(root, name)
 
-    def program_pid(self, seconds=30):
-        """The program under test, which WebKitWebDriver started below the harness's driver;
-        None when it is not found within `seconds`."""
+    def program_pid(self, seconds=30, below=None):
+        """The program under test, which WebKitWebDriver started below the harness's driver
+        (or which runs below the process `below`); None when it is not found within
+        `seconds`."""
         binary = os.path.realpath(self.binary)
         deadline = time.time() + seconds
         while True:
-            for pid in descendant_processes(self._driver_proc.pid):
+            for pid in descendant_processes(self._driver_proc.pid if below is None else below):
                 try:
                     if os.path.realpath(f"/proc/{pid}/exe") == binary:
                         return pid
@@ -576,3 +582,401 @@ def attach_driver(h, program, attempts=4):
             print(f"     attaching failed after {time.monotonic() - began:.1f} s: {error}")
             stop(proc)
     return None, None
+
+
+# ---- the X server and the program's own dialogs ------------------------------------------------
+# The program's own windows (its questions, messages and file choosers) lie outside WebDriver's
+# reach: a test reads them from the program's dialog log and answers with real clicks of the X
+# server's test pointer (Xlib and its test extension come with the X utilities the harness
+# already uses).
+
+# Generous: whether a dialog comes, or the program ends, is the verdict, not how fast.
+DIALOG_SECONDS = 30
+
+# Runs the page's own Escape once the script's answer is back: the question it asks holds the
+# page until it is answered, and a WebDriver call waiting on the page would wait with it.
+LATER_ESCAPE = """
+setTimeout(() => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })), 0);
+return true;
+"""
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+class WindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+                ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+                ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+class Image(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+CLIENT_MESSAGE = 33
+X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+IS_VIEWABLE = 2
+Z_PIXMAP = 2
+
+
+class Screen:
+    """One connection to the harness's X server."""
+
+    def __init__(self, name):
+        self.x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        self.test = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+        x = self.x
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                 ctypes.POINTER(ctypes.c_uint)]
+        x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(WindowAttributes)]
+        x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                         ctypes.c_long, ctypes.c_int, ctypes.c_ulong,
+                                         ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+                                         ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                                         ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte))]
+        x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                 ctypes.POINTER(XEvent)]
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x.XGetImage.restype = ctypes.POINTER(Image)
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.test.XTestQueryExtension.argtypes = [ctypes.c_void_p] + [ctypes.POINTER(ctypes.c_int)] * 4
+        self.test.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.test.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.test.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        x.XStringToKeysym.restype = ctypes.c_ulong
+        x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x.XKeycodeToKeysym.restype = ctypes.c_ulong
+        x.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
+        # A window may be gone between the list of windows and a look at it (a dialog or a menu
+        # closing): the failed request answers nothing, where Xlib's own handler would end the
+        # test's process.
+        x.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+        self._ignore_errors = X_ERROR_HANDLER(lambda display, event: 0)
+        x.XSetErrorHandler(ctypes.cast(self._ignore_errors, ctypes.c_void_p))
+        self.display = x.XOpenDisplay(name.encode())
+        if not self.display:
+            raise OSError(f"cannot open the X display {name}")
+        self.root = x.XDefaultRootWindow(self.display)
+
+    def close(self):
+        self.x.XCloseDisplay(self.display)
+
+    def has_test_extension(self):
+        a, b, c, d = (ctypes.c_int() for _ in range(4))
+        return bool(self.test.XTestQueryExtension(self.display, ctypes.byref(a), ctypes.byref(b),
+                                                  ctypes.byref(c), ctypes.byref(d)))
+
+    def atom(self, name):
+        return self.x.XInternAtom(self.display, name.encode(), 0)
+
+    def pid_of(self, window):
+        kind, form, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.POINTER(ctypes.c_ubyte)()
+        status = self.x.XGetWindowProperty(self.display, window, self.atom("_NET_WM_PID"), 0, 1, 0, 0,
+                                           ctypes.byref(kind), ctypes.byref(form), ctypes.byref(count),
+                                           ctypes.byref(after), ctypes.byref(data))
+        if status != 0 or not data:
+            return None
+        pid = ctypes.cast(data, ctypes.POINTER(ctypes.c_long))[0] if count.value and form.value == 32 else None
+        self.x.XFree(ctypes.cast(data, ctypes.c_void_p))
+        return pid
+
+    def windows_of(self, pid):
+        """The program's mapped top-level windows: (window, attributes) each."""
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self.x.XQueryTree(self.display, self.root, ctypes.byref(root), ctypes.byref(parent),
+                                 ctypes.byref(children), ctypes.byref(count)):
+            return []
+        windows = [children[i] for i in range(count.value)]
+        if children:
+            self.x.XFree(ctypes.cast(children, ctypes.c_void_p))
+        found = []
+        for window in windows:
+            attributes = WindowAttributes()
+            if not self.x.XGetWindowAttributes(self.display, window, ctypes.byref(attributes)):
+                continue
+            if attributes.map_state == IS_VIEWABLE and self.pid_of(window) == pid:
+                found.append((window, attributes))
+        return found
+
+    def main_window(self, pid):
+        """The program's largest mapped top-level window: the window "main"."""
+        best, area = None, 0
+        for window, attributes in self.windows_of(pid):
+            if attributes.width * attributes.height > area:
+                best, area = window, attributes.width * attributes.height
+        return best
+
+    def origin(self, window):
+        """Where the window's top left corner is on the screen (no window manager moves it)."""
+        attributes = WindowAttributes()
+        self.x.XGetWindowAttributes(self.display, window, ctypes.byref(attributes))
+        return attributes.x, attributes.y
+
+    def title_of(self, window):
+        """The window's title as the program set it (_NET_WM_NAME), or ""."""
+        kind, form, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.POINTER(ctypes.c_ubyte)()
+        status = self.x.XGetWindowProperty(self.display, window, self.atom("_NET_WM_NAME"), 0, 1024, 0, 0,
+                                           ctypes.byref(kind), ctypes.byref(form), ctypes.byref(count),
+                                           ctypes.byref(after), ctypes.byref(data))
+        if status != 0 or not data:
+            return ""
+        text = ctypes.string_at(data, count.value).decode("utf-8", "replace") if form.value == 8 else ""
+        self.x.XFree(ctypes.cast(data, ctypes.c_void_p))
+        return text
+
+    def titles_of(self, pid):
+        """The titles of the program's mapped top-level windows, largest first."""
+        shown = sorted(self.windows_of(pid), key=lambda entry: -entry[1].width * entry[1].height)
+        return [self.title_of(window) for window, _ in shown]
+
+    def send_close(self, window):
+        """What a window manager sends when the person closes the window."""
+        event = XEvent()
+        event.client.type = CLIENT_MESSAGE
+        event.client.window = window
+        event.client.message_type = self.atom("WM_PROTOCOLS")
+        event.client.format = 32
+        event.client.data[0] = self.atom("WM_DELETE_WINDOW")
+        event.client.data[1] = 0  # CurrentTime
+        self.x.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
+        self.x.XSync(self.display, 0)
+
+    def click(self, button):
+        """A click of the test pointer in the middle of a logged button."""
+        self.click_at(button["x"] + button["width"] // 2, button["y"] + button["height"] // 2)
+
+    def click_at(self, x, y):
+        """A click of the test pointer at a place on the screen."""
+        self.move_to(x, y)
+        self.test.XTestFakeButtonEvent(self.display, 1, 1, 0)
+        self.test.XTestFakeButtonEvent(self.display, 1, 0, 0)
+        self.x.XSync(self.display, 0)
+
+    # The keysym names of the characters a path may hold besides letters and digits.
+    KEY_NAMES = {"/": "slash", ".": "period", "-": "minus", "_": "underscore", " ": "space", "~": "asciitilde"}
+
+    def press(self, name, control=False):
+        """A key of the test keyboard, by its keysym name ("Return", "Down", "a"), pressed and
+        let go, with Control held when asked; it goes where the keyboard's focus is."""
+        keysym = self.x.XStringToKeysym(name.encode())
+        keycode = self.x.XKeysymToKeycode(self.display, keysym)
+        # A key whose plain level gives another symbol is reached with Shift.
+        shift = self.x.XKeycodeToKeysym(self.display, keycode, 0) != keysym
+        held = [self.x.XKeysymToKeycode(self.display, self.x.XStringToKeysym(modifier))
+                for modifier, wanted in ((b"Shift_L", shift), (b"Control_L", control)) if wanted]
+        for code in held:
+            self.test.XTestFakeKeyEvent(self.display, code, 1, 0)
+        self.test.XTestFakeKeyEvent(self.display, keycode, 1, 0)
+        self.test.XTestFakeKeyEvent(self.display, keycode, 0, 0)
+        for code in reversed(held):
+            self.test.XTestFakeKeyEvent(self.display, code, 0, 0)
+        self.x.XSync(self.display, 0)
+
+    def type_keys(self, text):
+        """Types an ASCII text key by key."""
+        for character in text:
+            self.press(self.KEY_NAMES.get(character, character))
+
+    def move_to(self, x, y):
+        """The test pointer to a place on the screen, without a click."""
+        self.test.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        self.x.XSync(self.display, 0)
+
+    def frame(self):
+        """The whole screen's pixels: (width, height, bytes per line, the bytes)."""
+        attributes = WindowAttributes()
+        self.x.XGetWindowAttributes(self.display, self.root, ctypes.byref(attributes))
+        width, height = attributes.width, attributes.height
+        image = self.x.XGetImage(self.display, self.root, 0, 0, width, height, 0xFFFFFFFFFFFFFFFF, Z_PIXMAP)
+        stride = image.contents.bytes_per_line
+        raw = ctypes.string_at(image.contents.data, stride * height)
+        self.x.XFree(ctypes.cast(image.contents.data, ctypes.c_void_p))
+        self.x.XFree(ctypes.cast(image, ctypes.c_void_p))
+        return width, height, stride, raw
+
+    def screenshot(self, out_dir, name):
+        """The whole screen as a PNG, once it holds still: the page's window draws what the page
+        last showed a moment after the dialog is up. Only the picture waits for that; no check
+        does."""
+        width, height, stride, raw = self.frame()
+        for _ in range(12):
+            time.sleep(0.6)
+            width, height, stride, again = self.frame()
+            if again == raw:
+                break
+            raw = again
+        rows = bytearray()
+        for y in range(height):
+            line = raw[y * stride:y * stride + width * 4]
+            rgb = bytearray(width * 3)
+            rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
+            rows += b"\x00" + rgb
+
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+        png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+               + chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
+        os.makedirs(out_dir, exist_ok=True)
+        path = os.path.join(out_dir, name)
+        with open(path, "wb") as f:
+            f.write(png)
+        print(f"     screenshot: {path}")
+        return path
+
+
+# ---- the program -----------------------------------------------------------------------------
+class Log:
+    """The program's log of its own dialogs and menu labels."""
+
+    def __init__(self, path):
+        self.path = path
+        self.seen = 0
+
+    def lines(self):
+        if not os.path.exists(self.path):
+            return []
+        with open(self.path, encoding="utf-8") as f:
+            return [json.loads(line) for line in f if line.strip()]
+
+    def next(self, key, seconds=DIALOG_SECONDS):
+        """The first line holding `key` after those already taken; None when none comes."""
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            lines = self.lines()
+            for index in range(self.seen, len(lines)):
+                if key in lines[index]:
+                    self.seen = index + 1
+                    return lines[index]
+            time.sleep(0.1)
+        return None
+
+    def skip_all(self):
+        self.seen = len(self.lines())
+
+
+@contextlib.contextmanager
+def program_dialogs(h):
+    """For a script that meets the program's own dialogs: (the X server, the log the programs it
+    starts write their dialogs to), or None after a failed check when the X server cannot
+    click."""
+    screen = Screen(h.env["DISPLAY"])
+    try:
+        usable = h.check("the X server has the test extension", screen.has_test_extension())
+        yield (screen, Log(os.path.join(h.root, "dialogs.jsonl"))) if usable else None
+    finally:
+        screen.close()
+
+
+def end_session(h, program=None, seconds=DIALOG_SECONDS):
+    """Ends the driver's session, and with it its program; waits for `program` to be gone, so
+    that the next program finds the folders (and the page's stored settings) let go of."""
+    if h.driver.session is not None:
+        try:
+            h.driver.request("DELETE", f"/session/{h.driver.session}", timeout=15)
+        except (WebDriverError, OSError):
+            pass
+        h.driver.session = None
+    deadline = time.time() + seconds
+    while program is not None and alive(program) and time.time() < deadline:
+        time.sleep(0.1)
+
+
+def start_program(h, log, real_choosers=False):
+    """A new program on the harness's folders, which writes its dialogs to `log`; with
+    `real_choosers` its folder choosers open as they would for a person, unanswered."""
+    wrapper = os.path.join(h.root, "quillory-with-dialog-log")
+    unset = "unset QUILLORY_E2E_PICK_FOLDER\n" if real_choosers else ""
+    with open(wrapper, "w", encoding="utf-8") as f:
+        f.write(f'#!/bin/sh\n{unset}QUILLORY_E2E_DIALOG_LOG="{log.path}" exec "{h.wrapper}" "$@"\n')
+    os.chmod(wrapper, 0o755)
+    end_session(h)
+    if os.path.exists(h.status_file):
+        os.remove(h.status_file)
+    h.driver.start(wrapper, ["--automation"])
+    return h.program_pid()
+
+
+def start_undriven(h, log, environment=None):
+    """The program on the harness's folders with a view no WebDriver drives, started by the
+    test itself, so that WebKit hands the page's file choosers to the program as in a person's
+    run; its dialogs go to `log`, its folder choosers open unanswered. The test drives it
+    through the X server. (process, the program's pid or None)."""
+    env = {k: v for k, v in h.env.items() if k != "QUILLORY_E2E_PICK_FOLDER"}
+    env.update({"QUILLORY_E2E_DIALOG_LOG": log.path, "QUILLORY_E2E_UNDRIVEN_VIEW": "1"})
+    env.update(environment or {})
+    if os.path.exists(h.status_file):
+        os.remove(h.status_file)
+    with open(h.log_path, "ab") as out:
+        proc = subprocess.Popen(["dbus-run-session", "--", h.wrapper, "--automation"], env=env, stdout=out,
+                                stderr=subprocess.STDOUT, start_new_session=True)
+    return proc, h.program_pid(below=proc.pid)
+
+
+def alive(pid):
+    """Whether the process runs (a zombie does not); one gone while it is looked at does not."""
+    try:
+        os.kill(pid, 0)
+        with open(f"/proc/{pid}/stat", encoding="utf-8") as f:
+            return f.read().split(") ")[-1][:1] != "Z"
+    except OSError:
+        return False
+
+
+def ended_with(h, pid, seconds=DIALOG_SECONDS):
+    """The exit status the program ended with, once it has ended; None while it lives."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if not alive(pid) and os.path.exists(h.status_file):
+            with open(h.status_file, encoding="utf-8") as f:
+                text = f.read().strip()
+            if text:
+                return text
+        time.sleep(0.1)
+    return None
+
+
+def button(line, label):
+    for entry in (line or {}).get("buttons", []):
+        if entry.get("label") == label:
+            return entry
+    return None
+
+
+def labels(line):
+    return [entry.get("label") for entry in (line or {}).get("buttons", [])]
+
+
+def shown(line):
+    return json.dumps(line, ensure_ascii=False)

@@ -335,24 +335,26 @@ const card = document.querySelector('[data-testid="tag-card"]');
 if (card) card.querySelector('button').click();
 return true;
 """)
-    # The detail is read once its linked people are listed: the tag's person, by name.
+    # The detail is read once its linked people are listed: the tag's person, by name. A list
+    # that never comes fails the check; what the panel showed then is only its detail.
     panel = wait_for(h.driver, """
 const dialogs = Array.from(document.querySelectorAll('[role="dialog"]'));
 const top = dialogs[dialogs.length - 1];
 if (!top || !top.querySelector('[data-testid="tag-header"]')) return '';
 const text = top.innerText;
 return text.includes('Linked people') && text.includes(arguments[0]) ? text : '';
-""", 15, "林小雨") or h.driver.script("""
+""", 15, "林小雨") or ""
+    seen = panel or h.driver.script("""
 const dialogs = Array.from(document.querySelectorAll('[role="dialog"]'));
 return dialogs.length ? dialogs[dialogs.length - 1].innerText : '';
 """) or ""
     # Names the user typed, and the avatar's initial, stay as written.
     names = ("大学同学", "林小雨", "羽笺工作室", "陈一", "设计师", "林")
-    rest = panel
+    rest = seen
     for name in names:
         rest = rest.replace(name, "")
-    h.check("the tag detail reads in English", "Linked people" in panel and not HAN.search(rest),
-            ", ".join(sorted(set(HAN.findall(rest)))) + " | " + panel[:300])
+    h.check("the tag detail lists its person and reads in English", bool(panel) and not HAN.search(rest),
+            ", ".join(sorted(set(HAN.findall(rest)))) + " | " + seen[:300])
     h.screenshot("tag-detail-en.png")
     close_drawers(h)
 

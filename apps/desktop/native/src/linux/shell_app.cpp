@@ -45,6 +45,9 @@ constexpr const char* kSlowMillisecondsVariable = "QUILLORY_E2E_SLOW_MS";
 // Lets a test read the program's own dialogs and click their buttons (dialog_log.h); honoured
 // only under automation.
 constexpr const char* kDialogLogVariable = "QUILLORY_E2E_DIALOG_LOG";
+// Lets a test start the program with a view no WebDriver drives (main_window.h), to meet the
+// file choosers WebKit gives WebDriver instead; honoured only under automation.
+constexpr const char* kUndrivenViewVariable = "QUILLORY_E2E_UNDRIVEN_VIEW";
 // Lets a test set the time within which a second end of the web process asks rather than
 // reloads (whole seconds), so that its second end falls within it however slowly the test
 // runs; honoured only under automation.
@@ -215,6 +218,7 @@ void on_activate(GtkApplication* app, gpointer data) {
   window_options.web_cache_folder =
       std::filesystem::path(g_get_user_cache_dir()) / std::string(kAppIdentifier) / "webview";
   window_options.automation = shell.automation;
+  window_options.undriven = shell.automation && g_getenv(kUndrivenViewVariable) != nullptr;
   const char* dialog_log = g_getenv(kDialogLogVariable);
   if (shell.automation && dialog_log != nullptr && *dialog_log != '\0') set_dialog_log(dialog_log);
   window_options.page = &shell.page;

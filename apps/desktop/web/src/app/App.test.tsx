@@ -39,6 +39,18 @@ function quietAids(): void {
   window.localStorage.setItem(SHORTCUT_HINT_STORAGE_KEY, 'true');
 }
 
+/** The main view on the 我 page, its form loaded. */
+async function renderProfile(): Promise<void> {
+  installFakeBridge({
+    get_workspace_status: AVAILABLE_STATUS,
+    get_owner_profile: { id: 1, name: '我', avatar: null, title: null, bio: null, city: null, phone: null, email: null },
+    get_achievements: { items: [] },
+  });
+  window.history.replaceState(null, '', '/profile');
+  renderApp();
+  await screen.findByRole('heading', { name: '个人档案' });
+}
+
 beforeEach(() => {
   useNavigationStore.setState({ activeRoute: 'today', graphFocus: null, searchQuery: '' });
   failingTags.fail = false;
@@ -226,13 +238,64 @@ describe('in the main view', () => {
     renderApp();
     await screen.findByRole('heading', { name: '今日' });
     fireEvent.click(screen.getByText('设置'));
-    fireEvent.keyDown(window, { key: 'i' });
+    // The key "i" opens nothing behind an open dialog; the top bar's button is what opens it here.
+    fireEvent.click(screen.getByText('快速记录'));
     await waitFor(() => expect(screen.getAllByRole('dialog')).toHaveLength(2));
     fireEvent.keyDown(document.body, { key: 'Escape' });
     await waitFor(() => expect(screen.queryByRole('heading', { name: '记录联系' })).toBeNull());
     expect(screen.getByRole('heading', { name: '设置' })).toBeTruthy();
     fireEvent.keyDown(document.body, { key: 'Escape' });
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+  });
+
+  it('behind the open quick log, with the focus off its fields, the single keys open and move nothing', async () => {
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
+    window.history.replaceState(null, '', '/today');
+    renderApp();
+    await screen.findByRole('heading', { name: '今日' });
+    fireEvent.click(screen.getByText('快速记录'));
+    const title = await screen.findByRole('heading', { name: '记录联系' });
+    fireEvent.change(screen.getByPlaceholderText('可为空，保存时自动生成'), { target: { value: '周末一起爬山' } });
+    fireEvent.click(title);
+    for (const key of ['5', 'n', 'r']) fireEvent.keyDown(document.body, { key });
+    await act(async () => {
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    });
+    expect(window.location.pathname).toBe('/today');
+    expect(useNavigationStore.getState().activeRoute).toBe('today');
+    expect(screen.getAllByRole('dialog')).toHaveLength(1);
+    expect((screen.getByPlaceholderText('可为空，保存时自动生成') as HTMLInputElement).value).toBe('周末一起爬山');
+  });
+
+  it.each([
+    ['the sidebar', () => fireEvent.click(screen.getByText('今日'))],
+    ['a number key', () => fireEvent.keyDown(document.body, { key: '1' })],
+    ['the new-person key', () => fireEvent.keyDown(document.body, { key: 'n' })],
+  ])('leaving the 我 page with typed text through %s asks first; declined, the page and the text stay', async (_way, leave) => {
+    await renderProfile();
+    const city = await waitFor(() => {
+      const field = document.querySelector('[name="city"]') as HTMLInputElement;
+      expect(field.readOnly).toBe(false);
+      return field;
+    });
+    fireEvent.change(city, { target: { value: '杭州' } });
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(false);
+    leave();
+    expect(confirm).toHaveBeenCalledWith('修改尚未保存，确定关闭编辑窗口？');
+    expect(window.location.pathname).toBe('/profile');
+    expect((document.querySelector('[name="city"]') as HTMLInputElement).value).toBe('杭州');
+    confirm.mockReturnValue(true);
+    leave();
+    await waitFor(() => expect(window.location.pathname).not.toBe('/profile'));
+    expect(screen.queryByRole('heading', { name: '个人档案' })).toBeNull();
+  });
+
+  it('moving about the 我 page without typed text asks nothing', async () => {
+    await renderProfile();
+    const confirm = vi.spyOn(window, 'confirm');
+    fireEvent.click(screen.getByText('今日'));
+    expect(await screen.findByRole('heading', { name: '今日' })).toBeTruthy();
+    expect(confirm).not.toHaveBeenCalled();
   });
 
   it('opens Settings on the page-wide event', async () => {

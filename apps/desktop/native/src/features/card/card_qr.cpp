@@ -3,8 +3,9 @@
 #include <qrencode.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
+
+#include "base/os_error.h"
 
 namespace quillory {
 namespace {
@@ -16,7 +17,7 @@ std::string encoder_error(int error) {
     case ERANGE: return "input data is too large";
     case EINVAL: return "invalid input";
     case ENOMEM: return "out of memory";
-    default: return std::strerror(error);
+    default: return os_error_text(error);
   }
 }
 

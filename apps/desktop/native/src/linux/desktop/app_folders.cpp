@@ -1,13 +1,9 @@
 #include "linux/desktop/app_folders.h"
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
-#include <cerrno>
-#include <system_error>
-
 #include "base/os_error.h"
 #include "linux/desktop/app_identity.h"
+#include "storage/file_system.h"
+#include "storage/folder_creation.h"
 
 namespace quillory {
 namespace {
@@ -42,17 +38,19 @@ Result<AppFolders, std::string> resolve_app_folders(std::string_view data_home,
 }
 
 Result<void, std::string> create_private_folder(const std::filesystem::path& folder) {
-  std::error_code ec;
+  // Made as every folder the program makes by path is: each new folder flushed into the one
+  // it was made in, so that it survives a power cut before anything is written into it.
+  RealFileSystem fs;
   const auto parent = folder.parent_path();
   if (!parent.empty()) {
-    std::filesystem::create_directories(parent, ec);
-    if (ec) return creation_failure(parent, ec.value());
+    if (FsStatus made = make_folder_all(fs, parent.string()); !made.ok()) {
+      return creation_failure(parent, made.error().code);
+    }
   }
-  if (::mkdir(folder.c_str(), 0700) == 0) return {};
-  const int errnum = errno;
-  struct stat info {};
-  if (errnum == EEXIST && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
-  return creation_failure(folder, errnum == EEXIST ? ENOTDIR : errnum);
+  if (FsStatus made = make_folder_all(fs, folder.string(), 0700); !made.ok()) {
+    return creation_failure(folder, made.error().code);
+  }
+  return {};
 }
 
 }  // namespace quillory

@@ -45,7 +45,8 @@ gboolean on_mapped(GtkWidget* dialog, GdkEvent*, gpointer) {
   const char* title = gtk_window_get_title(GTK_WINDOW(dialog));
   line.push_back({"title", json::Value(title != nullptr ? title : "")});
   json::Array texts;
-  collect_labels(gtk_dialog_get_content_area(GTK_DIALOG(dialog)), texts);
+  // A file chooser's own labels (its places, its columns) are GTK's, not the program's.
+  if (!GTK_IS_FILE_CHOOSER(dialog)) collect_labels(gtk_dialog_get_content_area(GTK_DIALOG(dialog)), texts);
   line.push_back({"texts", json::Value(std::move(texts))});
   GdkWindow* window = gtk_widget_get_window(dialog);
   int origin_x = 0, origin_y = 0;

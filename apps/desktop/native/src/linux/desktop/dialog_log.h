@@ -1,9 +1,10 @@
 #pragma once
 
-// For tests driving the real window: each of the program's own dialogs, once it is on the
-// screen, and each labelling of the tray's menu, is written as one JSON line to a file named
-// at start (the dialog's title, texts and buttons with their place on the screen), so that a
-// test can read what a person sees and click where a person would. Off unless set.
+// For tests driving the real window: each of the program's own dialogs (its file choosers
+// too), once it is on the screen, and each labelling of the tray's menu, is written as one
+// JSON line to a file named at start (the dialog's title, texts and buttons with their place
+// on the screen), so that a test can read what a person sees and click where a person would.
+// Off unless set.
 
 #include <gtk/gtk.h>
 

@@ -1,5 +1,7 @@
 #include "linux/desktop/folder_picker.h"
 
+#include "linux/desktop/dialog_log.h"
+
 namespace quillory {
 namespace {
 
@@ -7,7 +9,7 @@ struct PickState {
   PickDone done;
 };
 
-void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+void on_response(GtkDialog* dialog, gint response, gpointer data) {
   auto* state = static_cast<PickState*>(data);
   std::optional<std::vector<std::string>> chosen;
   if (response == GTK_RESPONSE_ACCEPT) {
@@ -21,7 +23,7 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   }
   PickDone done = std::move(state->done);
   delete state;
-  g_object_unref(dialog);
+  gtk_widget_destroy(GTK_WIDGET(dialog));
   done(std::move(chosen));
 }
 
@@ -31,18 +33,24 @@ void pick_paths(GtkWindow* parent, const PickRequest& request, PickDone done) {
   const char* title = !request.title.empty() ? request.title.c_str()
                       : request.directory    ? window_text(WindowText::ChooseFolder, request.language)
                                              : window_text(WindowText::ChooseFile, request.language);
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      title, parent,
-      request.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
-      window_text(WindowText::Choose, request.language), window_text(WindowText::Cancel, request.language));
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-  gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), request.multiple);
-  gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
-  if (!request.default_path.empty()) {
-    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), request.default_path.c_str());
-  }
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(
+      title, parent, request.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
+      nullptr, nullptr);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), window_text(WindowText::Cancel, request.language), GTK_RESPONSE_CANCEL);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), window_text(WindowText::Choose, request.language), GTK_RESPONSE_ACCEPT);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_select_multiple(chooser, request.multiple);
+  gtk_file_chooser_set_local_only(chooser, TRUE);
+  if (request.filter != nullptr) gtk_file_chooser_set_filter(chooser, request.filter);
+  if (!request.default_path.empty()) gtk_file_chooser_set_current_folder(chooser, request.default_path.c_str());
+  // Closed by the window manager, it answers as "取消" does.
   g_signal_connect(dialog, "response", G_CALLBACK(on_response), new PickState{std::move(done)});
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+  log_dialog_when_shown(dialog);
+  // Shown with the keyboard's focus, so that a path may be typed at once.
+  gtk_window_present(GTK_WINDOW(dialog));
 }
 
 }  // namespace quillory

@@ -1,6 +1,8 @@
 #pragma once
 
-// The desktop's own file chooser (a portal where there is one), for folders or files.
+// The program's own file chooser, for folders or files: its title and its buttons in the
+// page's language. A chooser of the desktop's (a portal) would speak the desktop's language
+// instead, whatever the page's.
 
 #include <gtk/gtk.h>
 
@@ -19,6 +21,7 @@ struct PickRequest {
   std::string title;         // empty: a default title
   std::string default_path;  // empty: the chooser's own choice
   UiLanguage language = UiLanguage::Chinese;  // of the default title and the buttons
+  GtkFileFilter* filter = nullptr;  // none: every file; the chooser takes a reference
 };
 
 // `done` gets the chosen paths, or nothing when the user cancelled. Runs on the main

@@ -19,6 +19,8 @@ void on_show(GtkMenuItem*, gpointer window) {
 
 void on_quit(GtkMenuItem*, gpointer quit) { (*static_cast<std::function<void()>*>(quit))(); }
 
+void forget_quit(gpointer quit, GClosure*) { delete static_cast<std::function<void()>*>(quit); }
+
 void label_items(GtkWidget* show, GtkWidget* quit, UiLanguage language) {
   const char* show_label = window_text(WindowText::TrayShow, language);
   const char* quit_label = window_text(WindowText::TrayQuit, language);
@@ -38,17 +40,11 @@ Result<void, std::string> setup_tray(GtkWindow* main_window, TrayHooks hooks,
   auto labelled = std::make_shared<UiLanguage>(hooks.page != nullptr ? hooks.page->current().language
                                                                       : UiLanguage::Chinese);
   label_items(show, quit, *labelled);
-  if (hooks.page != nullptr) {
-    hooks.page->on_change([show, quit, labelled](const PageState& state) {
-      if (state.language == *labelled) return;
-      *labelled = state.language;
-      label_items(show, quit, state.language);
-    });
-  }
   // The window lives until the process ends: closing it ends the program. The menu, and with
-  // it the quit, live as long.
+  // it the quit, live as long once the indicator holds it.
   g_signal_connect(show, "activate", G_CALLBACK(on_show), main_window);
-  g_signal_connect(quit, "activate", G_CALLBACK(on_quit), new std::function<void()>(std::move(hooks.quit)));
+  g_signal_connect_data(quit, "activate", G_CALLBACK(on_quit), new std::function<void()>(std::move(hooks.quit)),
+                        forget_quit, GConnectFlags{});
   gtk_menu_shell_append(GTK_MENU_SHELL(menu), show);
   gtk_menu_shell_append(GTK_MENU_SHELL(menu), quit);
   gtk_widget_show_all(menu);
@@ -63,6 +59,15 @@ Result<void, std::string> setup_tray(GtkWindow* main_window, TrayHooks hooks,
   app_indicator_set_menu(indicator, GTK_MENU(menu));
   app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
   // The indicator stays registered for the rest of the process; nothing keeps a pointer.
+  // Only now do the items live as long as the program, so only now may the page's language
+  // reach them: a menu that no indicator took is gone already.
+  if (hooks.page != nullptr) {
+    hooks.page->on_change([show, quit, labelled](const PageState& state) {
+      if (state.language == *labelled) return;
+      *labelled = state.language;
+      label_items(show, quit, state.language);
+    });
+  }
 
   auto icon = write_tray_icon(icon_folder);
   if (!icon.ok()) return std::move(icon).error();

@@ -19,10 +19,13 @@ constexpr Row kRows[] = {
     {WindowText::PageStoppedTwice, "一分钟内已停止两次。数据仓库仍然打开，重新加载即可继续。",
      "It stopped twice within a minute. The vault is still open; reload to go on."},
     {WindowText::Reload, "重新加载", "Reload"},
-    {WindowText::UnsavedQuestion, "修改尚未保存，确定关闭编辑窗口？",
-     "Your changes are not saved. Close the editor anyway?"},
-    {WindowText::CloseAnyway, "关闭", "Close"},
+    // The window's close ends the program: its question says so, and what the answer loses.
+    {WindowText::CloseUnsavedQuestion, "修改尚未保存。关闭羽笺会丢失这些修改，确定关闭吗？",
+     "Your changes are not saved. Closing Quillory loses them. Close it anyway?"},
+    {WindowText::CloseAndDiscard, "关闭并丢弃修改", "Close and discard changes"},
     {WindowText::KeepEditing, "继续编辑", "Keep editing"},
+    // Why the end of the session waits: a statement, not a question no one can answer there.
+    {WindowText::UnsavedSessionReason, "羽笺有尚未保存的修改。", "Quillory has unsaved changes."},
     {WindowText::Ok, "确定", "OK"},
     {WindowText::Cancel, "取消", "Cancel"},
     {WindowText::ChooseFolder, "选择文件夹", "Choose folder"},

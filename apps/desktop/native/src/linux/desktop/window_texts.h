@@ -21,9 +21,10 @@ enum class WindowText {
   PageStoppedTitle,
   PageStoppedTwice,
   Reload,
-  UnsavedQuestion,
-  CloseAnyway,
+  CloseUnsavedQuestion,
+  CloseAndDiscard,
   KeepEditing,
+  UnsavedSessionReason,
   Ok,
   Cancel,
   ChooseFolder,
@@ -32,11 +33,11 @@ enum class WindowText {
 };
 
 inline constexpr WindowText kAllWindowTexts[] = {
-    WindowText::ProductName,      WindowText::TrayShow,        WindowText::TrayQuit,
-    WindowText::PageStoppedTitle, WindowText::PageStoppedTwice, WindowText::Reload,
-    WindowText::UnsavedQuestion,  WindowText::CloseAnyway,     WindowText::KeepEditing,
-    WindowText::Ok,               WindowText::Cancel,          WindowText::ChooseFolder,
-    WindowText::ChooseFile,       WindowText::Choose,
+    WindowText::ProductName,          WindowText::TrayShow,        WindowText::TrayQuit,
+    WindowText::PageStoppedTitle,     WindowText::PageStoppedTwice, WindowText::Reload,
+    WindowText::CloseUnsavedQuestion, WindowText::CloseAndDiscard, WindowText::KeepEditing,
+    WindowText::UnsavedSessionReason, WindowText::Ok,              WindowText::Cancel,
+    WindowText::ChooseFolder,         WindowText::ChooseFile,      WindowText::Choose,
 };
 
 // NUL-terminated, for GTK.

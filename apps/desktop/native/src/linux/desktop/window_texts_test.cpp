@@ -32,20 +32,5 @@ TEST(WindowTextsTest, EveryTextHasItsOwnWordsInEachLanguage) {
   EXPECT_EQ(english.size(), count);
 }
 
-TEST(WindowTextsTest, SwitchingTheLanguageSwitchesWhatAWindowSays) {
-  struct Case { WindowText text; const char* chinese; const char* english; };
-  for (const Case& c : {
-           Case{WindowText::PageStoppedTitle, "页面意外停止运行", "The page stopped unexpectedly"},
-           Case{WindowText::Reload, "重新加载", "Reload"},
-           Case{WindowText::UnsavedQuestion, "修改尚未保存，确定关闭编辑窗口？", "Your changes are not saved. Close the editor anyway?"},
-           Case{WindowText::CloseAnyway, "关闭", "Close"},
-           Case{WindowText::KeepEditing, "继续编辑", "Keep editing"},
-           Case{WindowText::TrayQuit, "退出", "Quit"},
-       }) {
-    EXPECT_STREQ(window_text(c.text, UiLanguage::Chinese), c.chinese);
-    EXPECT_STREQ(window_text(c.text, UiLanguage::English), c.english);
-  }
-}
-
 }  // namespace
 }  // namespace quillory

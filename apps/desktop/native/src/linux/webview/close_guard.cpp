@@ -36,9 +36,9 @@ void CloseGuard::ask(Then then) {
   then_ = then;
   const UiLanguage language = page_.current().language;
   question_ = show_program_dialog(window_, language,
-                                  DialogContent{GTK_MESSAGE_QUESTION, window_text(WindowText::UnsavedQuestion, language)},
+                                  DialogContent{GTK_MESSAGE_QUESTION, window_text(WindowText::CloseUnsavedQuestion, language)},
                                   {{WindowText::KeepEditing, GTK_RESPONSE_CANCEL},
-                                   {WindowText::CloseAnyway, GTK_RESPONSE_ACCEPT}},
+                                   {WindowText::CloseAndDiscard, GTK_RESPONSE_ACCEPT}},
                                   GTK_RESPONSE_CANCEL);
   g_signal_connect(question_, "response", G_CALLBACK(on_answer), this);
 }
@@ -64,7 +64,7 @@ void CloseGuard::hold_session_end(const PageState& state) {
   }
   if (!state.unsaved) return;
   session_hold_ = gtk_application_inhibit(app_, window_, GTK_APPLICATION_INHIBIT_LOGOUT,
-                                          window_text(WindowText::UnsavedQuestion, state.language));
+                                          window_text(WindowText::UnsavedSessionReason, state.language));
 }
 
 }  // namespace quillory

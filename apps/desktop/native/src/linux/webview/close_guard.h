@@ -2,9 +2,10 @@
 
 // The window's close, whichever way it comes (the window manager's close, the tray's "退出",
 // the session's end): with nothing unsaved in the page the program ends at once; while an
-// editor holds typed text the person is asked first, in the program's own dialog, and
-// "继续编辑" keeps the program and the text. The end of the session is held back, through the
-// session manager, for as long as there is unsaved text.
+// editor holds typed text the person is asked first, in the program's own dialog, whether to
+// close the program and lose the text; "继续编辑" keeps both. The end of the session is held
+// back, through the session manager, for as long as there is unsaved text, with a reason that
+// says so.
 
 #include <gtk/gtk.h>
 

@@ -7,6 +7,7 @@
 #include "linux/desktop/app_icon.h"
 #include "linux/desktop/app_identity.h"
 #include "linux/routes/download_folder.h"
+#include "linux/webview/file_choosers.h"
 #include "linux/webview/navigation_guard.h"
 #include "linux/routes/scheme_handler.h"
 #include "linux/webview/script_dialogs.h"
@@ -66,7 +67,8 @@ MainWindow create_main_window(GtkApplication* app, const MainWindowOptions& opti
   sandbox_web_processes(context);
   register_app_scheme(context, options.attachments);
   save_downloads_in_download_folder(context, options.download_saved);
-  if (options.automation) {
+  const bool driven = options.automation && !options.undriven;
+  if (driven) {
     webkit_web_context_set_automation_allowed(context, TRUE);
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), nullptr);
   }
@@ -81,11 +83,11 @@ MainWindow create_main_window(GtkApplication* app, const MainWindowOptions& opti
                                             "web-context", context,
                                             "settings", settings,
                                             "user-content-manager", content,
-                                            "is-controlled-by-automation", options.automation ? TRUE : FALSE,
+                                            "is-controlled-by-automation", driven ? TRUE : FALSE,
                                             nullptr));
   g_object_unref(settings);
   g_object_unref(context);  // the view holds it
-  if (options.automation) automation_view = view;
+  if (driven) automation_view = view;
   guard_navigation(view);
 
   GtkWidget* window = gtk_application_window_new(app);
@@ -101,7 +103,8 @@ MainWindow create_main_window(GtkApplication* app, const MainWindowOptions& opti
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), window);
   recover_from_web_process_ends(view, GTK_WINDOW(window), *options.page, options.web_process_restart_spacing);
-  show_script_dialogs_as_programs(view, GTK_WINDOW(window), *options.page, options.automation);
+  show_script_dialogs_as_programs(view, GTK_WINDOW(window), *options.page, driven);
+  choose_files_as_programs(view, GTK_WINDOW(window), *options.page);
 
   return MainWindow{GTK_WINDOW(window), view, content};
 }

@@ -22,6 +22,9 @@ struct MainWindowOptions {
   std::filesystem::path web_cache_folder;
   // Lets WebKitWebDriver drive this window (tests only).
   bool automation = false;
+  // Under automation, a view that no WebDriver can drive, so that WebKit hands its file
+  // choosers to the program as in a person's run; a test then drives it through the X server.
+  bool undriven = false;
   // Within this time after a reload by itself, an ended web process asks before reloading.
   std::chrono::seconds web_process_restart_spacing = WebProcessRestarts::kSpacing;
   // Reads archive files, and draws the pages of those that are PDFs, for the attachment route.

@@ -30,7 +30,7 @@ export {
 } from './api/workspaceApi';
 export { normalizeWorkspaceStatus, type WorkspaceStatus } from './api/workspaceStatus';
 export { joinWorkspacePath } from './api/joinWorkspacePath';
-export { defaultWorkspaceName, isDefaultWorkspaceName } from './api/defaultWorkspaceName';
+export { defaultWorkspaceName, isDefaultWorkspaceName, isTypedWorkspaceName } from './api/defaultWorkspaceName';
 export { describeError } from './api/describeError';
 export { isExistingWorkspaceFailure } from './api/stepFailures';
 export { reconnectWorkspace } from './api/reconnectWorkspace';

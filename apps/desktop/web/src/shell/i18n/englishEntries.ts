@@ -1128,4 +1128,6 @@ export const ownEnglishEntries: ReadonlyArray<readonly [string, string]> = [
   ["修改", "Update"],
   ["删除文件", "Delete file"],
   ["正文", "Text"],
+  ["选择文件", "Choose file"],
+  ["未选择文件", "No file chosen"],
 ];

@@ -81,8 +81,8 @@ describe('the texts of the window’s own dialogs and menu', () => {
   });
 
   it('are read from the native table', () => {
-    expect(rows.map((row) => row.name)).toContain('UnsavedQuestion');
-    expect(rows.length).toBeGreaterThanOrEqual(14);
+    expect(rows.map((row) => row.name)).toContain('CloseUnsavedQuestion');
+    expect(rows.length).toBeGreaterThanOrEqual(15);
   });
 
   it('say in English what the page’s table of native texts says', () => {
@@ -90,11 +90,14 @@ describe('the texts of the window’s own dialogs and menu', () => {
     for (const { chinese, english } of rows) expect(table.get(chinese), chinese).toBe(english);
   });
 
-  it('ask the window’s close question in the words of the page’s own question', async () => {
-    const question = rows.find((row) => row.name === 'UnsavedQuestion');
-    expect(question?.chinese).toBe(UNSAVED_CLOSE_QUESTION);
-    await i18next.changeLanguage('en');
-    expect(question?.english).toBe(translateText(UNSAVED_CLOSE_QUESTION));
+  it('ask at the window’s close what the answer does, not the editors’ question, and give the session’s end a statement', () => {
+    const text = (name: string): { chinese: string; english: string } | undefined => rows.find((row) => row.name === name);
+    // The window's close ends the program, where an editor's "取消" only closes the editor.
+    expect(text('CloseUnsavedQuestion')?.chinese).not.toBe(UNSAVED_CLOSE_QUESTION);
+    expect(text('CloseUnsavedQuestion')?.chinese).toContain('关闭羽笺');
+    expect(text('CloseUnsavedQuestion')?.english).toMatch(/Quillory.*\?$/);
+    expect(text('UnsavedSessionReason')?.chinese).toMatch(/。$/);
+    expect(text('UnsavedSessionReason')?.english).toMatch(/\.$/);
   });
 });
 

@@ -1,4 +1,5 @@
 import { create } from 'zustand';
+import { mayLeavePage } from './leavePage';
 import type { RouteKey } from './routeKeys';
 
 export type GraphDepth = 1 | 2;
@@ -19,7 +20,10 @@ export interface NavigationState {
   setSelectedPerson: (value: unknown) => void;
   setSelectedProfile: (value: unknown) => void;
   clearGraphFocus: () => void;
-  /** Shows the graph focused on a node and records it as a new history entry. */
+  /**
+   * Shows the graph focused on a node and records it as a new history entry; leaving a page
+   * whose form holds unsaved text asks first.
+   */
   navigateToGraphFocus: (nodeId: string, depth?: GraphDepth) => void;
   /**
    * Shows the graph focused on a node without touching the history; for following a location
@@ -32,7 +36,7 @@ export function graphFocusPath(nodeId: string, depth: GraphDepth): string {
   return `/graph?focus=${encodeURIComponent(nodeId)}&depth=${depth}`;
 }
 
-export const useNavigationStore = create<NavigationState>()((set) => ({
+export const useNavigationStore = create<NavigationState>()((set, get) => ({
   activeRoute: 'today',
   searchQuery: '',
   graphFocus: null,
@@ -44,6 +48,7 @@ export const useNavigationStore = create<NavigationState>()((set) => ({
   setSelectedProfile: (value) => set({ selectedProfile: value }),
   clearGraphFocus: () => set({ graphFocus: null }),
   navigateToGraphFocus: (nodeId, depth = 1) => {
+    if (!mayLeavePage(get().activeRoute, 'graph')) return;
     window.history.pushState(null, '', graphFocusPath(nodeId, depth));
     set({ activeRoute: 'graph', graphFocus: { nodeId, depth } });
   },

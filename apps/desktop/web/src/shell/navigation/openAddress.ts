@@ -1,3 +1,4 @@
+import { mayLeavePage } from './leavePage';
 import { useNavigationStore } from './navigationStore';
 import { routeFromLocation } from './routeKeys';
 
@@ -5,12 +6,15 @@ import { routeFromLocation } from './routeKeys';
  * Moves to a page address (path and query) as a new history entry, or in place of the current
  * one with `replace`. A page already open reads its address again, as on a move back or forward,
  * so that what the address asks for (a person's detail, a panel, a day) is shown there too.
+ * Leaving a page whose form holds unsaved text asks first; declined, nothing moves.
  */
 export function openAddress(address: string, { replace = false }: { replace?: boolean } = {}): void {
+  const path = address.split('?')[0] ?? address;
+  const route = routeFromLocation(path);
+  if (!mayLeavePage(useNavigationStore.getState().activeRoute, route)) return;
   if (replace) window.history.replaceState(window.history.state, '', address);
   else window.history.pushState(null, '', address);
-  const path = address.split('?')[0] ?? address;
-  useNavigationStore.getState().setActiveRoute(routeFromLocation(path));
+  useNavigationStore.getState().setActiveRoute(route);
   window.dispatchEvent(new PopStateEvent('popstate'));
 }
 

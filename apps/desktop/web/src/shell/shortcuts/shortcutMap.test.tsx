@@ -1,5 +1,6 @@
 import { render } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
+import { pushModal, removeModal } from '../ui/modalStack';
 import { buildShortcutMap, keyTextOf, type ShortcutHandlers } from './shortcutMap';
 import { useKeyboardShortcuts } from './useKeyboardShortcuts';
 
@@ -109,5 +110,27 @@ describe('shortcuts', () => {
     const { getByText } = render(<Listener map={buildShortcutMap(all)} />);
     press(getByText('button'), { key: 'n' });
     expect(all.onNewPerson).toHaveBeenCalledTimes(1);
+  });
+
+  it('while a dialog is open the single keys do nothing and keep their default; Ctrl+K and Escape still reach their handlers', () => {
+    const all = handlers();
+    render(<Listener map={buildShortcutMap(all)} />);
+    pushModal('quick-log');
+    try {
+      for (const key of ['n', 'i', 'r', '1', '2', '3', '4', '5']) {
+        expect(press(document.body, { key }).defaultPrevented, key).toBe(false);
+      }
+      for (const handler of [all.onNewPerson, all.onNewInteraction, all.onNewReminder, all.onNavigate]) {
+        expect(handler).not.toHaveBeenCalled();
+      }
+      press(document.body, { key: 'k', ctrlKey: true });
+      press(document.body, { key: 'Escape' });
+      expect(all.onSearch).toHaveBeenCalledTimes(1);
+      expect(all.onEscape).toHaveBeenCalledTimes(1);
+    } finally {
+      removeModal('quick-log');
+    }
+    press(document.body, { key: '5' });
+    expect(all.onNavigate).toHaveBeenCalledWith('profile');
   });
 });

@@ -38,6 +38,14 @@ const NUMBER_ROUTES: ReadonlyArray<readonly [string, RouteKey]> = [
   ['5', 'profile'],
 ];
 
+/**
+ * A shortcut of one key without Ctrl or Meta (a letter, a number): an open dialog or editor
+ * may take it for its own, so it acts only while none is open. Escape is the dialog's own.
+ */
+export function isSingleKey(keyText: string): boolean {
+  return !keyText.startsWith('mod+') && keyText !== 'escape';
+}
+
 /** Only the handlers given get keys. */
 export function buildShortcutMap(handlers: ShortcutHandlers): ShortcutMap {
   const map = new Map<string, ShortcutAction>();

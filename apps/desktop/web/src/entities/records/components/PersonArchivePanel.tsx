@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { FileText, Upload } from 'lucide-react';
+import { FileField } from '../../../shell/ui/FileField';
 import { FormMessage } from '../../../shell/ui/FormMessage';
 import { Modal } from '../../../shell/ui/Modal';
 import { ApplyReport } from './ApplyReport';
@@ -88,14 +89,7 @@ export function PersonArchivePanel({ personId, archives, onRefresh }: PersonArch
       />
 
       <ArchiveFormDialog {...draftFields} open={uploadOpen} title="上传资料" onClose={() => closeDialog(setUploadOpen)} onSave={() => void panel.saveUpload(() => setUploadOpen(false))}>
-        <input
-          ref={draft.fileInput}
-          type="file"
-          aria-label="档案文件"
-          accept={ARCHIVE_FILE_TYPES}
-          className="block w-full text-sm"
-          onChange={(event) => draft.setFile(event.target.files?.[0] ?? null)}
-        />
+        <FileField label="档案文件" accept={ARCHIVE_FILE_TYPES} file={draft.file} inputRef={draft.fileInput} onChange={draft.setFile} />
       </ArchiveFormDialog>
       <ArchiveFormDialog {...draftFields} open={textOpen} title="创建 Markdown 资料" onClose={() => closeDialog(setTextOpen)} onSave={() => void panel.saveText(() => setTextOpen(false))}>
         <textarea

@@ -9,3 +9,8 @@ export function defaultWorkspaceName(language: LanguageCode): string {
 export function isDefaultWorkspaceName(name: string): boolean {
   return name === defaultWorkspaceName('zh-CN') || name === defaultWorkspaceName('en');
 }
+
+/** Whether the person typed a name of their own, which a close would lose. */
+export function isTypedWorkspaceName(name: string): boolean {
+  return name.trim() !== '' && !isDefaultWorkspaceName(name);
+}

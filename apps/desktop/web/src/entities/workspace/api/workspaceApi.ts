@@ -10,6 +10,7 @@ import {
   type PendingOperationView,
   type WorkspacePreview,
 } from '../../../shell/bridge';
+import { translateText } from '../../../shell/i18n/language';
 import { normalizeWorkspaceStatus, type WorkspaceStatus } from './workspaceStatus';
 
 export async function getWorkspaceStatus(): Promise<WorkspaceStatus> {
@@ -53,11 +54,14 @@ export function getPendingOperations(): Promise<PendingOperationView[]> {
   return invokeCommand('get_pending_operations', {});
 }
 
-/** The chosen folder, or null when the user cancels. */
+/**
+ * The chosen folder, or null when the user cancels. The chooser is the program's own window,
+ * out of the page's translator's reach: its title is put in the page's language here.
+ */
 export async function pickFolder(title: string): Promise<string | null> {
   const bridge = desktopBridge();
   if (bridge === null) throw guardError(true);
-  const chosen = await bridge.pickFolder({ title });
+  const chosen = await bridge.pickFolder({ title: translateText(title) });
   return typeof chosen === 'string' && chosen !== '' ? chosen : null;
 }
 

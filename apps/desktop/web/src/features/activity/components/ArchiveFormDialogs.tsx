@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import { FileField } from '../../../shell/ui/FileField';
 import { FormDialog } from '../../../shell/ui/FormDialog';
 import { ARCHIVE_FILE_TYPES } from '../../../entities/records';
 import type { ArchiveForm } from '../hooks/useArchiveForm';
@@ -47,13 +48,7 @@ export function ArchiveUploadDialog(props: ArchiveFormDialogProps): JSX.Element 
   const { values, set } = props.form;
   return (
     <ArchiveDialogFrame {...props} title="上传档案" submitLabel="上传" maxWidthClassName="max-w-xl" titlePlaceholder="标题，可留空使用文件名">
-      <input
-        type="file"
-        aria-label="档案文件"
-        accept={ARCHIVE_FILE_TYPES}
-        className="block w-full text-sm"
-        onChange={(event) => set('file', event.target.files?.[0] ?? null)}
-      />
+      <FileField label="档案文件" accept={ARCHIVE_FILE_TYPES} file={values.file} onChange={(file) => set('file', file)} />
       <textarea className="app-input h-auto w-full py-2" rows={3} value={values.notes} placeholder="备注" onChange={(event) => set('notes', event.target.value)} />
     </ArchiveDialogFrame>
   );

@@ -91,7 +91,9 @@ describe('ArchivesPage', { timeout: 20_000 }, () => {
     installFakeBridge({ list_persons: { items: [], total: 0, limit: 200, offset: 0 }, list_archives: { items: [], total: 0, limit: 100, offset: 0 } });
     render(<ArchivesPage />);
     fireEvent.click(screen.getByText('上传档案'));
-    expect((await screen.findByLabelText('档案文件')).getAttribute('type')).toBe('file');
+    const field = await screen.findByRole('group', { name: '档案文件' });
+    expect(field.textContent).toBe('选择文件未选择文件');
+    expect((field.querySelector('input') as HTMLInputElement).hidden).toBe(true);
     fireEvent.click(await screen.findByText('上传'));
     expect((await screen.findAllByText('请选择人物和档案文件。')).length).toBeGreaterThan(0);
   });

@@ -3,6 +3,8 @@ import { type RelationshipTypeView, type OrganizationBrief, type OrganizationVie
 import { Plus } from 'lucide-react';
 import { TAG_CHIP_CLASS, tagChipStyle } from '../../../shell/ui/tagChip';
 import { FormMessage } from '../../../shell/ui/FormMessage';
+import { mayCloseEditor } from '../../../shell/forms/unsavedClose';
+import { useUnsavedEditor } from '../../../shell/forms/unsavedEditors';
 import { Modal } from '../../../shell/ui/Modal';
 import { RecordText } from '../../../shell/ui/RecordText';
 import { createOrganization, createTag } from '../api/referenceApi';
@@ -47,7 +49,13 @@ export function ManagementModal({
   // Whatever goes wrong here is shown here, where the person is looking.
   const [error, setError] = useState<string | null>(null);
   const onError = (message: string | null): void => setError(message);
+  // A name typed for a new organization, tag or relationship type is asked about before it
+  // goes, as in every other editor.
+  const [typeUnsaved, setTypeUnsaved] = useState(false);
+  const unsaved = panel === 'relationships' ? typeUnsaved : panel !== null && name !== '';
+  useUnsavedEditor(unsaved);
   const close = (): void => {
+    if (!mayCloseEditor(unsaved)) return;
     setDetail(null);
     setName('');
     setError(null);
@@ -159,7 +167,13 @@ export function ManagementModal({
         </div>
       )}
       {panel === 'relationships' && (
-        <RelationshipTypePanel types={relationshipTypes} saving={saving} onSavingChange={onSavingChange} onError={onError} />
+        <RelationshipTypePanel
+          types={relationshipTypes}
+          saving={saving}
+          onSavingChange={onSavingChange}
+          onError={onError}
+          onUnsavedChange={setTypeUnsaved}
+        />
       )}
     </Modal>
   );

@@ -1,4 +1,4 @@
-import { useMemo, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
 import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
 import { useEditSession } from '../../../shell/forms/useEditSession';
@@ -25,6 +25,8 @@ export interface RelationshipTypePanelProps {
   onReload?: () => void;
   /** The browser's question; replaced in tests. */
   confirm?: (question: string) => boolean;
+  /** Told whether the name field holds typed text that is not saved, after each change. */
+  onUnsavedChange?: (unsaved: boolean) => void;
 }
 
 const NEW_TYPE = { name: '' };
@@ -41,6 +43,7 @@ export function RelationshipTypePanel({
   onError,
   onReload,
   confirm = (question) => window.confirm(question),
+  onUnsavedChange,
 }: RelationshipTypePanelProps): JSX.Element {
   const [editingId, setEditingId] = useState<number | null>(null);
   const edited = types.find((type) => type.id === editingId);
@@ -49,6 +52,11 @@ export function RelationshipTypePanel({
   const source = useMemo(() => (editingId === null ? NEW_TYPE : { name: edited?.name ?? '' }), [editingId, edited?.name]);
   const session = useEditSession<{ name: string }>(source);
   const name = session.values?.name ?? '';
+  const unsaved = session.edited.length > 0;
+  useEffect(() => {
+    onUnsavedChange?.(unsaved);
+  }, [onUnsavedChange, unsaved]);
+  useEffect(() => () => onUnsavedChange?.(false), [onUnsavedChange]);
 
   const startEditing = (type: RelationshipTypeView | null): void => {
     session.settle(type === null ? NEW_TYPE : { name: type.name });

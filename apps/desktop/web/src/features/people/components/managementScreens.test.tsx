@@ -1,5 +1,6 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
+import { hasUnsavedEditor } from '../../../shell/forms/unsavedEditors';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import { renderWithQuery } from '../../../test/queryRender';
 import { ManagementModal } from './ManagementModal';
@@ -18,14 +19,14 @@ const TAG_PROFILE = {
 };
 const REFUSAL = { code: 'internal', message: '标签被占用。', retryable: false };
 
-function modal(panel: 'organizations' | 'tags' | 'relationships'): JSX.Element {
+function modal(panel: 'organizations' | 'tags' | 'relationships', onClose: () => void = () => undefined): JSX.Element {
   return (
     <ManagementModal
       panel={panel}
       organizations={[]}
       tags={[TAG]}
       relationshipTypes={[]}
-      onClose={() => undefined}
+      onClose={onClose}
       onOrganizationCreated={() => undefined}
       onTagCreated={() => undefined}
       saving={false}
@@ -58,6 +59,49 @@ describe('the management window', () => {
     fireEvent.change(within(dialog).getByPlaceholderText('新建组织'), { target: { value: '羽笺' } });
     fireEvent.click(within(dialog).getByText('创建组织'));
     expect(await within(dialog).findByText('写入失败。')).toBeTruthy();
+  });
+
+  it.each([
+    ['organizations', '新建组织'],
+    ['tags', '新建标签'],
+    ['relationships', '新建关系类型'],
+  ] as const)('with a typed %s name asks before Escape, the close button or the backdrop close it, and keeps the name when declined', async (panel, placeholder) => {
+    installFakeBridge({});
+    const onClose = vi.fn();
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(false);
+    try {
+      renderWithQuery(modal(panel, onClose));
+      const dialog = await screen.findByRole('dialog');
+      fireEvent.change(within(dialog).getByPlaceholderText(placeholder), { target: { value: '大学同学' } });
+      await waitFor(() => expect(hasUnsavedEditor()).toBe(true));
+      fireEvent.keyDown(document.body, { key: 'Escape' });
+      fireEvent.click(within(dialog).getByLabelText('关闭'));
+      fireEvent.click(within(dialog).getByLabelText('关闭背景'));
+      expect(confirm).toHaveBeenCalledTimes(3);
+      expect(confirm).toHaveBeenCalledWith('修改尚未保存，确定关闭编辑窗口？');
+      expect(onClose).not.toHaveBeenCalled();
+      expect((within(dialog).getByPlaceholderText(placeholder) as HTMLInputElement).value).toBe('大学同学');
+      confirm.mockReturnValue(true);
+      fireEvent.keyDown(document.body, { key: 'Escape' });
+      expect(onClose).toHaveBeenCalledTimes(1);
+    } finally {
+      confirm.mockRestore();
+    }
+  });
+
+  it('closes at once without a typed name', async () => {
+    installFakeBridge({});
+    const onClose = vi.fn();
+    const confirm = vi.spyOn(window, 'confirm');
+    try {
+      renderWithQuery(modal('tags', onClose));
+      await screen.findByRole('dialog');
+      fireEvent.keyDown(document.body, { key: 'Escape' });
+      expect(onClose).toHaveBeenCalledTimes(1);
+      expect(confirm).not.toHaveBeenCalled();
+    } finally {
+      confirm.mockRestore();
+    }
   });
 
   it('keeps "标签已删除。" on screen after the embedded tag panel closes', async () => {

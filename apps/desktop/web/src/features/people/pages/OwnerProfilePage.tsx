@@ -2,6 +2,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { Pencil, Save } from 'lucide-react';
 import { ChangedElsewhereNotice } from '../../../shell/forms/ChangedElsewhereNotice';
 import { NOTHING_TO_SAVE } from '../../../shell/forms/editedFields';
+import { useUnsavedPageForm } from '../../../shell/forms/unsavedEditors';
 import { useEditSession } from '../../../shell/forms/useEditSession';
 import { Toast } from '../../../shell/toast/Toast';
 import { useToast } from '../../../shell/toast/useToast';
@@ -30,6 +31,8 @@ export function OwnerProfilePage(): JSX.Element {
   const source = useMemo(() => (read.data === undefined ? undefined : ownerProfileToForm(read.data)), [read.data]);
   const session = useEditSession<OwnerProfileForm>(source);
   const form = session.values ?? OWNER_FORM_BEFORE_LOAD;
+  // Typed and not saved: the window's close, the tray's quit and a move to another page ask first.
+  useUnsavedPageForm(session.edited.length > 0);
   const [saving, setSaving] = useState(false);
   const [chooserOpen, setChooserOpen] = useState(false);
   const { toast, clearToast, showToast, showError } = useToast();

@@ -7,6 +7,7 @@ import { queuedWrite } from '../../../test/queuedWrite';
 import type { PendingOperationView } from '../../../shell/bridge';
 import { AppProviders } from '../../../app/AppProviders';
 import { createQueryClient } from '../../../app/queryClient';
+import { hasUnsavedEditor } from '../../../shell/forms/unsavedEditors';
 import { THEME_STORAGE_KEY } from '../../../shell/theme/theme';
 import { pageReload } from '../../../shell/ui/pageReload';
 import { normalizeWorkspaceStatus } from '../../../entities/workspace';
@@ -30,6 +31,14 @@ function renderSettings(onClose = vi.fn()): { onClose: ReturnType<typeof vi.fn>;
   );
   const { rerender } = render(view(true));
   return { onClose, rerender: (open) => rerender(view(open)) };
+}
+
+/** Settings' switch, in its create step: the step's dialog. */
+async function openCreateStep(): Promise<HTMLElement> {
+  await screen.findByText('已连接');
+  fireEvent.click(screen.getByText('切换仓库'));
+  fireEvent.click(await screen.findByText('选择名称与保存位置'));
+  return screen.findByRole('dialog', { name: '创建新仓库' });
 }
 
 const pending = (id: string): PendingOperationView =>
@@ -128,10 +137,7 @@ describe('SettingsDialog', () => {
     });
     vi.mocked(bridge.pickFolder).mockResolvedValue('C:\\Users\\me\\');
     renderSettings();
-    await screen.findByText('已连接');
-    fireEvent.click(screen.getByText('切换仓库'));
-    fireEvent.click(await screen.findByText('选择名称与保存位置'));
-    const dialog = await screen.findByRole('dialog', { name: '创建新仓库' });
+    const dialog = await openCreateStep();
     const create = within(dialog).getByText('创建并切换').closest('button') as HTMLButtonElement;
     const nameField = within(dialog).getByRole('textbox') as HTMLInputElement;
     expect(nameField.value).toBe('羽笺');
@@ -153,6 +159,33 @@ describe('SettingsDialog', () => {
       vi.advanceTimersByTime(900);
     });
     expect(reload).toHaveBeenCalledTimes(1);
+  });
+
+  it('in English titles both folder choosers in English', async () => {
+    const bridge = installFakeBridge({ get_workspace_status: AVAILABLE_STATUS, get_pending_operations: [] });
+    await i18next.changeLanguage('en');
+    try {
+      renderSettings();
+      const dialog = await openCreateStep();
+      fireEvent.click(within(dialog).getByText('选择一个文件夹（也可以是同步文件夹）'));
+      await waitFor(() => expect(vi.mocked(bridge.pickFolder)).toHaveBeenCalledWith({ title: 'Choose where to save the Quillory vault' }));
+      fireEvent.click(within(dialog).getByText('返回'));
+      fireEvent.click(await screen.findByText('选择羽笺文件夹'));
+      await waitFor(() => expect(vi.mocked(bridge.pickFolder)).toHaveBeenCalledWith({ title: 'Open an existing Quillory data vault' }));
+    } finally {
+      await i18next.changeLanguage('zh-CN');
+    }
+  });
+
+  it('counts a name typed into the create form as unsaved while the form shows it', async () => {
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS, get_pending_operations: [] });
+    renderSettings();
+    const dialog = await openCreateStep();
+    expect(hasUnsavedEditor()).toBe(false);
+    fireEvent.change(within(dialog).getByRole('textbox'), { target: { value: '家人' } });
+    await waitFor(() => expect(hasUnsavedEditor()).toBe(true));
+    fireEvent.click(within(dialog).getByText('返回'));
+    await waitFor(() => expect(hasUnsavedEditor()).toBe(false));
   });
 
   it('opens a previewed workspace and reloads 900 ms later', async () => {
@@ -291,10 +324,7 @@ describe('SettingsDialog', () => {
     });
     vi.mocked(bridge.pickFolder).mockResolvedValue('/home/u');
     renderSettings();
-    await screen.findByText('已连接');
-    fireEvent.click(screen.getByText('切换仓库'));
-    fireEvent.click(await screen.findByText('选择名称与保存位置'));
-    const dialog = await screen.findByRole('dialog', { name: '创建新仓库' });
+    const dialog = await openCreateStep();
     fireEvent.click(within(dialog).getByText('选择一个文件夹（也可以是同步文件夹）'));
     await within(dialog).findByText('/home/u');
     fireEvent.click(within(dialog).getByText('创建并切换'));

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useQuery } from '@tanstack/react-query';
 import type { WorkspacePreview } from '../../../shell/bridge';
+import { useUnsavedEditor } from '../../../shell/forms/unsavedEditors';
 import type { LanguageCode } from '../../../shell/i18n/language';
 import { PENDING_OPERATIONS_QUERY_KEY } from '../../../shell/navigation/queryKeys';
 import { RELOAD_AFTER_SWITCH_MS, pageReload } from '../../../shell/ui/pageReload';
@@ -11,6 +12,7 @@ import {
   getWorkspaceStatus,
   isDefaultWorkspaceName,
   isDesktopShell,
+  isTypedWorkspaceName,
   isExistingWorkspaceFailure,
   joinWorkspacePath,
   openWorkspace,
@@ -76,6 +78,9 @@ export function useSettingsWorkspace({ open, language, liveStatus = null }: Sett
   const [switchDialog, setSwitchDialog] = useState<SwitchDialog>('closed');
   const [newName, setNewName] = useState(() => defaultWorkspaceName(language));
   const [saveLocation, setSaveLocation] = useState<string | null>(null);
+  // The name stays while the dialogs close and open again; the window's close would lose a
+  // typed one, so it asks first while the create form shows it.
+  useUnsavedEditor(open && switchDialog === 'create' && isTypedWorkspaceName(newName));
 
   useEffect(() => {
     if (!open) return;

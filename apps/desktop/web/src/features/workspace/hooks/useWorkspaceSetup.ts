@@ -1,10 +1,12 @@
 import { useCallback, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { WorkspacePreview } from '../../../shell/bridge';
+import { useUnsavedEditor } from '../../../shell/forms/unsavedEditors';
 import { languageCodeOf, switchLanguage, type LanguageCode } from '../../../shell/i18n/language';
 import {
   defaultWorkspaceName,
   isDefaultWorkspaceName,
+  isTypedWorkspaceName,
   describeError,
   reconnectWorkspace,
   isExistingWorkspaceFailure,
@@ -39,6 +41,8 @@ export function useWorkspaceSetup(unavailablePath: string | null, onComplete: (s
   const [nextStep, setNextStep] = useState<NextStep>(null);
   const [reconnecting, setReconnecting] = useState(false);
   const trimmedName = name.trim();
+  // A name typed into the create step goes with the window: its close asks first.
+  useUnsavedEditor(mode === 'create' && isTypedWorkspaceName(name));
 
   const fail = (failure: unknown, next: NextStep): void => {
     setError(describeError(failure));

@@ -2,6 +2,7 @@ import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import i18next from 'i18next';
 import { act } from 'react';
 import { describe, expect, it, vi } from 'vitest';
+import { hasUnsavedEditor } from '../../../shell/forms/unsavedEditors';
 import { installFakeBridge } from '../../../test/fakeBridge';
 import { WorkspaceSetupScreen } from './WorkspaceSetupScreen';
 
@@ -103,6 +104,32 @@ describe('WorkspaceSetupScreen', () => {
     } finally {
       await i18next.changeLanguage('zh-CN');
     }
+  });
+
+  it('in English titles both folder choosers in English', async () => {
+    const bridge = installFakeBridge({});
+    await i18next.changeLanguage('en');
+    try {
+      renderSetup();
+      fireEvent.click(screen.getByText('Create new vault'));
+      fireEvent.click(screen.getByText('Choose a folder (a synced one works too)'));
+      await waitFor(() => expect(vi.mocked(bridge.pickFolder)).toHaveBeenCalledWith({ title: 'Choose where to save the Quillory vault' }));
+      fireEvent.click(screen.getByTitle('Back'));
+      fireEvent.click(screen.getByText('Open existing vault'));
+      await waitFor(() => expect(vi.mocked(bridge.pickFolder)).toHaveBeenCalledWith({ title: 'Choose an existing Quillory vault' }));
+    } finally {
+      await i18next.changeLanguage('zh-CN');
+    }
+  });
+
+  it('counts a typed name as unsaved while the create step shows it, and a default one not', async () => {
+    renderSetup();
+    fireEvent.click(screen.getByText('创建新仓库'));
+    expect(hasUnsavedEditor()).toBe(false);
+    fireEvent.change(nameField(), { target: { value: '家人' } });
+    await waitFor(() => expect(hasUnsavedEditor()).toBe(true));
+    fireEvent.click(screen.getByTitle('返回'));
+    await waitFor(() => expect(hasUnsavedEditor()).toBe(false));
   });
 
   it('offers to choose another folder after a failed create, and to open a folder that is already a workspace', async () => {
