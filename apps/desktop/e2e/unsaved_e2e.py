@@ -25,6 +25,7 @@ WORDS = {
         "keep": "继续编辑",
         "discard": "关闭并丢弃修改",
         "page_question": "修改尚未保存，确定关闭编辑窗口？",
+        "leave_question": "修改尚未保存。离开此页会丢失这些修改，确定离开吗？",
         "cancel": "取消",
         "ok": "确定",
     },
@@ -34,6 +35,7 @@ WORDS = {
         "keep": "Keep editing",
         "discard": "Close and discard changes",
         "page_question": "Your changes are not saved. Close the editor anyway?",
+        "leave_question": "Your changes are not saved. Leaving this page loses them. Leave anyway?",
         "cancel": "Cancel",
         "ok": "OK",
     },
@@ -109,18 +111,18 @@ def profile_checks(h, d, log, pid, language):
         stayed(h, language, f'"{words["keep"]}"', "/profile")
 
     h.driver.script(LATER_SIDEBAR)
-    question(h, d, log, language, "the sidebar's 今日 on the 我 page", words["page_question"],
+    question(h, d, log, language, "the sidebar's 今日 on the 我 page", words["leave_question"],
              [words["cancel"], words["ok"]], words["cancel"], f"profile-leave-question-{language}.png")
     stayed(h, language, f'"{words["cancel"]}" to the sidebar', "/profile")
 
     h.driver.script(LATER_KEY, "1")
-    question(h, d, log, language, "the number key 1 on the 我 page", words["page_question"],
+    question(h, d, log, language, "the number key 1 on the 我 page", words["leave_question"],
              [words["cancel"], words["ok"]], words["cancel"])
     stayed(h, language, f'"{words["cancel"]}" to the number key', "/profile")
 
     # Let go of it: "确定" takes the page away, and the text with it.
     h.driver.script(LATER_SIDEBAR)
-    question(h, d, log, language, "the sidebar, once more,", words["page_question"], [words["cancel"], words["ok"]],
+    question(h, d, log, language, "the sidebar, once more,", words["leave_question"], [words["cancel"], words["ok"]],
              words["ok"])
     h.check(f'[{language}] "{words["ok"]}" lets the sidebar take the page away',
             wait_for(h.driver, "return window.location.pathname === '/today';", DIALOG_SECONDS),

@@ -281,7 +281,7 @@ describe('in the main view', () => {
     fireEvent.change(city, { target: { value: '杭州' } });
     const confirm = vi.spyOn(window, 'confirm').mockReturnValue(false);
     leave();
-    expect(confirm).toHaveBeenCalledWith('修改尚未保存，确定关闭编辑窗口？');
+    expect(confirm).toHaveBeenCalledWith('修改尚未保存。离开此页会丢失这些修改，确定离开吗？');
     expect(window.location.pathname).toBe('/profile');
     expect((document.querySelector('[name="city"]') as HTMLInputElement).value).toBe('杭州');
     confirm.mockReturnValue(true);
