@@ -89,7 +89,8 @@ Result<std::string, ChildFailure> run_pdf_helper(const std::filesystem::path& he
                                                               sandbox.value().get(), std::move(stop));
   if (!drawn.ok() && drawn.error().kind == ChildFailure::Kind::Exited &&
       drawn.error().exit_status == kPdfHelperOutOfMemory) {
-    drawn.error() = {ChildFailure::Kind::OverLimit, "out of memory", 0};
+    ChildFailure& failure = drawn.error();
+    failure = {ChildFailure::Kind::OverLimit, "out of memory", 0, ChildFailure::Stop::Memory, failure.usage};
   }
   return drawn;
 }
