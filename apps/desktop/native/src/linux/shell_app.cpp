@@ -112,8 +112,8 @@ void answer_on_main_thread(const SharedDone<Answer>& done, std::optional<Answer>
 }
 
 constexpr std::string_view kPdfFailed = "PDF 页面绘制失败：";
-// One line per helper run that hit a limit: a page that hit it beside another helper is drawn
-// once more alone; one that hit it alone fails its document for the run.
+// One line per helper run that hit a limit: a page that sharing the machine may have stopped
+// is drawn once more; any other fails its document for the run.
 constexpr std::string_view kPdfOverLimit = "PDF 页面超出限制：";
 
 // While helpers run, the queue looks every so often for documents no one looks at any more
@@ -144,6 +144,8 @@ void draw_on_slot(Shell& shell, std::size_t slot, const PdfPageJob& job, std::st
           outcome.answer = std::move(drawn).value();
         } else if (drawn.error().kind != ChildFailure::Kind::Cancelled && !pdf_helper_without_sandbox(drawn.error())) {
           outcome.over_limit = drawn.error().over_limit();
+          outcome.stop = drawn.error().stop;
+          outcome.usage = drawn.error().usage;
           const std::string_view prefix = outcome.over_limit ? kPdfOverLimit : kPdfFailed;
           // A limit's line names the limits, so that what reads the log need not know them.
           const ChildLimits limits = pdf_helper_limits();
