@@ -46,6 +46,8 @@ struct ChildFailure {
     Exited,      // the program exited with a status other than 0
     OverLimit,   // out of time, killed by a signal, or more output than the cap
     Cancelled,   // stopped by the caller before it ended
+    Unusable,    // it ended well, but what it wrote is not what its caller asked for (the
+                 // caller's own check)
   };
   // What ended a run over a limit: one of the limits, or a signal none of them sends (a
   // crash). A caller may know more (a helper's own status for running out of memory).

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "linux/pdf/pdf_helper_answer.h"
 #include "linux/pdf/pdf_page_bounds.h"
 
 namespace quillory {
@@ -75,22 +77,32 @@ Result<std::unique_ptr<ChildSandbox>, std::string> prepare_pdf_helper_sandbox(co
   return ChildSandbox::prepare(helper, pdf_helper_reads());
 }
 
-Result<std::string, ChildFailure> run_pdf_helper(const std::filesystem::path& helper, std::string_view pdf,
-                                                 int page, int width, std::stop_token stop) {
+Result<std::string, ChildFailure> run_in_pdf_helper_sandbox(const std::filesystem::path& helper,
+                                                            const std::vector<std::string>& arguments,
+                                                            std::string_view input, std::stop_token stop) {
   Result<std::shared_ptr<const ChildSandbox>, std::string> sandbox = sandbox_for(helper);
   if (!sandbox.ok()) {
     return Result<std::string, ChildFailure>::failure(
         ChildFailure{ChildFailure::Kind::NotRun, std::move(sandbox).error(), 0});
   }
+  return run_bounded_child(helper, arguments, input, pdf_helper_limits(), sandbox.value().get(), std::move(stop));
+}
+
+Result<std::string, ChildFailure> run_pdf_helper(const std::filesystem::path& helper, std::string_view pdf,
+                                                 int page, int width, std::stop_token stop) {
   const std::vector<std::string> arguments =
       page == 0 ? std::vector<std::string>{"list"}
                 : std::vector<std::string>{"page", std::to_string(page), std::to_string(width)};
-  Result<std::string, ChildFailure> drawn = run_bounded_child(helper, arguments, pdf, pdf_helper_limits(),
-                                                              sandbox.value().get(), std::move(stop));
+  Result<std::string, ChildFailure> drawn = run_in_pdf_helper_sandbox(helper, arguments, pdf, std::move(stop));
   if (!drawn.ok() && drawn.error().kind == ChildFailure::Kind::Exited &&
       drawn.error().exit_status == kPdfHelperOutOfMemory) {
     ChildFailure& failure = drawn.error();
     failure = {ChildFailure::Kind::OverLimit, "out of memory", 0, ChildFailure::Stop::Memory, failure.usage};
+  }
+  if (!drawn.ok()) return drawn;
+  if (std::optional<std::string> fault = page == 0 ? page_list_fault(*drawn) : page_image_fault(*drawn, width)) {
+    return Result<std::string, ChildFailure>::failure(
+        ChildFailure{ChildFailure::Kind::Unusable, "answered " + std::move(*fault), 0});
   }
   return drawn;
 }
