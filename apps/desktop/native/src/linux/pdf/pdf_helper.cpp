@@ -1,5 +1,8 @@
 #include "linux/pdf/pdf_helper.h"
 
+#include <fcntl.h>
+#include <sys/prctl.h>
+
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -55,6 +58,49 @@ Result<std::shared_ptr<const ChildSandbox>, std::string> sandbox_for(const std::
 
 }  // namespace
 
+// Taken from what the helper calls (strace -f) listing and drawing plain, scripted and
+// font-laden PDFs, long real documents, broken files and pages that run out of memory,
+// without fontconfig's cache too, plus what the C library calls when it aborts. A page that
+// needs anything else fails, which the page shows as any failed page.
+const std::vector<AllowedCall>& pdf_helper_calls() {
+  using Argument = CallArgument;
+  static const std::vector<AllowedCall> allowed = {
+      // The loader and the C library starting up, its memory, and its end.
+      {"brk"}, {"mmap"}, {"munmap"}, {"mremap"}, {"mprotect"}, {"madvise"}, {"arch_prctl"},
+      {"set_tid_address"}, {"set_robust_list"}, {"rseq"}, {"getrandom"}, {"futex"},
+      {"restart_syscall"}, {"exit"}, {"exit_group"},
+      // Its own limits, read only.
+      {"prlimit64", {Argument::equals(0, 0), Argument::equals(2, 0)}},
+      // Reading its input (standard input), the libraries, fonts, poppler's data and
+      // fontconfig's files, all of which Landlock confines: opened for reading only.
+      {"openat", {Argument::has_none_of(2, O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)}},
+      {"read"}, {"pread64"}, {"readv"}, {"lseek"}, {"close"}, {"dup"}, {"getdents64"}, {"fadvise64"},
+      // Names and sizes, never contents (the older calls stand for the same question).
+      {"newfstatat"}, {"fstat"}, {"stat"}, {"lstat"}, {"statx"}, {"access"}, {"faccessat"},
+      {"faccessat2"}, {"readlink"}, {"readlinkat"}, {"statfs"}, {"fstatfs"},
+      // A descriptor's own flags; never its owner, its signal, a lease or a notice, which
+      // would send signals elsewhere.
+      {"fcntl", {Argument::equals(1, F_GETFD)}}, {"fcntl", {Argument::equals(1, F_SETFD)}},
+      {"fcntl", {Argument::equals(1, F_GETFL)}}, {"fcntl", {Argument::equals(1, F_DUPFD)}},
+      {"fcntl", {Argument::equals(1, F_DUPFD_CLOEXEC)}},
+      // Its answer on standard output, poppler's warnings on standard error.
+      {"write"}, {"writev"},
+      // Clocks, the machine's memory (the C library's sort sizes its buffer by it) and its ids.
+      {"clock_gettime"}, {"clock_getres"}, {"gettimeofday"}, {"time"}, {"sysinfo"}, {"getpid"},
+      {"gettid"}, {"getuid"}, {"geteuid"}, {"getgid"}, {"getegid"},
+      // Signals to itself alone (abort ends the process so), its handlers, mask and their stack.
+      {"rt_sigaction"}, {"rt_sigprocmask"}, {"rt_sigreturn"}, {"sigaltstack"},
+      {"kill", {Argument::own_process_id(0)}}, {"tkill", {Argument::own_process_id(0)}},
+      {"tgkill", {Argument::own_process_id(0), Argument::own_process_id(1)}},
+      {"rt_sigqueueinfo", {Argument::own_process_id(0)}},
+      {"rt_tgsigqueueinfo", {Argument::own_process_id(0), Argument::own_process_id(1)}},
+      // What it may ask about itself, read only: the sandbox's own tests read these.
+      {"getcwd"}, {"getpgid", {Argument::equals(0, 0)}}, {"capget"},
+      {"prctl", {Argument::equals(0, PR_GET_NO_NEW_PRIVS)}}, {"prctl", {Argument::equals(0, PR_GET_SECCOMP)}},
+  };
+  return allowed;
+}
+
 ChildLimits pdf_helper_limits() {
   using namespace std::chrono_literals;
   ChildLimits limits;
@@ -74,7 +120,7 @@ std::filesystem::path pdf_helper_beside(const std::filesystem::path& program) {
 }
 
 Result<std::unique_ptr<ChildSandbox>, std::string> prepare_pdf_helper_sandbox(const std::filesystem::path& helper) {
-  return ChildSandbox::prepare(helper, pdf_helper_reads());
+  return ChildSandbox::prepare(helper, pdf_helper_reads(), pdf_helper_calls());
 }
 
 Result<std::string, ChildFailure> run_in_pdf_helper_sandbox(const std::filesystem::path& helper,

@@ -26,7 +26,11 @@ ChildLimits pdf_helper_limits();
 // The helper beside the program file.
 std::filesystem::path pdf_helper_beside(const std::filesystem::path& program);
 
-// The helper's sandbox: it reads only the system folders poppler and fontconfig need.
+// Everything the helper may call: its sandbox refuses every other call.
+const std::vector<AllowedCall>& pdf_helper_calls();
+
+// The helper's sandbox: it reads only the system folders poppler and fontconfig need, and
+// makes only the calls above.
 Result<std::unique_ptr<ChildSandbox>, std::string> prepare_pdf_helper_sandbox(const std::filesystem::path& helper);
 
 // Page 0: the page list as JSON text; page n: that page as a PNG image `width` pixels wide.

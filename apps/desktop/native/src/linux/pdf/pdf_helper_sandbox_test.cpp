@@ -326,7 +326,7 @@ Result<std::string, ChildFailure> exec_after_the_output_closed(
 // An exec is refused as well once the program has closed its output, while its parent waits
 // for its end.
 TEST_F(ChildSandboxTest, RefusesAnExecAfterTheOutputClosed) {
-  const auto sandbox = ChildSandbox::prepare(kProbe, {temporary_});
+  const auto sandbox = ChildSandbox::prepare(kProbe, {temporary_}, pdf_helper_calls());
   ASSERT_TRUE(sandbox.ok()) << sandbox.error();
   const Result<std::string, ChildFailure> free_run = exec_after_the_output_closed(temporary_, unconfined);
   ASSERT_TRUE(free_run.ok()) << describe(free_run);
