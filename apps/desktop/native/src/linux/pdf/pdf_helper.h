@@ -33,15 +33,15 @@ const std::vector<AllowedCall>& pdf_helper_calls();
 // makes only the calls above.
 Result<std::unique_ptr<ChildSandbox>, std::string> prepare_pdf_helper_sandbox(const std::filesystem::path& helper);
 
+// Whether `failure` is a helper not started for want of a sandbox, which was said already.
+bool pdf_helper_without_sandbox(const ChildFailure& failure);
+
 // Page 0: the page list as JSON text; page n: that page as a PNG image `width` pixels wide.
 // A failure names why the helper gave nothing; one that ran out of memory is over a limit,
 // as one that ran out of time is; an answer that is no page list, or no image of the page
 // the helper could have drawn (pdf_helper_answer.h), is Unusable; "no sandbox: ..." (not
 // run) when it was not started because its sandbox cannot be set up (said once per run on
 // standard error). `stop` ends the helper early (see run_bounded_child).
-// Whether `failure` is a helper not started for want of a sandbox, which was said already.
-bool pdf_helper_without_sandbox(const ChildFailure& failure);
-
 Result<std::string, ChildFailure> run_pdf_helper(const std::filesystem::path& helper, std::string_view pdf,
                                                  int page, int width, std::stop_token stop = {});
 
