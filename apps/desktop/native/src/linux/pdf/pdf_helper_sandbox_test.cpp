@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -317,7 +318,13 @@ Result<std::string, ChildFailure> exec_after_the_output_closed(
   EXPECT_TRUE(output.starts_with("pipe:")) << output;
   EXPECT_TRUE(holds(output));
   EXPECT_EQ(::write(go.get(), "c", 1), 1);
-  while (!output.empty() && holds(output)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The run lets go of the read end once it has read the output's end, and at its own
+  // deadline whatever the child does: past twice that, it is stuck.
+  const auto deadline = std::chrono::steady_clock::now() + 2 * pdf_helper_limits().wall;
+  while (!output.empty() && holds(output) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(!output.empty() && holds(output)) << "the run still holds the output's read end";
   EXPECT_EQ(::write(go.get(), "e", 1), 1);
   runner.join();
   return std::move(*result);
