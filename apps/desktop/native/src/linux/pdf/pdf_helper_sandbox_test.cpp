@@ -388,12 +388,10 @@ TEST(PdfHelperAnswerCheckTest, ATakenOverHelpersAnswerOutsideThePageBoundsFailsT
     SCOPED_TRACE(c.name);
     const Result<std::string, ChildFailure> run = run_pdf_helper(kProbe, "write\n" + c.answer, c.page, c.page == 0 ? 0 : 800);
     if (c.passes) {
-      ASSERT_TRUE(run.ok()) << describe(run);
-      EXPECT_EQ(run.value(), c.answer);
+      EXPECT_TRUE(run.ok() && run.value() == c.answer) << describe(run);
     } else {
-      ASSERT_FALSE(run.ok()) << "the page answered: " << c.answer.size() << " bytes";
-      EXPECT_FALSE(run.error().over_limit()) << describe(run);
-      EXPECT_TRUE(run.error().what.starts_with("answered ")) << describe(run);
+      EXPECT_FALSE(run.ok()) << "passed on to the page: " << c.answer.size() << " bytes";
+      EXPECT_TRUE(!run.ok() && !run.error().over_limit() && run.error().what.starts_with("answered ")) << describe(run);
     }
   }
 }
