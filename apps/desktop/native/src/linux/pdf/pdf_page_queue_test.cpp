@@ -79,6 +79,16 @@ PdfPageDrawn over_alone() { return over(Stop::Cpu, 10'000ms, 10'000ms); }
 
 using Names = std::vector<std::string>;
 
+// Pages 1 and 2 of "h" drawn beside each other on one core for the wall clock's 15 s, page 3
+// waiting: page 1's run ends first, to be drawn again.
+void first_of_three_shared_a_core(Bench& b) {
+  b.submit("h", 1);
+  b.submit("h", 2);
+  b.submit("h", 3);
+  b.pass(15s);
+  b.finish(0, shared_a_core());
+}
+
 TEST(PdfPageQueueTest, RunsTwoAtOnceAndTheNewestFirst) {
   Bench b;
   for (int page = 1; page <= 5; ++page) b.submit("a", page);
@@ -232,11 +242,7 @@ TEST(PdfPageQueueTest, OnlyAPageThatSharingMayHaveStoppedIsTriedAgain) {
 // it waits only for its own document's pages, none of which starts beside it.
 TEST(PdfPageQueueTest, ASecondTryHoldsBackOnlyItsOwnDocument) {
   Bench b;
-  b.submit("h", 1);
-  b.submit("h", 2);
-  b.submit("h", 3);
-  b.pass(15s);
-  b.finish(0, shared_a_core());
+  first_of_three_shared_a_core(b);
   // Its document still draws page 2: the page waits, and so does page 3, behind it.
   EXPECT_EQ(b.started_names(), (Names{"h1", "h2"}));
   EXPECT_EQ(b.queue.running(), 1u);
@@ -305,11 +311,7 @@ TEST(PdfPageQueueTest, PagesThatSharedTheMachineAreDrawnAgainBeforeTheirDocument
 // document it is dropped like any job: it neither starts nor fails its document.
 TEST(PdfPageQueueTest, APageToDrawAgainIsDrawnWhileItsDocumentIsLookedAt) {
   Bench b;
-  b.submit("h", 1);
-  b.submit("h", 2);
-  b.submit("h", 3);
-  b.pass(15s);
-  b.finish(0, shared_a_core());
+  first_of_three_shared_a_core(b);
   b.gone["h1"] = true;  // scrolled on to page 3
   b.finish(1, "png2");
   EXPECT_EQ(b.started_names(), (Names{"h1", "h2", "h1"}));
