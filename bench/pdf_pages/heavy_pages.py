@@ -70,20 +70,19 @@ def calibrated(h, person, program, target, repeats, tag):
     """Drawings a page for a page that costs `target` seconds of CPU alone in the program now
     (this machine's speed drifts from one minute to the next), starting from `repeats`, and
     what such a page cost."""
-    cost = None
-    for attempt in range(4):
+    attempts = 4
+    for attempt in range(attempts):
         cost = page_cpu_in_program(h, person, program, repeats, f"{tag}-{attempt}")
-        if cost is not None and abs(cost / target - 1) <= 0.04:
-            break
+        if (cost is not None and abs(cost / target - 1) <= 0.04) or attempt == attempts - 1:
+            return repeats, cost
         repeats = max(1, round(repeats * (0.7 if cost is None else target / cost)))
-    return repeats, cost
 
 
-def pin_program(pid, cpu):
-    """Every thread of the program onto one core; what they start inherits it."""
+def pin_program(pid, cores):
+    """Every thread of the program onto `cores`; what they start inherits it."""
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
-            os.sched_setaffinity(int(task), {cpu})
+            os.sched_setaffinity(int(task), cores)
         except OSError:
             pass
 
@@ -128,7 +127,7 @@ def main():
         root = h.create_workspace("heavy pages")
         person = write_person(root, "Heavy Pages")
         program = h.program_pid()
-        pin_program(program, cpu)
+        pin_program(program, {cpu})
         print(f"the program and its helpers pinned to core {cpu}")
         h.start_page("zh-CN")
         go_to(h.driver, "/archives")

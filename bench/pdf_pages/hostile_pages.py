@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """What hostile PDF pages cost the program on one core: under Xvfb, through the end-to-end
-driver, the program (every thread, so every helper it starts) pinned to one core, two pages
-of a document asked for at once through the page's own route.
+driver, the program (every thread, so every helper it starts) pinned to one core (or the
+first `cores` of this script's), two pages of a document asked for at once through the page's
+own route.
 
-    hostile_pages.py --binary PATH [--rounds N] [--case waiting|bomb|plain|all]
+    hostile_pages.py --binary PATH [--rounds N] [--case waiting|bomb|plain|all] [--cores 1]
 
   waiting  a document whose pages only wait, without using the CPU: a stand-in helper
            (waiting_helper.c, compiled here) takes the helper's place beside a copy of the
@@ -69,7 +70,7 @@ def own(pdf, round_number):
     return pdf + f"% round {round_number}\n".encode()
 
 
-def started_program(h, name, core):
+def started_program(h, name, cores):
     if not h.wait_ready(120):
         raise RuntimeError("the page did not load")
     h.driver.s("POST", "/timeouts", {"script": 300_000})
@@ -78,7 +79,7 @@ def started_program(h, name, core):
         raise RuntimeError("no workspace")
     person = write_person(root, "Hostile Pages")
     program = h.program_pid()
-    pin_program(program, core)
+    pin_program(program, cores)
     return person
 
 
@@ -103,7 +104,7 @@ def summary(name, values, unit):
     sys.stdout.flush()
 
 
-def waiting_case(binary, rounds, core, out):
+def waiting_case(binary, rounds, cores, out):
     folder = tempfile.mkdtemp(prefix="quillory-waiting-")
     try:
         program = os.path.join(folder, os.path.basename(binary))
@@ -112,7 +113,7 @@ def waiting_case(binary, rounds, core, out):
                         os.path.join(HERE, "waiting_helper.c")], check=True)
         seconds = []
         with Harness(program, out, Run(), keep=False) as h:
-            person = started_program(h, "waiting pages", core)
+            person = started_program(h, "waiting pages", cores)
             for round_number in range(1, rounds + 1):
                 took, failed = failure_seconds(h, person, f"waiting-{round_number}.pdf",
                                                f"waiting {round_number}\n".encode())
@@ -124,10 +125,10 @@ def waiting_case(binary, rounds, core, out):
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def bomb_case(binary, rounds, core, out):
+def bomb_case(binary, rounds, cores, out):
     seconds = []
     with Harness(binary, out, Run(), keep=False) as h:
-        person = started_program(h, "bomb pages", core)
+        person = started_program(h, "bomb pages", cores)
         for round_number in range(1, rounds + 1):
             pdf = own(cpu_bomb(2), round_number)
             took, failed = failure_seconds(h, person, f"bomb-{round_number}.pdf", pdf)
@@ -138,10 +139,10 @@ def bomb_case(binary, rounds, core, out):
     summary("CPU bomb's failure", seconds, "s")
 
 
-def plain_case(binary, rounds, core, out):
+def plain_case(binary, rounds, cores, out):
     beside, alone = [], []
     with Harness(binary, out, Run(), keep=False) as h:
-        person = started_program(h, "plain beside a bomb", core)
+        person = started_program(h, "plain beside a bomb", cores)
         store_pdf(h, person, PLAIN, simple_document())
         h.start_page("zh-CN")
         go_to(h.driver, "/archives")
@@ -176,16 +177,17 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--case", choices=["waiting", "bomb", "plain", "all"], default="all")
+    parser.add_argument("--cores", type=int, default=1)
     parser.add_argument("--out", default="hostile-pages-shots")
     options = parser.parse_args()
     binary = os.path.abspath(options.binary)
-    core = sorted(os.sched_getaffinity(0))[0]
-    print(f"the program and its helpers pinned to core {core}")
+    cores = set(sorted(os.sched_getaffinity(0))[:options.cores])
+    print(f"the program and its helpers pinned to cores {sorted(cores)}")
     os.environ["LIBGL_ALWAYS_SOFTWARE"] = "1"
     cases = {"waiting": waiting_case, "bomb": bomb_case, "plain": plain_case}
     for name, case in cases.items():
         if options.case in (name, "all"):
-            case(binary, options.rounds, core, options.out)
+            case(binary, options.rounds, cores, options.out)
     return 0
 
 
