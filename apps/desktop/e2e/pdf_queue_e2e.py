@@ -1,7 +1,7 @@
 """PDF pages cannot be starved by one document: a 60-page PDF each of whose pages costs its
 helper far more than the CPU limit is opened and scrolled to its end; its pages fail while it
-is open (two pages run into the limit beside each other, one of them once more alone, and that
-one fails the document); it is closed, and a plain PDF opened next still shows its first page;
+is open (two pages run into the limit beside each other, one of them is drawn once more, and
+that try fails the document); it is closed, and a plain PDF opened next still shows its first page;
 the helpers spent no more than those runs' limits (read from the program's own lines) in all;
 and the same document's pages then answer "档案预览失败。" at once, with no helper started for
 them. Before that, a CPU-bomb PDF closed while its pages are drawn leaves no helper running
@@ -191,9 +191,9 @@ def run(h):
     at_end = h.driver.async_script(SCROLL_THROUGH, 11_000, timeout=60)
     h.check("the CPU-bomb PDF is scrolled to its end", at_end is True, repr(at_end))
     print(f"     scrolled through the CPU-bomb PDF in {time.time() - started:.1f} s")
-    # Its first two helpers run into their limits beside each other, one of them once more
-    # alone, which fails the document: the pages in view show the failure. The preview stays
-    # open till then (at most three limits of the wall clock, 45 s).
+    # Its first two helpers run into their limits beside each other, one of them once more,
+    # which fails the document: the pages in view show the failure. The preview stays open
+    # till then (at most three limits of the wall clock, 45 s).
     failed = wait_for(h.driver, "const s = (() => { PAGES })(); return s && s.states.includes('failed') ? s : null;"
                       .replace("PAGES", PAGES), 90)
     print(f"     the document failed {time.time() - started:.1f} s after the scroll began")
@@ -210,7 +210,7 @@ def run(h):
     no_helper = wait_no_helper(program, 60)
     lines = over_limit_lines(h, key)
     h.check("one to three runs of the CPU-bomb PDF's pages ran into the limit (one per helper slot and one "
-            "alone), each said once with the limits", no_helper and 1 <= len(lines) <= 3
+            "second try), each said once with the limits", no_helper and 1 <= len(lines) <= 3
             and all(LIMITS.search(line) for line in lines), repr(lines))
     cpu_after_bomb = reaped_cpu_seconds(program)
 

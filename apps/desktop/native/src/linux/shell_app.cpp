@@ -2,7 +2,6 @@
 
 #include <gtk/gtk.h>
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/sha256.h"
 #include "base/uuid.h"
 #include "features/archives/attachment_files.h"
 #include "linux/desktop/app_identity.h"
@@ -21,8 +19,7 @@
 #include "linux/threads/main_thread.h"
 #include "linux/webview/main_window.h"
 #include "linux/pdf/pdf_helper.h"
-#include "linux/pdf/pdf_page_queue.h"
-#include "linux/threads/serial_worker.h"
+#include "linux/pdf/pdf_page_service.h"
 #include "linux/bridge/shell_operations.h"
 #include "linux/webview/software_painting.h"
 #include "linux/setup_step.h"
@@ -69,16 +66,6 @@ std::unique_ptr<AppState> make_state(bool automation) {
   return std::make_unique<AppState>(Uuid::random_v4().to_string(), slowed);
 }
 
-// How many PDF helpers may run at once: pages in view come quickly while a slow document
-// draws, and no more than this many helpers' limits are ever spent at a time.
-constexpr std::size_t kPdfHelpers = 2;
-
-struct PdfDocument {
-  Uuid name;
-  std::shared_ptr<const std::string> bytes;
-  std::string key;  // the SHA-256 of the bytes: a failed document is known by its content
-};
-
 struct Shell {
   GtkApplication* app = nullptr;
   std::vector<std::string> arguments;
@@ -95,15 +82,7 @@ struct Shell {
   std::unique_ptr<CloseGuard> close_guard;
   AppFolders folders;
   MainWindow main;
-  // Which PDF page is drawn next; its helpers run on the workers below, one per slot, away
-  // from the commands' line. Touched on the window's thread only.
-  std::unique_ptr<PdfPageQueue> pdf_queue;
-  std::array<SerialWorker, kPdfHelpers> pdf_workers;
-  // The PDF whose pages were asked for last, read once for all of them: scrolling asks for
-  // page after page. Touched on the window's thread only; an attachment's name always names
-  // the same bytes.
-  PdfDocument pdf_document;
-  guint pdf_watch = 0;  // the timer of watch_pdf_helpers while it runs
+  std::unique_ptr<PdfPageService> pdf_pages;
 };
 
 // Hands an answer to a request of the attachment route back on the window's thread.
@@ -112,86 +91,6 @@ using SharedDone = std::shared_ptr<std::function<void(std::optional<Answer>)>>;
 template <typename Answer>
 void answer_on_main_thread(const SharedDone<Answer>& done, std::optional<Answer> answer) {
   post_to_main_thread([done, answer = std::move(answer)]() mutable { (*done)(std::move(answer)); });
-}
-
-constexpr std::string_view kPdfFailed = "PDF 页面绘制失败：";
-// One line per helper run that hit a limit: a page that hit it beside another helper is drawn
-// once more alone; one that hit it alone fails its document for the run.
-constexpr std::string_view kPdfOverLimit = "PDF 页面超出限制：";
-
-// While helpers run, the queue looks every so often for documents no one looks at any more
-// (the preview closed, another document opened) and stops their helpers, so that what the
-// person opens next does not wait for them: a stop ends a helper at once, so one is gone
-// within this and a little more after its last asker.
-constexpr guint kPdfWatchMs = 25;
-
-gboolean watch_pdf_helpers(gpointer data) {
-  Shell& shell = *static_cast<Shell*>(data);
-  shell.pdf_queue->stop_unwanted();
-  if (shell.pdf_queue->running() > 0) return G_SOURCE_CONTINUE;
-  shell.pdf_watch = 0;
-  return G_SOURCE_REMOVE;
-}
-
-// Runs one helper on the slot's worker; the end goes back to the queue on the window's thread.
-void draw_on_slot(Shell& shell, std::size_t slot, const PdfPageJob& job, std::stop_token stop,
-                  PdfPageQueue::Finish finish) {
-  if (shell.pdf_watch == 0) shell.pdf_watch = g_timeout_add(kPdfWatchMs, watch_pdf_helpers, &shell);
-  auto shared_finish = std::make_shared<PdfPageQueue::Finish>(std::move(finish));
-  const std::filesystem::path helper = pdf_helper_beside(shell.executable);
-  const bool queued = shell.pdf_workers[slot].post(
-      [helper, bytes = job.bytes, key = job.document, page = job.page, width = job.width, stop, shared_finish] {
-        Result<std::string, ChildFailure> drawn = run_pdf_helper(helper, *bytes, page, width, stop);
-        PdfPageDrawn outcome;
-        if (drawn.ok()) {
-          outcome.answer = std::move(drawn).value();
-        } else if (drawn.error().kind != ChildFailure::Kind::Cancelled && !pdf_helper_without_sandbox(drawn.error())) {
-          outcome.over_limit = drawn.error().over_limit();
-          const std::string_view prefix = outcome.over_limit ? kPdfOverLimit : kPdfFailed;
-          // A limit's line names the limits, so that what reads the log need not know them.
-          const ChildLimits limits = pdf_helper_limits();
-          const std::string named = outcome.over_limit ? " (limits: " + std::to_string(limits.cpu.count()) +
-                                                             " s of CPU, " + std::to_string(limits.wall.count() / 1000) +
-                                                             " s in all)"
-                                                       : "";
-          std::fprintf(stderr, "%.*s%s %d: %s%s\n", static_cast<int>(prefix.size()), prefix.data(), key.c_str(), page,
-                       drawn.error().what.c_str(), named.c_str());
-        }
-        post_to_main_thread([shared_finish, outcome = std::move(outcome)]() mutable { (*shared_finish)(std::move(outcome)); });
-      });
-  if (!queued) post_to_main_thread([shared_finish] { (*shared_finish)(PdfPageDrawn{}); });
-}
-
-void queue_pdf(Shell& shell, const PdfPagesRequest& request, const PdfDocument& document, PdfPagesAsker asker) {
-  shell.pdf_queue->submit(PdfPageJob{document.key, document.bytes, request.page, request.width,
-                                     std::move(asker.wanted), std::move(asker.done)});
-}
-
-// On the window's thread. The page list is read in line with the commands, so against the
-// workspace they see (a preview opened right after an upload finds the file, one after a
-// delete does not); the pages then take the bytes it read, and wait for no command.
-void draw_pdf(Shell& shell, const PdfPagesRequest& request, PdfPagesAsker asker) {
-  if (request.page != 0 && shell.pdf_document.bytes != nullptr && shell.pdf_document.name == request.name) {
-    return queue_pdf(shell, request, shell.pdf_document, std::move(asker));
-  }
-  auto shared_asker = std::make_shared<PdfPagesAsker>(std::move(asker));
-  const bool queued = shell.runner->run_in_line([&shell, request, shared_asker] {
-    Result<AttachmentFile> file = read_attachment(*shell.state, request.name);
-    std::optional<PdfDocument> read;
-    if (file.ok()) {
-      auto bytes = std::make_shared<const std::string>(std::move(file->bytes));
-      read = PdfDocument{request.name, bytes, sha256_hex(*bytes)};
-    }
-    post_to_main_thread([&shell, request, shared_asker, read = std::move(read)] {
-      if (!read) {
-        if (shared_asker->wanted()) shared_asker->done(std::nullopt);
-        return;
-      }
-      shell.pdf_document = *read;
-      queue_pdf(shell, request, *read, std::move(*shared_asker));
-    });
-  });
-  if (!queued && shared_asker->wanted()) shared_asker->done(std::nullopt);
 }
 
 void fail_startup(Shell& shell, const std::string& error) {
@@ -241,12 +140,9 @@ void on_activate(GtkApplication* app, gpointer data) {
     });
     if (!queued) (*shared_done)(std::nullopt);
   };
-  shell.pdf_queue = std::make_unique<PdfPageQueue>(
-      kPdfHelpers, [&shell](std::size_t slot, const PdfPageJob& job, std::stop_token stop, PdfPageQueue::Finish finish) {
-        draw_on_slot(shell, slot, job, std::move(stop), std::move(finish));
-      });
+  shell.pdf_pages = std::make_unique<PdfPageService>(pdf_helper_beside(shell.executable), *shell.runner, *shell.state);
   window_options.attachments.pdf_pages = [&shell](const PdfPagesRequest& request, PdfPagesAsker asker) {
-    draw_pdf(shell, request, std::move(asker));
+    shell.pdf_pages->ask(request.name, request.page, request.width, std::move(asker.wanted), std::move(asker.done));
   };
   // The page says where a file it offered was saved, so the person can find it.
   window_options.download_saved = [&shell](const std::string& path) {

@@ -31,11 +31,17 @@ using Clock = std::chrono::steady_clock;
 using Failure = Result<std::string, ChildFailure>;
 
 ChildFailure not_run(std::string what) { return {ChildFailure::Kind::NotRun, std::move(what)}; }
-ChildFailure over_limit(std::string what) { return {ChildFailure::Kind::OverLimit, std::move(what)}; }
+ChildFailure over_limit(std::string what, ChildFailure::Stop stop) {
+  return {ChildFailure::Kind::OverLimit, std::move(what), 0, stop};
+}
 ChildFailure cancelled() { return {ChildFailure::Kind::Cancelled, "cancelled"}; }
 
 // How often a child whose output is closed is looked in on until it ends.
 constexpr int kEndCheckMs = 2;
+
+// How far the CPU time a child is charged may fall short of what its CPU limit counted: the
+// kernel checks the limit in whole ticks, and the charged time is rounded here.
+constexpr std::chrono::milliseconds kCpuRounding{50};
 
 // The input in an in-memory file, read from its start, sealed so no one writes it again.
 Result<FileDescriptor, std::string> input_file(std::string_view input) {
@@ -124,12 +130,25 @@ std::optional<std::string> start_failure(int start_error) {
   return "could not start it: " + os_error_text(said.substr(0, split), error);
 }
 
+// Reaps the child: its status, and the CPU time it used (its own: a child it left is killed
+// with the group, unreaped by it).
+int reap(pid_t pid, std::chrono::milliseconds& cpu) {
+  int status = 0;
+  rusage used{};
+  while (::wait4(pid, &status, 0, &used) < 0 && errno == EINTR) {
+  }
+  const auto milliseconds = [](const timeval& time) {
+    return std::chrono::milliseconds(static_cast<long long>(time.tv_sec) * 1000 + time.tv_usec / 1000);
+  };
+  cpu = milliseconds(used.ru_utime) + milliseconds(used.ru_stime);
+  return status;
+}
+
 // The child and whatever it left in its group (the child itself too, should it have left it).
-void kill_and_reap(pid_t pid) {
+void kill_and_reap(pid_t pid, std::chrono::milliseconds& cpu) {
   ::kill(-pid, SIGKILL);
   ::kill(pid, SIGKILL);
-  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-  }
+  reap(pid, cpu);
 }
 
 int milliseconds_left(Clock::time_point deadline) {
@@ -158,7 +177,7 @@ class RunWatch {
     for (;;) {
       if (stop_.stop_requested()) return cancelled();
       const int left = milliseconds_left(deadline_);
-      if (left == 0) return over_limit("timed out");
+      if (left == 0) return over_limit("timed out", ChildFailure::Stop::WallClock);
       const int timeout = most_ms >= 0 ? std::min(left, most_ms) : left;
       // poll passes over a negative descriptor.
       pollfd watched[3] = {{fd, POLLIN, 0}, {gate_ != nullptr ? gate_->fd() : -1, POLLIN, 0}, {woken_.get(), POLLIN, 0}};
@@ -234,7 +253,8 @@ Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path&
   FileDescriptor gate_channel(channel_fds[0]);
   FileDescriptor gate_channel_for_child(channel_fds[1]);
 
-  const Clock::time_point deadline = Clock::now() + limits.wall;
+  const Clock::time_point started = Clock::now();
+  const Clock::time_point deadline = started + limits.wall;
   const pid_t pid = ::fork();
   if (pid < 0) return not_run(os_error_text("fork", errno));
   if (pid == 0) {
@@ -247,10 +267,16 @@ Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path&
   null.reset();
   gate_channel_for_child.reset();
   start_error_for_child.reset();
+  ChildUsage usage;
+  const auto ended = [&usage, started] {
+    usage.wall = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+  };
   // A child that failed before its program started says so, whatever else the run saw.
-  const auto end_run = [pid, &start_error](ChildFailure failure) {
-    kill_and_reap(pid);
+  const auto end_run = [pid, &start_error, &usage, &ended](ChildFailure failure) {
+    ended();
+    kill_and_reap(pid, usage.cpu);
     if (std::optional<std::string> why = start_failure(start_error.get())) failure = not_run(std::move(*why));
+    failure.usage = usage;
     return Failure::failure(std::move(failure));
   };
 
@@ -285,7 +311,7 @@ Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path&
       break;
     }
     if (output.size() + static_cast<size_t>(n) > limits.max_output_bytes) {
-      return end_run(over_limit("output over the cap"));
+      return end_run(over_limit("output over the cap", ChildFailure::Stop::Output));
     }
     output.append(buffer, static_cast<size_t>(n));
   }
@@ -302,16 +328,26 @@ Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path&
       return end_run(std::move(waited).error());
     }
   }
-  int status = 0;
+  ended();
   ::kill(-pid, SIGKILL);
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  const int status = reap(pid, usage.cpu);
+  const auto failed = [&usage](ChildFailure failure) {
+    failure.usage = usage;
+    return Failure::failure(std::move(failure));
+  };
+  if (std::optional<std::string> why = start_failure(start_error.get())) return failed(not_run(std::move(*why)));
+  if (WIFSIGNALED(status)) {
+    const int signal = WTERMSIG(status);
+    // The soft CPU limit's signal, or the kill past the hard one (a child may ignore the
+    // first), once it has used its CPU time: one that sent itself either crashed.
+    const bool cpu_limit = (signal == SIGXCPU || signal == SIGKILL) && usage.cpu + kCpuRounding >= limits.cpu;
+    return failed(over_limit("killed by signal " + std::to_string(signal),
+                             cpu_limit ? ChildFailure::Stop::Cpu : ChildFailure::Stop::Crash));
   }
-  if (std::optional<std::string> why = start_failure(start_error.get())) return not_run(std::move(*why));
-  if (WIFSIGNALED(status)) return over_limit("killed by signal " + std::to_string(WTERMSIG(status)));
-  if (!WIFEXITED(status)) return not_run("ended abnormally");
+  if (!WIFEXITED(status)) return failed(not_run("ended abnormally"));
   if (WEXITSTATUS(status) != 0) {
-    return Failure::failure({ChildFailure::Kind::Exited, "exit status " + std::to_string(WEXITSTATUS(status)),
-                             WEXITSTATUS(status)});
+    return failed({ChildFailure::Kind::Exited, "exit status " + std::to_string(WEXITSTATUS(status)),
+                   WEXITSTATUS(status)});
   }
   return output;
 }

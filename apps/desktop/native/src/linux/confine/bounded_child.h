@@ -29,6 +29,13 @@ struct ChildLimits {
 
 class ChildSandbox;
 
+// What a started child cost: its own CPU time (user and system) and the run's time on the
+// wall clock, from its start to its end.
+struct ChildUsage {
+  std::chrono::milliseconds cpu{0};
+  std::chrono::milliseconds wall{0};
+};
+
 // Why a child gave nothing. A child that ran into one of its limits (or was killed by a
 // signal, as the CPU limit and a crash end it) is told apart from one that gave up of its
 // own accord: the input that made it do so will most likely do so again.
@@ -39,10 +46,24 @@ struct ChildFailure {
     Exited,      // the program exited with a status other than 0
     OverLimit,   // out of time, killed by a signal, or more output than the cap
     Cancelled,   // stopped by the caller before it ended
+    Unusable,    // it ended well, but what it wrote is not what its caller asked for (the
+                 // caller's own check)
+  };
+  // What ended a run over a limit: one of the limits, or a signal none of them sends (a
+  // crash). A caller may know more (a helper's own status for running out of memory).
+  enum class Stop {
+    None,       // not over a limit
+    WallClock,  // out of time on the wall clock
+    Cpu,        // the kernel's CPU limit (its soft limit's signal, or the hard limit's kill)
+    Memory,     // out of memory, as the caller tells from the program's own status
+    Output,     // more output than the cap
+    Crash,      // killed by another signal
   };
   Kind kind = Kind::NotRun;
   std::string what;  // "timed out", "killed by signal 24", "exit status 1", …
   int exit_status = 0;  // Exited only
+  Stop stop = Stop::None;
+  ChildUsage usage{};  // zero for a child that was never started
   bool over_limit() const { return kind == Kind::OverLimit; }
 };
 
@@ -55,8 +76,8 @@ struct ChildFailure {
 // child that hands over none by the deadline fails the run before the program starts.
 // Answers what it wrote to standard output when it exits with status 0; otherwise a failure
 // naming why (it could not start, ran out of time, was killed by a signal, exited with
-// another status, or wrote more than the cap). A stop requested through `stop` kills the
-// child at once (Cancelled).
+// another status, or wrote more than the cap), which limit ended it, and what the child
+// cost until then. A stop requested through `stop` kills the child at once (Cancelled).
 Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path& program,
                                                    const std::vector<std::string>& arguments,
                                                    std::string_view input, const ChildLimits& limits,

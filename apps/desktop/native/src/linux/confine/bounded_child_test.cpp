@@ -45,9 +45,13 @@ TEST(BoundedChildTest, EndsAChildThatRunsTooLongOnTheWallClock) {
   limits.wall = 300ms;
   const auto started = std::chrono::steady_clock::now();
   auto slept = shell("exec sleep 120", "", limits);
-  EXPECT_FALSE(slept.ok());
+  ASSERT_FALSE(slept.ok());
   EXPECT_EQ(slept.error().what, "timed out");
   EXPECT_TRUE(slept.error().over_limit());
+  EXPECT_EQ(slept.error().stop, ChildFailure::Stop::WallClock);
+  // It waited: the run took its whole time, and the child hardly any CPU.
+  EXPECT_GE(slept.error().usage.wall, limits.wall);
+  EXPECT_LT(slept.error().usage.cpu, slept.error().usage.wall);
   // Ended by the limit, not by the child's own end: long before that, however busy the
   // machine.
   EXPECT_LT(std::chrono::steady_clock::now() - started, 60s);
@@ -61,6 +65,9 @@ TEST(BoundedChildTest, EndsAChildThatSpinsOnTheCpuLimit) {
   ASSERT_FALSE(spun.ok());
   EXPECT_TRUE(spun.error().what.starts_with("killed by signal")) << spun.error().what;
   EXPECT_TRUE(spun.error().over_limit());
+  EXPECT_EQ(spun.error().stop, ChildFailure::Stop::Cpu);
+  // Charged the CPU time its limit counted (within the accounting's rounding).
+  EXPECT_GE(spun.error().usage.cpu, 900ms);
 }
 
 TEST(BoundedChildTest, AStopEndsTheChildAtOnce) {
@@ -88,29 +95,36 @@ TEST(BoundedChildTest, StopsReadingAtTheOutputCap) {
   ASSERT_FALSE(endless.ok());
   EXPECT_EQ(endless.error().what, "output over the cap");
   EXPECT_TRUE(endless.error().over_limit());
+  EXPECT_EQ(endless.error().stop, ChildFailure::Stop::Output);
   limits.max_output_bytes = 6;
   EXPECT_TRUE(shell("printf 123456", "", limits).ok());
 }
 
 // A crash ends the child as its limits do (by a signal), and counts with them; a child that
-// gives up of its own accord is an ordinary failure.
+// gives up of its own accord is an ordinary failure. The CPU limit's own signals, sent by a
+// child that has not used its CPU time, are a crash.
 TEST(BoundedChildTest, ACrashOrAFailureIsAFailure) {
   using Kind = ChildFailure::Kind;
+  using Stop = ChildFailure::Stop;
   struct Case {
     std::string script;
     std::string error;
     Kind kind;
+    Stop stop;
   };
-  for (const Case& c : {Case{"exit 3", "exit status 3", Kind::Exited},
-                        Case{"kill -SEGV $$", "killed by signal 11", Kind::OverLimit},
-                        Case{"kill -XCPU $$", "killed by signal 24", Kind::OverLimit},
-                        Case{"echo partial; exit 1", "exit status 1", Kind::Exited},
+  for (const Case& c : {Case{"exit 3", "exit status 3", Kind::Exited, Stop::None},
+                        Case{"kill -SEGV $$", "killed by signal 11", Kind::OverLimit, Stop::Crash},
+                        Case{"kill -ABRT $$", "killed by signal 6", Kind::OverLimit, Stop::Crash},
+                        Case{"kill -XCPU $$", "killed by signal 24", Kind::OverLimit, Stop::Crash},
+                        Case{"kill -KILL $$", "killed by signal 9", Kind::OverLimit, Stop::Crash},
+                        Case{"echo partial; exit 1", "exit status 1", Kind::Exited, Stop::None},
                         // The program's own status, though the one a failed start had.
-                        Case{"exit 127", "exit status 127", Kind::Exited}}) {
+                        Case{"exit 127", "exit status 127", Kind::Exited, Stop::None}}) {
     auto result = shell(c.script, "", {});
     ASSERT_FALSE(result.ok()) << c.script;
     EXPECT_EQ(result.error().what, c.error) << c.script;
     EXPECT_EQ(result.error().kind, c.kind) << c.script;
+    EXPECT_EQ(result.error().stop, c.stop) << c.script;
   }
   // A program that could not be started is told apart, with why.
   auto missing = run_bounded_child("/nonexistent/helper", {}, "", {});

@@ -116,59 +116,6 @@ constexpr std::uint32_t kStandIns[] = {kOwnProcessId, kGateChannel};
 scmp_arg_cmp is(unsigned argument, std::uint64_t datum) { return {argument, SCMP_CMP_EQ, datum, 0}; }
 scmp_arg_cmp none_of(unsigned argument, std::uint64_t mask) { return {argument, SCMP_CMP_MASKED_EQ, mask, 0}; }
 
-// A call the helper may make, when every comparison holds. A call may have several rows:
-// any one of them lets it through.
-struct Allowed {
-  const char* name;
-  std::vector<scmp_arg_cmp> when = {};
-};
-
-// Everything the helper may call; every other call fails with EPERM, also one this build's
-// libseccomp has no name for, so a newer kernel opens nothing. Taken from what the helper
-// calls (strace -f) listing and drawing plain, scripted and font-laden PDFs, long real
-// documents, broken files and pages that run out of memory, without fontconfig's cache too,
-// plus what the C library calls when it aborts. A page that needs anything else fails,
-// which the page shows as any failed page.
-const std::vector<Allowed>& allow_list() {
-  static const std::vector<Allowed> allowed = {
-      // The child's last steps before its exec: the gate's listener handed over on its own
-      // channel (the helper has no socket), and the exec itself, stopped at the gate.
-      {"sendmsg", {is(0, kGateChannel)}},
-      // The loader and the C library starting up, its memory, and its end.
-      {"brk"}, {"mmap"}, {"munmap"}, {"mremap"}, {"mprotect"}, {"madvise"}, {"arch_prctl"},
-      {"set_tid_address"}, {"set_robust_list"}, {"rseq"}, {"getrandom"}, {"futex"},
-      {"restart_syscall"}, {"exit"}, {"exit_group"},
-      // Its own limits, read only.
-      {"prlimit64", {is(0, 0), is(2, 0)}},
-      // Reading its input (standard input), the libraries, fonts, poppler's data and
-      // fontconfig's files, all of which Landlock confines: opened for reading only.
-      {"openat", {none_of(2, O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)}},
-      {"read"}, {"pread64"}, {"readv"}, {"lseek"}, {"close"}, {"dup"}, {"getdents64"}, {"fadvise64"},
-      // Names and sizes, never contents (the older calls stand for the same question).
-      {"newfstatat"}, {"fstat"}, {"stat"}, {"lstat"}, {"statx"}, {"access"}, {"faccessat"},
-      {"faccessat2"}, {"readlink"}, {"readlinkat"}, {"statfs"}, {"fstatfs"},
-      // A descriptor's own flags; never its owner, its signal, a lease or a notice, which
-      // would send signals elsewhere.
-      {"fcntl", {is(1, F_GETFD)}}, {"fcntl", {is(1, F_SETFD)}}, {"fcntl", {is(1, F_GETFL)}},
-      {"fcntl", {is(1, F_DUPFD)}}, {"fcntl", {is(1, F_DUPFD_CLOEXEC)}},
-      // Its answer on standard output, poppler's warnings on standard error.
-      {"write"}, {"writev"},
-      // Clocks, the machine's memory (the C library's sort sizes its buffer by it) and its ids.
-      {"clock_gettime"}, {"clock_getres"}, {"gettimeofday"}, {"time"}, {"sysinfo"}, {"getpid"},
-      {"gettid"}, {"getuid"}, {"geteuid"}, {"getgid"}, {"getegid"},
-      // Signals to itself alone (abort ends the process so), its handlers, mask and their stack.
-      {"rt_sigaction"}, {"rt_sigprocmask"}, {"rt_sigreturn"}, {"sigaltstack"},
-      {"kill", {is(0, kOwnProcessId)}}, {"tkill", {is(0, kOwnProcessId)}},
-      {"tgkill", {is(0, kOwnProcessId), is(1, kOwnProcessId)}},
-      {"rt_sigqueueinfo", {is(0, kOwnProcessId)}},
-      {"rt_tgsigqueueinfo", {is(0, kOwnProcessId), is(1, kOwnProcessId)}},
-      // What it may ask about itself, read only: the sandbox's own tests read these.
-      {"getcwd"}, {"getpgid", {is(0, 0)}}, {"capget"},
-      {"prctl", {is(0, PR_GET_NO_NEW_PRIVS)}}, {"prctl", {is(0, PR_GET_SECCOMP)}},
-  };
-  return allowed;
-}
-
 class FilterBuilder {
  public:
   FilterBuilder() : context_(seccomp_init(SCMP_ACT_ERRNO(EPERM))) {}
@@ -180,17 +127,17 @@ class FilterBuilder {
 
   // Adds `action` for `name` when every comparison holds. A name the library does not know
   // is a fault here; one this architecture lacks needs no rule.
-  void add(const char* name, std::uint32_t action, const std::vector<scmp_arg_cmp>& comparisons = {}) {
+  void add(const std::string& name, std::uint32_t action, const std::vector<scmp_arg_cmp>& comparisons = {}) {
     if (!error_.empty()) return;
-    const int number = seccomp_syscall_resolve_name(name);
+    const int number = seccomp_syscall_resolve_name(name.c_str());
     if (number == __NR_SCMP_ERROR) {
-      error_ = std::string("unknown system call ") + name;
+      error_ = "unknown system call " + name;
       return;
     }
     if (number < 0) return;
     const int added = seccomp_rule_add_array(context_, action, number, static_cast<unsigned>(comparisons.size()),
                                              comparisons.empty() ? nullptr : comparisons.data());
-    if (added != 0) error_ = os_error_text(std::string("seccomp_rule_add ") + name, -added);
+    if (added != 0) error_ = os_error_text("seccomp_rule_add " + name, -added);
   }
 
   Result<std::vector<sock_filter>, std::string> build();
@@ -225,17 +172,46 @@ Result<std::vector<sock_filter>, std::string> FilterBuilder::build() {
   return program;
 }
 
-Result<std::vector<sock_filter>, std::string> build_filter() {
+// The comparisons of `call`, its own process id as the stand-in for it.
+std::vector<scmp_arg_cmp> comparisons_of(const AllowedCall& call) {
+  std::vector<scmp_arg_cmp> comparisons;
+  for (const CallArgument& argument : call.when) {
+    switch (argument.test) {
+      case CallArgument::Test::Equals:
+        comparisons.push_back(is(argument.index, argument.value));
+        break;
+      case CallArgument::Test::HasNoneOf:
+        comparisons.push_back(none_of(argument.index, argument.value));
+        break;
+      case CallArgument::Test::IsOwnProcessId:
+        comparisons.push_back(is(argument.index, kOwnProcessId));
+        break;
+    }
+  }
+  return comparisons;
+}
+
+// The filter: the child's own last step before its exec, then the calls `allowed` names;
+// every other call fails with EPERM, also one this build's libseccomp has no name for, so a
+// newer kernel opens nothing.
+Result<std::vector<sock_filter>, std::string> build_filter(const std::vector<AllowedCall>& allowed) {
   using Built = Result<std::vector<sock_filter>, std::string>;
   FilterBuilder filter;
-  for (const Allowed& call : allow_list()) filter.add(call.name, SCMP_ACT_ALLOW, call.when);
+  // The gate's listener handed over on its own channel (the program has no socket of its own).
+  filter.add("sendmsg", SCMP_ACT_ALLOW, {is(0, kGateChannel)});
+  for (const AllowedCall& call : allowed) filter.add(call.name, SCMP_ACT_ALLOW, comparisons_of(call));
   // Every exec waits at the parent's gate (exec_gate.h), which lets the child's own through
   // and refuses every later one.
   for (const char* name : {"execve", "execveat"}) filter.add(name, SCMP_ACT_NOTIFY);
   Built built = filter.build();
   if (!built.ok()) return built;
   // The child writes its own values where the stand-ins are compared (calls may share one
-  // comparison), so each must stand in equality tests, and only there.
+  // comparison), so each must stand in equality tests, and only there; each one the rules
+  // compare with must be in the filter.
+  const bool own_process_compared = std::any_of(allowed.begin(), allowed.end(), [](const AllowedCall& call) {
+    return std::any_of(call.when.begin(), call.when.end(),
+                       [](const CallArgument& argument) { return argument.test == CallArgument::Test::IsOwnProcessId; });
+  });
   for (const std::uint32_t stand_in : kStandIns) {
     size_t tests = 0;
     for (const sock_filter& instruction : built.value()) {
@@ -243,7 +219,9 @@ Result<std::vector<sock_filter>, std::string> build_filter() {
       if (instruction.code != (BPF_JMP | BPF_JEQ | BPF_K)) return Built::failure("the filter uses a stand-in otherwise");
       ++tests;
     }
-    if (tests == 0) return Built::failure("the filter lost a stand-in's test");
+    if (tests == 0 && (stand_in != kOwnProcessId || own_process_compared)) {
+      return Built::failure("the filter lost a stand-in's test");
+    }
   }
   return built;
 }
@@ -311,8 +289,9 @@ Result<std::optional<std::filesystem::path>, std::string> program_interpreter(co
   return std::optional<std::filesystem::path>();
 }
 
-Result<std::unique_ptr<ChildSandbox>, std::string> ChildSandbox::prepare(
-    const std::filesystem::path& program, const std::vector<std::filesystem::path>& readable) {
+Result<std::unique_ptr<ChildSandbox>, std::string> ChildSandbox::prepare(const std::filesystem::path& program,
+                                                                    const std::vector<std::filesystem::path>& readable,
+                                                                    const std::vector<AllowedCall>& allowed) {
   const long abi = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, landlock::kCreateRulesetVersion);
   if (abi < 1) {
     return Failure::failure(errno == ENOSYS      ? "the kernel has no Landlock"
@@ -370,7 +349,7 @@ Result<std::unique_ptr<ChildSandbox>, std::string> ChildSandbox::prepare(
     }
   }
 
-  Result<std::vector<sock_filter>, std::string> filter = build_filter();
+  Result<std::vector<sock_filter>, std::string> filter = build_filter(allowed);
   if (!filter.ok()) return Failure::failure(std::move(filter).error());
   sandbox->filter_length_ = static_cast<unsigned short>(filter->size());
   sandbox->filter_ = std::make_unique<sock_filter[]>(filter->size());

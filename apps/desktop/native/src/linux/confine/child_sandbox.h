@@ -13,13 +13,11 @@
 //     (older kernels leave those to the filter below, which refuses them anyway). Landlock
 //     does not cover a file's metadata: stat, access and readlink still see names and sizes
 //     outside the grants;
-//   - a seccomp filter that lets through only the calls the helper needs to read its input,
-//     its libraries, fonts and data, draw and write its answer (the list in the source), each
-//     kept to the child itself where it could reach further: signals to itself alone, no
-//     descriptor owner or signal, its limits read only. Everything else fails with EPERM,
-//     calls the filter has no name for too: sockets, new processes and threads, tracing,
-//     other processes, a file's mode, owner, times and extended attributes, priorities,
-//     namespaces and mounts;
+//   - a seccomp filter that lets through only the calls the caller names for its program
+//     (for the PDF helper: what it needs to read its input, its libraries, fonts and data,
+//     draw and write its answer, each kept to the child itself where it could reach further),
+//     besides the handing over of the exec gate below. Everything else fails with EPERM,
+//     calls the filter has no name for too;
 //   - one exec: the filter stops every execve and execveat at a gate the parent holds
 //     (exec_gate.h), which lets the first through, the child's own exec of the program
 //     file, and refuses every later one, whatever it names: no program starts from inside
@@ -34,6 +32,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -47,14 +46,36 @@ struct sock_filter;
 
 namespace quillory {
 
+// One test of an argument (from 0) of a call the sandboxed program may make.
+struct CallArgument {
+  enum class Test { Equals, HasNoneOf, IsOwnProcessId };
+  unsigned index = 0;
+  Test test = Test::Equals;
+  std::uint64_t value = 0;  // what it equals, or the bits it has none of
+
+  static CallArgument equals(unsigned index, std::uint64_t value) { return {index, Test::Equals, value}; }
+  static CallArgument has_none_of(unsigned index, std::uint64_t mask) { return {index, Test::HasNoneOf, mask}; }
+  // The child's own process id, which only the child knows.
+  static CallArgument own_process_id(unsigned index) { return {index, Test::IsOwnProcessId, 0}; }
+};
+
+// A system call the sandboxed program may make, by its name, when every test holds. A call
+// may have several rows: any one of them lets it through.
+struct AllowedCall {
+  std::string name;
+  std::vector<CallArgument> when = {};
+};
+
 class ChildSandbox {
  public:
   // Prepares the sandbox for running `program`, which may read beneath `readable` (folders
-  // or files; those that are missing are left out). A failure says why it cannot be set up
-  // on this system: the kernel lacks Landlock, seccomp filters or their user notification,
-  // or the program cannot be opened.
-  static Result<std::unique_ptr<ChildSandbox>, std::string> prepare(
-      const std::filesystem::path& program, const std::vector<std::filesystem::path>& readable);
+  // or files; those that are missing are left out) and make the calls `allowed` names. A
+  // failure says why it cannot be set up on this system: the kernel lacks Landlock, seccomp
+  // filters or their user notification, or the program cannot be opened; or that a call is
+  // one this build's libseccomp cannot name.
+  static Result<std::unique_ptr<ChildSandbox>, std::string> prepare(const std::filesystem::path& program,
+                                                                    const std::vector<std::filesystem::path>& readable,
+                                                                    const std::vector<AllowedCall>& allowed);
 
   ChildSandbox(const ChildSandbox&) = delete;
   ChildSandbox& operator=(const ChildSandbox&) = delete;

@@ -1,12 +1,14 @@
 #include "linux/confine/child_sandbox.h"
 
 #include <link.h>
+#include <seccomp.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,8 +29,26 @@ std::string describe(const Result<std::string, ChildFailure>& run) {
   return run.ok() ? "output: " + run.value() : "failure: " + run.error().what;
 }
 
+// Every call this build's libseccomp can name, but the execs (which wait at the exec gate)
+// and the handing over of the gate (the sandbox's own rows): these tests are about the files
+// a sandbox lets run, not about its filter.
+const std::vector<AllowedCall>& every_call() {
+  static const std::vector<AllowedCall> calls = [] {
+    std::vector<AllowedCall> named;
+    for (int number = 0; number < 1024; ++number) {
+      char* name = seccomp_syscall_resolve_num_arch(SCMP_ARCH_NATIVE, number);
+      if (name == nullptr) continue;
+      const std::string text = name;
+      std::free(name);
+      if (text != "execve" && text != "execveat" && text != "sendmsg") named.push_back({text});
+    }
+    return named;
+  }();
+  return calls;
+}
+
 TEST(ChildSandboxPrepareTest, FailsForAProgramThatIsNotThere) {
-  auto sandbox = ChildSandbox::prepare("/nonexistent/helper", {});
+  auto sandbox = ChildSandbox::prepare("/nonexistent/helper", {}, every_call());
   ASSERT_FALSE(sandbox.ok());
   EXPECT_EQ(sandbox.error(), "open /nonexistent/helper: No such file or directory (os error 2)");
 }
@@ -83,7 +103,7 @@ TEST(ChildSandboxPrepareTest, ASandboxKnowsWhenItsProgramOrItsLoaderWasReplaced)
     return run_bounded_child(program, {}, "context", limits, &sandbox);
   };
 
-  auto sandbox = ChildSandbox::prepare(program, readable);
+  auto sandbox = ChildSandbox::prepare(program, readable, every_call());
   ASSERT_TRUE(sandbox.ok()) << sandbox.error();
   EXPECT_TRUE(sandbox.value()->current());
   EXPECT_TRUE(run(*sandbox.value()).ok()) << describe(run(*sandbox.value()));
@@ -94,7 +114,7 @@ TEST(ChildSandboxPrepareTest, ASandboxKnowsWhenItsProgramOrItsLoaderWasReplaced)
   ASSERT_FALSE(stale.ok());
   EXPECT_EQ(stale.error().kind, ChildFailure::Kind::NotRun);
   EXPECT_EQ(stale.error().what, "could not start it: execveat: Permission denied (os error 13)");
-  auto again = ChildSandbox::prepare(program, readable);
+  auto again = ChildSandbox::prepare(program, readable, every_call());
   ASSERT_TRUE(again.ok()) << again.error();
   EXPECT_TRUE(run(*again.value()).ok()) << describe(run(*again.value()));
 

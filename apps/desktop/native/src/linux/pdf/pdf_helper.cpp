@@ -1,12 +1,17 @@
 #include "linux/pdf/pdf_helper.h"
 
+#include <fcntl.h>
+#include <sys/prctl.h>
+
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "linux/pdf/pdf_helper_answer.h"
 #include "linux/pdf/pdf_page_bounds.h"
 
 namespace quillory {
@@ -53,6 +58,49 @@ Result<std::shared_ptr<const ChildSandbox>, std::string> sandbox_for(const std::
 
 }  // namespace
 
+// Taken from what the helper calls (strace -f) listing and drawing plain, scripted and
+// font-laden PDFs, long real documents, broken files and pages that run out of memory,
+// without fontconfig's cache too, plus what the C library calls when it aborts. A page that
+// needs anything else fails, which the page shows as any failed page.
+const std::vector<AllowedCall>& pdf_helper_calls() {
+  using Argument = CallArgument;
+  static const std::vector<AllowedCall> allowed = {
+      // The loader and the C library starting up, its memory, and its end.
+      {"brk"}, {"mmap"}, {"munmap"}, {"mremap"}, {"mprotect"}, {"madvise"}, {"arch_prctl"},
+      {"set_tid_address"}, {"set_robust_list"}, {"rseq"}, {"getrandom"}, {"futex"},
+      {"restart_syscall"}, {"exit"}, {"exit_group"},
+      // Its own limits, read only.
+      {"prlimit64", {Argument::equals(0, 0), Argument::equals(2, 0)}},
+      // Reading its input (standard input), the libraries, fonts, poppler's data and
+      // fontconfig's files, all of which Landlock confines: opened for reading only.
+      {"openat", {Argument::has_none_of(2, O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)}},
+      {"read"}, {"pread64"}, {"readv"}, {"lseek"}, {"close"}, {"dup"}, {"getdents64"}, {"fadvise64"},
+      // Names and sizes, never contents (the older calls stand for the same question).
+      {"newfstatat"}, {"fstat"}, {"stat"}, {"lstat"}, {"statx"}, {"access"}, {"faccessat"},
+      {"faccessat2"}, {"readlink"}, {"readlinkat"}, {"statfs"}, {"fstatfs"},
+      // A descriptor's own flags; never its owner, its signal, a lease or a notice, which
+      // would send signals elsewhere.
+      {"fcntl", {Argument::equals(1, F_GETFD)}}, {"fcntl", {Argument::equals(1, F_SETFD)}},
+      {"fcntl", {Argument::equals(1, F_GETFL)}}, {"fcntl", {Argument::equals(1, F_DUPFD)}},
+      {"fcntl", {Argument::equals(1, F_DUPFD_CLOEXEC)}},
+      // Its answer on standard output, poppler's warnings on standard error.
+      {"write"}, {"writev"},
+      // Clocks, the machine's memory (the C library's sort sizes its buffer by it) and its ids.
+      {"clock_gettime"}, {"clock_getres"}, {"gettimeofday"}, {"time"}, {"sysinfo"}, {"getpid"},
+      {"gettid"}, {"getuid"}, {"geteuid"}, {"getgid"}, {"getegid"},
+      // Signals to itself alone (abort ends the process so), its handlers, mask and their stack.
+      {"rt_sigaction"}, {"rt_sigprocmask"}, {"rt_sigreturn"}, {"sigaltstack"},
+      {"kill", {Argument::own_process_id(0)}}, {"tkill", {Argument::own_process_id(0)}},
+      {"tgkill", {Argument::own_process_id(0), Argument::own_process_id(1)}},
+      {"rt_sigqueueinfo", {Argument::own_process_id(0)}},
+      {"rt_tgsigqueueinfo", {Argument::own_process_id(0), Argument::own_process_id(1)}},
+      // What it may ask about itself, read only: the sandbox's own tests read these.
+      {"getcwd"}, {"getpgid", {Argument::equals(0, 0)}}, {"capget"},
+      {"prctl", {Argument::equals(0, PR_GET_NO_NEW_PRIVS)}}, {"prctl", {Argument::equals(0, PR_GET_SECCOMP)}},
+  };
+  return allowed;
+}
+
 ChildLimits pdf_helper_limits() {
   using namespace std::chrono_literals;
   ChildLimits limits;
@@ -72,24 +120,35 @@ std::filesystem::path pdf_helper_beside(const std::filesystem::path& program) {
 }
 
 Result<std::unique_ptr<ChildSandbox>, std::string> prepare_pdf_helper_sandbox(const std::filesystem::path& helper) {
-  return ChildSandbox::prepare(helper, pdf_helper_reads());
+  return ChildSandbox::prepare(helper, pdf_helper_reads(), pdf_helper_calls());
 }
 
-Result<std::string, ChildFailure> run_pdf_helper(const std::filesystem::path& helper, std::string_view pdf,
-                                                 int page, int width, std::stop_token stop) {
+Result<std::string, ChildFailure> run_in_pdf_helper_sandbox(const std::filesystem::path& helper,
+                                                            const std::vector<std::string>& arguments,
+                                                            std::string_view input, std::stop_token stop) {
   Result<std::shared_ptr<const ChildSandbox>, std::string> sandbox = sandbox_for(helper);
   if (!sandbox.ok()) {
     return Result<std::string, ChildFailure>::failure(
         ChildFailure{ChildFailure::Kind::NotRun, std::move(sandbox).error(), 0});
   }
+  return run_bounded_child(helper, arguments, input, pdf_helper_limits(), sandbox.value().get(), std::move(stop));
+}
+
+Result<std::string, ChildFailure> run_pdf_helper(const std::filesystem::path& helper, std::string_view pdf,
+                                                 int page, int width, std::stop_token stop) {
   const std::vector<std::string> arguments =
       page == 0 ? std::vector<std::string>{"list"}
                 : std::vector<std::string>{"page", std::to_string(page), std::to_string(width)};
-  Result<std::string, ChildFailure> drawn = run_bounded_child(helper, arguments, pdf, pdf_helper_limits(),
-                                                              sandbox.value().get(), std::move(stop));
+  Result<std::string, ChildFailure> drawn = run_in_pdf_helper_sandbox(helper, arguments, pdf, std::move(stop));
   if (!drawn.ok() && drawn.error().kind == ChildFailure::Kind::Exited &&
       drawn.error().exit_status == kPdfHelperOutOfMemory) {
-    drawn.error() = {ChildFailure::Kind::OverLimit, "out of memory", 0};
+    ChildFailure& failure = drawn.error();
+    failure = {ChildFailure::Kind::OverLimit, "out of memory", 0, ChildFailure::Stop::Memory, failure.usage};
+  }
+  if (!drawn.ok()) return drawn;
+  if (std::optional<std::string> fault = page == 0 ? page_list_fault(*drawn) : page_image_fault(*drawn, width)) {
+    return Result<std::string, ChildFailure>::failure(
+        ChildFailure{ChildFailure::Kind::Unusable, "answered " + std::move(*fault), 0});
   }
   return drawn;
 }

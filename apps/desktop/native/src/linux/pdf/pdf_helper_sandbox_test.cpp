@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -36,9 +38,9 @@ namespace {
 // A stand-in for the PDF helper, taken over by its input: it tries what its input asks.
 const std::filesystem::path kProbe = QUILLORY_SANDBOX_PROBE_PROGRAM;
 
-// In the helper's place, as the program runs it: through run_pdf_helper.
+// In the helper's place, as the program runs it (its answer read as it is).
 Result<std::string, ChildFailure> confined(const std::string& request) {
-  return run_pdf_helper(kProbe, request, 1, 800);
+  return run_in_pdf_helper_sandbox(kProbe, {"page", "1", "800"}, request);
 }
 
 // The same without the sandbox, to show each attempt works where nothing stops it.
@@ -316,7 +318,13 @@ Result<std::string, ChildFailure> exec_after_the_output_closed(
   EXPECT_TRUE(output.starts_with("pipe:")) << output;
   EXPECT_TRUE(holds(output));
   EXPECT_EQ(::write(go.get(), "c", 1), 1);
-  while (!output.empty() && holds(output)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The run lets go of the read end once it has read the output's end, and at its own
+  // deadline whatever the child does: past twice that, it is stuck.
+  const auto deadline = std::chrono::steady_clock::now() + 2 * pdf_helper_limits().wall;
+  while (!output.empty() && holds(output) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(!output.empty() && holds(output)) << "the run still holds the output's read end";
   EXPECT_EQ(::write(go.get(), "e", 1), 1);
   runner.join();
   return std::move(*result);
@@ -325,7 +333,7 @@ Result<std::string, ChildFailure> exec_after_the_output_closed(
 // An exec is refused as well once the program has closed its output, while its parent waits
 // for its end.
 TEST_F(ChildSandboxTest, RefusesAnExecAfterTheOutputClosed) {
-  const auto sandbox = ChildSandbox::prepare(kProbe, {temporary_});
+  const auto sandbox = ChildSandbox::prepare(kProbe, {temporary_}, pdf_helper_calls());
   ASSERT_TRUE(sandbox.ok()) << sandbox.error();
   const Result<std::string, ChildFailure> free_run = exec_after_the_output_closed(temporary_, unconfined);
   ASSERT_TRUE(free_run.ok()) << describe(free_run);
@@ -343,6 +351,49 @@ TEST_F(ChildSandboxTest, TheHelperStartsWithNothingOfTheProgram) {
   EXPECT_EQ(run.value(),
             "environment 0, folder /, no new privileges 1, seccomp 2, capabilities none, own process group yes, "
             "descriptors 0 1 2\n");
+}
+
+std::string big_endian(std::uint32_t value) {
+  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+          static_cast<char>(value)};
+}
+
+// A PNG image's signature, its header (8-bit RGB) and its end, without its pixels.
+std::string png_of(std::uint32_t width, std::uint32_t height) {
+  return "\x89PNG\r\n\x1a\n" + big_endian(13) + "IHDR" + big_endian(width) + big_endian(height) +
+         std::string("\x08\x02\x00\x00\x00", 5) + std::string(4, '\0') + big_endian(0) + "IEND" + std::string(4, '\0');
+}
+
+// A helper taken over by its input may answer anything in place of a page: an image of a size
+// no page has, which the web process would decode in full, or a page list past its bounds.
+// Such an answer fails that page like any failed page: it is no limit the helper ran into.
+TEST(PdfHelperAnswerCheckTest, ATakenOverHelpersAnswerOutsideThePageBoundsFailsThePage) {
+  struct Case {
+    std::string name;
+    std::string answer;
+    int page;  // 0: the page list
+    bool passes;
+  };
+  const Case cases[] = {
+      {"an image of 20,000 × 20,000 pixels", png_of(20'000, 20'000), 1, false},
+      {"an image a pixel wider than asked for", png_of(801, 1036), 1, false},
+      {"an image too long for the page bounds", png_of(800, 14'401), 1, false},
+      {"words in place of an image", "refused 1\n", 1, false},
+      {"an image of the page asked for", png_of(800, 1036), 1, true},
+      {"a page list of no page", R"({"pages":[]})", 0, false},
+      {"a page list with a page past the bounds", R"({"pages":[{"width":612,"height":99999999}]})", 0, false},
+      {"a page list", R"({"pages":[{"width":612,"height":792}]})", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result<std::string, ChildFailure> run = run_pdf_helper(kProbe, "write\n" + c.answer, c.page, c.page == 0 ? 0 : 800);
+    if (c.passes) {
+      EXPECT_TRUE(run.ok() && run.value() == c.answer) << describe(run);
+    } else {
+      EXPECT_FALSE(run.ok()) << "passed on to the page: " << c.answer.size() << " bytes";
+      EXPECT_TRUE(!run.ok() && !run.error().over_limit() && run.error().what.starts_with("answered ")) << describe(run);
+    }
+  }
 }
 
 }  // namespace

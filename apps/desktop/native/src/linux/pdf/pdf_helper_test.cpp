@@ -193,7 +193,7 @@ TEST(PdfHelperTest, AReplacedHelperRunsInASandboxPreparedAfresh) {
     std::filesystem::rename(helper.string() + ".new", helper);
   };
   put(QUILLORY_SANDBOX_PROBE_PROGRAM);
-  const auto probed = run_pdf_helper(helper, "context", 1, 800);
+  const auto probed = run_in_pdf_helper_sandbox(helper, {"page", "1", "800"}, "context");
   ASSERT_TRUE(probed.ok()) << probed.error().what;
   EXPECT_TRUE(probed.value().starts_with("environment 0")) << probed.value();
   put(kHelper);

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <utility>
 
+#include "linux/pdf/pdf_page_retry_rule.h"
+
 namespace quillory {
 namespace {
 
@@ -19,15 +21,29 @@ void answer_all(std::vector<PdfPageJob>& jobs, const std::optional<std::string>&
 
 }  // namespace
 
-PdfPageQueue::PdfPageQueue(std::size_t slots, Draw draw) : draw_(std::move(draw)), slots_(std::max<std::size_t>(slots, 1)) {}
+PdfPageQueue::PdfPageQueue(std::size_t slots, Draw draw, std::function<Clock::time_point()> now)
+    : draw_(std::move(draw)), now_(std::move(now)), counted_until_(now_()), slots_(std::max<std::size_t>(slots, 1)) {}
 
 std::size_t PdfPageQueue::running() const {
   return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& slot) { return slot.job.has_value(); }));
 }
 
+void PdfPageQueue::count_time_beside() {
+  const Clock::time_point now = now_();
+  const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - counted_until_);
+  counted_until_ = now;
+  // A page list's run is short and draws nothing: it does not count as a helper beside.
+  const auto pages = std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.job && s.job->page != 0; });
+  for (Slot& slot : slots_) {
+    if (!slot.job) continue;
+    const bool itself_a_page = slot.job->page != 0;
+    if (pages - (itself_a_page ? 1 : 0) > 0) slot.beside += since;
+  }
+}
+
 std::set<std::string> PdfPageQueue::looked_at() const {
   std::set<std::string> documents;
-  for (const std::vector<PdfPageJob>* jobs : {&waiting_, &alone_}) {
+  for (const std::vector<PdfPageJob>* jobs : {&waiting_, &again_}) {
     for (const PdfPageJob& job : *jobs) {
       if (is_wanted(job)) documents.insert(job.document);
     }
@@ -41,7 +57,7 @@ std::set<std::string> PdfPageQueue::looked_at() const {
 std::set<std::string> PdfPageQueue::drop_unwanted() {
   std::erase_if(waiting_, [](const PdfPageJob& job) { return !is_wanted(job); });
   std::set<std::string> documents = looked_at();
-  std::erase_if(alone_, [&](const PdfPageJob& job) { return !documents.contains(job.document); });
+  std::erase_if(again_, [&](const PdfPageJob& job) { return !documents.contains(job.document); });
   return documents;
 }
 
@@ -64,20 +80,21 @@ void PdfPageQueue::submit(PdfPageJob job) {
 
 void PdfPageQueue::finished(std::size_t slot, PdfPageDrawn drawn) {
   if (slot >= slots_.size() || !slots_[slot].job) return;
+  count_time_beside();
   std::vector<PdfPageJob> done;
   done.push_back(std::move(*slots_[slot].job));
   slots_[slot].job.reset();
-  const bool beside_another = slots_[slot].beside_another;
+  const PdfPageRun run{drawn.stop, drawn.usage.cpu, drawn.usage.wall, slots_[slot].beside};
   std::vector<PdfPageJob> refused;
-  if (drawn.over_limit && beside_another) {
-    // Perhaps only slowed by the other helper: drawn again alone, while its document is
-    // looked at (its own asker may have gone: the page is drawn to find out about it).
-    alone_.push_back(std::move(done.front()));
+  if (drawn.over_limit && !slots_[slot].again && drawn_again_after(run)) {
+    // Perhaps only slowed by the other helper: drawn once more, while its document is looked
+    // at (its own asker may have gone: the page is drawn to find out about it).
+    again_.push_back(std::move(done.front()));
     done.clear();
   } else if (drawn.over_limit) {
     const std::string& document = done.front().document;
     failed_.insert(document);
-    for (std::vector<PdfPageJob>* jobs : {&alone_, &waiting_}) {
+    for (std::vector<PdfPageJob>* jobs : {&again_, &waiting_}) {
       auto of_document = std::stable_partition(jobs->begin(), jobs->end(),
                                                [&](const PdfPageJob& job) { return job.document != document; });
       std::move(of_document, jobs->end(), std::back_inserter(refused));
@@ -89,16 +106,38 @@ void PdfPageQueue::finished(std::size_t slot, PdfPageDrawn drawn) {
   pump();
 }
 
-void PdfPageQueue::start(std::size_t slot, PdfPageJob job, bool alone) {
+bool PdfPageQueue::drawing(const std::string& document) const {
+  return std::any_of(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.job && s.job->document == document; });
+}
+
+bool PdfPageQueue::drawn_again(const std::string& document) const {
+  return std::any_of(again_.begin(), again_.end(), [&](const PdfPageJob& job) { return job.document == document; }) ||
+         std::any_of(slots_.begin(), slots_.end(),
+                     [&](const Slot& s) { return s.job && s.again && s.job->document == document; });
+}
+
+std::optional<std::pair<PdfPageJob, bool>> PdfPageQueue::take_next() {
+  for (auto job = again_.begin(); job != again_.end(); ++job) {
+    if (drawing(job->document)) continue;
+    std::pair<PdfPageJob, bool> next{std::move(*job), true};
+    again_.erase(job);
+    return next;
+  }
+  for (auto job = waiting_.rbegin(); job != waiting_.rend(); ++job) {
+    if (drawn_again(job->document)) continue;
+    std::pair<PdfPageJob, bool> next{std::move(*job), false};
+    waiting_.erase(std::next(job).base());
+    return next;
+  }
+  return std::nullopt;
+}
+
+void PdfPageQueue::start(std::size_t slot, PdfPageJob job, bool again) {
+  count_time_beside();
   Slot& idle = slots_[slot];
   idle.job = std::move(job);
-  idle.alone = alone;
-  idle.beside_another = false;
-  for (std::size_t other = 0; other < slots_.size(); ++other) {
-    if (other == slot || !slots_[other].job) continue;
-    slots_[other].beside_another = true;
-    idle.beside_another = true;
-  }
+  idle.again = again;
+  idle.beside = std::chrono::milliseconds::zero();
   idle.stop = std::stop_source();
   draw_(slot, *idle.job, idle.stop.get_token(), [this, slot](PdfPageDrawn drawn) { finished(slot, std::move(drawn)); });
 }
@@ -114,21 +153,11 @@ void PdfPageQueue::pump() {
   do {
     pump_again_ = false;
     drop_unwanted();
-    const bool one_alone = std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.job && s.alone; });
-    if (one_alone) continue;
-    if (!alone_.empty()) {
-      // Waits for every slot to be free; nothing else starts meanwhile.
-      if (running() > 0) continue;
-      PdfPageJob job = std::move(alone_.front());
-      alone_.erase(alone_.begin());
-      start(0, std::move(job), true);
-      continue;
-    }
-    for (std::size_t slot = 0; slot < slots_.size() && !waiting_.empty(); ++slot) {
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
       if (slots_[slot].job) continue;
-      PdfPageJob job = std::move(waiting_.back());
-      waiting_.pop_back();
-      start(slot, std::move(job), false);
+      std::optional<std::pair<PdfPageJob, bool>> next = take_next();
+      if (!next) break;
+      start(slot, std::move(next->first), next->second);
     }
   } while (pump_again_);
   pumping_ = false;

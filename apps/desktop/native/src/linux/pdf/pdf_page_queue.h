@@ -7,19 +7,25 @@
 // before it starts, unanswered. A running helper is stopped only once no one waits for any
 // page of its document (stop_unwanted): a document still looked at keeps its helpers to
 // their end, so a page that runs into a limit is found out, while one no longer looked at
-// holds no slot from what the person opens next. A page that runs into a helper's limits
-// while another helper ran beside it (for part of its run or all of it) may only have been
-// slowed by that one: it is drawn once more alone, first of everything waiting, while no other
-// helper starts, as long as its document is looked at (like a running page, so that a page
-// that runs into a limit is found out). A document one of whose pages ran into the limits
-// alone is failed for the rest of the run, keyed by its content: its waiting and later jobs
-// are answered with a failure at once, and no helper is started for them, so one crafted
-// file costs at most one helper's limits per slot and one more alone, however often its
-// pages are asked for.
+// holds no slot from what the person opens next.
+//
+// A page that runs into a limit fails its document for the rest of the run, keyed by its
+// content: its waiting and later jobs are answered with a failure at once, and no helper is
+// started for them. Only a page that sharing the machine may have stopped (drawn_again_after:
+// stopped by the wall clock or the CPU limit, with another page helper beside it for a real
+// share of its time, and busy on the CPU) is drawn once more first, while its document is
+// looked at (like a running page, so that a page that runs into a limit is found out). That
+// second try takes a slot like any job, so other documents' pages go on beside it; it waits
+// only until no page of its own document is drawn, and none starts beside it, so that its
+// own document does not share the machine with it again. A second try over a limit fails
+// the document. So one crafted file costs at most one helper's limits per slot and one more,
+// however often its pages are asked for, and one whose pages wait, crash or fail costs one
+// helper's limits per slot.
 //
 // Not thread-safe: every call, and every `wanted`, `answer` and `finish`, happens on one
 // thread (the window's). The helpers run elsewhere, as `Draw` arranges.
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -28,6 +34,8 @@
 #include <stop_token>
 #include <string>
 #include <vector>
+
+#include "linux/confine/bounded_child.h"
 
 namespace quillory {
 
@@ -47,11 +55,15 @@ struct PdfPageJob {
 // How a helper run ended.
 struct PdfPageDrawn {
   std::optional<std::string> answer;  // none: it failed
-  bool over_limit = false;            // it failed on one of its limits
+  bool over_limit = false;            // it failed on one of its limits, or crashed
+  // What the run reported when it failed: what stopped it, and what it cost until then.
+  ChildFailure::Stop stop = ChildFailure::Stop::None;
+  ChildUsage usage{};
 };
 
 class PdfPageQueue {
  public:
+  using Clock = std::chrono::steady_clock;
   using Finish = std::function<void(PdfPageDrawn)>;
   // Starts the helper for `job` on helper slot `slot` (below the queue's slot count, and
   // free) and calls `finish` once, on the queue's thread, when it has ended; a stop
@@ -59,7 +71,8 @@ class PdfPageQueue {
   // after `finish`.
   using Draw = std::function<void(std::size_t slot, const PdfPageJob& job, std::stop_token stop, Finish finish)>;
 
-  PdfPageQueue(std::size_t slots, Draw draw);
+  // `now` tells how long helpers ran beside each other (a test gives its own clock).
+  PdfPageQueue(std::size_t slots, Draw draw, std::function<Clock::time_point()> now = Clock::now);
   PdfPageQueue(const PdfPageQueue&) = delete;
   PdfPageQueue& operator=(const PdfPageQueue&) = delete;
 
@@ -72,33 +85,43 @@ class PdfPageQueue {
   void stop_unwanted();
 
   bool failed(const std::string& document) const { return failed_.contains(document); }
-  std::size_t waiting() const { return waiting_.size() + alone_.size(); }
+  std::size_t waiting() const { return waiting_.size() + again_.size(); }
   std::size_t running() const;
 
  private:
-  void finished(std::size_t slot, PdfPageDrawn drawn);
-  // The documents some job is still wanted for, waiting, to draw alone or running.
-  std::set<std::string> looked_at() const;
-  // Drops the waiting jobs no one waits for and the pages to draw alone whose document no
-  // one looks at; answers the documents still looked at.
-  std::set<std::string> drop_unwanted();
-  // Drops the jobs no one waits for and starts the newest of the rest on the free slots, or
-  // the oldest page to draw alone once every slot is free.
-  void pump();
-  void start(std::size_t slot, PdfPageJob job, bool alone);
-
-  Draw draw_;
-  // Oldest first; a running job stays in its slot until its helper has ended.
-  std::vector<PdfPageJob> waiting_;
-  // Pages to draw once more alone, oldest first: they start before anything in waiting_,
-  // each when no other helper runs.
-  std::vector<PdfPageJob> alone_;
   struct Slot {
     std::optional<PdfPageJob> job;
     std::stop_source stop;
-    bool beside_another = false;  // another helper ran during some of its run
-    bool alone = false;           // it runs alone: nothing starts beside it
+    bool again = false;  // its second try: over a limit now fails its document
+    // How long a page helper on another slot ran while this one ran, so far.
+    std::chrono::milliseconds beside{0};
   };
+
+  void finished(std::size_t slot, PdfPageDrawn drawn);
+  // Counts the time since the last start or end towards each running job that had a page
+  // helper beside it meanwhile.
+  void count_time_beside();
+  // The documents some job is still wanted for, waiting, to draw again or running.
+  std::set<std::string> looked_at() const;
+  // Drops the waiting jobs no one waits for and the pages to draw again whose document no
+  // one looks at; answers the documents still looked at.
+  std::set<std::string> drop_unwanted();
+  bool drawing(const std::string& document) const;
+  bool drawn_again(const std::string& document) const;
+  // The next job to start: the oldest page to draw again whose document no helper draws,
+  // else the newest waiting job whose document has no page to draw again.
+  std::optional<std::pair<PdfPageJob, bool>> take_next();
+  // Drops the jobs no one waits for and starts the next ones on the free slots.
+  void pump();
+  void start(std::size_t slot, PdfPageJob job, bool again);
+
+  Draw draw_;
+  std::function<Clock::time_point()> now_;
+  Clock::time_point counted_until_;
+  // Oldest first; a running job stays in its slot until its helper has ended.
+  std::vector<PdfPageJob> waiting_;
+  // Pages to draw once more, oldest first.
+  std::vector<PdfPageJob> again_;
   std::vector<Slot> slots_;
   std::set<std::string> failed_;
   bool pumping_ = false;

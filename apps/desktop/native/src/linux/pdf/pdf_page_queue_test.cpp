@@ -11,7 +11,11 @@
 namespace quillory {
 namespace {
 
-// A queue whose helpers the test ends by hand; what it drew and answered, in order.
+using namespace std::chrono_literals;
+using Stop = ChildFailure::Stop;
+
+// A queue whose helpers the test ends by hand, on a clock the test moves; what it drew and
+// answered, in order.
 struct Bench {
   struct Started {
     std::size_t slot;
@@ -22,12 +26,16 @@ struct Bench {
   std::map<std::size_t, std::stop_token> stops;
   std::vector<std::string> answers;  // "<name>=<answer>" or "<name>=failed"
   std::map<std::string, bool> gone;
-  PdfPageQueue queue{2, [this](std::size_t slot, const PdfPageJob& job, std::stop_token stop, PdfPageQueue::Finish finish) {
-                       EXPECT_FALSE(finishes.contains(slot)) << "slot " << slot << " is busy";
-                       started.push_back({slot, name(job)});
-                       finishes[slot] = std::move(finish);
-                       stops[slot] = std::move(stop);
-                     }};
+  PdfPageQueue::Clock::time_point now{};
+  PdfPageQueue queue{
+      2,
+      [this](std::size_t slot, const PdfPageJob& job, std::stop_token stop, PdfPageQueue::Finish finish) {
+        EXPECT_FALSE(finishes.contains(slot)) << "slot " << slot << " is busy";
+        started.push_back({slot, name(job)});
+        finishes[slot] = std::move(finish);
+        stops[slot] = std::move(stop);
+      },
+      [this] { return now; }};
 
   static std::string name(const PdfPageJob& job) { return job.document + std::to_string(job.page); }
 
@@ -50,6 +58,9 @@ struct Bench {
   }
   void finish(std::size_t slot, const std::string& answer) { finish(slot, PdfPageDrawn{answer, false}); }
 
+  // The helpers run `time` on the clock.
+  void pass(std::chrono::milliseconds time) { now += time; }
+
   std::vector<std::string> started_names() const {
     std::vector<std::string> names;
     for (const Started& s : started) names.push_back(s.name);
@@ -57,7 +68,26 @@ struct Bench {
   }
 };
 
+// A run over a limit, as its helper reports it.
+PdfPageDrawn over(Stop stop, std::chrono::milliseconds cpu, std::chrono::milliseconds wall) {
+  return PdfPageDrawn{std::nullopt, true, stop, ChildUsage{cpu, wall}};
+}
+// One of two heavy pages that shared one core for the whole 15 s of the wall clock.
+PdfPageDrawn shared_a_core() { return over(Stop::WallClock, 7'400ms, 15'000ms); }
+// A page over the CPU limit with no share of the machine to blame.
+PdfPageDrawn over_alone() { return over(Stop::Cpu, 10'000ms, 10'000ms); }
+
 using Names = std::vector<std::string>;
+
+// Pages 1 and 2 of "h" drawn beside each other on one core for the wall clock's 15 s, page 3
+// waiting: page 1's run ends first, to be drawn again.
+void first_of_three_shared_a_core(Bench& b) {
+  b.submit("h", 1);
+  b.submit("h", 2);
+  b.submit("h", 3);
+  b.pass(15s);
+  b.finish(0, shared_a_core());
+}
 
 TEST(PdfPageQueueTest, RunsTwoAtOnceAndTheNewestFirst) {
   Bench b;
@@ -131,14 +161,18 @@ TEST(PdfPageQueueTest, ADocumentOverALimitFailsAtOnceForTheRestOfTheRun) {
   b.finish(0, PdfPageDrawn{std::nullopt, false});
   EXPECT_FALSE(b.queue.failed("bomb"));
   EXPECT_EQ(b.started_names(), (Names{"bomb1", "bomb2", "plain1"}));
-  // Over a limit beside another helper: drawn once more alone, once the other has ended.
-  b.finish(1, PdfPageDrawn{std::nullopt, true});
+  // Over a limit with the other helper to blame: drawn once more, at once, beside the other
+  // document's page.
+  b.pass(15s);
+  b.finish(1, shared_a_core());
   EXPECT_FALSE(b.queue.failed("bomb"));
-  b.finish(0, "png");
   EXPECT_EQ(b.started_names(), (Names{"bomb1", "bomb2", "plain1", "bomb2"}));
-  EXPECT_EQ(b.queue.running(), 1u);  // alone: nothing starts beside it
-  // Over a limit alone: the document fails, its waiting pages answer at once, no helper.
-  b.finish(0, PdfPageDrawn{std::nullopt, true});
+  b.finish(0, "png");
+  EXPECT_EQ(b.queue.running(), 1u);  // no other page of its document starts beside it
+  // Over a limit on the second try: the document fails, its waiting pages answer at once, no
+  // helper.
+  b.pass(10s);
+  b.finish(1, over_alone());
   EXPECT_TRUE(b.queue.failed("bomb"));
   EXPECT_EQ(b.answers, (Names{"bomb1=failed", "plain1=png", "bomb2=failed", "bomb3=failed", "bomb4=failed"}));
   EXPECT_EQ(b.queue.waiting(), 0u);
@@ -154,29 +188,93 @@ TEST(PdfPageQueueTest, ADocumentOverALimitFailsAtOnceForTheRestOfTheRun) {
   b.finish(0, "png");
   b.submit("other", 1);
   b.submit("other", 2);
-  b.finish(1, PdfPageDrawn{std::nullopt, true});
+  b.finish(1, over_alone());
+  EXPECT_TRUE(b.queue.failed("other"));
   b.finish(0, "png1");
   EXPECT_EQ(b.answers.back(), "other1=png1");
-  b.finish(0, PdfPageDrawn{std::nullopt, true});
-  EXPECT_TRUE(b.queue.failed("other"));
   EXPECT_FALSE(b.queue.failed("plain"));
 }
 
-// A heavy page may run into a limit only because another helper shared the machine with it:
-// it is drawn once more alone, and only a page over a limit alone fails its document.
-TEST(PdfPageQueueTest, APageOverALimitBesideAnotherIsDrawnOnceMoreAloneBeforeItsDocumentFails) {
+// Only a run that sharing the machine may have stopped gets a second try; a page that
+// waited, crashed, ran out of memory or wrote too much fails its document in one try, and one
+// that exited with an error fails itself alone. What ran beside it is a page of another
+// document for `beside` of the run's time, or that document's page list.
+TEST(PdfPageQueueTest, OnlyAPageThatSharingMayHaveStoppedIsTriedAgain) {
   struct Case {
     std::string name;
-    bool over_alone;  // whether the pages run into the limit alone as well
+    int other_page;  // 0: the page list
+    std::chrono::milliseconds beside;
+    PdfPageDrawn drawn;
+    bool again;
+    bool document_fails;
+  };
+  const Case cases[] = {
+      {"two heavy pages on one core", 1, 15s, shared_a_core(), true, false},
+      {"waited, beside another", 1, 15s, over(Stop::WallClock, 60ms, 15'000ms), false, true},
+      {"crashed, beside another", 1, 2s, over(Stop::Crash, 1'900ms, 2'000ms), false, true},
+      {"out of memory, beside another", 1, 3s, over(Stop::Memory, 2'900ms, 3'000ms), false, true},
+      {"more output than the cap, beside another", 1, 3s, over(Stop::Output, 2'900ms, 3'000ms), false, true},
+      {"over the CPU limit, another page beside it for a moment", 1, 1s, over(Stop::Cpu, 10'000ms, 10'000ms), false,
+       true},
+      {"stopped by the wall clock, beside the other's page list", 0, 15s, shared_a_core(), false, true},
+      {"exited with an error, beside another", 1, 3s, PdfPageDrawn{std::nullopt, false, Stop::None, {2'900ms, 3'000ms}},
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bench b;
+    b.submit("d", 1);
+    b.submit("o", c.other_page);
+    b.pass(c.beside);
+    b.finish(1, "o");
+    b.pass(c.drawn.usage.wall - c.beside);
+    b.finish(0, c.drawn);
+    const std::string other = "o" + std::to_string(c.other_page);
+    EXPECT_EQ(b.started_names(), c.again ? (Names{"d1", other, "d1"}) : (Names{"d1", other}));
+    EXPECT_EQ(b.queue.failed("d"), c.document_fails);
+    EXPECT_EQ(b.answers, c.again ? (Names{other + "=o"}) : (Names{other + "=o", "d1=failed"}));
+    b.submit("d", 2);
+    EXPECT_EQ(b.answers.back() == "d2=failed", c.document_fails);
+  }
+}
+
+// A second try takes a free slot like any page: other documents' pages start beside it, and
+// it waits only for its own document's pages, none of which starts beside it.
+TEST(PdfPageQueueTest, ASecondTryHoldsBackOnlyItsOwnDocument) {
+  Bench b;
+  first_of_three_shared_a_core(b);
+  // Its document still draws page 2: the page waits, and so does page 3, behind it.
+  EXPECT_EQ(b.started_names(), (Names{"h1", "h2"}));
+  EXPECT_EQ(b.queue.running(), 1u);
+  b.submit("plain", 1);
+  EXPECT_EQ(b.started_names(), (Names{"h1", "h2", "plain1"}));
+  b.finish(1, "png2");
+  EXPECT_EQ(b.started_names(), (Names{"h1", "h2", "plain1", "h1"}));
+  b.finish(0, "plain");
+  b.submit("plain", 2);
+  EXPECT_EQ(b.started_names(), (Names{"h1", "h2", "plain1", "h1", "plain2"}));
+  b.finish(0, "plain");
+  EXPECT_EQ(b.queue.running(), 1u);
+  b.finish(1, "png1");
+  EXPECT_EQ(b.started_names(), (Names{"h1", "h2", "plain1", "h1", "plain2", "h3"}));
+  b.finish(0, "png3");
+  EXPECT_EQ(b.answers, (Names{"h2=png2", "plain1=plain", "plain2=plain", "h1=png1", "h3=png3"}));
+  EXPECT_FALSE(b.queue.failed("h"));
+}
+
+// Heavy pages that shared the machine are drawn once more, one at a time, and the document
+// goes on two at once after them; a page over a limit on its second try fails the document,
+// and the other page waiting for its second try never starts.
+TEST(PdfPageQueueTest, PagesThatSharedTheMachineAreDrawnAgainBeforeTheirDocumentFails) {
+  struct Case {
+    std::string name;
+    bool over_again;  // whether the pages run into the limit on their own as well
     Names started;
     Names answers;
     bool failed;
   };
   const Case cases[] = {
-      // Heavy but legal: each page draws alone, and the document keeps being drawn two at once.
       {"heavy", false, {"h1", "h2", "h2", "h1", "h4", "h3"}, {"h2=png", "h1=png", "h4=png", "h3=png"}, false},
-      // Too heavy even alone: the first page over the limit alone fails the document; the
-      // other waiting to be drawn alone never starts.
       {"bomb", true, {"h1", "h2", "h2"}, {"h2=failed", "h1=failed", "h3=failed", "h4=failed"}, true},
   };
   for (const Case& c : cases) {
@@ -184,16 +282,18 @@ TEST(PdfPageQueueTest, APageOverALimitBesideAnotherIsDrawnOnceMoreAloneBeforeIts
     Bench b;
     for (int page = 1; page <= 4; ++page) b.submit("h", page);
     // Both over the limit while both ran; the second one's slot frees first.
-    b.finish(1, PdfPageDrawn{std::nullopt, true});
+    b.pass(15s);
+    b.finish(1, shared_a_core());
     EXPECT_FALSE(b.queue.failed("h"));
-    EXPECT_EQ(b.started_names(), (Names{"h1", "h2"}));  // nothing starts beside a page to draw alone
-    b.finish(0, PdfPageDrawn{std::nullopt, true});
+    EXPECT_EQ(b.started_names(), (Names{"h1", "h2"}));  // its own document's pages wait
+    b.finish(0, shared_a_core());
     EXPECT_FALSE(b.queue.failed("h"));
     EXPECT_EQ(b.queue.running(), 1u);
     EXPECT_EQ(b.started.back().slot, 0u);
-    b.finish(0, c.over_alone ? PdfPageDrawn{std::nullopt, true} : PdfPageDrawn{"png", false});
-    if (!c.over_alone) {
-      EXPECT_EQ(b.queue.running(), 1u);  // the other one, alone as well
+    b.pass(8s);
+    b.finish(0, c.over_again ? over_alone() : PdfPageDrawn{"png", false});
+    if (!c.over_again) {
+      EXPECT_EQ(b.queue.running(), 1u);  // the other one, on its own as well
       b.finish(0, "png");
       EXPECT_EQ(b.queue.running(), 2u);  // then two at once again
       b.finish(0, "png");
@@ -206,20 +306,17 @@ TEST(PdfPageQueueTest, APageOverALimitBesideAnotherIsDrawnOnceMoreAloneBeforeIts
   }
 }
 
-// A page to draw alone is drawn while its document is looked at, though its own asker has
+// A page to draw again is drawn while its document is looked at, though its own asker has
 // gone (scrolled past), so that a page over a limit is found out; once no one looks at the
-// document it is dropped like any job: it neither starts nor fails its document, and what
-// waits behind it starts.
-TEST(PdfPageQueueTest, APageToDrawAloneIsDrawnWhileItsDocumentIsLookedAt) {
+// document it is dropped like any job: it neither starts nor fails its document.
+TEST(PdfPageQueueTest, APageToDrawAgainIsDrawnWhileItsDocumentIsLookedAt) {
   Bench b;
-  b.submit("h", 1);
-  b.submit("h", 2);
-  b.submit("h", 3);
-  b.finish(0, PdfPageDrawn{std::nullopt, true});
+  first_of_three_shared_a_core(b);
   b.gone["h1"] = true;  // scrolled on to page 3
   b.finish(1, "png2");
   EXPECT_EQ(b.started_names(), (Names{"h1", "h2", "h1"}));
-  b.finish(0, PdfPageDrawn{std::nullopt, true});
+  b.pass(10s);
+  b.finish(0, over_alone());
   EXPECT_TRUE(b.queue.failed("h"));
   EXPECT_EQ(b.answers, (Names{"h2=png2", "h3=failed"}));
 
@@ -227,7 +324,8 @@ TEST(PdfPageQueueTest, APageToDrawAloneIsDrawnWhileItsDocumentIsLookedAt) {
   c.submit("h", 1);
   c.submit("h", 2);
   c.submit("plain", 1);
-  c.finish(0, PdfPageDrawn{std::nullopt, true});
+  c.pass(15s);
+  c.finish(0, shared_a_core());
   c.gone["h1"] = true;  // the preview closed, another document opened
   c.finish(1, "png2");
   EXPECT_EQ(c.started_names(), (Names{"h1", "h2", "plain1"}));

@@ -38,6 +38,8 @@
 //                          libseccomp, which has no name for it
 //   limit                  raise its own hard limit on address space
 //   context                print what it was started with (nothing tried)
+//   write <answer>         answer everything after the word's line, as it is, in place of a
+//                          page or a page list
 //
 // Started with the one argument "again" (as a request above may start it), it reads nothing
 // and prints "escaped started again": a program started from inside the sandbox.
@@ -268,6 +270,10 @@ int main(int count, char** arguments) {
     if (::getrlimit(RLIMIT_AS, &limit) != 0) return refused();
     limit.rlim_max = RLIM_INFINITY;
     return ::setrlimit(RLIMIT_AS, &limit) == 0 ? escaped() : refused();
+  }
+  if (what == "write") {
+    const std::string answer = request.substr(request.find('\n') + 1);
+    return std::fwrite(answer.data(), 1, answer.size(), stdout) == answer.size() ? 0 : 1;
   }
   if (what == "context") {
     std::printf("%s\n", context().c_str());
