@@ -151,8 +151,9 @@ void kill_and_reap(pid_t pid, std::chrono::milliseconds& cpu) {
   reap(pid, cpu);
 }
 
+// Rounded up: a run is not ended as out of time while part of a millisecond is left.
 int milliseconds_left(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left <= 0 ? 0 : static_cast<int>(left > INT_MAX ? INT_MAX : left);
 }
 
