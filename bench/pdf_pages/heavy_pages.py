@@ -4,6 +4,7 @@ pages costs most of the helper's CPU limit is drawn when the program's two helpe
 core. Under Xvfb, through the end-to-end driver.
 
     heavy_pages.py --binary PATH [--pages N] [--share 0.75] [--cpu-limit 10] [--runs 1] [--repeats R]
+                   [--beside B]
 
 The page's cost is calibrated in the program itself, on its core, before each run: a page is
 drawn alone through the page's route, and its helper's CPU time read from the program's
@@ -13,7 +14,9 @@ filter sees each of the helper's many reads), as this machine's speed is then. T
 (every thread of it, so every helper it starts) is pinned to one core, and every page of the
 document is asked for at once through the page's own route, so that the program's two helpers
 draw two pages at a time on that core. Each run asks for the pages of a document of its own
-(the same pages, other bytes: a failed document stays failed).
+(the same pages, other bytes: a failed document stays failed). The program runs at most two
+helpers at once; `beside` more helpers draw the same page over and over outside the program, on
+its core, while the pages are asked for, so that 2 + B helpers share the core.
 Prints one line per page (drawn or failed, seconds from the asking), the program's limit
 lines, `runs_all_pages_shown=K/N` and `all_pages_shown=yes|no` (yes: in every run).
 """
@@ -25,6 +28,7 @@ import re
 import resource
 import subprocess
 import sys
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -78,6 +82,47 @@ def calibrated(h, person, program, target, repeats, tag):
         repeats = max(1, round(repeats * (0.7 if cost is None else target / cost)))
 
 
+class HelpersBeside:
+    """`count` helpers drawing page 1 of `pdf` one run after another on core `cpu`, outside
+    the program, from the start of the block to its end."""
+
+    def __init__(self, helper, pdf, cpu, count):
+        self.command = ["taskset", "-c", str(cpu), helper, "page", "1", "800"]
+        self.pdf = pdf
+        self.stopping = threading.Event()
+        self.lock = threading.Lock()
+        self.running = set()
+        self.threads = [threading.Thread(target=self.draw) for _ in range(count)]
+
+    def draw(self):
+        while not self.stopping.is_set():
+            with self.lock:
+                if self.stopping.is_set():
+                    return
+                proc = subprocess.Popen(self.command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+                self.running.add(proc)
+            try:
+                proc.communicate(self.pdf)
+            except OSError:
+                pass
+            with self.lock:
+                self.running.discard(proc)
+
+    def __enter__(self):
+        for thread in self.threads:
+            thread.start()
+        return self
+
+    def __exit__(self, *_):
+        with self.lock:
+            self.stopping.set()
+            for proc in self.running:
+                proc.kill()
+        for thread in self.threads:
+            thread.join()
+
+
 def pin_program(pid, cores):
     """Every thread of the program onto `cores`; what they start inherits it."""
     for task in os.listdir(f"/proc/{pid}/task"):
@@ -106,6 +151,8 @@ def main():
     parser.add_argument("--cpu-limit", type=float, default=10.0, help="the helper's CPU limit in seconds")
     parser.add_argument("--runs", type=int, default=1, help="each with a document of its own")
     parser.add_argument("--repeats", type=int, default=0, help="drawings of the form tree a page, in place of --share")
+    parser.add_argument("--beside", type=int, default=0,
+                        help="helpers drawing the same page outside the program, on its core, while the pages are asked for")
     parser.add_argument("--out", default="heavy-pages-shots")
     options = parser.parse_args()
     binary = os.path.abspath(options.binary)
@@ -128,7 +175,8 @@ def main():
         person = write_person(root, "Heavy Pages")
         program = h.program_pid()
         pin_program(program, {cpu})
-        print(f"the program and its helpers pinned to core {cpu}")
+        print(f"the program and its helpers pinned to core {cpu}"
+              + (f", with {options.beside} more helpers drawing there while the pages are asked for" if options.beside else ""))
         h.start_page("zh-CN")
         go_to(h.driver, "/archives")
         shown_runs = 0
@@ -142,7 +190,8 @@ def main():
             own_pdf = heavy_pdf(options.pages, repeats) + f"% run {run_number}\n".encode()
             key = hashlib.sha256(own_pdf).hexdigest()
             source = "quillory://app/" + store_pdf(h, person, f"{run_number}-{FILE_NAME}", own_pdf)
-            answers = h.driver.async_script(ASK_ALL, source, list(range(1, options.pages + 1)), timeout=900)
+            with HelpersBeside(helper, heavy_pdf(1, repeats), cpu, options.beside):
+                answers = h.driver.async_script(ASK_ALL, source, list(range(1, options.pages + 1)), timeout=900)
             results = {}
             for number, (status, seconds) in zip(range(1, options.pages + 1), answers):
                 results[number] = "shown" if status == 200 else f"failed ({status})"

@@ -39,9 +39,15 @@ ChildFailure cancelled() { return {ChildFailure::Kind::Cancelled, "cancelled"}; 
 // How often a child whose output is closed is looked in on until it ends.
 constexpr int kEndCheckMs = 2;
 
-// How far the CPU time a child is charged may fall short of what its CPU limit counted: the
-// kernel checks the limit in whole ticks, and the charged time is rounded here.
-constexpr std::chrono::milliseconds kCpuRounding{50};
+// Whether a child killed by `signal` was ended by its CPU limit, from the CPU time it is
+// charged. The kernel checks the limit against the time it samples at each tick, while the
+// time charged is the scheduler's own count: on a busy machine the sampled time runs ahead
+// by a few percent (a child stopped by a 10 s limit was charged 9.75 s). So nine tenths of
+// the limit counts as having used it; a child that sends itself the limit's signal before
+// that has crashed.
+bool ended_by_cpu_limit(int signal, std::chrono::milliseconds cpu, std::chrono::seconds limit) {
+  return (signal == SIGXCPU || signal == SIGKILL) && cpu * 10 >= limit * 9;
+}
 
 // The input in an in-memory file, read from its start, sealed so no one writes it again.
 Result<FileDescriptor, std::string> input_file(std::string_view input) {
@@ -151,8 +157,9 @@ void kill_and_reap(pid_t pid, std::chrono::milliseconds& cpu) {
   reap(pid, cpu);
 }
 
+// Rounded up: a run is not ended as out of time while part of a millisecond is left.
 int milliseconds_left(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left <= 0 ? 0 : static_cast<int>(left > INT_MAX ? INT_MAX : left);
 }
 
@@ -340,7 +347,7 @@ Result<std::string, ChildFailure> run_bounded_child(const std::filesystem::path&
     const int signal = WTERMSIG(status);
     // The soft CPU limit's signal, or the kill past the hard one (a child may ignore the
     // first), once it has used its CPU time: one that sent itself either crashed.
-    const bool cpu_limit = (signal == SIGXCPU || signal == SIGKILL) && usage.cpu + kCpuRounding >= limits.cpu;
+    const bool cpu_limit = ended_by_cpu_limit(signal, usage.cpu, limits.cpu);
     return failed(over_limit("killed by signal " + std::to_string(signal),
                              cpu_limit ? ChildFailure::Stop::Cpu : ChildFailure::Stop::Crash));
   }

@@ -100,6 +100,30 @@ TEST(BoundedChildTest, StopsReadingAtTheOutputCap) {
   EXPECT_TRUE(shell("printf 123456", "", limits).ok());
 }
 
+// The kernel counts the CPU limit in time it samples at each tick, which on a busy machine runs
+// ahead of the time the child is charged: the limit's signal ends a child by its limit once it
+// has been charged nearly all of its CPU time (here it sends the signal itself, at a share of
+// its limit it reads from its own charged time), and is a crash well before that.
+TEST(BoundedChildTest, TheCpuLimitsSignalIsTheLimitOnlyOnceTheCpuTimeIsNearlyUsed) {
+  using Stop = ChildFailure::Stop;
+  ChildLimits limits;
+  limits.cpu = 1s;
+  limits.wall = 60s;
+  struct Case {
+    int percent;  // of the limit, charged when it sends the signal
+    Stop stop;
+  };
+  for (const Case& c : {Case{92, Stop::Cpu}, Case{50, Stop::Crash}}) {
+    const std::string script = "want=$(( $(getconf CLK_TCK) * " + std::to_string(c.percent) +
+                               " / 100 )); while :; do read -r s < /proc/$$/stat; set -- ${s#*) }; "
+                               "[ $(( ${12} + ${13} )) -ge $want ] && kill -XCPU $$; done";
+    auto spun = shell(script, "", limits);
+    ASSERT_FALSE(spun.ok()) << c.percent;
+    EXPECT_EQ(spun.error().what, "killed by signal 24") << c.percent;
+    EXPECT_EQ(spun.error().stop, c.stop) << c.percent << "% charged " << spun.error().usage.cpu.count() << " ms";
+  }
+}
+
 // A crash ends the child as its limits do (by a signal), and counts with them; a child that
 // gives up of its own accord is an ordinary failure. The CPU limit's own signals, sent by a
 // child that has not used its CPU time, are a crash.
