@@ -451,7 +451,11 @@ class Harness:
 
     def restart(self):
         """The same HOME and XDG folders, a new program."""
-        self.driver.request("DELETE", f"/session/{self.driver.session}", timeout=15)
+        try:
+            self.driver.request("DELETE", f"/session/{self.driver.session}", timeout=15)
+        except WebDriverError:
+            # A program that ended by itself may have taken its session with it.
+            pass
         self.driver.session = None
         self.driver.start(self.wrapper, ["--automation"])
 
@@ -468,8 +472,24 @@ class Harness:
                    f"exit status {status!r}")
         if meanwhile is not None:
             meanwhile()
+        return self._start_as(what, run_line, seconds)
+
+    def start_after_end(self, what, run_line=PLAIN_RUN, seconds=120):
+        """For a program that ended by itself, its window gone with it (killed, say): waits for
+        its exit status and starts it again as the shell line `run_line` runs it. (The status,
+        or None when it did not end within `seconds`; true when the new page is up with its
+        bridge.)"""
+        status = wait_for_file(self.status_file, seconds)
+        if status is None:
+            return None, False
+        return status, self._start_as(what, run_line, seconds)
+
+    def _start_as(self, what, run_line, seconds):
         with open(self.wrapper, "w", encoding="utf-8") as f:
             f.write("#!/bin/sh\n" + run_line + '\necho $? > "$QUILLORY_E2E_STATUS"\n')
+        # From here the status file speaks of the new program only.
+        if os.path.exists(self.status_file):
+            os.remove(self.status_file)
         self.restart()
         return self.check(f"{what}: the program starts again", self.wait_ready(seconds))
 

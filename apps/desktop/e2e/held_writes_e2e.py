@@ -10,7 +10,7 @@ as the folder has it. Every verdict waits for a state, never for a time."""
 import os
 import re
 
-from queued_removal_e2e import dumps, pending, poll, value_of
+from queued_removal_e2e import dumps, open_again, pending, poll, value_of
 from driver import click_button, go_to, wait_for
 
 NAME = "held_writes"
@@ -29,10 +29,15 @@ def person_file(root, entity_id):
     return os.path.join(root, "people", entity_id + ".md")
 
 
-def name_in_folder(root, entity_id):
+def field_in_folder(root, entity_id, field):
+    """A one-line text field of the person's file as it is in the folder, or None."""
     with open(person_file(root, entity_id), encoding="utf-8") as f:
-        found = re.search(r"^name: (.*)$", f.read(), re.MULTILINE)
+        found = re.search(rf"^{field}: (.*)$", f.read(), re.MULTILINE)
     return found.group(1).strip().strip("'\"") if found else None
+
+
+def name_in_folder(root, entity_id):
+    return field_in_folder(root, entity_id, "name")
 
 
 def renamed_elsewhere(root, entity_id, name):
@@ -91,10 +96,7 @@ def run(h):
 
     if not h.stop_and_start("under strace", renames_failing(people), seconds=PATIENCE):
         return
-    status = poll(h, lambda: value_of(h.invoke("get_workspace_status", {})),
-                  lambda s: isinstance(s, dict) and s.get("available") is True)
-    if not h.check("the workspace is open again", isinstance(status, dict) and status.get("available"),
-                   dumps(status)):
+    if not open_again(h):
         return
     answers = [h.invoke("update_person", {"id": person["id"], "payload": {"name": name}})
                for person, name in ((quinn, QUINN_HERE), (peter, PETER_HERE))]

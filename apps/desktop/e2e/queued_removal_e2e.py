@@ -46,16 +46,21 @@ def poll(h, ask, done, seconds=PATIENCE):
     return answer
 
 
+def open_again(h):
+    """Whether the workspace is open once the program has started again."""
+    status = poll(h, lambda: value_of(h.invoke("get_workspace_status", {})),
+                  lambda s: isinstance(s, dict) and s.get("available") is True)
+    return h.check("the workspace is open again", isinstance(status, dict) and status.get("available"),
+                   dumps(status))
+
+
 def pending(h):
     return value_of(h.invoke("get_pending_operations", {}, timeout=60))
 
 
-def run(h):
-    if not h.check("the page loads with the bridge", h.wait_ready(PATIENCE)):
-        return
-    root = h.create_workspace("queued removal")
-    if not root:
-        return
+def file_archive(h, root):
+    """A person and a file archive of theirs, made through the page's commands: (the archive
+    as the command answered it, the path of its file), or (None, "") after a failed check."""
     person = value_of(h.invoke("create_person", {"payload": {"name": "档案人"}}))
     person_id = (person or {}).get("data", {}).get("id") if isinstance(person, dict) else None
     content = "不该留下的私密文件\n".encode("utf-8")
@@ -67,15 +72,24 @@ def run(h):
     file_path = os.path.join(root, stored) if isinstance(stored, str) else ""
     if not h.check("a file archive is stored", bool(file_path) and os.path.isfile(file_path),
                    dumps(archive)):
+        return None, ""
+    return data, file_path
+
+
+def run(h):
+    if not h.check("the page loads with the bridge", h.wait_ready(PATIENCE)):
+        return
+    root = h.create_workspace("queued removal")
+    if not root:
+        return
+    data, file_path = file_archive(h, root)
+    if not file_path:
         return
 
     tombstones = os.path.join(os.path.realpath(root), "system", "tombstones", "archive")
     if not stop_and_start(h, "under strace", tombstones):
         return
-    status = poll(h, lambda: value_of(h.invoke("get_workspace_status", {})),
-                  lambda s: isinstance(s, dict) and s.get("available") is True)
-    if not h.check("the workspace is open again", isinstance(status, dict) and status.get("available"),
-                   dumps(status)):
+    if not open_again(h):
         return
     deleted = h.invoke("delete_archive", {"id": data.get("id")})
     answer = value_of(deleted)
