@@ -5,7 +5,9 @@
 #include <limits>
 #include <optional>
 #include <tuple>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "base/timestamp.h"
 #include "model/entity_type.h"
@@ -40,18 +42,22 @@ const std::string kSelectUnnamedRows =
     select_rows("workspace_id = ?1 AND (entity_type IS NULL OR entity_id IS NULL)");
 
 // Tried first: the primary key finds the row. A row whose id column holds another storage
-// class is found by the text SQLite gives it, which takes a look at every row.
-constexpr std::string_view kDeleteRow =
-    "DELETE FROM pending_operations WHERE workspace_id = ?1 AND operation_id = ?2";
-constexpr std::string_view kDeleteDamagedRow =
-    "DELETE FROM pending_operations WHERE workspace_id = ?1 AND CAST(operation_id AS TEXT) = ?2"
-    " AND typeof(operation_id) <> 'text'";
+// class is found by the text SQLite gives it, and one whose id is NULL (another program
+// dropped the constraint) by the empty text it is listed with; that takes a look at every row.
+constexpr std::string_view kThisRow = " WHERE workspace_id = ?1 AND operation_id = ?2";
+constexpr std::string_view kThisDamagedRow =
+    " WHERE workspace_id = ?1 AND typeof(operation_id) <> 'text'"
+    " AND coalesce(CAST(operation_id AS TEXT), '') = ?2";
+constexpr std::string_view kDeleteRow = "DELETE FROM pending_operations";
 constexpr std::string_view kSetHold =
-    "UPDATE pending_operations SET hold_code = ?3, hold_message = ?4 WHERE workspace_id = ?1"
-    " AND operation_id = ?2";
-constexpr std::string_view kSetDamagedHold =
-    "UPDATE pending_operations SET hold_code = ?3, hold_message = ?4 WHERE workspace_id = ?1"
-    " AND CAST(operation_id AS TEXT) = ?2 AND typeof(operation_id) <> 'text'";
+    "UPDATE pending_operations SET hold_code = ?3, hold_message = ?4,"
+    " operation_json = coalesce(?5, operation_json)";
+constexpr std::string_view kReplaceOperation =
+    "UPDATE pending_operations SET operation_json = ?3, expected_revision = ?4";
+
+// A held row's write inside the text that no release which knows no holds can read.
+constexpr std::string_view kHeldPrefix = R"({"operation":"held","write":)";
+constexpr std::string_view kHeldSuffix = "}";
 
 constexpr std::string_view kAnyRow = "SELECT 1 FROM pending_operations WHERE workspace_id = ?1 LIMIT 1";
 
@@ -125,38 +131,47 @@ bool queue_order(const PendingOperationRow& a, const PendingOperationRow& b) {
   return std::tie(a.created_at, a.operation_id) < std::tie(b.created_at, b.operation_id);
 }
 
-// Runs a statement on the row with this id (?1 the workspace, ?2 the id, and ?3 and ?4 the
-// hold's code and message for `hold`, when given); answers whether it changed a row.
-Result<bool> run_on_row(WorkspaceCache& cache, std::string_view sql, const std::string& workspace,
-                        std::string_view operation_id,
-                        const std::optional<std::optional<RowHold>>& hold = std::nullopt) {
-  auto statement = cache.connection().prepare(sql);
+// Binds what a statement sets from ?3 on: each a text, an integer or NULL.
+using Bound = std::variant<std::monostate, std::string_view, int64_t>;
+
+// Runs `sql` (a statement without its WHERE) on the row with this id, ?1 the workspace, ?2 the
+// id and `values` from ?3 on; answers whether it changed a row.
+Result<bool> run_on_row(WorkspaceCache& cache, std::string_view sql, std::string_view where,
+                        const std::string& workspace, std::string_view operation_id,
+                        const std::vector<Bound>& values) {
+  auto statement = cache.connection().prepare(std::string(sql) + std::string(where));
   if (!statement) return std::move(statement).error();
   if (Status s = bind_all(*statement, {workspace, operation_id}); !s) return std::move(s).error();
-  if (hold) {
-    const std::optional<RowHold>& kept = *hold;
-    Status code = kept ? statement->bind_text(3, error_code_text(kept->code)) : statement->bind_null(3);
-    if (!code) return std::move(code).error();
-    Status message = kept ? statement->bind_text(4, kept->message) : statement->bind_null(4);
-    if (!message) return std::move(message).error();
+  int index = 3;
+  for (const Bound& value : values) {
+    Status bound = std::visit(
+        [&](const auto& v) -> Status {
+          using V = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<V, std::monostate>) return statement->bind_null(index);
+          else if constexpr (std::is_same_v<V, std::string_view>) return statement->bind_text(index, v);
+          else return statement->bind_int64(index, v);
+        },
+        value);
+    if (!bound) return std::move(bound).error();
+    ++index;
   }
   if (Status s = statement->run(); !s) return std::move(s).error();
   return cache.connection().changes() > 0;
 }
 
 // The same on the row whose id column holds its own storage class, else on the one whose id
-// column holds another.
-Status run_on_row_or_damaged(WorkspaceCache& cache, std::string_view sql,
-                             std::string_view damaged_sql, const Uuid& workspace_id,
-                             std::string_view operation_id,
-                             const std::optional<std::optional<RowHold>>& hold = std::nullopt) {
+// column holds another or NULL. A statement that changed no row says so: the cache never
+// answers for a row it did not find.
+Status run_on_row_or_damaged(WorkspaceCache& cache, std::string_view sql, const Uuid& workspace_id,
+                             std::string_view operation_id, const std::vector<Bound>& values = {}) {
   const std::string workspace = workspace_id.to_string();
-  Result<bool> done = run_on_row(cache, sql, workspace, operation_id, hold);
+  Result<bool> done = run_on_row(cache, sql, kThisRow, workspace, operation_id, values);
   if (!done) return std::move(done).error();
   if (*done) return {};
-  Result<bool> damaged = run_on_row(cache, damaged_sql, workspace, operation_id, hold);
+  Result<bool> damaged = run_on_row(cache, sql, kThisDamagedRow, workspace, operation_id, values);
   if (!damaged) return std::move(damaged).error();
-  return {};
+  if (*damaged) return {};
+  return CommandError::make(ErrorCode::NotFound, std::string(kNoSuchQueuedRowMessage));
 }
 
 // Inserts the row stamped with the current time; a row already under its id keeps its time.
@@ -200,7 +215,7 @@ QueuedRecord record_of(const QueuedWorkspaceOperation& operation) {
 
 std::optional<QueuedRecord> record_of(const PendingOperationRow& row) {
   if (!row.unnamed) return QueuedRecord{row.entity_type, row.entity_id};
-  auto parsed = parse_queued_operation_json(row.operation_json);
+  auto parsed = parse_queued_operation_json(unwrapped_operation_json(row.operation_json));
   if (!parsed) return std::nullopt;
   return record_of(*parsed);
 }
@@ -261,7 +276,7 @@ Result<PendingOperationRow> encode_queued_operation(std::string operation_id,
 
 Result<QueuedWorkspaceOperation> decode_pending_operation(const PendingOperationRow& row) {
   if (row.damage) return CommandError::corrupt(std::string(kDecodeErrorPrefix) + *row.damage);
-  auto parsed = parse_queued_operation_json(row.operation_json);
+  auto parsed = parse_queued_operation_json(unwrapped_operation_json(row.operation_json));
   if (!parsed) {
     return CommandError::corrupt(std::string(kDecodeErrorPrefix) + parsed.error());
   }
@@ -270,6 +285,26 @@ Result<QueuedWorkspaceOperation> decode_pending_operation(const PendingOperation
 
 bool is_held(const PendingOperationRow& row) {
   return row.hold.has_value() || !decode_pending_operation(row).ok();
+}
+
+std::string held_operation_json(std::string_view operation_json) {
+  if (unwrapped_operation_json(operation_json).size() != operation_json.size()) {
+    return std::string(operation_json);
+  }
+  std::string held;
+  held.reserve(kHeldPrefix.size() + operation_json.size() + kHeldSuffix.size());
+  held.append(kHeldPrefix).append(operation_json).append(kHeldSuffix);
+  return held;
+}
+
+std::string_view unwrapped_operation_json(std::string_view stored) {
+  if (stored.size() < kHeldPrefix.size() + kHeldSuffix.size() || !stored.starts_with(kHeldPrefix) ||
+      !stored.ends_with(kHeldSuffix)) {
+    return stored;
+  }
+  stored.remove_prefix(kHeldPrefix.size());
+  stored.remove_suffix(kHeldSuffix.size());
+  return stored;
 }
 
 Status put_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
@@ -333,7 +368,17 @@ Result<std::vector<PendingOperationRow>> select_rows_of_record(WorkspaceCache& c
 
 Status delete_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
                                 std::string_view operation_id) {
-  return run_on_row_or_damaged(cache, kDeleteRow, kDeleteDamagedRow, workspace_id, operation_id);
+  return run_on_row_or_damaged(cache, kDeleteRow, workspace_id, operation_id);
+}
+
+Status replace_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
+                                 const PendingOperationRow& row) {
+  // A held row's write stays wrapped: it is still held.
+  const std::string json =
+      row.hold ? held_operation_json(row.operation_json) : row.operation_json;
+  const Bound revision = row.expected_revision ? Bound(*row.expected_revision) : Bound();
+  return run_on_row_or_damaged(cache, kReplaceOperation, workspace_id, row.operation_id,
+                               {std::string_view(json), revision});
 }
 
 Status delete_pending_operations_of_record(WorkspaceCache& cache, const Uuid& workspace_id,
@@ -345,7 +390,9 @@ Status delete_pending_operations_of_record(WorkspaceCache& cache, const Uuid& wo
     // One that cannot be read may be a later release's write, which that release replays;
     // a held one waits for the person.
     if (is_held(row)) continue;
-    if (Status s = delete_pending_operation(cache, workspace_id, row.operation_id); !s) return s;
+    // One another program took out since the look above is out all the same.
+    Status s = delete_pending_operation(cache, workspace_id, row.operation_id);
+    if (!s && s.error().code != ErrorCode::NotFound) return s;
   }
   return {};
 }
@@ -364,14 +411,28 @@ Status discard_held_operation(WorkspaceCache& cache, const Uuid& workspace_id,
   auto row = std::find_if(rows->begin(), rows->end(), [&](const PendingOperationRow& candidate) {
     return candidate.operation_id == operation_id;
   });
-  if (row == rows->end()) return CommandError::internal(std::string(kNoSuchQueuedRowMessage));
+  if (row == rows->end()) return CommandError::make(ErrorCode::NotFound, std::string(kNoSuchQueuedRowMessage));
   if (!is_held(*row)) return CommandError::validation(std::string(kNotHeldMessage));
   return delete_pending_operation(cache, workspace_id, operation_id);
 }
 
 Status set_pending_hold(WorkspaceCache& cache, const Uuid& workspace_id,
-                        std::string_view operation_id, const std::optional<RowHold>& hold) {
-  return run_on_row_or_damaged(cache, kSetHold, kSetDamagedHold, workspace_id, operation_id, hold);
+                        const PendingOperationRow& row, const std::optional<RowHold>& hold) {
+  // Only a write that can be read is wrapped or unwrapped: one that cannot (a damaged row's
+  // text is only what SQLite gave for its column) is kept by every release as it is.
+  const std::string_view write = unwrapped_operation_json(row.operation_json);
+  std::optional<std::string> json;
+  if (!row.damage && parse_queued_operation_json(write).ok()) {
+    json = hold ? held_operation_json(write) : std::string(write);
+  }
+  std::vector<Bound> values;
+  if (hold) {
+    values = {error_code_text(hold->code), std::string_view(hold->message)};
+  } else {
+    values = {std::monostate{}, std::monostate{}};
+  }
+  values.push_back(json ? Bound(std::string_view(*json)) : Bound());
+  return run_on_row_or_damaged(cache, kSetHold, workspace_id, row.operation_id, values);
 }
 
 namespace {
@@ -390,7 +451,36 @@ Result<bool> has_pending_operations(WorkspaceCache& cache, const Uuid& workspace
 }
 
 Result<bool> has_waiting_operations(WorkspaceCache& cache, const Uuid& workspace_id) {
-  return any_row(cache, kAnyWaitingRow, workspace_id);
+  // Cheap on the beat: one lookup, no decoding. It can only answer too often (a row it
+  // cannot tie to a held row of its record, one not yet told it cannot be read), never
+  // too rarely; the replay's own look settles those.
+  Result<bool> maybe = any_row(cache, kAnyWaitingRow, workspace_id);
+  if (!maybe || !*maybe) return maybe;
+  auto entries = list_queued_operations(cache, workspace_id);
+  if (!entries) return std::move(entries).error();
+  std::vector<std::optional<QueuedRecord>> records;
+  records.reserve(entries->size());
+  for (const QueuedOperationEntry& entry : *entries) records.push_back(record_of(entry.row));
+  const std::set<QueuedRecord> kept = records_kept_back(*entries, records, true);
+  for (size_t i = 0; i < entries->size(); ++i) {
+    const QueuedOperationEntry& entry = (*entries)[i];
+    if (!entry.operation.ok() || entry.row.hold) continue;
+    if (records[i] && kept.contains(*records[i])) continue;
+    return true;
+  }
+  return false;
+}
+
+std::set<QueuedRecord> records_kept_back(const std::vector<QueuedOperationEntry>& entries,
+                                         const std::vector<std::optional<QueuedRecord>>& records,
+                                         bool held_alone) {
+  std::set<QueuedRecord> kept;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!records[i]) continue;
+    const bool unreadable = !entries[i].operation.ok();
+    if (unreadable || (held_alone && entries[i].row.hold)) kept.insert(*records[i]);
+  }
+  return kept;
 }
 
 Result<std::vector<QueuedOperationEntry>> list_queued_operations(WorkspaceCache& cache,

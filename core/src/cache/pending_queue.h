@@ -13,11 +13,17 @@
 // lands or the person discards it. Why a row is held is kept with the row, so that the next
 // start knows it before any replay.
 //
+// A held row's write is kept wrapped ({"operation":"held","write":<the write>}): a release
+// that knows no holds keeps only each record's newest row that it can read when it opens the
+// cache, and would drop a held row that has a later row of its record without a word. To
+// such a release the wrapped row is a later release's write, which it keeps.
+//
 // Every lookup of one record's rows is made by the database on an index of the entity
 // columns' text, so a write costs the same however long the queue is.
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +100,10 @@ Result<QueuedWorkspaceOperation> decode_pending_operation(const PendingOperation
 // Whether the row is held: it cannot be read, or a replay could not land it.
 bool is_held(const PendingOperationRow& row);
 
+// The operation text as a held row keeps it, and the stored text's write, wrapped or not.
+std::string held_operation_json(std::string_view operation_json);
+std::string_view unwrapped_operation_json(std::string_view stored);
+
 // In one transaction: deletes the record's rows that can be read and are not held, stamps
 // created_at with the current time and inserts the row. On failure the queue is as before.
 Status put_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
@@ -112,9 +122,15 @@ Result<std::vector<PendingOperationRow>> select_rows_of_record(WorkspaceCache& c
                                                                const Uuid& workspace_id,
                                                                std::string_view entity_type,
                                                                std::string_view entity_id);
-// Deletes the row with this id, also one whose id column holds another storage class.
+inline constexpr std::string_view kNoSuchQueuedRowMessage = "待提交操作不存在。";
+// Deletes the row with this id, also one whose id column holds another storage class or is
+// NULL (listed with the empty id). "待提交操作不存在。" (not_found) when no row has it.
 Status delete_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
                                 std::string_view operation_id);
+// Puts `row`'s operation (its operation_json and expected_revision) in place of the one kept
+// under its id; the row keeps its time and its place. Not found as delete_pending_operation.
+Status replace_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
+                                 const PendingOperationRow& row);
 // Deletes the record's rows that can be read and are not held: a write of that record that
 // reached the folder makes them stale.
 Status delete_pending_operations_of_record(WorkspaceCache& cache, const Uuid& workspace_id,
@@ -123,23 +139,24 @@ Status delete_pending_operations_of_record(WorkspaceCache& cache, const Uuid& wo
 // Whether a row of the record is held: every later write of the record waits behind it.
 Result<bool> record_is_held(WorkspaceCache& cache, const Uuid& workspace_id,
                             std::string_view entity_type, std::string_view entity_id);
-inline constexpr std::string_view kNoSuchQueuedRowMessage = "待提交操作不存在。";
 inline constexpr std::string_view kNotHeldMessage = "待提交操作未被搁置，不能丢弃。";
 // Deletes the held row with this id, and why it was held with it: the record then reads as
 // the folder has it with the record's later queued writes, which the next replay tries.
-// Errors: "待提交操作不存在。" (internal) when the workspace has no row with this id,
-// "待提交操作未被搁置，不能丢弃。" (validation) when the row is not held; nothing is deleted.
+// Errors: "待提交操作不存在。" (not_found) when the workspace has no row with this id (a
+// second click, or a replay that landed it first), "待提交操作未被搁置，不能丢弃。"
+// (validation) when the row is not held; nothing is deleted.
 Status discard_held_operation(WorkspaceCache& cache, const Uuid& workspace_id,
                               std::string_view operation_id);
-// Keeps why the row is held (none: it is not), also for a row whose id column holds another
-// storage class.
+// Keeps why `row` is held (none: it is not), with its write wrapped while it is held, also for
+// a row whose id column holds another storage class or is NULL. Not found as
+// delete_pending_operation.
 Status set_pending_hold(WorkspaceCache& cache, const Uuid& workspace_id,
-                        std::string_view operation_id, const std::optional<RowHold>& hold);
+                        const PendingOperationRow& row, const std::optional<RowHold>& hold);
 // Whether the workspace has a queued row.
 Result<bool> has_pending_operations(WorkspaceCache& cache, const Uuid& workspace_id);
-// Whether a row waits only for the folder: it is not held, and no held row of its record
-// (by its entity columns) keeps it back. A row no replay has looked at yet counts, so that
-// the next replay can tell whether it is held.
+// Whether the beat's replay (the one that leaves held rows alone) would try a row: one that
+// can be read, is not held and whose record records_kept_back does not keep back. A queue
+// where nothing can land answers false, so the beat touches nothing and tells nobody.
 Result<bool> has_waiting_operations(WorkspaceCache& cache, const Uuid& workspace_id);
 
 // One queued row with its decoded operation, or the decoding error of that row alone.
@@ -159,5 +176,13 @@ PendingOperationRow pending_row_at(const sqlite::Statement& statement, int first
 // does not hide the others. Only a failure of the database fails the whole list.
 Result<std::vector<QueuedOperationEntry>> list_queued_operations(WorkspaceCache& cache,
                                                                  const Uuid& workspace_id);
+
+// The records whose rows a replay keeps back before it tries any: a row that cannot be read
+// holds every row of its record, also one that sorts before it (a clock set back, another
+// program's row); with `held_alone`, as on the beat, a held row keeps its record back too.
+// `records[i]` is record_of(entries[i].row).
+std::set<QueuedRecord> records_kept_back(const std::vector<QueuedOperationEntry>& entries,
+                                         const std::vector<std::optional<QueuedRecord>>& records,
+                                         bool held_alone);
 
 }  // namespace quillory

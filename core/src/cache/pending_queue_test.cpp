@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <regex>
 
@@ -221,7 +222,7 @@ TEST(PendingQueueTest, EveryRoutineTouchesOnlyItsWorkspace) {
   EXPECT_EQ(ids(cache, kA), "a1");
   EXPECT_EQ(ids(cache, kB), "b1");
 
-  ASSERT_TRUE(delete_pending_operation(cache, kA, "b1").ok());
+  EXPECT_EQ(delete_pending_operation(cache, kA, "b1").error().code, ErrorCode::NotFound);
   ASSERT_TRUE(delete_pending_operations_of_record(cache, kA, "person", kPersonId).ok());
   EXPECT_EQ(ids(cache, kA), "");
   EXPECT_EQ(ids(cache, kB), "b1");
@@ -286,6 +287,169 @@ TEST(PendingQueueTest, ListingDecodesEachRowOnItsOwn) {
   EXPECT_EQ((*entries)[2].row.operation_id, "good2");
   ASSERT_TRUE((*entries)[2].operation.ok());
   EXPECT_EQ((*entries)[2].operation.value(), last);
+}
+
+// Each routine that changes one row says whether it found it: a row that is gone (a second
+// click, a replay that landed it first, another workspace's row) answers not_found and
+// changes nothing, never success.
+TEST(PendingQueueTest, ARoutineOnARowThatIsNotThereAnswersNotFound) {
+  WorkspaceCache cache = memory_cache();
+  put(cache, kB, encoded("elsewhere", write_entity(kPersonId, WritePrecondition::absent())));
+  const RowHold hold{ErrorCode::Conflict, "held"};
+  PendingOperationRow gone = encoded("gone", write_entity(kPersonId, matches(1)));
+  PendingOperationRow other = encoded("elsewhere", write_entity(kPersonId, matches(1)));
+  struct Case {
+    std::string name;
+    std::function<Status()> call;
+  };
+  const Case cases[] = {
+      {"delete", [&] { return delete_pending_operation(cache, kA, "gone"); }},
+      {"hold", [&] { return set_pending_hold(cache, kA, gone, hold); }},
+      {"replace", [&] { return replace_pending_operation(cache, kA, gone); }},
+      {"discard", [&] { return discard_held_operation(cache, kA, "gone"); }},
+      {"delete another workspace's row", [&] { return delete_pending_operation(cache, kA, "elsewhere"); }},
+      {"hold another workspace's row", [&] { return set_pending_hold(cache, kA, other, hold); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Status done = c.call();
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(done.error(), CommandError(ErrorCode::NotFound, "待提交操作不存在。", false));
+  }
+  EXPECT_EQ(all_operation_ids(cache), "elsewhere");
+  EXPECT_EQ(query_text(cache, "SELECT hold_code FROM pending_operations"), "NULL");
+}
+
+// Another program dropped the table's constraints and left rows without an id: each is
+// unreadable and listed with the empty id, its hold is kept, and giving it up takes it out
+// (and only it), or answers that it is not there; it is never answered as gone while it stays.
+TEST(PendingQueueTest, ARowWithoutAnIdIsHeldListedAndCanBeGivenUp) {
+  WorkspaceCache cache = memory_cache();
+  exec(cache,
+       "ALTER TABLE pending_operations RENAME TO kept;"
+       "CREATE TABLE pending_operations ( operation_id TEXT PRIMARY KEY, entity_type TEXT, entity_id TEXT,"
+       " expected_revision INTEGER, operation_json TEXT, created_at TEXT, workspace_id TEXT,"
+       " hold_code TEXT, hold_message TEXT ); DROP TABLE kept;");
+  put(cache, kA, encoded("readable", write_entity(kOtherId, WritePrecondition::absent())));
+  exec(cache,
+       "INSERT INTO pending_operations(operation_id, entity_type, entity_id, operation_json,"
+       " created_at, workspace_id) VALUES(NULL, 'person', '0f8fad5b-d9cb-469f-a165-70867728950e',"
+       " '{}', '2000-01-01T00:00:00+00:00', '11111111-2222-4333-8444-555555555555')");
+  auto rows = select_pending_operations(cache, kA);
+  ASSERT_TRUE(rows.ok()) << rows.error().message;
+  ASSERT_EQ(rows->size(), 2u);
+  const PendingOperationRow nameless = rows->front();
+  EXPECT_EQ(nameless.operation_id, "");
+  EXPECT_TRUE(is_held(nameless));
+
+  ASSERT_TRUE(set_pending_hold(cache, kA, nameless, RowHold{ErrorCode::CorruptData, "unreadable"}).ok());
+  rows = select_pending_operations(cache, kA);
+  ASSERT_TRUE(rows.ok());
+  ASSERT_TRUE(rows->front().hold.has_value());
+  EXPECT_EQ(rows->front().hold->message, "unreadable");
+
+  ASSERT_TRUE(discard_held_operation(cache, kA, "").ok());
+  EXPECT_EQ(ids(cache, kA), "readable");
+  EXPECT_EQ(discard_held_operation(cache, kA, "").error().code, ErrorCode::NotFound);
+  EXPECT_EQ(ids(cache, kA), "readable");
+}
+
+// Whether the beat would try a row, by the replay's own rule: a row that can be read, is not
+// held and whose record no held or unreadable row holds. A queue where nothing can land says
+// no, however its rows tie to their records.
+TEST(PendingQueueTest, TheBeatWaitsOnlyForRowsTheReplayWouldTry) {
+  const RowHold held{ErrorCode::Conflict, "held"};
+  struct Case {
+    std::string name;
+    std::function<void(WorkspaceCache&)> queue;
+    bool waiting;
+  };
+  auto hold = [&](WorkspaceCache& cache, const std::string& id) {
+    auto rows = select_pending_operations(cache, kA);
+    ASSERT_TRUE(rows.ok());
+    for (const PendingOperationRow& row : *rows) {
+      if (row.operation_id == id) ASSERT_TRUE(set_pending_hold(cache, kA, row, held).ok());
+    }
+  };
+  const Case cases[] = {
+      {"nothing", [](WorkspaceCache&) {}, false},
+      {"a write waiting for the folder",
+       [&](WorkspaceCache& c) { put(c, kA, encoded("w", write_entity(kPersonId, matches(1)))); }, true},
+      {"a held write alone",
+       [&](WorkspaceCache& c) {
+         put(c, kA, encoded("h", write_entity(kPersonId, matches(1))));
+         hold(c, "h");
+       },
+       false},
+      {"a write behind a held row of its record",
+       [&](WorkspaceCache& c) {
+         put(c, kA, encoded("h", write_entity(kPersonId, matches(1))));
+         hold(c, "h");
+         put(c, kA, encoded("w", write_entity(kPersonId, matches(1))));
+       },
+       false},
+      {"a row no replay has told cannot be read",
+       [&](WorkspaceCache& c) {
+         insert_raw_row(c, kWorkspaceA, "u", kPersonId, "2000-01-01T00:00:00+00:00", "{}");
+       },
+       false},
+      {"a write behind a row that cannot be read",
+       [&](WorkspaceCache& c) {
+         insert_raw_row(c, kWorkspaceA, "u", kPersonId, "2000-01-01T00:00:00+00:00", "{}");
+         put(c, kA, encoded("w", write_entity(kPersonId, matches(1))));
+       },
+       false},
+      {"another record's write beside a held row",
+       [&](WorkspaceCache& c) {
+         insert_raw_row(c, kWorkspaceA, "u", kPersonId, "2000-01-01T00:00:00+00:00", "{}");
+         put(c, kA, encoded("w", write_entity(kOtherId, matches(1))));
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    [&] {
+      WorkspaceCache cache = memory_cache();
+      c.queue(cache);
+      Result<bool> waiting = has_waiting_operations(cache, kA);
+      ASSERT_TRUE(waiting.ok()) << waiting.error().message;
+      EXPECT_EQ(*waiting, c.waiting);
+    }();
+  }
+}
+
+// A held row's write is kept where a release that knows no holds cannot read it, and so
+// keeps it: that release, opening the cache, keeps only each record's newest row it can read
+// (its rule is run here on the stored texts as it ran it). The held row and the write behind
+// it both survive, and this release reads the held write back as it was.
+TEST(PendingQueueTest, AHeldRowOutlivesTheOpeningOfAReleaseThatKnowsNoHolds) {
+  WorkspaceCache cache = memory_cache();
+  const QueuedWorkspaceOperation first = write_entity(kPersonId, matches(1), "Ada here");
+  put(cache, kA, encoded("held", first));
+  auto rows = select_pending_operations(cache, kA);
+  ASSERT_TRUE(rows.ok());
+  ASSERT_TRUE(set_pending_hold(cache, kA, rows->front(), RowHold{ErrorCode::Conflict, "held"}).ok());
+  put(cache, kA, encoded("behind", write_entity(kPersonId, matches(1), "Ada again")));
+  ASSERT_EQ(ids(cache, kA), "held,behind");
+
+  // The earlier release's opening: every row but each record's last inserted goes, when its
+  // stored text reads as a write.
+  auto older = cache.connection().prepare(
+      "SELECT operation_id, operation_json FROM pending_operations WHERE rowid NOT IN ("
+      " SELECT MAX(rowid) FROM pending_operations GROUP BY workspace_id, entity_type, entity_id)");
+  ASSERT_TRUE(older.ok());
+  std::vector<std::string> dropped;
+  while (older->step().value()) {
+    if (parse_queued_operation_json(older->column_text(1)).ok()) dropped.push_back(older->column_text(0));
+  }
+  EXPECT_TRUE(dropped.empty()) << dropped.front();
+
+  auto entries = list_queued_operations(cache, kA);
+  ASSERT_TRUE(entries.ok());
+  ASSERT_EQ(entries->size(), 2u);
+  ASSERT_TRUE((*entries)[0].operation.ok()) << (*entries)[0].operation.error().message;
+  EXPECT_EQ((*entries)[0].operation.value(), first);
+  EXPECT_TRUE((*entries)[0].row.hold.has_value());
 }
 
 class DurableQueueTest : public TempFolder {};

@@ -17,6 +17,7 @@
 #include "storage/fault_file_system.h"
 #include "workspace/entity_files.h"
 #include "workspace/service_test_support.h"
+#include "workspace/tombstones.h"
 #include "workspace/workspace_service.h"
 
 namespace quillory {
@@ -202,11 +203,19 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// How a row of Bob that could not be read (a later release's write) stops holding him: it is
+// mended, or the person gives it up.
+enum class HeldRowEnds : uint8_t { Mended, Discarded };
+
+class WriteBehindHeldRowTest : public HeldWritesTest,
+                               public ::testing::WithParamInterface<HeldRowEnds> {};
+
 // A write made while a row of its record cannot be read waits behind that row, built on the
-// folder's record. Once the row can be read again (a later release, a repair) it lands
-// first and moves the record on, and the write behind it meets a conflict: it stays queued,
-// and every retry answers without an error.
-TEST_F(HeldWritesTest, AWriteBehindARowThatLandsLaterIsHeldWhenItConflicts) {
+// folder's record. Mended (a later release, a repair), the row lands first, and the write
+// behind it lands after it, on what it wrote: both reach the file. Given up, the row takes
+// nothing with it, and the write lands on the folder's record. Neither is ever held as a
+// conflict: no other writer changed Bob.
+TEST_P(WriteBehindHeldRowTest, LandsAfterTheHeldRowOrOnTheFoldersRecord) {
   ws.put(EntityType::Person, kBob, "Bob");
   const EntityVersion v1 = version_of(kBob);
   on_cache([&](WorkspaceCache& cache) {
@@ -221,25 +230,95 @@ TEST_F(HeldWritesTest, AWriteBehindARowThatLandsLaterIsHeldWhenItConflicts) {
   const std::string mine = std::get<WorkspaceWriteResult::Queued>(behind->value).operation_id;
   const std::string ada = queue(*service, create_person(kAda, "Ada"));
 
-  // The row is read again: it renames Bob, on the file as it is.
-  on_cache([&](WorkspaceCache& cache) {
-    auto repair = cache.connection().prepare(
-        "UPDATE pending_operations SET operation_json = ?1 WHERE operation_id = 'later'");
-    ASSERT_TRUE(repair.ok());
-    ASSERT_TRUE(repair->bind_text(1, write_queued_operation_json(
-                                         update_person(kBob, "Bob from the later release", v1)))
-                    .ok());
-    ASSERT_TRUE(repair->run().ok());
-  });
+  std::vector<std::string> landed;
+  if (GetParam() == HeldRowEnds::Mended) {
+    // The row is read again: it moves Bob to Paris, on his file as it was.
+    WriteEntityOperation later;
+    later.kind = EntityType::Person;
+    later.mutation = workspace_test::setting(envelope("person", kBob, v1.revision + 1),
+                                             {{"city", json::Value("Paris")}});
+    later.precondition = WritePrecondition::matches(v1);
+    on_cache([&](WorkspaceCache& cache) {
+      auto repair = cache.connection().prepare(
+          "UPDATE pending_operations SET operation_json = ?1 WHERE operation_id = 'later'");
+      ASSERT_TRUE(repair.ok());
+      ASSERT_TRUE(repair->bind_text(1, write_queued_operation_json(later)).ok());
+      ASSERT_TRUE(repair->run().ok());
+    });
+    landed = {"later", mine, ada};
+  } else {
+    ASSERT_TRUE(service->discard_pending_operation("later").ok());
+    landed = {mine, ada};
+  }
   Result<RetryReport> retry = service->retry_queued_writes();
   ASSERT_TRUE(retry.ok()) << retry.error().message;
-  EXPECT_EQ(retry->committed, (std::vector<std::string>{"later", ada}));
-  EXPECT_EQ(retry->still_pending, std::vector<std::string>{mine});
-  EXPECT_EQ(name_in_folder(kBob), "Bob from the later release");
-  EXPECT_EQ(pending_ids(*service), std::vector<std::string>{mine});
-  retry = service->retry_queued_writes();
+  EXPECT_EQ(retry->committed, landed);
+  EXPECT_TRUE(retry->held.empty());
+  EXPECT_TRUE(pending_ids(*service).empty());
+  EXPECT_EQ(name_in_folder(kBob), "Bob renamed here");
+  Result<StoredEntity> bob = read_entity_file(ws.path(), record_path(EntityType::Person, kBob));
+  ASSERT_TRUE(bob.ok()) << bob.error().message;
+  const json::Value* city = json::sorted_find(bob->document.fields, "city");
+  EXPECT_EQ(city != nullptr, GetParam() == HeldRowEnds::Mended);
+  EXPECT_EQ(bob->version.revision, v1.revision + landed.size() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, WriteBehindHeldRowTest,
+                         ::testing::Values(HeldRowEnds::Mended, HeldRowEnds::Discarded),
+                         [](const ::testing::TestParamInfo<HeldRowEnds>& info) {
+                           return info.param == HeldRowEnds::Mended ? "Mended" : "Discarded";
+                         });
+
+// The write behind a held row is moved onto what that row wrote in the cache itself, in the
+// same transaction that takes the row out: had the folder gone away right after the held
+// row landed, the write would still land on the next replay rather than be held.
+TEST_F(HeldWritesTest, AWriteBehindALandedRowStaysMovedOntoItWhenTheFolderGoesAway) {
+  ws.put(EntityType::Person, kBob, "Bob");
+  const EntityVersion v1 = version_of(kBob);
+  std::unique_ptr<WorkspaceService> service = start();
+  const std::string held = queue(*service, update_person(kBob, "Bob here", v1));
+  // Bob's file cannot be read for a while: the write is held for that.
+  const std::string bob_file = ws.read(record_path(EntityType::Person, kBob));
+  ws.write(record_path(EntityType::Person, kBob), "---\nname: [unclosed\n");
+  Result<RetryReport> retry = service->retry_queued_writes();
   ASSERT_TRUE(retry.ok()) << retry.error().message;
+  ASSERT_EQ(retry->held, std::vector<std::string>{held});
+  {
+    auto rows = service->list_pending_operations();
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows->size(), 1u);
+    ASSERT_TRUE((*rows)[0].hold.has_value());
+    EXPECT_EQ((*rows)[0].hold->code, ErrorCode::CorruptData);
+    EXPECT_EQ((*rows)[0].hold->message, kHeldFileUnreadableMessage);
+  }
+  // The file is mended; a write made now waits behind the held one, on the file as it is.
+  ws.write(record_path(EntityType::Person, kBob), bob_file);
+  Result<WorkspaceWriteResult> behind =
+      service->apply_workspace_mutation(update_person(kBob, "Bob again", version_of(kBob)));
+  ASSERT_TRUE(behind.ok()) << behind.error().message;
+  ASSERT_TRUE(behind->is_queued());
+  const std::string mine = std::get<WorkspaceWriteResult::Queued>(behind->value).operation_id;
+
+  // The held write lands; the folder takes no new file once it has.
+  fs->fail_always(FsOp::WriteNewFile, ENOSPC, [&, calls = 0](const std::string&) mutable {
+    return ++calls > 1;
+  });
+  retry = service->retry_queued_writes();
+  fs->clear_faults();
+  ASSERT_TRUE(retry.ok()) << retry.error().message;
+  EXPECT_EQ(retry->committed, std::vector<std::string>{held});
   EXPECT_EQ(retry->still_pending, std::vector<std::string>{mine});
+  EXPECT_TRUE(retry->held.empty());
+  EXPECT_EQ(name_in_folder(kBob), "Bob here");
+
+  // The next start: the write lands after it.
+  service.reset();
+  ConnectedWorkspace connected;
+  service = start(&connected);
+  ASSERT_TRUE(connected.replayed.has_value());
+  EXPECT_EQ(connected.replayed->committed, std::vector<std::string>{mine});
+  EXPECT_EQ(name_in_folder(kBob), "Bob again");
+  EXPECT_TRUE(pending_ids(*service).empty());
 }
 
 // A held record takes its later writes behind the held one, built on the folder's record
@@ -430,6 +509,62 @@ TEST_F(HeldWritesTest, ARefusedDeleteCutOffByACrashKeepsTheRecordsOlderWrite) {
   EXPECT_EQ(read->find(uuid(kAcme)), nullptr);
   EXPECT_TRUE(ws.exists("attachments/" + file));
 }
+
+// This program's delete of an archive with its file, written ahead beside the archive's
+// older queued retitling, whose tombstone reached the folder before a crash cut it off (the
+// file still there, both rows still queued); the retitling was, or was not yet, held at a
+// start in between as meeting that tombstone.
+class LandedDeleteTest : public HeldWritesTest, public ::testing::WithParamInterface<bool> {};
+
+// The next start finishes the delete (the file goes) and settles the retitling with it: the
+// queue is empty, and nothing waits for the person.
+TEST_P(LandedDeleteTest, IsFinishedAtTheNextStartWithTheRecordsOlderWrite) {
+  const bool held_meanwhile = GetParam();
+  const std::string file = std::string(kTag);
+  const QueuedWorkspaceOperation retitle = archive_and_its_retitling(file);
+  std::string older;
+  {
+    std::unique_ptr<WorkspaceService> first = start();
+    older = queue(*first, retitle);
+    ASSERT_FALSE(older.empty());
+  }
+  const QueuedWorkspaceOperation removal = delete_archive_with_file(kAcme, file);
+  const auto& tombstone = std::get<WriteTombstoneOperation>(removal);
+  on_cache([&](WorkspaceCache& cache) {
+    auto row = encode_queued_operation("delete", removal);
+    ASSERT_TRUE(row.ok());
+    ASSERT_TRUE(add_pending_operation(cache, uuid(kWorkspaceA), *row).ok());
+    if (held_meanwhile) {
+      auto rows = select_rows_of_record(cache, uuid(kWorkspaceA), "archive", kAcme);
+      ASSERT_TRUE(rows.ok());
+      ASSERT_TRUE(set_pending_hold(cache, uuid(kWorkspaceA), rows->front(),
+                                   RowHold{ErrorCode::Conflict, std::string(kQueuedConflictMessage)})
+                      .ok());
+    }
+  });
+  Result<MutationOutcome> in = write_tombstone_file(
+      ws.path(), tombstone.kind, tombstone.entity_id, tombstone.revision, tombstone.updated_at,
+      tombstone.updated_by, tombstone.precondition);
+  ASSERT_TRUE(in.ok()) << in.error().message;
+  ASSERT_TRUE(ws.exists("attachments/" + file));
+
+  ConnectedWorkspace connected;
+  std::unique_ptr<WorkspaceService> again = start(&connected);
+  ASSERT_TRUE(connected.replayed.has_value());
+  EXPECT_EQ(connected.replayed->committed, (std::vector<std::string>{older, "delete"}));
+  EXPECT_TRUE(connected.replayed->held.empty());
+  EXPECT_EQ(connected.replayed->holds_changed, held_meanwhile);
+  EXPECT_TRUE(pending_ids(*again).empty());
+  EXPECT_FALSE(ws.exists("attachments/" + file));
+  Result<WorkspaceSnapshot> read = again->load_workspace_snapshot();
+  ASSERT_TRUE(read.ok()) << read.error().message;
+  EXPECT_EQ(read->find(uuid(kAcme)), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(OlderWrite, LandedDeleteTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "HeldMeanwhile" : "Waiting";
+                         });
 
 }  // namespace
 }  // namespace quillory

@@ -1,7 +1,9 @@
 #include "workspace/pending_replay.h"
 
+#include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "storage/attachments.h"
 #include "storage/path_components.h"
@@ -148,10 +150,8 @@ Result<WorkspaceWriteResult> written_ahead(FileSystem& fs, WorkspaceCache& cache
   const bool refused = written.ok() ? written->outcome.is_conflict()
                                     : written.error().code != ErrorCode::WorkspaceUnavailable;
   if (refused) {
-    if (Status dropped = delete_pending_operation(cache, workspace_id, row.operation_id);
-        !dropped) {
-      return std::move(dropped).error();
-    }
+    Status dropped = delete_pending_operation(cache, workspace_id, row.operation_id);
+    if (!dropped && dropped.error().code != ErrorCode::NotFound) return std::move(dropped).error();
   }
   return settle(cache, workspace_id, row, std::move(written));
 }
@@ -159,65 +159,157 @@ Result<WorkspaceWriteResult> written_ahead(FileSystem& fs, WorkspaceCache& cache
 // What one replay keeps track of as it goes through the queue.
 class Replay {
  public:
-  Replay(WorkspaceCache& cache, const Uuid& workspace_id, ReplayScope scope)
-      : cache_(cache), workspace_id_(workspace_id), scope_(scope) {}
-
-  // Learns, before the first row is tried, which records a row holds whatever its place:
-  // one that cannot be read holds every row of its record, also one that sorts before it (a
-  // clock set back, another program's row); on the beat, a held row keeps its record alone.
-  void look_over(const std::vector<QueuedOperationEntry>& entries,
-                 const std::vector<std::optional<QueuedRecord>>& records) {
-    for (size_t i = 0; i < entries.size(); ++i) {
-      if (!records[i]) continue;
-      const bool unreadable = !entries[i].operation.ok();
-      const bool left_alone = scope_ == ReplayScope::Waiting && entries[i].row.hold;
-      if (unreadable || left_alone) held_records_.insert(*records[i]);
-    }
+  Replay(WorkspaceCache& cache, const Uuid& workspace_id, ReplayScope scope,
+         std::vector<QueuedOperationEntry>& entries)
+      : cache_(cache), workspace_id_(workspace_id), entries_(entries) {
+    records_.reserve(entries.size());
+    for (const QueuedOperationEntry& entry : entries) records_.push_back(record_of(entry.row));
+    // Learnt before the first row is tried: which records a row holds whatever its place.
+    held_records_ = records_kept_back(entries, records_, scope == ReplayScope::Waiting);
   }
 
-  bool kept_back(const std::optional<QueuedRecord>& record) const {
+  const std::optional<QueuedRecord>& record(size_t i) const { return records_[i]; }
+
+  bool kept_back(size_t i) const {
+    const std::optional<QueuedRecord>& record = records_[i];
     return record && (held_records_.contains(*record) || stayed_.contains(*record));
   }
 
-  // The row stays queued; `why` holds it, or it only waits (for the folder, or behind an
+  // Row i stays queued; `why` holds it, or it only waits (for the folder, or behind an
   // earlier row of its record) and keeps whatever hold it had.
-  Status stays(const PendingOperationRow& row, const std::optional<QueuedRecord>& record,
-               std::optional<RowHold> why) {
-    if (record) stayed_.insert(*record);
-    report.still_pending.push_back(row.operation_id);
+  Status stays(size_t i, std::optional<RowHold> why) {
+    const PendingOperationRow& row = entries_[i].row;
+    if (records_[i]) stayed_.insert(*records_[i]);
     if (why && row.hold != why) {
-      if (Status kept = set_pending_hold(cache_, workspace_id_, row.operation_id, why); !kept) {
+      if (Status kept = set_pending_hold(cache_, workspace_id_, row, why); !kept) {
+        // Gone meanwhile (another program's doing): nothing of it is left to tell.
+        if (kept.error().code == ErrorCode::NotFound) return {};
         return kept;
       }
       report.holds_changed = true;
     }
+    report.still_pending.push_back(row.operation_id);
     if (why || row.hold) report.held.push_back(row.operation_id);
     return {};
   }
 
-  Status landed(const PendingOperationRow& row, AppliedOperation& applied) {
-    if (Status dropped = delete_pending_operation(cache_, workspace_id_, row.operation_id);
-        !dropped) {
-      return dropped;
-    }
-    if (row.hold) report.holds_changed = true;
+  // Row i reached the folder. The later rows of its record that were made on the record as
+  // it stood before it (they waited behind it while it was held) are made on what it wrote
+  // instead, in the same transaction that takes it out of the queue: they land after it,
+  // and only another writer's change still meets them as a conflict.
+  Status landed(size_t i, AppliedOperation& applied) {
+    auto transaction = sqlite::Transaction::begin(cache_.connection());
+    if (!transaction) return std::move(transaction).error();
+    if (Status moved = move_later_rows(i, applied.outcome); !moved) return moved;
+    if (Status dropped = drop(i); !dropped) return dropped;
+    if (Status committed = transaction->commit(); !committed) return committed;
     if (applied.warning) report.warnings.push_back(std::move(*applied.warning));
-    report.committed.push_back(row.operation_id);
     return {};
   }
+
+  // The written-ahead delete at `last` is in the folder: it and the earlier rows of its
+  // record, which it supersedes, leave the queue together.
+  Status settled_with(size_t last, AppliedOperation& applied) {
+    auto transaction = sqlite::Transaction::begin(cache_.connection());
+    if (!transaction) return std::move(transaction).error();
+    for (size_t i = 0; i <= last; ++i) {
+      if (done_[i] || records_[i] != records_[last]) continue;
+      if (Status dropped = drop(i); !dropped) return dropped;
+    }
+    if (Status committed = transaction->commit(); !committed) return committed;
+    if (applied.warning) report.warnings.push_back(std::move(*applied.warning));
+    return {};
+  }
+
+  bool done(size_t i) const { return done_[i]; }
 
   RetryReport report;
 
  private:
+  Status drop(size_t i) {
+    const PendingOperationRow& row = entries_[i].row;
+    Status dropped = delete_pending_operation(cache_, workspace_id_, row.operation_id);
+    // A row another program took out meanwhile is out all the same.
+    if (!dropped && dropped.error().code != ErrorCode::NotFound) return dropped;
+    if (row.hold) report.holds_changed = true;
+    report.committed.push_back(row.operation_id);
+    done_[i] = true;
+    return {};
+  }
+
+  Status move_later_rows(size_t i, const MutationOutcome& outcome) {
+    const auto* landed = std::get_if<WriteEntityOperation>(&*entries_[i].operation);
+    const std::optional<EntityVersion> written = outcome.version();
+    if (landed == nullptr || !written || !records_[i]) return {};
+    for (size_t j = i + 1; j < entries_.size(); ++j) {
+      if (records_[j] != records_[i] || !entries_[j].operation.ok()) continue;
+      auto* later = std::get_if<WriteEntityOperation>(&*entries_[j].operation);
+      if (later == nullptr || later->precondition != landed->precondition) continue;
+      later->precondition = WritePrecondition::matches(*written);
+      later->mutation.envelope.revision = written->revision + 1;
+      Result<PendingOperationRow> moved =
+          encode_queued_operation(entries_[j].row.operation_id, *later);
+      if (!moved) {
+        entries_[j].operation = std::move(moved).error();
+        continue;
+      }
+      PendingOperationRow& row = entries_[j].row;
+      row.operation_json = std::move(moved->operation_json);
+      row.expected_revision = moved->expected_revision;
+      if (Status kept = replace_pending_operation(cache_, workspace_id_, row); !kept) {
+        if (kept.error().code != ErrorCode::NotFound) return kept;
+      }
+    }
+    return {};
+  }
+
   WorkspaceCache& cache_;
   const Uuid& workspace_id_;
-  ReplayScope scope_;
+  std::vector<QueuedOperationEntry>& entries_;
+  std::vector<std::optional<QueuedRecord>> records_;
+  std::vector<bool> done_ = std::vector<bool>(entries_.size(), false);
   std::set<QueuedRecord> held_records_;
   // Records with a row that stayed in this run: their later rows wait behind it.
   std::set<QueuedRecord> stayed_;
 };
 
 RowHold hold_of(const CommandError& error) { return RowHold{error.code, error.message}; }
+
+// Why a write that can be read cannot land, as the person reads it: a record whose file (or
+// tombstone, or what stands in the file's place) cannot be read is told so, not with the
+// reader's own detail.
+RowHold hold_of_write(const CommandError& error) {
+  if (error.code == ErrorCode::CorruptData) {
+    return RowHold{error.code, std::string(kHeldFileUnreadableMessage)};
+  }
+  return hold_of(error);
+}
+
+// A delete that removes a file is written ahead of its try, beside its record's older rows:
+// a crash after its tombstone reached the folder and before its row was settled leaves it
+// behind those rows, whose replay would meet its very tombstone. Such a delete is found by
+// its tombstone being its own, finished first, and settles the older rows with it. Answers,
+// for each record with one, the index of that delete.
+std::map<QueuedRecord, size_t> deletes_already_in(FileSystem& fs, const FolderHandle& root,
+                                                  const std::vector<QueuedOperationEntry>& entries,
+                                                  const Replay& replay) {
+  std::map<QueuedRecord, size_t> found;
+  std::set<QueuedRecord> seen;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::optional<QueuedRecord>& record = replay.record(i);
+    if (!record) continue;
+    // Only one with an older row of its record matters: alone, it replays in its turn.
+    const bool has_older = !seen.insert(*record).second;
+    if (!has_older || found.contains(*record) || replay.kept_back(i)) continue;
+    if (!entries[i].operation.ok() || !removes_a_file(*entries[i].operation)) continue;
+    const auto& tombstone = std::get<WriteTombstoneOperation>(*entries[i].operation);
+    if (tombstone_is_written(fs, root, tombstone.kind, tombstone.entity_id, tombstone.revision,
+                             tombstone.updated_at, tombstone.updated_by)) {
+      found.emplace(*record, i);
+    }
+  }
+  return found;
+}
 
 }  // namespace
 
@@ -245,38 +337,47 @@ Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cac
                                              const AttachmentCheck& named, ReplayScope scope) {
   auto entries = list_queued_operations(cache, workspace_id);
   if (!entries.ok()) return std::move(entries).error();
-  std::vector<std::optional<QueuedRecord>> records;
-  records.reserve(entries->size());
-  for (const QueuedOperationEntry& entry : *entries) records.push_back(record_of(entry.row));
-  Replay replay(cache, workspace_id, scope);
-  replay.look_over(*entries, records);
+  Replay replay(cache, workspace_id, scope, *entries);
+  std::map<QueuedRecord, size_t> deletes_in;
+  if (root.ok()) deletes_in = deletes_already_in(fs, *root, *entries, replay);
   for (size_t i = 0; i < entries->size(); ++i) {
+    if (replay.done(i)) continue;
     QueuedOperationEntry& entry = (*entries)[i];
-    const std::optional<QueuedRecord>& record = records[i];
     if (!entry.operation.ok()) {
       replay.report.unreadable.push_back(entry.row.operation_id);
-      if (Status s = replay.stays(entry.row, record, hold_of(entry.operation.error())); !s) {
+      if (Status s = replay.stays(i, hold_of(entry.operation.error())); !s) {
         return std::move(s).error();
       }
       continue;
     }
-    if (replay.kept_back(record)) {
-      if (Status s = replay.stays(entry.row, record, std::nullopt); !s) return std::move(s).error();
+    if (replay.kept_back(i)) {
+      if (Status s = replay.stays(i, std::nullopt); !s) return std::move(s).error();
       continue;
+    }
+    auto in = replay.record(i) ? deletes_in.find(*replay.record(i)) : deletes_in.end();
+    if (in != deletes_in.end()) {
+      const size_t last = in->second;
+      deletes_in.erase(in);
+      Result<AppliedOperation> finished = apply_at(fs, root, *(*entries)[last].operation, named);
+      if (finished.ok() && !finished->outcome.is_conflict()) {
+        if (Status s = replay.settled_with(last, *finished); !s) return std::move(s).error();
+        continue;
+      }
+      // Not finished now: the rows go in their order, as any others.
     }
     Result<AppliedOperation> written = apply_at(fs, root, *entry.operation, named);
     if (written.ok() && !written->outcome.is_conflict()) {
-      if (Status s = replay.landed(entry.row, *written); !s) return std::move(s).error();
+      if (Status s = replay.landed(i, *written); !s) return std::move(s).error();
       continue;
     }
     // The folder out of reach keeps the row waiting as it was; anything else holds it.
     std::optional<RowHold> why;
     if (!written.ok() && written.error().code != ErrorCode::WorkspaceUnavailable) {
-      why = hold_of(written.error());
+      why = hold_of_write(written.error());
     } else if (written.ok()) {
       why = hold_of(queued_conflict());
     }
-    if (Status s = replay.stays(entry.row, record, std::move(why)); !s) return std::move(s).error();
+    if (Status s = replay.stays(i, std::move(why)); !s) return std::move(s).error();
   }
   return std::move(replay.report);
 }

@@ -23,6 +23,10 @@
 namespace quillory {
 
 inline constexpr std::string_view kQueuedConflictMessage = "待提交操作与当前 Workspace 版本冲突。";
+// Why a queued write that can be read is held when its record's file in the folder (or its
+// tombstone, or what stands in the file's place) cannot be read.
+inline constexpr std::string_view kHeldFileUnreadableMessage =
+    "此记录在仓库中的文件无法读取，修好该文件后才能写入。";
 
 // Whether a live archive other than `except` names the attachment file `name` in the
 // workspace now (archive_names_attachment over what the folder holds, with the queued
@@ -87,6 +91,14 @@ enum class ReplayScope : uint8_t {
 // it, and every other row of its record stays behind it (all of them, before or after it,
 // for a row that cannot be read); every other record's rows go on. Only a failure of the
 // cache database stops the replay; rows replayed before it stay replayed.
+//
+// A row is held as a conflict only when another writer changed its record: the later rows
+// of a record that were made on the record as the folder had it while an earlier row of it
+// was held (they share that row's precondition) are moved onto what that row wrote when it
+// lands, and land after it. A delete that removes a file whose tombstone is already its own
+// in the folder (a crash came between its tombstone and its row's settling) is finished
+// before its record's older rows, which it settles with it. A write whose record's file
+// cannot be read is held with "此记录在仓库中的文件无法读取，修好该文件后才能写入。".
 // `root` as for apply_or_queue: a root out of reach leaves every row pending.
 Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cache,
                                              const Uuid& workspace_id,

@@ -60,6 +60,7 @@ struct Promise {
                    // `operation_id` is empty), or the tombstone `path` is in and the file
                    // `gone` is gone, or neither (nothing of it done yet)
     QueueIs,       // the queue holds exactly the rows `rows`
+    NoneHeld,      // the next start, which replays the queue, holds no row of it
   };
   Kind kind;
   std::string path;  // below the workspace root
@@ -489,6 +490,30 @@ Step refused_delete_with_its_file(std::string_view id) {
   };
 }
 
+// The archive's retitling, queued while the folder refuses new files: from then on it is in
+// the queue, or the archive is deleted, which it gives way to.
+Step queued_until_deleted(std::string_view id) {
+  return [id = std::string(id)](WriteRun& run) {
+    run.faults.fail_always(FsOp::WriteNewFile, ENOSPC);
+    Result<WorkspaceWriteResult> written =
+        run.service.apply_workspace_mutation(retitle_archive(run, id));
+    run.faults.clear_faults();
+    ASSERT_TRUE(written.ok()) << written.error().message;
+    ASSERT_TRUE(written->is_queued());
+    run.queued(std::get<WorkspaceWriteResult::Queued>(written->value).operation_id,
+               tombstone_promise(id, EntityType::Archive));
+  };
+}
+
+// From here on, whatever a cut leaves, the next start leaves nothing held for the person.
+Step none_held_at_any_next_start() {
+  return [](WriteRun& run) {
+    Promise none;
+    none.kind = Promise::Kind::NoneHeld;
+    run.keep(none, 0);
+  };
+}
+
 // A row of another release's kind of write for the record `id`, put into the queue by hand:
 // it stays there whatever is replayed around it.
 Step unreadable_row(std::string id_of_row, std::string_view record) {
@@ -571,6 +596,12 @@ const std::vector<WritePath>& write_paths() {
        {archive_with_file(kAcme, "private bytes"),
         [](WriteRun& run) { stays_queued(retitle_archive(run, kAcme))(run); },
         deleted_elsewhere(kAcme), refused_delete_with_its_file(kAcme)}},
+      // This program's delete, written ahead beside the archive's queued retitling, lands:
+      // a cut after its tombstone and before its row is settled leaves both rows, and the
+      // next start finishes the delete rather than hold the retitling against it.
+      {"a delete with its file lands beside an older queued write of its record",
+       {archive_with_file(kAcme, "private bytes"), queued_until_deleted(kAcme),
+        delete_archive_with_its_file(kAcme, Delete::Direct), none_held_at_any_next_start()}},
       {"a row the queue cannot read stays while the others replay",
        {unreadable_row("unreadable", kAcme),
         queued_then_replayed({{create_person(kAda, "queued Ada"), record_promise(kAda, 1)},
@@ -633,6 +664,7 @@ std::optional<std::string> broken(const std::string& root, const std::set<std::s
       if (queue.contains(promise.operation_id)) return std::nullopt;
       return "the queued row " + promise.operation_id + " is gone";
     }
+    case Promise::Kind::NoneHeld: return std::nullopt;  // judged by a start of its own
     case Promise::Kind::QueueIs: {
       if (queue == promise.rows) return std::nullopt;
       return "the queue holds " + std::to_string(queue.size()) + " rows, not the " +
@@ -648,6 +680,26 @@ std::optional<std::string> broken(const std::string& root, const std::set<std::s
       if (deleted == gone) return std::nullopt;
       return deleted ? promise.gone + ": a deleted record's file stays, and no queued row removes it"
                      : promise.gone + ": removed while its record lives";
+    }
+  }
+  return std::nullopt;
+}
+
+// What the next start, on the folders as a cut left them, holds of the queue, if anything.
+std::optional<std::string> held_at_next_start(const std::string& workspace,
+                                              const std::string& cache) {
+  WorkspaceService service(std::make_shared<RealFileSystem>(),
+                           WorkspaceServiceOptions{.watch = false});
+  Result<ConnectedWorkspace> connected =
+      service.connect_workspace(workspace, std::filesystem::path(cache));
+  if (!connected.ok()) return "the next start fails: " + connected.error().message;
+  (void)service.await_search_index();
+  Result<std::vector<PendingOperationRow>> rows = service.list_pending_operations();
+  if (!rows.ok()) return "the next start cannot list its queue: " + rows.error().message;
+  for (const PendingOperationRow& row : *rows) {
+    if (is_held(row)) {
+      return "the next start holds " + row.operation_id + ": " +
+             (row.hold ? row.hold->message : std::string("unreadable"));
     }
   }
   return std::nullopt;
@@ -707,7 +759,17 @@ Verdicts judge(const FolderImage& image, const std::vector<Due>& due) {
     verdicts.unreadable = "the cache database does not open";
     return verdicts;
   }
-  for (const Due& d : due) verdicts.promises.push_back(broken(workspace, *queue, d.promise));
+  for (const Due& d : due) {
+    verdicts.promises.push_back(d.promise.kind == Promise::Kind::NoneHeld
+                                    ? std::nullopt
+                                    : broken(workspace, *queue, d.promise));
+  }
+  // Last, since the start changes the state it starts on.
+  for (size_t i = 0; i < due.size(); ++i) {
+    if (due[i].promise.kind == Promise::Kind::NoneHeld) {
+      verdicts.promises[i] = held_at_next_start(workspace, after.at(std::string(kCacheFile)));
+    }
+  }
   return verdicts;
 }
 

@@ -138,6 +138,25 @@ Result<std::optional<MutationOutcome>> changed_since_read(const TombstoneTarget&
   return std::optional<MutationOutcome>();
 }
 
+// The tombstone object a delete writes.
+json::Value fresh_tombstone(EntityType kind, const Uuid& entity_id, uint64_t revision,
+                            const Timestamp& updated_at, const Uuid& updated_by) {
+  TombstoneRecord record;
+  record.entity_type = std::string(entity_type_name(kind));
+  record.id = entity_id;
+  record.revision = revision;
+  record.updated_at = updated_at;
+  record.updated_by = updated_by;
+  return tombstone_to_json_value(record);
+}
+
+// The existing tombstone with the fresh one's members laid over it, as a write would leave it.
+json::Object laid_over(const json::Object& existing, const json::Object& fresh) {
+  json::Object merged = existing;
+  for (const json::Member& member : fresh) json::sorted_insert(merged, member.key, member.value);
+  return merged;
+}
+
 Result<MutationOutcome> rewrite_existing(const TombstoneTarget& target, std::string_view kind_name,
                                          const json::Object& fresh, uint64_t revision,
                                          const WritePrecondition& precondition) {
@@ -147,8 +166,7 @@ Result<MutationOutcome> rewrite_existing(const TombstoneTarget& target, std::str
   Result<ExistingTombstone> existing = read_existing_tombstone(target);
   if (!existing.ok()) return std::move(existing).error();
 
-  json::Object merged = existing->object;
-  for (const json::Member& member : fresh) json::sorted_insert(merged, member.key, member.value);
+  json::Object merged = laid_over(existing->object, fresh);
   const EntityVersion& current = existing->version;
   if (merged == existing->object) {
     // It may be there from a try whose flush failed.
@@ -312,6 +330,24 @@ Result<std::string> encode_tombstone_json(const json::Object& object) {
   return out;
 }
 
+bool tombstone_is_written(FileSystem& fs, const FolderHandle& root, EntityType kind,
+                          const Uuid& entity_id, uint64_t revision, const Timestamp& updated_at,
+                          const Uuid& updated_by) {
+  const std::string relative_folder = join_path(kTombstoneRootFolder, entity_type_name(kind));
+  Result<std::optional<FolderHandle>> folder = open_tombstone_folder(fs, root, relative_folder);
+  if (!folder.ok() || !*folder) return false;
+  const std::string file_name = entity_id.to_string() + ".json";
+  const TombstoneTarget target{fs, **folder, file_name, join_path((*folder)->path(), file_name),
+                               join_path(relative_folder, file_name)};
+  if (!parse_tombstone_at(fs, **folder, file_name, entity_type_name(kind), target.relative).ok()) {
+    return false;
+  }
+  Result<ExistingTombstone> existing = read_existing_tombstone(target);
+  if (!existing.ok()) return false;
+  const json::Value fresh = fresh_tombstone(kind, entity_id, revision, updated_at, updated_by);
+  return laid_over(existing->object, fresh.as_object()) == existing->object;
+}
+
 Result<MutationOutcome> write_tombstone_file(FileSystem& fs, const FolderHandle& root,
                                              EntityType kind, const Uuid& entity_id,
                                              uint64_t revision, const Timestamp& updated_at,
@@ -328,13 +364,7 @@ Result<MutationOutcome> write_tombstone_file(FileSystem& fs, const FolderHandle&
                                join_path(folder->path(), file_name),
                                join_path(relative_folder, file_name)};
 
-  TombstoneRecord record;
-  record.entity_type = std::string(kind_name);
-  record.id = entity_id;
-  record.revision = revision;
-  record.updated_at = updated_at;
-  record.updated_by = updated_by;
-  json::Value fresh = tombstone_to_json_value(record);
+  json::Value fresh = fresh_tombstone(kind, entity_id, revision, updated_at, updated_by);
   if (std::optional<std::string> failure = check_format1_numbers(fresh)) {
     return CommandError::validation(std::move(*failure));
   }

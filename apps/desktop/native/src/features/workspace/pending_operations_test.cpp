@@ -79,32 +79,26 @@ TEST_F(PendingTest, ListsAndReplaysTheQueue) {
   Result<std::vector<PendingOperationRow>> rows = state.workspace().list_pending_operations();
   ASSERT_TRUE(rows.ok());
   ASSERT_EQ(rows->size(), 2u);
-  EXPECT_EQ(pending(), "[" +
-                           json::to_compact(json::Value(json::Object{
-                               {"created_at", json::Value((*rows)[0].created_at)},
-                               {"entity_id", json::Value(std::string(service_test::kAda))},
-                               {"entity_type", json::Value("person")},
-                               {"expected_revision", json::Value()},
-                               {"held", json::Value(false)},
-                               {"held_code", json::Value()},
-                               {"held_message", json::Value()},
-                               {"name", json::Value("Ada")},
-                               {"operation", json::Value("create")},
-                               {"operation_id", json::Value(create)},
-                               {"writes", written_name("Ada")}})) +
+  // A row waiting for the folder, as the page gets it.
+  auto waiting = [&](size_t i, std::string_view entity, json::Value revision, std::string name,
+                     std::string operation, const std::string& id) {
+    return json::to_compact(json::Value(json::Object{
+        {"created_at", json::Value((*rows)[i].created_at)},
+        {"entity_id", json::Value(std::string(entity))},
+        {"entity_type", json::Value("person")},
+        {"expected_revision", std::move(revision)},
+        {"held", json::Value(false)},
+        {"held_code", json::Value()},
+        {"held_message", json::Value()},
+        {"name", json::Value(name)},
+        {"operation", json::Value(std::move(operation))},
+        {"operation_id", json::Value(id)},
+        {"writes", written_name(name)}}));
+  };
+  EXPECT_EQ(pending(), "[" + waiting(0, service_test::kAda, json::Value(), "Ada", "create", create) +
                            "," +
-                           json::to_compact(json::Value(json::Object{
-                               {"created_at", json::Value((*rows)[1].created_at)},
-                               {"entity_id", json::Value(std::string(service_test::kBob))},
-                               {"entity_type", json::Value("person")},
-                               {"expected_revision", json::Value::integer(1)},
-                               {"held", json::Value(false)},
-                               {"held_code", json::Value()},
-                               {"held_message", json::Value()},
-                               {"name", json::Value("Bobby")},
-                               {"operation", json::Value("update")},
-                               {"operation_id", json::Value(update)},
-                               {"writes", written_name("Bobby")}})) +
+                           waiting(1, service_test::kBob, json::Value::integer(1), "Bobby", "update",
+                                   update) +
                            "]");
 
   // Still unreachable: both stay, and the page is told so.
@@ -308,12 +302,13 @@ TEST_F(PendingTest, AConflictIsHeldListedAndCanBeDiscarded) {
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(name_of(*read, kBob), "Bobby");
 
-  // Only a held row of the connected workspace may go, and nothing goes with a refusal.
+  // Only a held row of the connected workspace may go, and nothing goes with a refusal; one
+  // that is not there (a second click) is not found, never an internal error.
   const std::string waiting = queue(create_person(kTag, "waiting"));
   EXPECT_EQ(discard_pending_operation(waiting, state).error(),
             CommandError::validation("待提交操作未被搁置，不能丢弃。"));
   EXPECT_EQ(discard_pending_operation("no-such-row", state).error(),
-            CommandError::internal("待提交操作不存在。"));
+            CommandError::make(ErrorCode::NotFound, "待提交操作不存在。"));
   ASSERT_EQ(get_pending_operations(state)->size(), 2u);
 
   page->clear();
@@ -328,7 +323,7 @@ TEST_F(PendingTest, AConflictIsHeldListedAndCanBeDiscarded) {
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(name_of(*read, kBob), "Robert");
   EXPECT_EQ(discard_pending_operation(held, state).error(),
-            CommandError::internal("待提交操作不存在。"));
+            CommandError::make(ErrorCode::NotFound, "待提交操作不存在。"));
 }
 
 // What each kind of queued write shows of itself: its kind of write, the record's name or
