@@ -222,7 +222,9 @@ TEST(PendingQueueTest, EveryRoutineTouchesOnlyItsWorkspace) {
   EXPECT_EQ(ids(cache, kA), "a1");
   EXPECT_EQ(ids(cache, kB), "b1");
 
-  EXPECT_EQ(delete_pending_operation(cache, kA, "b1").error().code, ErrorCode::NotFound);
+  Status elsewhere = delete_pending_operation(cache, kA, "b1");
+  ASSERT_FALSE(elsewhere.ok()) << "another workspace's row answered as deleted";
+  EXPECT_EQ(elsewhere.error().code, ErrorCode::NotFound);
   ASSERT_TRUE(delete_pending_operations_of_record(cache, kA, "person", kPersonId).ok());
   EXPECT_EQ(ids(cache, kA), "");
   EXPECT_EQ(ids(cache, kB), "b1");
@@ -350,7 +352,9 @@ TEST(PendingQueueTest, ARowWithoutAnIdIsHeldListedAndCanBeGivenUp) {
 
   ASSERT_TRUE(discard_held_operation(cache, kA, "").ok());
   EXPECT_EQ(ids(cache, kA), "readable");
-  EXPECT_EQ(discard_held_operation(cache, kA, "").error().code, ErrorCode::NotFound);
+  Status again = discard_held_operation(cache, kA, "");
+  ASSERT_FALSE(again.ok()) << "a row that is gone answered as discarded";
+  EXPECT_EQ(again.error().code, ErrorCode::NotFound);
   EXPECT_EQ(ids(cache, kA), "readable");
 }
 
