@@ -1,5 +1,6 @@
 #include "linux/pdf/pdf_helper_answer.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <vector>
@@ -17,6 +18,71 @@ std::uint32_t big_endian(std::string_view bytes, std::size_t at) {
          (std::uint32_t{static_cast<unsigned char>(bytes[at + 1])} << 16) |
          (std::uint32_t{static_cast<unsigned char>(bytes[at + 2])} << 8) |
          std::uint32_t{static_cast<unsigned char>(bytes[at + 3])};
+}
+
+// PNG's check sum (the CRC-32 of ISO 3309), a byte at a time.
+constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int bit = 0; bit < 8; ++bit) c = (c & 1u) != 0 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}();
+
+std::uint32_t png_crc(std::string_view bytes) {
+  std::uint32_t crc = 0xffffffffu;
+  for (const char byte : bytes) crc = kCrcTable[(crc ^ static_cast<unsigned char>(byte)) & 0xffu] ^ (crc >> 8);
+  return crc ^ 0xffffffffu;
+}
+
+// A chunk's type as it may be written in a line of the log: its four letters, else a
+// question mark for each byte that is none.
+std::string chunk_type(std::string_view type) {
+  std::string named(type);
+  for (char& c : named) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) c = '?';
+  }
+  return named;
+}
+
+// Why the chunks of `png`, whose signature and header were read, are not those of a still
+// image as the helper writes one: its header, its pixels in one IDAT chunk or several in a
+// row, and its end with nothing after it, each chunk whole and its check sum right. The
+// helper writes no other chunk (libpng writes none it is not given), and the web process
+// decodes every frame of an animated image (acTL, fcTL, fdAT) it is handed: any other chunk
+// fails, harmless or not. None when they are.
+std::optional<std::string> chunks_fault(std::string_view png, const std::string& image) {
+  // Each chunk: its length, its type, its data and the check sum of its type and data.
+  constexpr std::size_t kFrame = 12;
+  std::size_t at = kPngSignature.size();
+  bool pixels = false;
+  for (;;) {
+    const std::size_t left = png.size() - at;
+    if (left == 0) return image + " without its end";
+    if (left < kFrame) return image + " cut off";
+    const std::uint32_t length = big_endian(png, at);
+    const std::string_view type = png.substr(at + 4, 4);
+    if (length > left - kFrame) return image + " cut off in its " + chunk_type(type) + " chunk";
+    if (png_crc(png.substr(at + 4, 4 + length)) != big_endian(png, at + 8 + length)) {
+      return image + " whose " + chunk_type(type) + " chunk fails its check sum";
+    }
+    const bool header = at == kPngSignature.size();
+    at += kFrame + length;
+    if (type == "IHDR") {
+      if (!header) return image + " with a second header";
+    } else if (type == "IDAT") {
+      pixels = true;
+    } else if (type == "IEND") {
+      if (!pixels) return image + " without its pixels";
+      if (length != 0) return image + " with bytes in its end";
+      if (at != png.size()) return image + " with bytes after its end";
+      return std::nullopt;
+    } else {
+      return image + " with a chunk of type " + chunk_type(type);
+    }
+  }
 }
 
 // The sizes of a page list in the helper's form, or none.
@@ -86,7 +152,7 @@ std::optional<std::string> page_image_fault(std::string_view png, int width) {
   if (png.size() > cap) {
     return "an image of " + size + " in " + std::to_string(png.size()) + " bytes, over its " + std::to_string(cap);
   }
-  return std::nullopt;
+  return chunks_fault(png, "an image of " + size);
 }
 
 std::optional<std::string> page_list_fault(std::string_view list) {

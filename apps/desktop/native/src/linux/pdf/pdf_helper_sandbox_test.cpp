@@ -31,6 +31,7 @@
 
 #include "base/file_descriptor.h"
 #include "linux/confine/child_sandbox.h"
+#include "linux/pdf/page_png_test_support.h"
 
 namespace quillory {
 namespace {
@@ -353,19 +354,15 @@ TEST_F(ChildSandboxTest, TheHelperStartsWithNothingOfTheProgram) {
             "descriptors 0 1 2\n");
 }
 
-std::string big_endian(std::uint32_t value) {
-  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-          static_cast<char>(value)};
-}
-
-// A PNG image's signature, its header (8-bit RGB) and its end, without its pixels.
-std::string png_of(std::uint32_t width, std::uint32_t height) {
-  return "\x89PNG\r\n\x1a\n" + big_endian(13) + "IHDR" + big_endian(width) + big_endian(height) +
-         std::string("\x08\x02\x00\x00\x00", 5) + std::string(4, '\0') + big_endian(0) + "IEND" + std::string(4, '\0');
-}
+using test::big_endian;
+using test::page_png;
+using test::png_chunk;
+using test::png_header;
+using test::png_of;
 
 // A helper taken over by its input may answer anything in place of a page: an image of a size
-// no page has, which the web process would decode in full, or a page list past its bounds.
+// no page has or an animated one, which the web process would decode in full, or a page list
+// past its bounds.
 // Such an answer fails that page like any failed page: it is no limit the helper ran into.
 TEST(PdfHelperAnswerCheckTest, ATakenOverHelpersAnswerOutsideThePageBoundsFailsThePage) {
   struct Case {
@@ -374,12 +371,17 @@ TEST(PdfHelperAnswerCheckTest, ATakenOverHelpersAnswerOutsideThePageBoundsFailsT
     int page;  // 0: the page list
     bool passes;
   };
+  const std::string frames = png_chunk("acTL", big_endian(2) + big_endian(0));
   const Case cases[] = {
-      {"an image of 20,000 × 20,000 pixels", png_of(20'000, 20'000), 1, false},
-      {"an image a pixel wider than asked for", png_of(801, 1036), 1, false},
-      {"an image too long for the page bounds", png_of(800, 14'401), 1, false},
+      {"an image of 20,000 × 20,000 pixels", page_png(20'000, 20'000), 1, false},
+      {"an image a pixel wider than asked for", page_png(801, 1036), 1, false},
+      {"an image too long for the page bounds", page_png(800, 14'401), 1, false},
+      {"an animated image of the page's size",
+       png_of({png_header(800, 1036), frames, png_chunk("IDAT", "x"), png_chunk("fdAT", big_endian(1) + "x"),
+               png_chunk("IEND")}),
+       1, false},
       {"words in place of an image", "refused 1\n", 1, false},
-      {"an image of the page asked for", png_of(800, 1036), 1, true},
+      {"an image of the page asked for", page_png(800, 1036), 1, true},
       {"a page list of no page", R"({"pages":[]})", 0, false},
       {"a page list with a page past the bounds", R"({"pages":[{"width":612,"height":99999999}]})", 0, false},
       {"a page list", R"({"pages":[{"width":612,"height":792}]})", 0, true},

@@ -21,8 +21,13 @@ void answer_all(std::vector<PdfPageJob>& jobs, const std::optional<std::string>&
 
 }  // namespace
 
-PdfPageQueue::PdfPageQueue(std::size_t slots, Draw draw, std::function<Clock::time_point()> now)
-    : draw_(std::move(draw)), now_(std::move(now)), counted_until_(now_()), slots_(std::max<std::size_t>(slots, 1)) {}
+PdfPageQueue::PdfPageQueue(std::size_t slots, Draw draw, std::function<Clock::time_point()> now,
+                           std::function<double()> cpus)
+    : draw_(std::move(draw)),
+      now_(std::move(now)),
+      cpus_(std::move(cpus)),
+      counted_until_(now_()),
+      slots_(std::max<std::size_t>(slots, 1)) {}
 
 std::size_t PdfPageQueue::running() const {
   return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& slot) { return slot.job.has_value(); }));
@@ -43,9 +48,9 @@ void PdfPageQueue::count_time_beside() {
 
 std::set<std::string> PdfPageQueue::looked_at() const {
   std::set<std::string> documents;
-  for (const std::vector<PdfPageJob>* jobs : {&waiting_, &again_}) {
-    for (const PdfPageJob& job : *jobs) {
-      if (is_wanted(job)) documents.insert(job.document);
+  for (const std::vector<Queued>* jobs : {&waiting_, &again_}) {
+    for (const Queued& queued : *jobs) {
+      if (is_wanted(queued.job)) documents.insert(queued.job.document);
     }
   }
   for (const Slot& slot : slots_) {
@@ -55,9 +60,9 @@ std::set<std::string> PdfPageQueue::looked_at() const {
 }
 
 std::set<std::string> PdfPageQueue::drop_unwanted() {
-  std::erase_if(waiting_, [](const PdfPageJob& job) { return !is_wanted(job); });
+  std::erase_if(waiting_, [](const Queued& queued) { return !is_wanted(queued.job); });
   std::set<std::string> documents = looked_at();
-  std::erase_if(again_, [&](const PdfPageJob& job) { return !documents.contains(job.document); });
+  std::erase_if(again_, [&](const Queued& queued) { return !documents.contains(queued.job.document); });
   return documents;
 }
 
@@ -74,7 +79,7 @@ void PdfPageQueue::submit(PdfPageJob job) {
     refused.push_back(std::move(job));
     return answer_all(refused, std::nullopt);
   }
-  waiting_.push_back(std::move(job));
+  waiting_.push_back(Queued{std::move(job), turns_++});
   pump();
 }
 
@@ -84,20 +89,20 @@ void PdfPageQueue::finished(std::size_t slot, PdfPageDrawn drawn) {
   std::vector<PdfPageJob> done;
   done.push_back(std::move(*slots_[slot].job));
   slots_[slot].job.reset();
-  const PdfPageRun run{drawn.stop, drawn.usage.cpu, drawn.usage.wall, slots_[slot].beside};
+  const PdfPageRun run{drawn.stop, drawn.usage.cpu, drawn.usage.wall, slots_[slot].beside, cpus_()};
   std::vector<PdfPageJob> refused;
   if (drawn.over_limit && !slots_[slot].again && drawn_again_after(run)) {
     // Perhaps only slowed by the other helper: drawn once more, while its document is looked
-    // at (its own asker may have gone: the page is drawn to find out about it).
-    again_.push_back(std::move(done.front()));
+    // at (its own asker may have gone: the page is drawn to find out about it), in its turn.
+    again_.push_back(Queued{std::move(done.front()), turns_++});
     done.clear();
   } else if (drawn.over_limit) {
     const std::string& document = done.front().document;
     failed_.insert(document);
-    for (std::vector<PdfPageJob>* jobs : {&again_, &waiting_}) {
+    for (std::vector<Queued>* jobs : {&again_, &waiting_}) {
       auto of_document = std::stable_partition(jobs->begin(), jobs->end(),
-                                               [&](const PdfPageJob& job) { return job.document != document; });
-      std::move(of_document, jobs->end(), std::back_inserter(refused));
+                                               [&](const Queued& queued) { return queued.job.document != document; });
+      for (auto queued = of_document; queued != jobs->end(); ++queued) refused.push_back(std::move(queued->job));
       jobs->erase(of_document, jobs->end());
     }
   }
@@ -111,22 +116,28 @@ bool PdfPageQueue::drawing(const std::string& document) const {
 }
 
 bool PdfPageQueue::drawn_again(const std::string& document) const {
-  return std::any_of(again_.begin(), again_.end(), [&](const PdfPageJob& job) { return job.document == document; }) ||
+  return std::any_of(again_.begin(), again_.end(),
+                     [&](const Queued& queued) { return queued.job.document == document; }) ||
          std::any_of(slots_.begin(), slots_.end(),
                      [&](const Slot& s) { return s.job && s.again && s.job->document == document; });
 }
 
+bool PdfPageQueue::waiting_before(std::uint64_t turn) const {
+  return std::any_of(waiting_.begin(), waiting_.end(),
+                     [&](const Queued& queued) { return queued.turn < turn && !drawn_again(queued.job.document); });
+}
+
 std::optional<std::pair<PdfPageJob, bool>> PdfPageQueue::take_next() {
-  for (auto job = again_.begin(); job != again_.end(); ++job) {
-    if (drawing(job->document)) continue;
-    std::pair<PdfPageJob, bool> next{std::move(*job), true};
-    again_.erase(job);
+  for (auto queued = again_.begin(); queued != again_.end(); ++queued) {
+    if (drawing(queued->job.document) || waiting_before(queued->turn)) continue;
+    std::pair<PdfPageJob, bool> next{std::move(queued->job), true};
+    again_.erase(queued);
     return next;
   }
-  for (auto job = waiting_.rbegin(); job != waiting_.rend(); ++job) {
-    if (drawn_again(job->document)) continue;
-    std::pair<PdfPageJob, bool> next{std::move(*job), false};
-    waiting_.erase(std::next(job).base());
+  for (auto queued = waiting_.rbegin(); queued != waiting_.rend(); ++queued) {
+    if (drawn_again(queued->job.document)) continue;
+    std::pair<PdfPageJob, bool> next{std::move(queued->job), false};
+    waiting_.erase(std::next(queued).base());
     return next;
   }
   return std::nullopt;

@@ -13,20 +13,24 @@
 // content: its waiting and later jobs are answered with a failure at once, and no helper is
 // started for them. Only a page that sharing the machine may have stopped (drawn_again_after:
 // stopped by the wall clock or the CPU limit, with another page helper beside it for a real
-// share of its time, and busy on the CPU) is drawn once more first, while its document is
-// looked at (like a running page, so that a page that runs into a limit is found out). That
-// second try takes a slot like any job, so other documents' pages go on beside it; it waits
-// only until no page of its own document is drawn, and none starts beside it, so that its
-// own document does not share the machine with it again. A second try over a limit fails
-// the document. So one crafted file costs at most one helper's limits per slot and one more,
-// however often its pages are asked for, and one whose pages wait, crash or fail costs one
-// helper's limits per slot.
+// share of its time, and busy on the CPU the helpers can use) is drawn once more, while its
+// document is looked at (like a running page, so that a page that runs into a limit is found
+// out). That second try waits its turn: it starts only once no page asked before its first
+// try ended still waits (but for pages held back for a second try of their own document), so
+// that hostile documents' second tries never hold back a page asked before them; then it
+// goes first. It takes a slot like any job, so other documents' pages go on beside it; it
+// also waits until no page of its own document is drawn, and none starts beside it, so that
+// its own document does not share the machine with it again. A second try over a limit
+// fails the document. So one crafted file costs at most one helper's limits per slot and one
+// more, however often its pages are asked for, and one whose pages wait, crash or fail costs
+// one helper's limits per slot.
 //
 // Not thread-safe: every call, and every `wanted`, `answer` and `finish`, happens on one
 // thread (the window's). The helpers run elsewhere, as `Draw` arranges.
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +40,7 @@
 #include <vector>
 
 #include "linux/confine/bounded_child.h"
+#include "linux/confine/usable_cpus.h"
 
 namespace quillory {
 
@@ -71,8 +76,10 @@ class PdfPageQueue {
   // after `finish`.
   using Draw = std::function<void(std::size_t slot, const PdfPageJob& job, std::stop_token stop, Finish finish)>;
 
-  // `now` tells how long helpers ran beside each other (a test gives its own clock).
-  PdfPageQueue(std::size_t slots, Draw draw, std::function<Clock::time_point()> now = Clock::now);
+  // `now` tells how long helpers ran beside each other, `cpus` how many CPUs the helpers can
+  // use, when a run ends (a test gives its own clock and count).
+  PdfPageQueue(std::size_t slots, Draw draw, std::function<Clock::time_point()> now = Clock::now,
+               std::function<double()> cpus = usable_cpus);
   PdfPageQueue(const PdfPageQueue&) = delete;
   PdfPageQueue& operator=(const PdfPageQueue&) = delete;
 
@@ -89,6 +96,13 @@ class PdfPageQueue {
   std::size_t running() const;
 
  private:
+  // A job that waits, and its turn: the order in which it was asked for, or for a second try,
+  // in which its first try ended.
+  struct Queued {
+    PdfPageJob job;
+    std::uint64_t turn = 0;
+  };
+
   struct Slot {
     std::optional<PdfPageJob> job;
     std::stop_source stop;
@@ -108,8 +122,11 @@ class PdfPageQueue {
   std::set<std::string> drop_unwanted();
   bool drawing(const std::string& document) const;
   bool drawn_again(const std::string& document) const;
-  // The next job to start: the oldest page to draw again whose document no helper draws,
-  // else the newest waiting job whose document has no page to draw again.
+  // Whether a waiting job that could start now was asked for before `turn`.
+  bool waiting_before(std::uint64_t turn) const;
+  // The next job to start: the oldest page to draw again whose document no helper draws and
+  // that no waiting job asked before it could start ahead of, else the newest waiting job
+  // whose document has no page to draw again.
   std::optional<std::pair<PdfPageJob, bool>> take_next();
   // Drops the jobs no one waits for and starts the next ones on the free slots.
   void pump();
@@ -117,11 +134,14 @@ class PdfPageQueue {
 
   Draw draw_;
   std::function<Clock::time_point()> now_;
+  std::function<double()> cpus_;
   Clock::time_point counted_until_;
+  // The next turn to give.
+  std::uint64_t turns_ = 0;
   // Oldest first; a running job stays in its slot until its helper has ended.
-  std::vector<PdfPageJob> waiting_;
+  std::vector<Queued> waiting_;
   // Pages to draw once more, oldest first.
-  std::vector<PdfPageJob> again_;
+  std::vector<Queued> again_;
   std::vector<Slot> slots_;
   std::set<std::string> failed_;
   bool pumping_ = false;

@@ -14,8 +14,8 @@ namespace {
 using namespace std::chrono_literals;
 using Stop = ChildFailure::Stop;
 
-// A queue whose helpers the test ends by hand, on a clock the test moves; what it drew and
-// answered, in order.
+// A queue whose helpers the test ends by hand, on a clock the test moves and as many CPUs as
+// the test says; what it drew and answered, in order.
 struct Bench {
   struct Started {
     std::size_t slot;
@@ -27,6 +27,7 @@ struct Bench {
   std::vector<std::string> answers;  // "<name>=<answer>" or "<name>=failed"
   std::map<std::string, bool> gone;
   PdfPageQueue::Clock::time_point now{};
+  double cpus = 1;
   PdfPageQueue queue{
       2,
       [this](std::size_t slot, const PdfPageJob& job, std::stop_token stop, PdfPageQueue::Finish finish) {
@@ -35,7 +36,7 @@ struct Bench {
         finishes[slot] = std::move(finish);
         stops[slot] = std::move(stop);
       },
-      [this] { return now; }};
+      [this] { return now; }, [this] { return cpus; }};
 
   static std::string name(const PdfPageJob& job) { return job.document + std::to_string(job.page); }
 
@@ -195,34 +196,33 @@ TEST(PdfPageQueueTest, ADocumentOverALimitFailsAtOnceForTheRestOfTheRun) {
   EXPECT_FALSE(b.queue.failed("plain"));
 }
 
-// Only a run that sharing the machine may have stopped gets a second try; a page that
-// waited, crashed, ran out of memory or wrote too much fails its document in one try, and one
-// that exited with an error fails itself alone. What ran beside it is a page of another
-// document for `beside` of the run's time, or that document's page list.
+// The queue hands the retry rule (its own test holds its cases) what it measured: how long a
+// page of another document ran beside the run, the page list not counted, and how many CPUs
+// the helpers can use. A page the rule does not draw again over a limit fails its document
+// in one try; one that exited with an error fails itself alone.
 TEST(PdfPageQueueTest, OnlyAPageThatSharingMayHaveStoppedIsTriedAgain) {
   struct Case {
     std::string name;
     int other_page;  // 0: the page list
     std::chrono::milliseconds beside;
+    double cpus;
     PdfPageDrawn drawn;
     bool again;
     bool document_fails;
   };
   const Case cases[] = {
-      {"two heavy pages on one core", 1, 15s, shared_a_core(), true, false},
-      {"waited, beside another", 1, 15s, over(Stop::WallClock, 60ms, 15'000ms), false, true},
-      {"crashed, beside another", 1, 2s, over(Stop::Crash, 1'900ms, 2'000ms), false, true},
-      {"out of memory, beside another", 1, 3s, over(Stop::Memory, 2'900ms, 3'000ms), false, true},
-      {"more output than the cap, beside another", 1, 3s, over(Stop::Output, 2'900ms, 3'000ms), false, true},
-      {"over the CPU limit, another page beside it for a moment", 1, 1s, over(Stop::Cpu, 10'000ms, 10'000ms), false,
+      {"two heavy pages on one core", 1, 15s, 1, shared_a_core(), true, false},
+      {"the same share of a CPU where each could have had one", 1, 15s, 2, shared_a_core(), false, true},
+      {"over the CPU limit, another page beside it for a moment", 1, 1s, 1, over(Stop::Cpu, 10'000ms, 10'000ms), false,
        true},
-      {"stopped by the wall clock, beside the other's page list", 0, 15s, shared_a_core(), false, true},
-      {"exited with an error, beside another", 1, 3s, PdfPageDrawn{std::nullopt, false, Stop::None, {2'900ms, 3'000ms}},
-       false, false},
+      {"stopped by the wall clock, beside the other's page list", 0, 15s, 1, shared_a_core(), false, true},
+      {"exited with an error, beside another", 1, 3s, 1,
+       PdfPageDrawn{std::nullopt, false, Stop::None, {2'900ms, 3'000ms}}, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bench b;
+    b.cpus = c.cpus;
     b.submit("d", 1);
     b.submit("o", c.other_page);
     b.pass(c.beside);
@@ -260,6 +260,28 @@ TEST(PdfPageQueueTest, ASecondTryHoldsBackOnlyItsOwnDocument) {
   b.finish(0, "png3");
   EXPECT_EQ(b.answers, (Names{"h2=png2", "plain1=plain", "plain2=plain", "h1=png1", "h3=png3"}));
   EXPECT_FALSE(b.queue.failed("h"));
+}
+
+// A second try waits its turn: it starts only once the pages asked before its first try ended
+// have started, whatever their document, so two hostile documents' second tries hold no page
+// asked before them for another run of theirs. Pages held back for their own document's
+// second try do not hold it back.
+TEST(PdfPageQueueTest, ASecondTryGoesBehindThePagesAlreadyWaiting) {
+  Bench b;
+  b.submit("a", 1);
+  b.submit("b", 1);
+  b.submit("a", 2);
+  b.submit("plain", 1);  // asked while both hostile documents' pages are drawn
+  b.pass(15s);
+  b.finish(0, shared_a_core());
+  EXPECT_EQ(b.started_names(), (Names{"a1", "b1", "plain1"}));
+  b.finish(1, shared_a_core());
+  EXPECT_EQ(b.started_names(), (Names{"a1", "b1", "plain1", "a1"}));
+  b.finish(0, "png");
+  EXPECT_EQ(b.started_names(), (Names{"a1", "b1", "plain1", "a1", "b1"}));
+  b.finish(1, "png1");
+  EXPECT_EQ(b.started_names(), (Names{"a1", "b1", "plain1", "a1", "b1", "a2"}));
+  EXPECT_EQ(b.answers, (Names{"plain1=png", "a1=png1"}));
 }
 
 // Heavy pages that shared the machine are drawn once more, one at a time, and the document

@@ -21,12 +21,15 @@ struct PdfPageRun {
   // How long, within that time, another page helper (not a page list's short run) ran beside
   // it.
   std::chrono::milliseconds beside{0};
+  // How many CPUs the helpers could use (usable_cpus.h): fewer than one under a CPU quota.
+  double cpus = 1;
 };
 
 // True for a run stopped by the wall clock or the CPU limit that had another page helper
 // beside it for a real share of its time (a quarter or more), and that was on the CPU for most
-// of the time it could have been: a whole CPU while alone, half of one while beside another
-// (two helpers sharing one core, the worst case).
+// of the time it could have been: while alone, a whole CPU, or all of them when there is less
+// than one; while beside another, a half share of the CPUs, at most a whole one (on one CPU
+// two helpers share it; on two or more each could have had one of its own).
 bool drawn_again_after(const PdfPageRun& run);
 
 }  // namespace quillory
