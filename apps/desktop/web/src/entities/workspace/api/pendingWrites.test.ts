@@ -25,6 +25,13 @@ const UNREADABLE = {
   writes: [],
 };
 
+// A write that can be read, held because its record's file in the folder cannot be.
+const FILE_UNREADABLE = {
+  held: true,
+  held_code: 'corrupt_data',
+  held_message: '此记录在仓库中的文件无法读取，修好该文件后才能写入。',
+};
+
 afterEach(async () => {
   await i18next.changeLanguage('zh-CN');
 });
@@ -34,6 +41,12 @@ describe('why a queued write is held', () => {
     ['a write that only waits', {}, null, null],
     ['a conflict', CONFLICT, '与其他设备的修改冲突', 'Conflicts with a change made on another device'],
     ['a row that cannot be read', UNREADABLE, '无法读取', 'Cannot be read'],
+    [
+      'a record whose file cannot be read',
+      FILE_UNREADABLE,
+      '此记录在仓库中的文件无法读取，修好该文件后才能写入。',
+      "This record's file in the vault cannot be read; it can be written once the file is mended.",
+    ],
     [
       "the folder's own error",
       { held: true, held_code: 'corrupt_data', held_message: '墓碑 JSON 损坏：expected `"`' },
@@ -71,17 +84,42 @@ describe('how a queued write names itself', () => {
   });
 });
 
+const USUAL_QUESTION = '丢弃「Bob here」的这项写入？它不会再写入仓库，也无法恢复。';
+const USUAL_ENGLISH = 'Discard this write of “Bob here”? It will never reach the vault and cannot be brought back.';
+
+describe('the question before a held write is given up', () => {
+  it.each([
+    ['a conflict', CONFLICT, USUAL_QUESTION, USUAL_ENGLISH],
+    [
+      'a write over a record whose file cannot be read',
+      FILE_UNREADABLE,
+      `${USUAL_QUESTION}在修好此记录的文件之前，此记录不会显示。`,
+      `${USUAL_ENGLISH} The record will not show until its file is mended.`,
+    ],
+    [
+      'a delete over a record whose file cannot be read',
+      { ...FILE_UNREADABLE, operation: 'delete', writes: [] },
+      `${USUAL_QUESTION}在修好此记录的文件之前，此记录不会显示。`,
+      `${USUAL_ENGLISH} The record will not show until its file is mended.`,
+    ],
+    [
+      'a row that cannot be read itself',
+      UNREADABLE,
+      '丢弃「3d813cbb-47fb-42ba-91df-831e1593ac29」的这项写入？它不会再写入仓库，也无法恢复。',
+      'Discard this write of “3d813cbb-47fb-42ba-91df-831e1593ac29”? It will never reach the vault and cannot be brought back.',
+    ],
+  ])('for %s', async (_label, patch, chinese, english) => {
+    const question = discardQuestion(queuedWrite({ name: 'Bob here', ...patch } as Partial<PendingOperationView>));
+    expect(question).toBe(chinese);
+    await i18next.changeLanguage('en');
+    expect(translateText(question)).toBe(english);
+  });
+});
+
 describe('the texts with a name or a number', () => {
   it('read in English', async () => {
     await i18next.changeLanguage('en');
-    expect(translateText(discardQuestion(queuedWrite({ name: 'Bob here' })))).toBe(
-      'Discard this write of “Bob here”? It will never reach the vault and cannot be brought back.',
-    );
     expect(translateText(heldNoticeText(1))).toBe('1 write is held and needs settling in Settings.');
     expect(translateText(heldNoticeText(3))).toBe('3 writes are held and need settling in Settings.');
-  });
-
-  it('name what is lost', () => {
-    expect(discardQuestion(queuedWrite({ name: 'Bob here' }))).toBe('丢弃「Bob here」的这项写入？它不会再写入仓库，也无法恢复。');
   });
 });

@@ -80,9 +80,18 @@ export function heldCount(views: readonly PendingOperationView[] | undefined): n
   return views === undefined ? 0 : views.filter((view) => view.held).length;
 }
 
-/** Asked before a held write is given up: it names what is lost. */
+/**
+ * Asked before a held write is given up: it names what is lost. Given up, the record reads as
+ * the folder has it; when the write is held because the record's file there cannot be read, that
+ * is nothing to show until the file is mended, which the question says too.
+ */
 export function discardQuestion(view: PendingOperationView): string {
-  return `丢弃「${pendingRecordLabel(view)}」的这项写入？它不会再写入仓库，也无法恢复。`;
+  const name = pendingRecordLabel(view);
+  // Whole sentences, so that each is translated as one.
+  if (view.operation !== null && view.held_code === 'corrupt_data') {
+    return `丢弃「${name}」的这项写入？它不会再写入仓库，也无法恢复。在修好此记录的文件之前，此记录不会显示。`;
+  }
+  return `丢弃「${name}」的这项写入？它不会再写入仓库，也无法恢复。`;
 }
 
 export function heldNoticeText(count: number): string {
