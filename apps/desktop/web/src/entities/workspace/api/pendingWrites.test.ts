@@ -3,11 +3,13 @@ import { afterEach, describe, expect, it } from 'vitest';
 import type { PendingOperationView } from '../../../shell/bridge';
 import { queuedWrite } from '../../../test/queuedWrite';
 import { translateText } from '../../../shell/i18n/language';
+import { singleNounText } from '../../../shell/i18n/singleNouns';
 import {
   discardQuestion,
   heldCount,
   heldNoticeText,
   heldReason,
+  pendingFieldLabel,
   pendingKindLabel,
   pendingOperationLabel,
   pendingRecordLabel,
@@ -71,6 +73,42 @@ describe('how a queued write names itself', () => {
   ])('%s', (_label, patch, kind, operation, record) => {
     const view = queuedWrite(patch as Partial<PendingOperationView>);
     expect([pendingKindLabel(view), pendingOperationLabel(view), pendingRecordLabel(view)]).toEqual([kind, operation, record]);
+  });
+
+  // One row is one record: its kind reads in the singular in English, where the same words
+  // elsewhere name a list and stay plural.
+  it.each([
+    ['person', '人物', 'Person', 'People'],
+    ['organization', '组织', 'Organization', 'Organizations'],
+    ['tag', '标签', 'Tag', 'Tags'],
+    ['relationship_type', '关系类型', 'Relationship type', 'Relationship type'],
+    ['interaction', '联系记录', 'Interaction', 'Interactions'],
+    ['project', '项目', 'Project', 'Projects'],
+    ['relationship', '关系', 'Relationship', 'Relationships'],
+    ['reminder', '提醒', 'Reminder', 'Reminders'],
+    ['archive', '档案', 'Archive', 'Archives'],
+    ['attachment', '附件', 'Attachment', 'Attachments'],
+    ['profile', '我的资料', 'My profile', 'My profile'],
+  ])('a %s row is a %s, in English a %s, while the list stays %s', async (entityType, chinese, single, list) => {
+    const kind = pendingKindLabel(queuedWrite({ entity_type: entityType }));
+    expect(kind).toBe(chinese);
+    expect(singleNounText(kind, 'zh-CN')).toBe(chinese);
+    await i18next.changeLanguage('en');
+    expect(singleNounText(kind, 'en')).toBe(single);
+    expect(translateText(kind)).toBe(list);
+  });
+
+  it.each([
+    ['a person', 'person', 'title', '职位', 'Position'],
+    ['an archive', 'archive', 'title', '标题', 'Title'],
+    ['an interaction', 'interaction', 'title', '标题', 'Title'],
+    ['a person', 'person', 'name', '名称', null],
+    ['a person', 'person', 'nickname', 'nickname', null],
+  ])("names %s's %s field as its form does", async (_label, entityType, field, chinese, english) => {
+    expect(pendingFieldLabel(queuedWrite({ entity_type: entityType }), field)).toBe(chinese);
+    if (english === null) return;
+    await i18next.changeLanguage('en');
+    expect(translateText(chinese)).toBe(english);
   });
 
   it('tells a write that waits behind a held one of its record', () => {

@@ -36,6 +36,11 @@ const FIELD_LABELS: Readonly<Record<string, string>> = {
   city: '城市',
 };
 
+/** Fields a kind's own form calls otherwise: a person's title is the post they hold. */
+const KIND_FIELD_LABELS: Readonly<Record<string, Readonly<Record<string, string>>>> = {
+  person: { title: '职位' },
+};
+
 export const UNREADABLE_LABEL = '无法读取';
 export const CONFLICT_REASON = '与其他设备的修改冲突';
 
@@ -55,9 +60,9 @@ export function pendingRecordLabel(view: PendingOperationView): string {
   return view.entity_id !== '' ? view.entity_id : UNREADABLE_LABEL;
 }
 
-/** A field the write writes, by the name the page gives it where it has one. */
-export function pendingFieldLabel(field: string): string {
-  return FIELD_LABELS[field] ?? field;
+/** A field the write writes, by the name the record's form gives it where it has one. */
+export function pendingFieldLabel(view: PendingOperationView, field: string): string {
+  return KIND_FIELD_LABELS[view.entity_type]?.[field] ?? FIELD_LABELS[field] ?? field;
 }
 
 /** Why a held write cannot land, in words for the person; null for one that only waits. */
