@@ -87,18 +87,23 @@ Result<MutationResult<View>> finish_mutation(AppState& state, EntityType kind,
 bool waits_behind_held(const WriteMeta& meta);
 
 // The answer of a command that wrote several records: committed when none of the writes
-// was queued; otherwise pending, the id of the first queued write and one warning that
-// counts the queued writes, after the held-write warning when one of them waits behind a
-// held write. The warnings of the single writes are dropped.
+// was queued; otherwise pending, with the id of the first queued write, the held-write
+// warning when any of them waits behind a held write, and then a warning that counts the
+// writes that wait for the folder, when there are any: one behind a held write waits for the
+// person, not for the folder. The warnings of the single writes are dropped.
 template <class Data>
 MutationResult<Data> summarize_batch_pending(Data data, std::vector<WriteMeta> metas) {
-  size_t queued = 0;
+  size_t waiting_for_folder = 0;
   bool behind_held = false;
   const WriteMeta* first_queued = nullptr;
   for (const WriteMeta& meta : metas) {
     if (meta.persistence != Persistence::PendingWorkspace) continue;
-    if (queued++ == 0) first_queued = &meta;
-    behind_held = behind_held || waits_behind_held(meta);
+    if (first_queued == nullptr) first_queued = &meta;
+    if (waits_behind_held(meta)) {
+      behind_held = true;
+    } else {
+      ++waiting_for_folder;
+    }
   }
   WriteMeta summary;
   if (first_queued != nullptr) {
@@ -108,8 +113,10 @@ MutationResult<Data> summarize_batch_pending(Data data, std::vector<WriteMeta> m
       summary.warnings.push_back(
           MutationWarning{std::string(kHeldWarningCode), std::string(kHeldWriteMessage)});
     }
-    summary.warnings.push_back(
-        MutationWarning{std::string(kPendingWarningCode), batch_pending_message(queued)});
+    if (waiting_for_folder > 0) {
+      summary.warnings.push_back(MutationWarning{std::string(kPendingWarningCode),
+                                                 batch_pending_message(waiting_for_folder)});
+    }
   }
   return mutation_result<Data>(std::move(data), std::move(summary));
 }

@@ -81,31 +81,46 @@ TEST(WriteOutcomesTest, MutationResultTexts) {
             R"({"data":null,"persistence":"committed","warnings":[]})");
 }
 
-TEST(WriteOutcomesTest, BatchSummaryCountsQueuedWrites) {
+// The count says how many writes wait for the folder; a write queued behind a held write of
+// its record waits for the person instead, so it is told by the held warning alone.
+TEST(WriteOutcomesTest, BatchSummaryCountsTheWritesThatWaitForTheFolder) {
   struct Case {
+    const char* label;
     std::vector<WriteMeta> metas;
     std::string expected;
   };
-  const std::string tail = R"(","warnings":[{"code":"workspace_write_pending","message":")";
+  const std::string pending = R"({"data":{"requested":3},"persistence":"pending_workspace",)";
+  const std::string held_warning =
+      R"({"code":"workspace_write_held","message":")" + std::string(kHeldWriteMessage) + R"("})";
+  const auto count_warning = [](int n) {
+    return R"({"code":"workspace_write_pending","message":"已在本机保存 )" + std::to_string(n) +
+           R"( 项操作，将在 Workspace 恢复可写后自动重试。"})";
+  };
   const Case cases[] = {
-      {{}, R"({"data":{"requested":3},"persistence":"committed","warnings":[]})"},
-      {{WriteMeta{}, WriteMeta{}},
+      {"nothing written", {}, R"({"data":{"requested":3},"persistence":"committed","warnings":[]})"},
+      {"all committed",
+       {WriteMeta{}, WriteMeta{}},
        R"({"data":{"requested":3},"persistence":"committed","warnings":[]})"},
-      {{WriteMeta{}, pending_meta("first"), WriteMeta{}},
-       R"({"data":{"requested":3},"persistence":"pending_workspace","operation_id":"first)" + tail +
-           R"(已在本机保存 1 项操作，将在 Workspace 恢复可写后自动重试。"}]})"},
-      {{pending_meta("first"), WriteMeta{}, pending_meta("second"), pending_meta("third")},
-       R"({"data":{"requested":3},"persistence":"pending_workspace","operation_id":"first)" + tail +
-           R"(已在本机保存 3 项操作，将在 Workspace 恢复可写后自动重试。"}]})"},
-      // One of them waits behind a held write: said first.
-      {{pending_meta("first"), held_meta("second")},
-       R"({"data":{"requested":3},"persistence":"pending_workspace","operation_id":"first",)"
-       R"("warnings":[{"code":"workspace_write_held","message":")" +
-           std::string(kHeldWriteMessage) +
-           R"("},{"code":"workspace_write_pending","message":"已在本机保存 2 项操作，将在 Workspace 恢复可写后自动重试。"}]})"},
+      {"one waits for the folder",
+       {WriteMeta{}, pending_meta("first"), WriteMeta{}},
+       pending + R"("operation_id":"first","warnings":[)" + count_warning(1) + "]}"},
+      {"only folder-waiting",
+       {pending_meta("first"), WriteMeta{}, pending_meta("second"), pending_meta("third")},
+       pending + R"("operation_id":"first","warnings":[)" + count_warning(3) + "]}"},
+      {"only behind held",
+       {WriteMeta{}, held_meta("first"), held_meta("second")},
+       pending + R"("operation_id":"first","warnings":[)" + held_warning + "]}"},
+      {"mixed, a held one first",
+       {held_meta("first"), pending_meta("second"), WriteMeta{}, pending_meta("third")},
+       pending + R"("operation_id":"first","warnings":[)" + held_warning + "," + count_warning(2) +
+           "]}"},
+      {"mixed, a folder-waiting one first",
+       {pending_meta("first"), held_meta("second")},
+       pending + R"("operation_id":"first","warnings":[)" + held_warning + "," + count_warning(1) +
+           "]}"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(to_json_text(summarize_batch_pending(Counts{3}, c.metas)), c.expected);
+    EXPECT_EQ(to_json_text(summarize_batch_pending(Counts{3}, c.metas)), c.expected) << c.label;
   }
 }
 

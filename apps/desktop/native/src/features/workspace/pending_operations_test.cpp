@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cache/test_support.h"
@@ -363,6 +364,29 @@ TEST(PendingOperationView, ShowsWhatTheWriteWouldWrite) {
     EXPECT_NE(text.find(c.expected), std::string::npos) << text;
     EXPECT_NE(text.find(R"("held":false,"held_code":null,"held_message":null,)"), std::string::npos)
         << text;
+  }
+}
+
+// A write that can be read but is held because its record's file in the folder cannot be
+// read keeps its operation beside the code and message: by them the page tells it from a row
+// that cannot be read, and words its question before it is given up.
+TEST(PendingOperationView, AWriteHeldOverAnUnreadableRecordFileKeepsItsOperation) {
+  using namespace service_test;
+  const std::pair<QueuedWorkspaceOperation, std::string> cases[] = {
+      {update_person(kAda, "Ada", EntityVersion{2, std::string(64, 'a')}), "update"},
+      {delete_person(kAda), "delete"},
+  };
+  for (const auto& [operation, name] : cases) {
+    SCOPED_TRACE(name);
+    Result<PendingOperationRow> row = encode_queued_operation("op", operation);
+    ASSERT_TRUE(row.ok());
+    row->hold = RowHold{ErrorCode::CorruptData, std::string(kUnreadableRecordFileHeld)};
+    const PendingOperationView view = pending_operation_view(*row);
+    EXPECT_TRUE(view.held);
+    EXPECT_EQ(view.held_code, "corrupt_data");
+    EXPECT_EQ(view.held_message, "此记录在仓库中的文件无法读取，修好该文件后才能写入。");
+    EXPECT_EQ(view.operation, name);
+    EXPECT_FALSE(view.error.has_value());
   }
 }
 

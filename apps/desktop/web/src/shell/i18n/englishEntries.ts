@@ -1114,7 +1114,7 @@ export const ownEnglishEntries: ReadonlyArray<readonly [string, string]> = [
   ["该格式无法在应用内显示，「下载」会把它以原文件名保存到下载文件夹。", "This format cannot be shown in the app; \"Download\" saves it to the Downloads folder under its own name."],
   ["附件必须大于 0 字节且不超过 25 MiB。", "An attachment must be larger than 0 bytes and no larger than 25 MiB."],
   ["档案文件", "Archive file"],
-  ["待写入的修改", "Queued writes"],
+  ["待写入", "Pending writes"],
   ["保存于：", "Saved at:"],
   ["已搁置：", "Held:"],
   ["排在被搁置的写入之后", "Waits behind a held write"],

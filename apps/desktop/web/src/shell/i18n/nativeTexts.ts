@@ -253,6 +253,7 @@ export const NATIVE_TEXT_ENGLISH: ReadonlyArray<readonly [string, string]> = [
   ["档案不存在或已被删除。", "The archive does not exist or has been deleted."],
   ["档案中的人物 ID 无效。", "The archive's person ID is invalid."],
   ["档案关联的人物不存在。", "The archive's person does not exist."],
+  ["此记录在仓库中的文件无法读取，修好该文件后才能写入。", "This record's file in the vault cannot be read; it can be written once the file is mended."],
   ["深度交流", "Deep conversations"],
   ["清单解析失败：", "Could not parse the manifest: "],
   ["源人物不存在。", "The source person does not exist."],

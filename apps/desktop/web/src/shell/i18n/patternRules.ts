@@ -149,6 +149,10 @@ export const PATTERN_RULES: readonly PatternRule[] = [
   rule(`${lit('确认删除「')}${X}${lit('」？人物、项目和图谱上的标签关联会一起解除。')}`, ([x]) => `Delete tag “${x}”? Its links to people, projects, and the graph will be removed.`),
   rule(`${lit('数据仓库已创建：')}${X}`, ([x]) => `Data vault created: ${x}`),
   rule(`${lit('丢弃「')}${X}${lit('」的这项写入？它不会再写入仓库，也无法恢复。')}`, ([x]) => `Discard this write of “${x}”? It will never reach the vault and cannot be brought back.`),
+  rule(
+    `${lit('丢弃「')}${X}${lit('」的这项写入？它不会再写入仓库，也无法恢复。在修好此记录的文件之前，此记录不会显示。')}`,
+    ([x]) => `Discard this write of “${x}”? It will never reach the vault and cannot be brought back. The record will not show until its file is mended.`,
+  ),
   rule(`${lit('有 ')}${N}${lit(' 项写入被搁置，需要在设置中处理。')}`, ([n]) => `${n} ${p(n, 'write is', 'writes are')} held and ${p(n, 'needs', 'need')} settling in Settings.`),
   rule(`${X}${lit('账号')}`, ([x = '']) => `${d(x)} account`),
 ];

@@ -3,11 +3,13 @@ import { afterEach, describe, expect, it } from 'vitest';
 import type { PendingOperationView } from '../../../shell/bridge';
 import { queuedWrite } from '../../../test/queuedWrite';
 import { translateText } from '../../../shell/i18n/language';
+import { singleNounText } from '../../../shell/i18n/singleNouns';
 import {
   discardQuestion,
   heldCount,
   heldNoticeText,
   heldReason,
+  pendingFieldLabel,
   pendingKindLabel,
   pendingOperationLabel,
   pendingRecordLabel,
@@ -25,6 +27,13 @@ const UNREADABLE = {
   writes: [],
 };
 
+// A write that can be read, held because its record's file in the folder cannot be.
+const FILE_UNREADABLE = {
+  held: true,
+  held_code: 'corrupt_data',
+  held_message: '此记录在仓库中的文件无法读取，修好该文件后才能写入。',
+};
+
 afterEach(async () => {
   await i18next.changeLanguage('zh-CN');
 });
@@ -34,6 +43,12 @@ describe('why a queued write is held', () => {
     ['a write that only waits', {}, null, null],
     ['a conflict', CONFLICT, '与其他设备的修改冲突', 'Conflicts with a change made on another device'],
     ['a row that cannot be read', UNREADABLE, '无法读取', 'Cannot be read'],
+    [
+      'a record whose file cannot be read',
+      FILE_UNREADABLE,
+      '此记录在仓库中的文件无法读取，修好该文件后才能写入。',
+      "This record's file in the vault cannot be read; it can be written once the file is mended.",
+    ],
     [
       "the folder's own error",
       { held: true, held_code: 'corrupt_data', held_message: '墓碑 JSON 损坏：expected `"`' },
@@ -60,6 +75,42 @@ describe('how a queued write names itself', () => {
     expect([pendingKindLabel(view), pendingOperationLabel(view), pendingRecordLabel(view)]).toEqual([kind, operation, record]);
   });
 
+  // One row is one record: its kind reads in the singular in English, where the same words
+  // elsewhere name a list and stay plural.
+  it.each([
+    ['person', '人物', 'Person', 'People'],
+    ['organization', '组织', 'Organization', 'Organizations'],
+    ['tag', '标签', 'Tag', 'Tags'],
+    ['relationship_type', '关系类型', 'Relationship type', 'Relationship type'],
+    ['interaction', '联系记录', 'Interaction', 'Interactions'],
+    ['project', '项目', 'Project', 'Projects'],
+    ['relationship', '关系', 'Relationship', 'Relationships'],
+    ['reminder', '提醒', 'Reminder', 'Reminders'],
+    ['archive', '档案', 'Archive', 'Archives'],
+    ['attachment', '附件', 'Attachment', 'Attachments'],
+    ['profile', '我的资料', 'My profile', 'My profile'],
+  ])('a %s row is a %s, in English a %s, while the list stays %s', async (entityType, chinese, single, list) => {
+    const kind = pendingKindLabel(queuedWrite({ entity_type: entityType }));
+    expect(kind).toBe(chinese);
+    expect(singleNounText(kind, 'zh-CN')).toBe(chinese);
+    await i18next.changeLanguage('en');
+    expect(singleNounText(kind, 'en')).toBe(single);
+    expect(translateText(kind)).toBe(list);
+  });
+
+  it.each([
+    ['a person', 'person', 'title', '职位', 'Position'],
+    ['an archive', 'archive', 'title', '标题', 'Title'],
+    ['an interaction', 'interaction', 'title', '标题', 'Title'],
+    ['a person', 'person', 'name', '名称', null],
+    ['a person', 'person', 'nickname', 'nickname', null],
+  ])("names %s's %s field as its form does", async (_label, entityType, field, chinese, english) => {
+    expect(pendingFieldLabel(queuedWrite({ entity_type: entityType }), field)).toBe(chinese);
+    if (english === null) return;
+    await i18next.changeLanguage('en');
+    expect(translateText(chinese)).toBe(english);
+  });
+
   it('tells a write that waits behind a held one of its record', () => {
     const held = queuedWrite({ ...CONFLICT, operation_id: 'held' });
     const behind = queuedWrite({ operation_id: 'behind' });
@@ -71,17 +122,42 @@ describe('how a queued write names itself', () => {
   });
 });
 
+const USUAL_QUESTION = '丢弃「Bob here」的这项写入？它不会再写入仓库，也无法恢复。';
+const USUAL_ENGLISH = 'Discard this write of “Bob here”? It will never reach the vault and cannot be brought back.';
+
+describe('the question before a held write is given up', () => {
+  it.each([
+    ['a conflict', CONFLICT, USUAL_QUESTION, USUAL_ENGLISH],
+    [
+      'a write over a record whose file cannot be read',
+      FILE_UNREADABLE,
+      `${USUAL_QUESTION}在修好此记录的文件之前，此记录不会显示。`,
+      `${USUAL_ENGLISH} The record will not show until its file is mended.`,
+    ],
+    [
+      'a delete over a record whose file cannot be read',
+      { ...FILE_UNREADABLE, operation: 'delete', writes: [] },
+      `${USUAL_QUESTION}在修好此记录的文件之前，此记录不会显示。`,
+      `${USUAL_ENGLISH} The record will not show until its file is mended.`,
+    ],
+    [
+      'a row that cannot be read itself',
+      UNREADABLE,
+      '丢弃「3d813cbb-47fb-42ba-91df-831e1593ac29」的这项写入？它不会再写入仓库，也无法恢复。',
+      'Discard this write of “3d813cbb-47fb-42ba-91df-831e1593ac29”? It will never reach the vault and cannot be brought back.',
+    ],
+  ])('for %s', async (_label, patch, chinese, english) => {
+    const question = discardQuestion(queuedWrite({ name: 'Bob here', ...patch } as Partial<PendingOperationView>));
+    expect(question).toBe(chinese);
+    await i18next.changeLanguage('en');
+    expect(translateText(question)).toBe(english);
+  });
+});
+
 describe('the texts with a name or a number', () => {
   it('read in English', async () => {
     await i18next.changeLanguage('en');
-    expect(translateText(discardQuestion(queuedWrite({ name: 'Bob here' })))).toBe(
-      'Discard this write of “Bob here”? It will never reach the vault and cannot be brought back.',
-    );
     expect(translateText(heldNoticeText(1))).toBe('1 write is held and needs settling in Settings.');
     expect(translateText(heldNoticeText(3))).toBe('3 writes are held and need settling in Settings.');
-  });
-
-  it('name what is lost', () => {
-    expect(discardQuestion(queuedWrite({ name: 'Bob here' }))).toBe('丢弃「Bob here」的这项写入？它不会再写入仓库，也无法恢复。');
   });
 });

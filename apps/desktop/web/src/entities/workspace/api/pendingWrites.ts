@@ -36,6 +36,11 @@ const FIELD_LABELS: Readonly<Record<string, string>> = {
   city: '城市',
 };
 
+/** Fields a kind's own form calls otherwise: a person's title is the post they hold. */
+const KIND_FIELD_LABELS: Readonly<Record<string, Readonly<Record<string, string>>>> = {
+  person: { title: '职位' },
+};
+
 export const UNREADABLE_LABEL = '无法读取';
 export const CONFLICT_REASON = '与其他设备的修改冲突';
 
@@ -55,9 +60,9 @@ export function pendingRecordLabel(view: PendingOperationView): string {
   return view.entity_id !== '' ? view.entity_id : UNREADABLE_LABEL;
 }
 
-/** A field the write writes, by the name the page gives it where it has one. */
-export function pendingFieldLabel(field: string): string {
-  return FIELD_LABELS[field] ?? field;
+/** A field the write writes, by the name the record's form gives it where it has one. */
+export function pendingFieldLabel(view: PendingOperationView, field: string): string {
+  return KIND_FIELD_LABELS[view.entity_type]?.[field] ?? FIELD_LABELS[field] ?? field;
 }
 
 /** Why a held write cannot land, in words for the person; null for one that only waits. */
@@ -80,9 +85,18 @@ export function heldCount(views: readonly PendingOperationView[] | undefined): n
   return views === undefined ? 0 : views.filter((view) => view.held).length;
 }
 
-/** Asked before a held write is given up: it names what is lost. */
+/**
+ * Asked before a held write is given up: it names what is lost. Given up, the record reads as
+ * the folder has it; when the write is held because the record's file there cannot be read, that
+ * is nothing to show until the file is mended, which the question says too.
+ */
 export function discardQuestion(view: PendingOperationView): string {
-  return `丢弃「${pendingRecordLabel(view)}」的这项写入？它不会再写入仓库，也无法恢复。`;
+  const name = pendingRecordLabel(view);
+  // Whole sentences, so that each is translated as one.
+  if (view.operation !== null && view.held_code === 'corrupt_data') {
+    return `丢弃「${name}」的这项写入？它不会再写入仓库，也无法恢复。在修好此记录的文件之前，此记录不会显示。`;
+  }
+  return `丢弃「${name}」的这项写入？它不会再写入仓库，也无法恢复。`;
 }
 
 export function heldNoticeText(count: number): string {

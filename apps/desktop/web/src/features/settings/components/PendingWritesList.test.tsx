@@ -1,7 +1,7 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
-import { chineseLeft, renderInEnglish, stopEnglish } from '../../../test/inEnglish';
+import { chineseLeft, renderInEnglish, stopEnglish, wordsOf } from '../../../test/inEnglish';
 import { queuedWrite } from '../../../test/queuedWrite';
 import { renderWithQuery, testQueryClient } from '../../../test/renderWithQuery';
 import { QueryClientProvider } from '@tanstack/react-query';
@@ -18,7 +18,21 @@ const held = queuedWrite({
     { field: 'notes', value: null },
   ],
 });
-const behind = queuedWrite({ operation_id: 'behind', name: 'Bob again', writes: [{ field: 'name', value: 'Bob again' }] });
+const behind = queuedWrite({
+  operation_id: 'behind',
+  name: 'Bob again',
+  writes: [
+    { field: 'name', value: 'Bob again' },
+    { field: 'title', value: 'Engineer' },
+  ],
+});
+const archive = queuedWrite({
+  operation_id: 'archive',
+  entity_type: 'archive',
+  entity_id: 'notes',
+  name: 'Minutes',
+  writes: [{ field: 'title', value: 'Minutes' }],
+});
 const waiting = queuedWrite({ operation_id: 'waiting', entity_id: 'ada', name: 'Ada', operation: 'create' });
 
 afterEach(() => {
@@ -42,6 +56,7 @@ describe('PendingWritesList', () => {
     expect(first.getByText('丢弃')).toBeTruthy();
     const second = within(items[1] as HTMLElement);
     expect(second.getByText('排在被搁置的写入之后')).toBeTruthy();
+    expect(second.getByText('职位').nextElementSibling?.textContent).toBe('Engineer');
     expect(second.queryByText('丢弃')).toBeNull();
     expect(within(items[2] as HTMLElement).queryByText('丢弃')).toBeNull();
   });
@@ -82,16 +97,28 @@ describe('PendingWritesList', () => {
   });
 
   it('reads in English, the records in their own words', async () => {
-    installFakeBridge({ get_pending_operations: [held, behind] });
+    installFakeBridge({ get_pending_operations: [held, behind, archive] });
     const root = await renderInEnglish(
       <QueryClientProvider client={testQueryClient()}>
         <PendingWritesList />
       </QueryClientProvider>,
     );
-    await waitFor(() => expect(within(root).getAllByTestId('pending-write').length).toBe(2));
+    await waitFor(() => expect(within(root).getAllByTestId('pending-write').length).toBe(3));
     await waitFor(() => expect(within(root).getByTestId('held-reason').textContent).toBe('Held: Conflicts with a change made on another device'));
     expect(chineseLeft(root)).toEqual([]);
     expect(within(root).getAllByText('Discard').length).toBe(1);
     expect(within(root).getByText('Waits behind a held write')).toBeTruthy();
+    // Each row names the kind of its one record, and a field as that kind's form does.
+    const items = within(root).getAllByTestId('pending-write');
+    expect(items.map((item) => wordsOf(item.querySelector('p')))).toEqual([
+      'Person Update Bob here',
+      'Person Update Bob again',
+      'Archive Update Minutes',
+    ]);
+    expect(items.map((item) => [...item.querySelectorAll('dt')].map((label) => label.textContent))).toEqual([
+      ['Name', 'Notes'],
+      ['Name', 'Position'],
+      ['Title'],
+    ]);
   });
 });

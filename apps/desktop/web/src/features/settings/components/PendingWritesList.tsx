@@ -1,5 +1,8 @@
+import { useTranslation } from 'react-i18next';
 import type { PendingOperationView } from '../../../shell/bridge';
 import { shownDate } from '../../../shell/i18n/dateText';
+import { languageCodeOf } from '../../../shell/i18n/language';
+import { singleNounText } from '../../../shell/i18n/singleNouns';
 import { FormMessage } from '../../../shell/ui/FormMessage';
 import { LabelValue } from '../../../shell/ui/LabelValue';
 import {
@@ -20,8 +23,12 @@ interface ItemProps {
 }
 
 function PendingWriteItem({ view, behind, busy, onDiscard }: ItemProps): JSX.Element {
+  const { i18n } = useTranslation();
   const reason = heldReason(view);
   const record = pendingRecordLabel(view);
+  // The row is about one record: its kind reads in the singular, which the page's translator,
+  // knowing only the list names, would not give it.
+  const kind = singleNounText(pendingKindLabel(view), languageCodeOf(i18n.language));
   return (
     <li
       data-testid="pending-write"
@@ -31,7 +38,9 @@ function PendingWriteItem({ view, behind, busy, onDiscard }: ItemProps): JSX.Ele
       <div className="flex items-start justify-between gap-3">
         <div className="min-w-0">
           <p className="flex flex-wrap items-center gap-x-2">
-            <span className="font-medium text-ink-800">{pendingKindLabel(view)}</span>
+            <span className="font-medium text-ink-800" data-testid="pending-kind">
+              {kind}
+            </span>
             <span className="text-ink-500">{pendingOperationLabel(view)}</span>
             <span className="truncate text-ink-800" title={record} data-testid="pending-record" translate={view.name !== null ? 'no' : undefined}>
               {record}
@@ -51,7 +60,7 @@ function PendingWriteItem({ view, behind, busy, onDiscard }: ItemProps): JSX.Ele
         <dl className="mt-1 grid grid-cols-[auto_1fr] gap-x-3 text-xs" data-testid="pending-writes-fields">
           {view.writes.map((written) => (
             <div key={written.field} className="contents">
-              <dt className="text-ink-500">{pendingFieldLabel(written.field)}</dt>
+              <dt className="text-ink-500">{pendingFieldLabel(view, written.field)}</dt>
               <dd className="truncate text-ink-800" title={written.value ?? undefined} translate={written.value !== null ? 'no' : undefined}>
                 {written.value ?? '（移除）'}
               </dd>
@@ -68,8 +77,8 @@ export function PendingWritesList(): JSX.Element | null {
   const { writes, busy, message, error, discard } = usePendingWritesList();
   if (writes.length === 0 && message === null && error === null) return null;
   return (
-    <section aria-label="待写入的修改" className="mt-3" data-testid="pending-writes">
-      <h4 className="text-xs font-semibold text-ink-600">待写入的修改</h4>
+    <section aria-label="待写入" className="mt-3" data-testid="pending-writes">
+      <h4 className="text-xs font-semibold text-ink-600">待写入</h4>
       <ul className="mt-2 flex max-h-72 flex-col gap-2 overflow-y-auto">
         {writes.map((view) => (
           <PendingWriteItem

@@ -3,6 +3,7 @@ import i18next from 'i18next';
 import { useEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { AVAILABLE_STATUS, installFakeBridge } from '../../../test/fakeBridge';
+import { renderInEnglish, stopEnglish } from '../../../test/inEnglish';
 import { queuedWrite } from '../../../test/queuedWrite';
 import type { PendingOperationView } from '../../../shell/bridge';
 import { AppProviders } from '../../../app/AppProviders';
@@ -269,6 +270,40 @@ describe('SettingsDialog', () => {
     expect(screen.queryByText('仓库重新扫描完成。')).toBeNull();
     expect(screen.getByText('未连接')).toBeTruthy();
     expect(screen.getByTestId('last-sync').textContent).toBe('最近同步：尚未同步');
+  });
+
+  // The count and the list under it are one thing: they are called by one word.
+  it('calls the queued writes by one word in their count and over their list, in both languages', async () => {
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS, get_pending_operations: [pending('a'), pending('b')] });
+    const { unmount } = render(
+      <AppProviders client={createQueryClient()}>
+        <SettingsDialog open onClose={vi.fn()} updatePanel={fakeUpdatePanel} />
+      </AppProviders>,
+    );
+    // The count's label without its colon, the list's heading and the list's name.
+    const words = (root: HTMLElement): string[] => {
+      const list = within(root).queryByTestId('pending-writes');
+      const count = within(root).queryByTestId('pending-count')?.firstElementChild?.textContent ?? '';
+      return [count.replace(/[：:]$/, ''), list?.querySelector('h4')?.textContent ?? '', list?.getAttribute('aria-label') ?? ''];
+    };
+    await waitFor(() => expect(words(document.body)).toEqual(['待写入', '待写入', '待写入']));
+    unmount();
+
+    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS, get_pending_operations: [pending('a'), pending('b')] });
+    let root = document.body;
+    await act(async () => {
+      root = await renderInEnglish(
+        <AppProviders client={createQueryClient()}>
+          <SettingsDialog open onClose={vi.fn()} updatePanel={fakeUpdatePanel} />
+        </AppProviders>,
+      );
+    });
+    try {
+      await waitFor(() => expect(words(root)).toEqual(['Pending writes', 'Pending writes', 'Pending writes']));
+    } finally {
+      stopEnglish();
+      await act(() => i18next.changeLanguage('zh-CN'));
+    }
   });
 
   it('counts the queued writes also while the workspace cannot be reached', async () => {
