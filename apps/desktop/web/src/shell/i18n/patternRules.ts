@@ -145,6 +145,7 @@ export const PATTERN_RULES: readonly PatternRule[] = [
   rule(`${lit('项目角色：')}${X}`, ([x]) => `Project role: ${x}`),
   rule(`${lit('删除联系记录「')}${X}${lit('」？')}`, ([x]) => `Delete interaction “${x}”?`),
   rule(`${lit('删除档案「')}${X}${lit('」？本地复制文件也会删除。')}`, ([x]) => `Delete archive “${x}”? Its local file will also be deleted.`),
+  rule(`${lit('无法读取所选文件「')}${X}${lit('」，它可能已被移动或删除。')}`, ([x]) => `Could not read the chosen file “${x}”; it may have been moved or deleted.`),
   rule(`${lit('删除关系类型「')}${X}${lit('」？已使用这个名称的历史关系不会被删除。')}`, ([x]) => `Delete relationship type “${x}”? Existing relationships will be kept.`),
   rule(`${lit('确认删除「')}${X}${lit('」？人物、项目和图谱上的标签关联会一起解除。')}`, ([x]) => `Delete tag “${x}”? Its links to people, projects, and the graph will be removed.`),
   rule(`${lit('数据仓库已创建：')}${X}`, ([x]) => `Data vault created: ${x}`),

@@ -1,4 +1,5 @@
 import { create } from 'zustand';
+import { pushAddress } from './historyPlaces';
 import { mayLeavePage } from './leavePage';
 import type { RouteKey } from './routeKeys';
 
@@ -49,7 +50,7 @@ export const useNavigationStore = create<NavigationState>()((set, get) => ({
   clearGraphFocus: () => set({ graphFocus: null }),
   navigateToGraphFocus: (nodeId, depth = 1) => {
     if (!mayLeavePage(get().activeRoute, 'graph')) return;
-    window.history.pushState(null, '', graphFocusPath(nodeId, depth));
+    pushAddress(graphFocusPath(nodeId, depth));
     set({ activeRoute: 'graph', graphFocus: { nodeId, depth } });
   },
   showGraphFocus: (focus) => set({ activeRoute: 'graph', graphFocus: focus }),

@@ -1,3 +1,4 @@
+import { pushAddress } from './historyPlaces';
 import { mayLeavePage } from './leavePage';
 import { useNavigationStore } from './navigationStore';
 import { routeFromLocation } from './routeKeys';
@@ -13,7 +14,7 @@ export function openAddress(address: string, { replace = false }: { replace?: bo
   const route = routeFromLocation(path);
   if (!mayLeavePage(useNavigationStore.getState().activeRoute, route)) return;
   if (replace) window.history.replaceState(window.history.state, '', address);
-  else window.history.pushState(null, '', address);
+  else pushAddress(address);
   useNavigationStore.getState().setActiveRoute(route);
   window.dispatchEvent(new PopStateEvent('popstate'));
 }

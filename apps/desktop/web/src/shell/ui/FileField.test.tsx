@@ -18,6 +18,20 @@ describe('FileField', () => {
     fireEvent.change(input, { target: { files: [file] } });
     expect(onChange).toHaveBeenCalledWith(file);
     rerender(<FileField label="档案文件" file={file} onChange={onChange} />);
-    expect(within(field).getByText('简历.pdf').getAttribute('translate')).toBe('no');
+    const shown = within(field).getByTitle('简历.pdf');
+    expect(shown.textContent).toBe('简历.pdf');
+    expect(shown.getAttribute('translate')).toBe('no');
+  });
+
+  it('keeps a long name’s end and extension in sight, the name whole on hover', () => {
+    const name = `${'很长的文件名'.repeat(33)}终稿.pdf`;
+    render(<FileField label="档案文件" file={new File(['x'], name)} onChange={vi.fn()} />);
+    const shown = screen.getByTitle(name);
+    expect(shown.textContent).toBe(name);
+    const [start, end] = Array.from(shown.children) as HTMLElement[];
+    // The start gives way with an ellipsis; the end never does.
+    expect(start?.className).toContain('truncate');
+    expect(end?.className).toContain('shrink-0');
+    expect(end?.textContent).toBe('很长的文件名终稿.pdf');
   });
 });

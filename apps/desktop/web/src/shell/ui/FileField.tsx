@@ -1,6 +1,7 @@
 import { useRef, type RefObject } from 'react';
 import { FileUp } from 'lucide-react';
-import { RecordText } from './RecordText';
+import { showBidiControls } from './bidi';
+import { fileNameEnd } from './fileNameEnd';
 
 export interface FileFieldProps {
   /** What the chooser takes, as the file input's `accept`. */
@@ -12,6 +13,22 @@ export interface FileFieldProps {
   onChange: (file: File | null) => void;
   /** The file input itself, for a caller that empties it after a save. */
   inputRef?: RefObject<HTMLInputElement>;
+}
+
+/**
+ * The chosen file's name on one line: a name too long for it gives way in the middle, so that
+ * its end and its extension stay in sight, and reads whole on hover. A record's text, as
+ * `RecordText` shows one.
+ */
+function ChosenName({ name }: { name: string }): JSX.Element {
+  const shown = showBidiControls(name);
+  const { start, end } = fileNameEnd(shown);
+  return (
+    <bdi className="flex min-w-0 text-sm text-ink-500" title={shown} translate="no" data-record-text="">
+      <span className="min-w-0 truncate">{start}</span>
+      <span className="shrink-0 whitespace-pre">{end}</span>
+    </bdi>
+  );
 }
 
 /**
@@ -28,7 +45,7 @@ export function FileField({ accept, label, file, onChange, inputRef }: FileField
         <FileUp size={14} aria-hidden="true" />
         选择文件
       </button>
-      <span className="min-w-0 truncate text-sm text-ink-500">{file !== null ? <RecordText text={file.name} /> : '未选择文件'}</span>
+      {file !== null ? <ChosenName name={file.name} /> : <span className="min-w-0 truncate text-sm text-ink-500">未选择文件</span>}
       <input
         ref={input}
         type="file"

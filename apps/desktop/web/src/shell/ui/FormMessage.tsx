@@ -1,8 +1,8 @@
 export type FormMessageTone = 'error' | 'info';
 
 const LOOK: Readonly<Record<FormMessageTone, { role: 'alert' | 'status'; className: string }>> = {
-  error: { role: 'alert', className: 'rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-700' },
-  info: { role: 'status', className: 'rounded-xl border border-paper-200 bg-paper-50 px-3 py-2 text-sm text-ink-700' },
+  error: { role: 'alert', className: 'break-words rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-700' },
+  info: { role: 'status', className: 'break-words rounded-xl border border-paper-200 bg-paper-50 px-3 py-2 text-sm text-ink-700' },
 };
 
 export interface FormMessageProps {

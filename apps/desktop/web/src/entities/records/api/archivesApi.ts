@@ -34,11 +34,20 @@ export interface UploadInput {
   file: File;
 }
 
-function readBytes(file: Blob): Promise<Uint8Array> {
+/** Why a chosen file could not be read: in the page's words, never the web view's. */
+function unreadableFileText(name: string): string {
+  return `无法读取所选文件「${name}」，它可能已被移动或删除。`;
+}
+
+/**
+ * The file's bytes. The chooser hands over a name on the disk, read only now: a file moved or
+ * deleted since it was chosen (or no longer readable) is refused in the page's words.
+ */
+function readBytes(file: File): Promise<Uint8Array> {
   return new Promise((resolve, reject) => {
     const reader = new FileReader();
     reader.onload = () => resolve(new Uint8Array(reader.result as ArrayBuffer));
-    reader.onerror = () => reject(reader.error ?? new Error('上传档案失败。'));
+    reader.onerror = () => reject(new Error(unreadableFileText(file.name)));
     reader.readAsArrayBuffer(file);
   });
 }

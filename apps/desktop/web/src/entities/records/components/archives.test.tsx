@@ -1,7 +1,10 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { renderWithQuery } from '../../../test/renderWithQuery';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import i18next from 'i18next';
 import { installFakeBridge } from '../../../test/fakeBridge';
+import { translateText } from '../../../shell/i18n/language';
+import { errorText } from '../../../shell/ui/errorText';
 import { attachmentUrl, uploadArchive } from '../api/archivesApi';
 import type { ArchiveDto, ArchivePreview, PersonView } from '../api/nativeShapes';
 import { ArchivePreviewView } from './ArchivePreviewView';
@@ -234,6 +237,27 @@ describe('uploadArchive', { timeout: 20_000 }, () => {
     expect(read).not.toHaveBeenCalled();
     expect(bridge.calls).toHaveLength(0);
     read.mockRestore();
+  });
+
+  it.each([
+    ['zh-CN', '无法读取所选文件「简历 2024.pdf」，它可能已被移动或删除。'],
+    ['en', 'Could not read the chosen file “简历 2024.pdf”; it may have been moved or deleted.'],
+  ] as const)('refuses a chosen file gone from the disk in the page’s words, naming it (%s)', async (language, shown) => {
+    const bridge = installFakeBridge({});
+    // What the web view does with a file deleted after it was chosen.
+    const read = vi.spyOn(FileReader.prototype, 'readAsArrayBuffer').mockImplementation(function (this: FileReader) {
+      Object.defineProperty(this, 'error', { value: new DOMException('The object can not be found here.', 'NotFoundError') });
+      this.onerror?.(new ProgressEvent('error') as ProgressEvent<FileReader>);
+    });
+    try {
+      await i18next.changeLanguage(language);
+      const failure: unknown = await uploadArchive({ person_id: 1, file: new File(['x'], '简历 2024.pdf') }).catch((error: unknown) => error);
+      expect(translateText(errorText(failure))).toBe(shown);
+      expect(bridge.calls).toHaveLength(0);
+    } finally {
+      read.mockRestore();
+      await i18next.changeLanguage('zh-CN');
+    }
   });
 
   it('refuses outside the desktop shell', async () => {

@@ -20,7 +20,8 @@ export function ArchiveDetail({ archive, busy, onParse, onApply, onOpen }: Archi
         <p className="text-sm text-ink-500">选择一个档案查看详情。</p>
       ) : (
         <>
-          <div>
+          {/* A long title or file name breaks inside a word rather than widen the page. */}
+          <div className="break-words">
             <h2 className="text-lg font-semibold text-ink-950">
               <RecordText text={archive.title} />
             </h2>

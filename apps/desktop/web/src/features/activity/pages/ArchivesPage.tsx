@@ -177,7 +177,8 @@ export function ArchivesPage(): JSX.Element {
         <ArchivePersonSelect people={people} value={personFilter} onChange={setPersonFilter} empty="全部人物" />
       </div>
 
-      <div className="grid min-h-0 flex-1 gap-4 lg:grid-cols-[1fr_440px]">
+      {/* The list's column never grows past the page for a long name: its cards cut it short. */}
+      <div className="grid min-h-0 flex-1 grid-cols-1 gap-4 lg:grid-cols-[minmax(0,1fr)_440px]">
         <div className="space-y-3">
           {items.map((archive) => (
             <ArchiveCard
