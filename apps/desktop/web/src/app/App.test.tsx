@@ -162,41 +162,38 @@ describe('in the main view', () => {
     expect(bridge.listeners.size).toBe(0);
   });
 
-  it('shows a queued write as a warning notice', async () => {
+  // A queued write is a warning; one held behind another names the held write, not the folder.
+  it.each([
+    {
+      what: 'a queued write as a warning notice',
+      data: { id: 1 },
+      warnings: [{ code: 'workspace_write_pending', message: 'Workspace 暂不可写，修改已排队。' }],
+      says: 'Workspace 暂不可写，修改已排队。',
+      tone: 'warning',
+      notSaid: null,
+    },
+    {
+      what: 'that a save waits behind a held write rather than that the folder is away',
+      data: { requested: 2 },
+      warnings: [
+        { code: 'workspace_write_held', message: '已保存在本机，排在此记录一项被搁置的写入之后；请在设置中处理那项写入。' },
+        { code: 'workspace_write_pending', message: '已在本机保存 2 项操作，将在 Workspace 恢复可写后自动重试。' },
+      ],
+      says: '已保存在本机，排在此记录一项被搁置的写入之后；请在设置中处理那项写入。',
+      tone: null,
+      notSaid: '恢复可写',
+    },
+  ])('shows $what', async ({ data, warnings, says, tone, notSaid }) => {
     installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
     renderApp();
     await screen.findByRole('heading', { name: '今日' });
     act(() => {
-      unwrapMutationResult({
-        data: { id: 1 },
-        persistence: 'pending_workspace',
-        operation_id: 'op-1',
-        warnings: [{ code: 'workspace_write_pending', message: 'Workspace 暂不可写，修改已排队。' }],
-      });
+      unwrapMutationResult({ data, persistence: 'pending_workspace', operation_id: 'op-1', warnings });
     });
     const notice = await screen.findByRole('status');
-    expect(notice.textContent).toContain('Workspace 暂不可写，修改已排队。');
-    expect(notice.getAttribute('data-tone')).toBe('warning');
-  });
-
-  it('shows that a save waits behind a held write rather than that the folder is away', async () => {
-    installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
-    renderApp();
-    await screen.findByRole('heading', { name: '今日' });
-    act(() => {
-      unwrapMutationResult({
-        data: { requested: 2 },
-        persistence: 'pending_workspace',
-        operation_id: 'op-1',
-        warnings: [
-          { code: 'workspace_write_held', message: '已保存在本机，排在此记录一项被搁置的写入之后；请在设置中处理那项写入。' },
-          { code: 'workspace_write_pending', message: '已在本机保存 2 项操作，将在 Workspace 恢复可写后自动重试。' },
-        ],
-      });
-    });
-    const notice = await screen.findByRole('status');
-    expect(notice.textContent).toContain('已保存在本机，排在此记录一项被搁置的写入之后；请在设置中处理那项写入。');
-    expect(notice.textContent).not.toContain('恢复可写');
+    expect(notice.textContent).toContain(says);
+    if (tone !== null) expect(notice.getAttribute('data-tone')).toBe(tone);
+    if (notSaid !== null) expect(notice.textContent).not.toContain(notSaid);
   });
 
   it('navigates by sidebar and by number keys, pushing one entry each', async () => {

@@ -69,7 +69,12 @@ describe('translateNativeText', () => {
 });
 
 describe('the texts of the window’s own dialogs and menu', () => {
-  const source = readFileSync(join(SCRIPTS, '..', '..', 'native', 'src', 'linux', 'desktop', 'window_texts.cpp'), 'utf8');
+  const room = join(SCRIPTS, '..', '..', 'native', 'src', 'linux', 'desktop');
+  const source = readFileSync(join(room, 'window_texts.cpp'), 'utf8');
+  const header = readFileSync(join(room, 'window_texts.h'), 'utf8');
+  const namesIn = (text: string | undefined): string[] => [...(text ?? '').matchAll(/(?:WindowText::)?\b([A-Z]\w*)\b/g)].map((match) => match[1] ?? '');
+  const enumerators = namesIn(header.match(/enum class WindowText \{([^}]*)\}/)?.[1]);
+  const listedTexts = namesIn(header.match(/kAllWindowTexts\[\] = \{([^}]*)\}/)?.[1]);
   const rows = [...source.matchAll(/\{WindowText::(\w+),\s*"([^"]+)",\s*"([^"]+)"\}/g)].map((match) => ({
     name: match[1] ?? '',
     chinese: match[2] ?? '',
@@ -80,9 +85,12 @@ describe('the texts of the window’s own dialogs and menu', () => {
     await i18next.changeLanguage('zh-CN');
   });
 
-  it('are read from the native table', () => {
-    expect(rows.map((row) => row.name)).toContain('CloseUnsavedQuestion');
-    expect(rows.length).toBeGreaterThanOrEqual(15);
+  // A text named in the enum but missing from kAllWindowTexts escapes the native test of every
+  // row in both languages; one without a row shows as an empty window text.
+  it('are read from the native table, one row for every text the program names, each listed', () => {
+    expect(enumerators).toContain('CloseUnsavedQuestion');
+    expect(rows.map((row) => row.name)).toEqual(enumerators);
+    expect(listedTexts).toEqual(enumerators);
   });
 
   it('say in English what the page’s table of native texts says', () => {

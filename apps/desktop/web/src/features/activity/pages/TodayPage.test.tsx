@@ -85,29 +85,27 @@ describe('TodayPage', { timeout: 20_000 }, () => {
     expect(await screen.findByTestId('interaction-editor')).toBeTruthy();
   });
 
-  it('welcomes an empty workspace', async () => {
+  it.each([
+    { what: 'welcomes an empty workspace', answers: {}, says: '欢迎使用羽笺', alsoSays: [], noDeck: true },
+    {
+      what: 'says when a queued write is held, also in an empty workspace',
+      answers: { get_pending_operations: [queuedWrite({ held: true, held_code: 'conflict' })] },
+      says: '有 1 项写入被搁置，需要在设置中处理。',
+      alsoSays: ['前往设置'],
+      noDeck: false,
+    },
+  ])('$what', async ({ answers, says, alsoSays, noDeck }) => {
     installFakeBridge({
       get_today_overview: overview({ person_count: 0 }),
       list_persons: page([]),
       get_heatmap: { items: [] },
       check_achievements: [],
+      ...answers,
     });
     renderWithQuery(<TodayPage />);
-    expect(await screen.findByText('欢迎使用羽笺')).toBeTruthy();
-    expect(screen.queryByTestId('today-deck')).toBeNull();
-  });
-
-  it('says when a queued write is held, also in an empty workspace', async () => {
-    installFakeBridge({
-      get_today_overview: overview({ person_count: 0 }),
-      list_persons: page([]),
-      get_heatmap: { items: [] },
-      check_achievements: [],
-      get_pending_operations: [queuedWrite({ held: true, held_code: 'conflict' })],
-    });
-    renderWithQuery(<TodayPage />);
-    expect(await screen.findByText('有 1 项写入被搁置，需要在设置中处理。')).toBeTruthy();
-    expect(screen.getByText('前往设置')).toBeTruthy();
+    expect(await screen.findByText(says)).toBeTruthy();
+    for (const text of alsoSays) expect(screen.getByText(text)).toBeTruthy();
+    if (noDeck) expect(screen.queryByTestId('today-deck')).toBeNull();
   });
 
   it('offers a reload when the first overview fails, and keeps an old one under the notice later', async () => {
