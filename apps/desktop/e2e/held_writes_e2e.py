@@ -75,6 +75,18 @@ return document.querySelectorAll('[data-testid="pending-write"][data-held="true"
     return clicked and bool(listed)
 
 
+def list_words(h, kind):
+    """The held row's kind, the list's heading and the count's label, once the row reads `kind`."""
+    return wait_for(h.driver, """
+const row = document.querySelector('[data-testid="pending-write"][data-held="true"]');
+const kind = row && row.querySelector('[data-testid="pending-kind"]');
+const heading = document.querySelector('[data-testid="pending-writes"] h4');
+const count = document.querySelector('[data-testid="pending-count"] span');
+if (!kind || kind.textContent.trim() !== arguments[0] || !heading || !count) return null;
+return [kind.textContent.trim(), heading.textContent.trim(), count.textContent.trim()];
+""", 30, kind)
+
+
 def held_reason_text(h):
     return wait_for(h.driver, """
 const reason = document.querySelector('[data-testid="held-reason"]');
@@ -137,6 +149,9 @@ return notice ? notice.textContent : null;
     h.check("its notice opens Settings with the held write listed", open_settings_from_notice(h, "前往设置"))
     reason = held_reason_text(h)
     h.check("Settings says why in Chinese", reason is not None and CONFLICT_ZH in reason, repr(reason))
+    words = list_words(h, "人物")
+    h.check("the row names one person, and the count and the list one word",
+            words == ["人物", "待写入", "待写入："], repr(words))
     h.screenshot("held_writes_settings_zh.png")
 
     # In English.
@@ -154,6 +169,9 @@ const reason = document.querySelector('[data-testid="held-reason"]');
 return reason && reason.textContent.includes('Conflicts') ? reason.textContent : null;
 """, 30)
     h.check("Settings says why in English", reason is not None and CONFLICT_EN in reason, repr(reason))
+    words = list_words(h, "Person")
+    h.check("in English too, one person in the singular",
+            words == ["Person", "Pending writes", "Pending writes:"], repr(words))
     h.screenshot("held_writes_settings_en.png")
 
     # Given up, in Chinese, after the question that names what is lost.
