@@ -30,13 +30,6 @@ struct PendingWriteField {
 inline constexpr size_t kShownValueChars = 200;
 void write_json(const PendingWriteField& field, std::string& out);
 
-// Why a write that can be read is held when its record's file in the folder (its tombstone,
-// or whatever stands in the file's place) cannot be read; its code is "corrupt_data". The page
-// tells such a write from a row that cannot be read by its operation, and asks about giving it
-// up in words of its own.
-inline constexpr std::string_view kUnreadableRecordFileHeld =
-    "此记录在仓库中的文件无法读取，修好该文件后才能写入。";
-
 // One queued write as the page lists it; the stored operation text itself is not shown.
 struct PendingOperationView {
   std::string created_at;

@@ -16,6 +16,7 @@
 #include "json/writer.h"
 #include "shapes/codec.h"
 #include "workspace/entity_files.h"
+#include "workspace/pending_replay.h"
 #include "workspace/workspace_service.h"
 
 namespace quillory {
@@ -380,7 +381,7 @@ TEST(PendingOperationView, AWriteHeldOverAnUnreadableRecordFileKeepsItsOperation
     SCOPED_TRACE(name);
     Result<PendingOperationRow> row = encode_queued_operation("op", operation);
     ASSERT_TRUE(row.ok());
-    row->hold = RowHold{ErrorCode::CorruptData, std::string(kUnreadableRecordFileHeld)};
+    row->hold = RowHold{ErrorCode::CorruptData, std::string(kHeldFileUnreadableMessage)};
     const PendingOperationView view = pending_operation_view(*row);
     EXPECT_TRUE(view.held);
     EXPECT_EQ(view.held_code, "corrupt_data");
