@@ -41,12 +41,13 @@ constexpr int kEndCheckMs = 2;
 
 // Whether a child killed by `signal` was ended by its CPU limit, from the CPU time it is
 // charged. The kernel checks the limit against the time it samples at each tick, while the
-// time charged is the scheduler's own count: on a busy machine the sampled time runs ahead
-// by a few percent (a child stopped by a 10 s limit was charged 9.75 s). So nine tenths of
+// time charged is the scheduler's own count: on a busy machine the sampled time runs ahead,
+// by a few percent of a long limit and by some ticks of a short one (a child stopped by a
+// 10 s limit was charged 9.75 s, one stopped by a 1 s limit 0.89 s). So three quarters of
 // the limit counts as having used it; a child that sends itself the limit's signal before
 // that has crashed.
 bool ended_by_cpu_limit(int signal, std::chrono::milliseconds cpu, std::chrono::seconds limit) {
-  return (signal == SIGXCPU || signal == SIGKILL) && cpu * 10 >= limit * 9;
+  return (signal == SIGXCPU || signal == SIGKILL) && cpu * 4 >= limit * 3;
 }
 
 // The input in an in-memory file, read from its start, sealed so no one writes it again.
