@@ -72,6 +72,14 @@ gboolean on_mapped(GtkWidget* dialog, GdkEvent*, gpointer) {
   return FALSE;
 }
 
+// Where the keyboard goes in the dialog: a test types into a chooser's place field only once
+// it has the focus.
+void on_focus(GtkWindow* dialog, GtkWidget* focus, gpointer) {
+  const char* title = gtk_window_get_title(dialog);
+  write_line(json::Value(json::Object{{"focus", json::Value(focus != nullptr ? G_OBJECT_TYPE_NAME(focus) : "")},
+                                      {"in", json::Value(title != nullptr ? title : "")}}));
+}
+
 }  // namespace
 
 void set_dialog_log(std::string path) { log_path() = std::move(path); }
@@ -79,7 +87,16 @@ void set_dialog_log(std::string path) { log_path() = std::move(path); }
 bool dialog_log_enabled() { return !log_path().empty(); }
 
 void log_dialog_when_shown(GtkWidget* dialog) {
-  if (dialog_log_enabled()) g_signal_connect(dialog, "map-event", G_CALLBACK(on_mapped), nullptr);
+  if (!dialog_log_enabled()) return;
+  g_signal_connect(dialog, "map-event", G_CALLBACK(on_mapped), nullptr);
+  g_signal_connect_after(dialog, "set-focus", G_CALLBACK(on_focus), nullptr);
+}
+
+void log_chooser_answer(GtkWidget* chooser, bool chosen) {
+  if (!dialog_log_enabled()) return;
+  const char* title = gtk_window_get_title(GTK_WINDOW(chooser));
+  write_line(json::Value(json::Object{{"answered", json::Value(chosen ? "chosen" : "cancelled")},
+                                      {"chooser", json::Value(title != nullptr ? title : "")}}));
 }
 
 void log_menu_labels(const std::vector<std::string>& labels) {

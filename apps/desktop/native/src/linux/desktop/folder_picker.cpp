@@ -5,13 +5,7 @@
 namespace quillory {
 namespace {
 
-struct PickState {
-  PickDone done;
-};
-
 void on_response(GtkDialog* dialog, gint response, gpointer data) {
-  auto* state = static_cast<PickState*>(data);
-  std::optional<std::vector<std::string>> chosen;
   if (response == GTK_RESPONSE_ACCEPT) {
     std::vector<std::string> paths;
     GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
@@ -19,12 +13,20 @@ void on_response(GtkDialog* dialog, gint response, gpointer data) {
       paths.emplace_back(static_cast<char*>(it->data));
     }
     g_slist_free_full(files, g_free);
-    if (!paths.empty()) chosen = std::move(paths);
+    static_cast<PickAnswer*>(data)->choose(std::move(paths));
   }
-  PickDone done = std::move(state->done);
-  delete state;
+  // The answer goes with the chooser.
   gtk_widget_destroy(GTK_WIDGET(dialog));
-  done(std::move(chosen));
+}
+
+// Every chooser goes this way: after its response, closed by the window manager, or destroyed
+// with the window it belongs to while it is open; each answers.
+void on_destroy(GtkWidget* dialog, gpointer data) {
+  auto* answer = static_cast<PickAnswer*>(data);
+  // A widget may be told of its destruction more than once; the answer is given the first time.
+  g_signal_handlers_disconnect_by_data(dialog, data);
+  log_chooser_answer(dialog, answer->chosen());
+  delete answer;
 }
 
 }  // namespace
@@ -47,7 +49,9 @@ void pick_paths(GtkWindow* parent, const PickRequest& request, PickDone done) {
   if (request.filter != nullptr) gtk_file_chooser_set_filter(chooser, request.filter);
   if (!request.default_path.empty()) gtk_file_chooser_set_current_folder(chooser, request.default_path.c_str());
   // Closed by the window manager, it answers as "取消" does.
-  g_signal_connect(dialog, "response", G_CALLBACK(on_response), new PickState{std::move(done)});
+  auto* answer = new PickAnswer(std::move(done));
+  g_signal_connect(dialog, "response", G_CALLBACK(on_response), answer);
+  g_signal_connect(dialog, "destroy", G_CALLBACK(on_destroy), answer);
   log_dialog_when_shown(dialog);
   // Shown with the keyboard's focus, so that a path may be typed at once.
   gtk_window_present(GTK_WINDOW(dialog));

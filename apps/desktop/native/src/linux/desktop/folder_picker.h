@@ -6,11 +6,9 @@
 
 #include <gtk/gtk.h>
 
-#include <functional>
-#include <optional>
 #include <string>
-#include <vector>
 
+#include "linux/desktop/pick_answer.h"
 #include "linux/desktop/window_texts.h"
 
 namespace quillory {
@@ -24,9 +22,8 @@ struct PickRequest {
   GtkFileFilter* filter = nullptr;  // none: every file; the chooser takes a reference
 };
 
-// `done` gets the chosen paths, or nothing when the user cancelled. Runs on the main
-// thread; `done` is called later, once.
-using PickDone = std::function<void(std::optional<std::vector<std::string>>)>;
+// `done` gets the chosen paths, or nothing when the user cancelled or the chooser went with
+// its window. Runs on the main thread; `done` is called later, once.
 void pick_paths(GtkWindow* parent, const PickRequest& request, PickDone done);
 
 }  // namespace quillory
