@@ -21,6 +21,7 @@ from driver import ELEMENT, WebDriverError, go_to, numeric_id, unwrap, wait_for
 from hostile_pdfs import FIXTURES
 
 NAME = "archives"
+RUN_SECONDS = 250
 
 
 # Fetches a path of the program's own origin from the page: status, a few headers and the

@@ -21,6 +21,7 @@ from driver import (DIALOG_SECONDS, LATER_ESCAPE, button, ended_with, end_sessio
                     reload_page, shown, start_program, start_undriven, stop, unwrap, wait_for)
 
 NAME = "choosers"
+RUN_SECONDS = 180
 
 WORDS = {
     "zh-CN": {

@@ -13,6 +13,7 @@ import uuid
 from driver import wait_for, wait_for_file
 
 NAME = "hostile"
+RUN_SECONDS = 100
 TERABYTE = 1 << 40
 
 TAG_FILE = """{{

@@ -16,6 +16,7 @@ from driver import (DIALOG_SECONDS, LATER_ESCAPE, alive, button, find_element, g
                     shown, start_program, type_text, wait_for)
 
 NAME = "unsaved"
+RUN_SECONDS = 95
 
 TYPED = "杭州"
 WORDS = {
