@@ -574,7 +574,6 @@ def run(h):
     before = attachments(root)
     limit = 26214400
     # A 25 MiB upload is about 100 MiB of JSON through the bridge: give the page's script time.
-    h.driver.s("POST", "/timeouts", {"script": 300000})
     over = h.driver.async_script(UPLOAD_MADE_IN_PAGE, person_id, limit + 1, timeout=300)
     error = over.get("error") if isinstance(over, dict) else None
     h.check("an upload one byte over 25 MiB is refused and writes nothing",

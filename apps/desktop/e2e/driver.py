@@ -37,6 +37,7 @@ class Driver:
     def __init__(self, port):
         self.base = f"http://127.0.0.1:{port}"
         self.session = None
+        self.script_timeout = None  # (session, seconds) its script timeout was last set to
 
     def request(self, method, path, body=None, timeout=60):
         data = None if body is None else json.dumps(body).encode("utf-8")
@@ -73,10 +74,19 @@ class Driver:
     def s(self, method, path, body=None, timeout=60):
         return self.request(method, f"/session/{self.session}{path}", body, timeout)
 
+    def script_seconds(self, seconds):
+        """WebDriver ends a script at its session's script timeout, however long the request
+        may wait: each call sets the session's to its own."""
+        if self.script_timeout != (self.session, seconds):
+            self.s("POST", "/timeouts", {"script": int(seconds * 1000)})
+            self.script_timeout = (self.session, seconds)
+
     def script(self, source, *args):
+        self.script_seconds(30)
         return self.s("POST", "/execute/sync", {"script": source, "args": list(args)})
 
     def async_script(self, source, *args, timeout=30):
+        self.script_seconds(timeout)
         return self.s("POST", "/execute/async", {"script": source, "args": list(args)},
                       timeout=timeout + 10)
 
