@@ -14,10 +14,14 @@ overdue, a project with members, organizations and tags, and an archive. A criti
 finding fails the run with its rule and the elements it names; moderate and minor ones are
 printed.
 
-The English pass (accessibility_english_e2e.py, the same checks in a program of its own) also
-checks that no <option> and no button of the people, activity and graph screens (and their
-dialogs) reads Chinese, except the records' own texts (names, titles, tags), which are the
-person's data and stay as written.
+In English the checks also find any <option> or button of the people, activity and graph
+screens (and their dialogs) that reads Chinese, except the records' own texts (names, titles,
+tags), which are the person's data and stay as written.
+
+Each language and theme is a script of its own (accessibility_e2e.py, accessibility_dark_e2e.py,
+accessibility_english_e2e.py, accessibility_english_dark_e2e.py), each in a program of its own:
+together the four are by far the longest checks, and apart they run beside the other scripts
+rather than on alone at the end.
 """
 
 import json
@@ -25,8 +29,6 @@ import os
 import re
 
 from driver import go_to, reload_page, unwrap, wait_for
-
-NAME = "accessibility"
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 AXE_PATH = os.path.join(HERE, "..", "web", "node_modules", "axe-core", "axe.min.js")
@@ -488,24 +490,15 @@ return true;
     report(h, label, h.driver.async_script(RUN_AXE, None, timeout=60))
 
 
-def run_languages(h, languages):
-    """Every check above in each of `languages`, in the light and the dark theme."""
-    if not h.check(f"accessibility ({', '.join(languages)}): page loads with the bridge", h.wait_ready()):
+def run_part(h, language, theme):
+    """Every check above in one language and one theme: the setup screen, then the screens,
+    dialogs and tour of a workspace as a person's holds it."""
+    if not h.check(f"accessibility ({language}/{theme}): page loads with the bridge", h.wait_ready()):
         return
     if not h.check("axe-core is installed for the page (npm ci in apps/desktop/web)", os.path.exists(AXE_PATH), AXE_PATH):
         return
-    for language in languages:
-        for theme in ("light", "dark"):
-            setup_screen(h, language, theme)
+    setup_screen(h, language, theme)
     if not h.create_workspace("accessibility e2e"):
         return
     ids = seed(h)
-    for language in languages:
-        for theme in ("light", "dark"):
-            run_pass(h, ids, language, theme)
-
-
-def run(h):
-    # English runs in a program of its own (accessibility_english_e2e.py): the two languages,
-    # the longest script by far when together, then run side by side.
-    run_languages(h, ("zh-CN",))
+    run_pass(h, ids, language, theme)

@@ -1,12 +1,10 @@
-"""Accessibility of every main screen and dialog in English: the checks of accessibility_e2e.py
-(axe-core in the light and the dark theme, on the setup screen, the screens, the dialogs and the
-first-use tour), and no option or button of the people, activity and graph screens reading
-Chinese, in a program of its own so that it runs beside the Chinese pass."""
+"""Accessibility in English, in the light theme: the checks of accessibility.py, in a program of its own."""
 
-from accessibility_e2e import run_languages
+from accessibility import run_part
 
 NAME = "accessibility_english"
+RUN_SECONDS = 370
 
 
 def run(h):
-    run_languages(h, ("en",))
+    run_part(h, "en", "light")

@@ -21,6 +21,7 @@ from driver import ELEMENT, WebDriverError, go_to, numeric_id, unwrap, wait_for
 from hostile_pdfs import FIXTURES
 
 NAME = "archives"
+RUN_SECONDS = 250
 
 
 # Fetches a path of the program's own origin from the page: status, a few headers and the
@@ -236,6 +237,69 @@ return notice ? notice.innerText : null;
 """, 15)
     h.check("the screen says where the file was saved and offers to show it",
             bool(notice) and target in notice and "在文件管理器中显示" in notice, repr(notice))
+
+
+# A name of 200 characters without a blank, where a line may break nowhere.
+LONG_NAME = "季度复盘纪要" + "-0123456789abcdef" * 10 + "-0123456789a" + "-final-v2.md"
+assert len(LONG_NAME) == 200
+
+# Whether anything is wider than the page: the document, the page's scrolled area, the archive
+# cards and detail, and the open dialog (what the chosen file's name shows of it, where its end
+# is); given a name, nothing until the dialog shows it as chosen.
+WIDTHS = """
+const wider = (e) => (e ? { scroll: e.scrollWidth, client: e.clientWidth } : null);
+const dialog = Array.from(document.querySelectorAll('[role="dialog"]')).pop();
+const name = dialog && dialog.querySelector('[role="group"] [title]');
+let end = null;
+if (name && name.lastElementChild) {
+  const shown = name.lastElementChild.getBoundingClientRect();
+  const room = name.getBoundingClientRect();
+  end = { text: name.lastElementChild.textContent, inside: shown.right <= room.right + 0.5 && shown.width > 0 };
+}
+const widths = { document: wider(document.scrollingElement), main: wider(document.querySelector('main')),
+  dialog: dialog ? wider(dialog.querySelector('[role="group"]')) : null,
+  title: name ? name.getAttribute('title') : null, end,
+  cards: Array.from(document.querySelectorAll('[data-testid="archive-card"]')).map(wider),
+  detail: wider(document.querySelector('[data-testid="archive-detail"]')) };
+const group = dialog && dialog.querySelector('[role="group"]');
+return arguments[0] && !(group && group.textContent.includes(arguments[0])) ? null : widths;
+"""
+
+
+def fits(widths):
+    """Nothing in the measures `WIDTHS` took is wider than its room."""
+    parts = [widths.get("document"), widths.get("main"), widths.get("dialog"), widths.get("detail")]
+    parts += widths.get("cards") or []
+    return all(part is None or part["scroll"] <= part["client"] for part in parts)
+
+
+def long_name_checks(h, person_id):
+    """A file whose name is 200 characters without a blank pushes nothing sideways: chosen for
+    the upload, its end and extension show, the whole name on hover; stored, the list and the
+    detail keep to the page."""
+    h.start_page("zh-CN")
+    open_archives_page(h)
+    wait_for(h.driver, CLICK_ON_PAGE, 10, "上传档案")
+    chosen = wait_for(h.driver, CHOOSE_BYTES, 10, LONG_NAME, "text/markdown",
+                      base64.b64encode("# 纪要\n".encode("utf-8")).decode("ascii"), str(person_id))
+    widths = wait_for(h.driver, WIDTHS, 10, LONG_NAME)
+    h.screenshot("upload-long-name.png")
+    h.check("a chosen name of 200 characters keeps to the upload form: its end and extension in sight, "
+            "the whole name on hover, nothing wider than the page",
+            bool(chosen) and isinstance(widths, dict) and widths.get("title") == LONG_NAME
+            and (widths.get("end") or {}).get("inside") is True
+            and (widths.get("end") or {}).get("text", "").endswith("final-v2.md") and fits(widths),
+            json.dumps(widths, ensure_ascii=False))
+    clicked = wait_for(h.driver, CLICK_IN_LAST_DIALOG, 10, "上传")
+    card = wait_for(h.driver, """
+const card = Array.from(document.querySelectorAll('[data-testid="archive-card"]')).find((c) => c.textContent.includes(arguments[0]));
+return !!card && !document.querySelector('[role="dialog"]');
+""", 20, LONG_NAME)
+    widths = h.driver.script(WIDTHS, None)
+    h.screenshot("archives-long-name.png")
+    h.check("stored, the archive of that name keeps the list, its detail and the page to the page's width",
+            bool(clicked) and bool(card) and isinstance(widths, dict) and fits(widths),
+            json.dumps(widths, ensure_ascii=False))
 
 
 class Beacon:
@@ -568,12 +632,12 @@ def run(h):
             json.dumps(refused))
 
     archive_files_checks(h, person_id)
+    long_name_checks(h, person_id)
     hostile_pdf_checks(h, root, person_id)
 
     before = attachments(root)
     limit = 26214400
     # A 25 MiB upload is about 100 MiB of JSON through the bridge: give the page's script time.
-    h.driver.s("POST", "/timeouts", {"script": 300000})
     over = h.driver.async_script(UPLOAD_MADE_IN_PAGE, person_id, limit + 1, timeout=300)
     error = over.get("error") if isinstance(over, dict) else None
     h.check("an upload one byte over 25 MiB is refused and writes nothing",

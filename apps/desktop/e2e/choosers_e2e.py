@@ -2,14 +2,19 @@
 first start's "open an existing vault", and Settings' "open an existing vault" and "choose where
 to save") and the archive upload's chooser are the program's own, titled and labelled in the
 page's language whatever the system's; the upload control on the page reads in the page's
-language too.
+language too. A file chosen there is uploaded byte for byte; one deleted after it was chosen is
+refused in the page's words, naming it, in both languages. A chooser open as the page closes the
+window (Settings' folder chooser) goes with it and answers as cancelled, and the program ends
+cleanly.
 
-The choosers are read from the program's dialog log (their title and buttons, where they are)
-and from the X server (the titles of the program's windows), and answered with a real click of
-the X server's test pointer. WebKit gives a WebDriver-driven view's file choosers to WebDriver,
-so the upload's chooser is met in a program whose view no WebDriver drives, started by the
-script and clicked through the X server at the places the driven program showed. The system
-speaks English here (LANG=C.UTF-8), so the Chinese pass shows that the page's language, not the
+The choosers are read from the program's dialog log (their title and buttons, where they are,
+where their keyboard's focus goes, how they answered) and from the X server (the titles of the
+program's windows), and answered with real clicks and keys of the X server's test pointer and
+keyboard. WebKit gives a WebDriver-driven view's file choosers to WebDriver, so the upload's
+chooser is met in a program whose view no WebDriver drives, started by the script: each click
+there waits until the screen shows, at the place the driven program showed it, the very picture
+of what it clicks, and the page's words are read as a person copies them. The system speaks
+English here (LANG=C.UTF-8), so the Chinese pass shows that the page's language, not the
 system's, is what the choosers follow. Screenshots of each chooser go to the output folder.
 """
 
@@ -18,9 +23,10 @@ import os
 import time
 
 from driver import (DIALOG_SECONDS, LATER_ESCAPE, button, ended_with, end_session, go_to, labels, program_dialogs,
-                    reload_page, shown, start_program, start_undriven, stop, unwrap, wait_for)
+                    reload_page, shown, start_program, start_undriven, stop, unwrap, wait_for, write_png)
 
 NAME = "choosers"
+RUN_SECONDS = 180
 
 WORDS = {
     "zh-CN": {
@@ -155,48 +161,114 @@ def settings(h, d, log, pid, language):
             break
 
 
+# An element's box on the page (left, top, width, height in the page's pixels) once it shows
+# still: nothing covers its middle (a dialog's backdrop, going or coming), and no animation runs
+# on it, inside it or around it.
+SETTLED_BOX = """
+const element = arguments[0] === 'upload'
+  ? Array.from(document.querySelectorAll('main button')).find((b) => b.textContent.trim().includes(arguments[1]))
+  : document.querySelector(arguments[1]);
+if (!element) return null;
+const moving = document.getAnimations().some((a) => a.playState === 'running' && a.effect && a.effect.target
+  && (a.effect.target.contains(element) || element.contains(a.effect.target)));
+const box = element.getBoundingClientRect();
+const top = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+const shown = top !== null && (top === element || element.contains(top));
+return !moving && shown && box.width > 0 ? [box.left, box.top, box.width, box.height].map(Math.round) : null;
+"""
+
+SIDEBAR_ENTRY = 'nav button[data-route="archives"]'
+CHOOSE_BUTTON = '[role="dialog"] [role="group"] button'
+
+
+# A mark of one colour in the page's top left corner, over everything: once the screen shows
+# it, the screen shows the page as it was when the mark was put there.
+MARK = """
+let mark = document.getElementById('e2e-paint-mark');
+if (arguments[0] && !mark) {
+  mark = document.createElement('div');
+  mark.id = 'e2e-paint-mark';
+  mark.style.cssText = 'position:fixed;left:0;top:0;width:6px;height:6px;background:#ff00ff;z-index:2147483647;pointer-events:none';
+  document.body.appendChild(mark);
+}
+if (!arguments[0] && mark) mark.remove();
+return true;
+"""
+
+
+def screen_caught_up(h, d, origin):
+    """Waits until the screen shows what the page drew last (a mark put there now shows), then
+    takes the mark away; true when it showed."""
+    box = (origin[0] + 1, origin[1] + 1, 4, 4)
+    h.driver.script(MARK, True)
+    deadline = time.time() + DIALOG_SECONDS
+    shown_mark = False
+    while not shown_mark and time.time() < deadline:
+        pixels = d.region(*box)
+        shown_mark = len(pixels) == 64 and all(pixels[i:i + 3] == b"\xff\x00\xff" for i in range(0, 64, 4))
+        if not shown_mark:
+            time.sleep(0.05)
+    h.driver.script(MARK, False)
+    return shown_mark
+
+
+def settled_look(h, d, origin, what, selector, language):
+    """Where an element of the driven program's page stands once still, and how it looks there
+    on the screen: (box on the screen, its pixels), or None. The box is its inside, away from
+    its border and from the ring of its focus."""
+    box = wait_for(h.driver, SETTLED_BOX, DIALOG_SECONDS, what, selector)
+    if not (box and screen_caught_up(h, d, origin)):
+        h.check(f"[{language}] the page shows {selector!r} still, and the screen shows the page", False, repr(box))
+        return None
+    left, top, width, height = box
+    inside = (origin[0] + left + 4, origin[1] + top + 4, max(1, width - 8), max(1, height - 8))
+    return inside, d.region(*inside)
+
+
+def middle(box):
+    return box[0] + box[2] // 2, box[1] + box[3] // 2
+
+
 def upload_places(h, d, pid, language):
     """On the archives page of the driven program: the upload control reads in the page's
-    language, and where a person clicks to reach the chooser (the sidebar's entry, the
-    page's upload button, the control's button), from the window's corner; None when they
-    could not be found."""
+    language, and what a person sees on the way to its chooser (the sidebar's entry from the
+    start page, the page's upload button, the control's button) and where a person clicks
+    (the person's list, the upload), on the screen; None when they could not be found."""
     words = WORDS[language]
+    window = d.main_window(pid)
+    if window is None:
+        h.check(f"[{language}] the driven program's window is found", False, f"pid {pid}")
+        return None
+    origin = d.origin(window)
+    # The pointer out of the way: nothing is seen under it.
+    d.move_to(1599, 999)
+    go_to(h.driver, "/today")
+    sidebar = settled_look(h, d, origin, "css", SIDEBAR_ENTRY, language)
     go_to(h.driver, "/archives")
-    sidebar = wait_for(h.driver, MIDDLE_OF, DIALOG_SECONDS, 'nav button[data-route="archives"]')
-    upload = wait_for(h.driver, """
-const button = Array.from(document.querySelectorAll('main button')).find((b) => b.textContent.trim().includes(arguments[0]));
-if (!button) return null;
-const box = button.getBoundingClientRect();
-return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];
-""", DIALOG_SECONDS, words["upload"])
+    upload = settled_look(h, d, origin, "upload", words["upload"], language)
     click_text(h, words["upload"])
     control = wait_for(h.driver, UPLOAD_CONTROL, DIALOG_SECONDS)
     h.check(f"[{language}] the upload control reads {words['control']!r}: a button of the page's own over a "
             "hidden file input", isinstance(control, dict) and control.get("text") == words["control"]
             and control.get("hidden") is True and control.get("button") is True, json.dumps(control, ensure_ascii=False))
-    # Where the button stands once the dialog has settled: the same place twice running.
-    choose, before = None, None
-    deadline = time.time() + DIALOG_SECONDS
-    while time.time() < deadline:
-        now = h.driver.script(MIDDLE_OF, '[role="dialog"] [role="group"] button') or \
-            h.driver.script(MIDDLE_OF, '[role="dialog"] input[type="file"]')
-        if now is not None and now == before:
-            choose = now
-            break
-        before = now
-        time.sleep(0.3)
+    choose = settled_look(h, d, origin, "css", CHOOSE_BUTTON, language)
     submit = h.driver.script(MIDDLE_OF, '[role="dialog"] .app-modal-footer button:last-of-type')
     person = h.driver.script(MIDDLE_OF, '[role="dialog"] select')
+    heading = h.driver.script(MIDDLE_OF, '[role="dialog"] h2')
     h.screenshot(f"upload-control-{language}.png")
     h.driver.script(LATER_ESCAPE)
     wait_for(h.driver, "return !document.querySelector('[role=\"dialog\"]');", DIALOG_SECONDS)
-    window = d.main_window(pid)
-    if not (sidebar and upload and choose and submit and person and window):
+    if not (sidebar and upload and choose and submit and person and heading):
         h.check(f"[{language}] the way to the upload's chooser is found on the page", False,
-                f"sidebar {sidebar}, upload {upload}, control {choose}, person {person}, submit {submit}, "
-                f"window {window}")
+                f"sidebar {sidebar and sidebar[0]}, upload {upload and upload[0]}, control {choose and choose[0]}, "
+                f"person {person}, submit {submit}, heading {heading}")
         return None
-    return {"way": [sidebar, upload, choose], "person": person, "submit": submit}
+
+    def at(place):
+        return origin[0] + place[0], origin[1] + place[1]
+
+    return {"sidebar": sidebar, "upload": upload, "choose": choose, "person": at(person), "submit": at(submit),
+            "heading": at(heading)}
 
 
 def stored_upload(root, content, seconds=DIALOG_SECONDS):
@@ -212,56 +284,173 @@ def stored_upload(root, content, seconds=DIALOG_SECONDS):
     return None
 
 
-def choose_and_upload(h, d, pid, language, line, places, root):
-    """A file named in the chooser's location (typed, as a person may) and the upload sent:
-    the file reaches the workspace byte for byte."""
-    content = "# 上传的简历\n\n从程序自己的文件选择器选来。\n".encode("utf-8")
-    folder = os.path.join(h.root, "upload")
-    os.makedirs(folder, exist_ok=True)
-    path = os.path.join(folder, "cv.md")
-    with open(path, "wb") as f:
-        f.write(content)
+PLACE_FIELD = "GtkFileChooserEntry"
+
+
+def chooser_gone(d, log, pid, title, seconds=DIALOG_SECONDS):
+    """How the chooser titled `title` answered ("chosen", "cancelled"), once it has answered and
+    its window is gone from the screen; None when it did not."""
+    answer = log.next("answered", seconds, lambda entry: entry.get("chooser") == title)
+    deadline = time.time() + seconds
+    while title in d.titles_of(pid) and time.time() < deadline:
+        time.sleep(0.1)
+    return answer["answered"] if answer is not None and title not in d.titles_of(pid) else None
+
+
+def choose_path(d, log, line, since, path, language):
+    """Names `path` in the open chooser's place field (typed, as a person may) and chooses it:
+    true once the chooser answered that a file was chosen. `since` is where the chooser's lines
+    begin in the log."""
+    title = line["title"]
     cancel = button(line, WORDS[language]["buttons"][0])
-    # The keyboard goes to the window under the pointer: the chooser's file list. Its place
-    # field comes up a moment after Ctrl+L, and a key pressed sooner goes to the list: a path
-    # that did not arrive whole leaves the chooser open (on a folder, or on no file), and is
-    # typed again.
+    # The keyboard goes to the window under the pointer: the chooser's file list.
     d.move_to(cancel["x"] - 300, cancel["y"] - 200)
-    deadline = time.time() + DIALOG_SECONDS * 2
-    while line["title"] in d.titles_of(pid) and time.time() < deadline:
-        d.press("l", control=True)
-        time.sleep(0.5)
+
+    def focused():
+        moves = [entry for entry in log.lines()[since:] if "focus" in entry and entry.get("in") == title]
+        return bool(moves) and moves[-1]["focus"] == PLACE_FIELD
+
+    for _ in range(3):
+        # The place field takes the keyboard after Ctrl+L; the chooser may take it back to its
+        # list once the list is read, and a path typed there is lost: then it is named again.
+        if not focused():
+            d.press("l", control=True)
+            log.next("focus", DIALOG_SECONDS, lambda entry: entry.get("in") == title and entry["focus"] == PLACE_FIELD)
+        d.press("a", control=True)
         d.type_keys(path)
         d.press("Return")
-        settle = time.time() + 3
-        while line["title"] in d.titles_of(pid) and time.time() < settle:
-            time.sleep(0.1)
-    # Back on the page: the person from the list's menu (it holds the keyboard while open),
-    # then the upload.
-    window = d.main_window(pid)
-    left, top = d.origin(window)
-    x, y = places["person"]
+        # A path that did not arrive whole leaves the chooser open (on a folder, or on no file).
+        answer = chooser_gone(d, log, line["pid"], title, 5)
+        if answer is not None or title not in d.titles_of(line["pid"]):
+            return (answer or chooser_gone(d, log, line["pid"], title)) == "chosen"
+    return False
+
+
+def pick_person(d, pid, places):
+    """The upload's person: the first in the list's menu (which holds the keyboard while
+    open), chosen with the keyboard; true once the menu has come and gone."""
     before = len(d.windows_of(pid))
-    d.click_at(left + x, top + y)
+    d.click_at(*places["person"])
     deadline = time.time() + DIALOG_SECONDS
     while len(d.windows_of(pid)) <= before and time.time() < deadline:
         time.sleep(0.1)
+    opened = len(d.windows_of(pid)) > before
     d.press("Down")
     d.press("Return")
+    while len(d.windows_of(pid)) > before and time.time() < deadline:
+        time.sleep(0.1)
+    return opened and len(d.windows_of(pid)) == before
+
+
+def shown_text(d, expected, seconds=DIALOG_SECONDS):
+    """The page's text as a person copies it (Ctrl+A, Ctrl+C, where the pointer is), once it
+    holds `expected`; the last copy otherwise."""
+    text = None
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        d.press("a", control=True)
+        d.press("c", control=True)
+        text = d.clipboard_text()
+        if text is not None and expected in text:
+            return text
+        time.sleep(0.2)
+    return text
+
+
+WAY = ("sidebar", "upload", "choose")
+
+
+def open_upload_chooser(h, d, log, pid, language, places, start):
+    """The person's way to the upload's chooser through the X server from the step `start`
+    (the sidebar's 资料 on the start page, the page's upload button, the upload dialog's
+    control), each step once the page shows what it clicks as the driven program showed it;
+    the control's button of a dialog still open is clicked at once (it has the focus, and
+    looks it). The chooser's log line, with where its lines begin, or None."""
+    words = WORDS[language]
+    first = start == "sidebar"
+    log.skip_all()
+    for step in WAY[WAY.index(start):]:
+        box, look = places[step]
+        # Nothing under the pointer while the page is looked at.
+        d.move_to(1599, 999)
+        still_open = step == start == "choose"
+        if not still_open and not h.check(f"[{language}] the undriven program's page shows its {step} as the driven "
+                                          "one did", d.wait_for_region(box, look), f"box {box}"):
+            d.screenshot(h.out_dir, f"not-shown-{step}-{language}.png")
+            for seen, pixels in (("expected", look), ("seen", d.region(*box))):
+                write_png(h.out_dir, f"{seen}-{step}-{language}.png", box[2], box[3], box[2] * 4, pixels)
+            return None
+        d.click_at(*middle(box))
+    line = chooser(h, d, log, pid, language, "the archive upload's file control", words["file"],
+                   f"upload-chooser-{language}.png" if first else None, answer=False)
+    if line is not None:
+        line["pid"] = pid
+    return (line, log.seen) if line is not None else None
+
+
+def upload_chosen(h, d, log, pid, language, places, root, start):
+    """A file named in the chooser's place field and the upload sent: it reaches the workspace
+    byte for byte."""
+    content = "# 上传的简历\n\n从程序自己的文件选择器选来。\n".encode("utf-8")
+    path = upload_file(h, "cv.md", content)
+    opened = open_upload_chooser(h, d, log, pid, language, places, start)
+    if opened is None:
+        return
+    line, since = opened
+    chosen = choose_path(d, log, line, since, path, language)
+    picked = pick_person(d, pid, places)
     d.screenshot(h.out_dir, f"upload-chosen-{language}.png")
-    x, y = places["submit"]
-    d.click_at(left + x, top + y)
+    d.click_at(*places["submit"])
     stored = stored_upload(root, content)
     h.check(f"[{language}] a file chosen in the program's chooser is uploaded byte for byte",
-            stored is not None, f"attachments: {os.listdir(os.path.join(root, 'attachments')) if os.path.isdir(os.path.join(root, 'attachments')) else None}")
+            chosen and picked and stored is not None,
+            f"chosen {chosen}, person picked {picked}, attachments: "
+            f"{os.listdir(os.path.join(root, 'attachments')) if os.path.isdir(os.path.join(root, 'attachments')) else None}")
 
 
-def upload_chooser(h, d, log, language, places, root=None):
-    """The upload's chooser in a program whose view no WebDriver drives: the person's clicks
-    through the X server, tried again until the chooser comes (a click before the page is
-    ready does nothing), then its title and buttons; with `root`, a file is chosen and
-    uploaded into that workspace, else the chooser is cancelled."""
-    words = WORDS[language]
+def upload_file(h, name, content):
+    folder = os.path.join(h.root, "upload")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, name)
+    with open(path, "wb") as f:
+        f.write(content)
+    return path
+
+
+VANISHED = {
+    "zh-CN": "无法读取所选文件「{}」，它可能已被移动或删除。",
+    "en": "Could not read the chosen file “{}”; it may have been moved or deleted.",
+}
+
+
+def upload_vanished(h, d, log, pid, language, places, start):
+    """A file chosen in the program's chooser, then deleted before 上传: the upload is refused in
+    the page's words, naming the file. The dialog stays open with its message."""
+    name = f"gone-{language}.md"
+    path = upload_file(h, name, b"# gone\n")
+    opened = open_upload_chooser(h, d, log, pid, language, places, start)
+    if opened is None:
+        return
+    line, since = opened
+    chosen = choose_path(d, log, line, since, path, language)
+    picked = pick_person(d, pid, places)
+    os.remove(path)
+    d.click_at(*places["submit"])
+    expected = VANISHED[language].format(name)
+    text = shown_text(d, expected)
+    # A click on the dialog's title lets go of the copied selection.
+    d.click_at(*places["heading"])
+    d.screenshot(h.out_dir, f"upload-vanished-{language}.png")
+    h.check(f"[{language}] a chosen file deleted before 上传 is refused in the page's words: {expected!r}",
+            chosen and picked and text is not None and expected in text,
+            f"chosen {chosen}, person picked {picked}, the page's text: {(text or '')[:600]!r}")
+
+
+def upload_chooser(h, d, log, language, places, root):
+    """The upload's chooser in a program whose view no WebDriver drives, met through the X
+    server as a person meets it. In both languages a file deleted after it was chosen is
+    refused; then in Chinese a chosen file is uploaded, in English the chooser is cancelled
+    first. The program then closes at once."""
     log.skip_all()
     proc, pid = start_undriven(h, log)
     try:
@@ -273,36 +462,39 @@ def upload_chooser(h, d, log, language, places, root=None):
         if not h.check(f"[{language}] the program whose view no WebDriver drives shows its window",
                        window is not None, f"pid {pid}"):
             return
-        left, top = d.origin(window)
-
-        def shown_yet():
-            return any("title" in line for line in log.lines()[log.seen:])
-
-        while not shown_yet() and time.time() < deadline:
-            # A round begun before the page was ready may have left a dialog of the page open
-            # where its clicks fell: Escape puts it away (nothing was typed into it).
-            d.move_to(left + 5, top + 5)
+        if language == "zh-CN":
+            upload_vanished(h, d, log, pid, language, places, "sidebar")
+            # The refused upload's dialog goes (nothing typed in it): the page is as the driven
+            # program showed it, and the next upload goes through.
             d.press("Escape")
-            time.sleep(0.5)
-            for x, y in places["way"]:
-                if shown_yet():
-                    break
-                d.click_at(left + x, top + y)
-                time.sleep(1)
-            settle = time.time() + 5
-            while not shown_yet() and time.time() < settle:
-                time.sleep(0.1)
-        line = chooser(h, d, log, pid, language, "the archive upload's file control", words["file"],
-                       f"upload-chooser-{language}.png", answer=root is None)
-        if root is not None and line is not None:
-            choose_and_upload(h, d, pid, language, line, places, root)
-        # The page is the program's again: nothing unsaved, the close ends it.
+            upload_chosen(h, d, log, pid, language, places, root, "upload")
+        else:
+            opened = open_upload_chooser(h, d, log, pid, language, places, "sidebar")
+            if opened is not None:
+                d.click(button(opened[0], WORDS[language]["buttons"][0]))
+                h.check(f"[{language}] the upload's chooser answers its cancel as such",
+                        chooser_gone(d, log, pid, opened[0]["title"]) == "cancelled")
+            upload_vanished(h, d, log, pid, language, places, "choose")
+        # The page is the program's again: nothing typed, the close ends it.
         d.send_close(window)
         status = ended_with(h, pid)
-        h.check(f"[{language}] after the chooser the program closes at once, with status 0",
-                status == "0", repr(status))
+        h.check(f"[{language}] after the chooser the program closes at once, with status 0", status == "0",
+                repr(status))
     finally:
         stop(proc)
+
+
+def gone_with_window(h, d, log, pid, title, what):
+    """The window closed by the page (as WebDriver closes it) while the chooser `title` is open:
+    the chooser goes with it and answers as cancelled, and the program ends with status 0. (The
+    window manager's close waits while a chooser, modal to the window, is open.)"""
+    log.skip_all()
+    h.driver.s("DELETE", "/window")
+    answered = log.next("answered", DIALOG_SECONDS, lambda entry: entry.get("chooser") == title)
+    status = ended_with(h, pid)
+    h.check(f"{what}, open as the window closes, goes with it and answers as cancelled; the program ends "
+            "with status 0", answered is not None and answered["answered"] == "cancelled" and status == "0",
+            f"answer {shown(answered)}, exit status {status!r}")
 
 
 def run(h):
@@ -329,8 +521,17 @@ def run(h):
             places = upload_places(h, d, pid, language)
             end_session(h, pid)
             if places is not None:
-                # One pass chooses a file and uploads it; the other cancels.
-                upload_chooser(h, d, log, language, places, root if language == "zh-CN" else None)
+                upload_chooser(h, d, log, language, places, root)
             pid = start_program(h, log, real_choosers=True)
             if not h.check(f"[{language}] the driven program starts again", pid is not None and h.wait_ready(), ""):
                 return
+        # Settings' folder chooser open as the window closes.
+        words = WORDS["en"]
+        if not h.check("[en] the page starts in the language", h.start_page("en")):
+            return
+        log.skip_all()
+        h.driver.script("window.dispatchEvent(new Event('quillory:open-settings')); return true;")
+        click_text(h, words["switch"])
+        click_text(h, words["open_existing"])
+        if chooser(h, d, log, pid, "en", "Settings' open-existing step", words["settings_open"], answer=False):
+            gone_with_window(h, d, log, pid, words["settings_open"], "[en] Settings' folder chooser")

@@ -37,6 +37,7 @@ class Driver:
     def __init__(self, port):
         self.base = f"http://127.0.0.1:{port}"
         self.session = None
+        self.script_timeout = None  # (session, seconds) its script timeout was last set to
 
     def request(self, method, path, body=None, timeout=60):
         data = None if body is None else json.dumps(body).encode("utf-8")
@@ -73,10 +74,19 @@ class Driver:
     def s(self, method, path, body=None, timeout=60):
         return self.request(method, f"/session/{self.session}{path}", body, timeout)
 
+    def script_seconds(self, seconds):
+        """WebDriver ends a script at its session's script timeout, however long the request
+        may wait: each call sets the session's to its own."""
+        if self.script_timeout != (self.session, seconds):
+            self.s("POST", "/timeouts", {"script": int(seconds * 1000)})
+            self.script_timeout = (self.session, seconds)
+
     def script(self, source, *args):
+        self.script_seconds(30)
         return self.s("POST", "/execute/sync", {"script": source, "args": list(args)})
 
     def async_script(self, source, *args, timeout=30):
+        self.script_seconds(timeout)
         return self.s("POST", "/execute/async", {"script": source, "args": list(args)},
                       timeout=timeout + 10)
 
@@ -625,8 +635,14 @@ class ClientMessage(ctypes.Structure):
                 ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
 
 
+class SelectionEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("requestor", ctypes.c_ulong), ("selection", ctypes.c_ulong),
+                ("target", ctypes.c_ulong), ("property", ctypes.c_ulong), ("time", ctypes.c_ulong)]
+
+
 class XEvent(ctypes.Union):
-    _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
+    _fields_ = [("client", ClientMessage), ("selection", SelectionEvent), ("pad", ctypes.c_long * 24)]
 
 
 class WindowAttributes(ctypes.Structure):
@@ -649,6 +665,7 @@ class Image(ctypes.Structure):
 
 
 CLIENT_MESSAGE = 33
+SELECTION_NOTIFY = 31
 X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 IS_VIEWABLE = 2
 Z_PIXMAP = 2
@@ -678,6 +695,13 @@ class Screen:
                                          ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte))]
         x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                  ctypes.POINTER(XEvent)]
+        x.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                          ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        x.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x.XConvertSelection.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
+                                        ctypes.c_ulong, ctypes.c_ulong]
+        x.XCheckTypedWindowEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.POINTER(XEvent)]
         x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         x.XFree.argtypes = [ctypes.c_void_p]
         x.XCloseDisplay.argtypes = [ctypes.c_void_p]
@@ -796,25 +820,26 @@ class Screen:
         """A click of the test pointer in the middle of a logged button."""
         self.click_at(button["x"] + button["width"] // 2, button["y"] + button["height"] // 2)
 
-    def click_at(self, x, y):
-        """A click of the test pointer at a place on the screen."""
+    def click_at(self, x, y, number=1):
+        """A click of the test pointer at a place on the screen, with its first button or
+        another (8: a mouse's back button)."""
         self.move_to(x, y)
-        self.test.XTestFakeButtonEvent(self.display, 1, 1, 0)
-        self.test.XTestFakeButtonEvent(self.display, 1, 0, 0)
+        self.test.XTestFakeButtonEvent(self.display, number, 1, 0)
+        self.test.XTestFakeButtonEvent(self.display, number, 0, 0)
         self.x.XSync(self.display, 0)
 
     # The keysym names of the characters a path may hold besides letters and digits.
     KEY_NAMES = {"/": "slash", ".": "period", "-": "minus", "_": "underscore", " ": "space", "~": "asciitilde"}
 
-    def press(self, name, control=False):
+    def press(self, name, control=False, alt=False):
         """A key of the test keyboard, by its keysym name ("Return", "Down", "a"), pressed and
-        let go, with Control held when asked; it goes where the keyboard's focus is."""
+        let go, with Control or Alt held when asked; it goes where the keyboard's focus is."""
         keysym = self.x.XStringToKeysym(name.encode())
         keycode = self.x.XKeysymToKeycode(self.display, keysym)
         # A key whose plain level gives another symbol is reached with Shift.
         shift = self.x.XKeycodeToKeysym(self.display, keycode, 0) != keysym
         held = [self.x.XKeysymToKeycode(self.display, self.x.XStringToKeysym(modifier))
-                for modifier, wanted in ((b"Shift_L", shift), (b"Control_L", control)) if wanted]
+                for modifier, wanted in ((b"Shift_L", shift), (b"Control_L", control), (b"Alt_L", alt)) if wanted]
         for code in held:
             self.test.XTestFakeKeyEvent(self.display, code, 1, 0)
         self.test.XTestFakeKeyEvent(self.display, keycode, 1, 0)
@@ -832,6 +857,63 @@ class Screen:
         """The test pointer to a place on the screen, without a click."""
         self.test.XTestFakeMotionEvent(self.display, -1, x, y, 0)
         self.x.XSync(self.display, 0)
+
+    def region(self, x, y, width, height):
+        """The pixels of a box of the screen, as bytes."""
+        image = self.x.XGetImage(self.display, self.root, x, y, width, height, 0xFFFFFFFFFFFFFFFF, Z_PIXMAP)
+        if not image:
+            return b""
+        stride = image.contents.bytes_per_line
+        raw = ctypes.string_at(image.contents.data, stride * height)
+        self.x.XFree(ctypes.cast(image.contents.data, ctypes.c_void_p))
+        self.x.XFree(ctypes.cast(image, ctypes.c_void_p))
+        return b"".join(raw[row * stride:row * stride + width * 4] for row in range(height))
+
+    def wait_for_region(self, box, pixels, seconds=DIALOG_SECONDS, share=0.9):
+        """Whether the box (x, y, width, height) of the screen comes to show `pixels` (what
+        `region` read there once): an element drawn where it was seen before. A few pixels may
+        differ (a glyph's edge placed a fraction of a pixel apart); what stood there before it,
+        or a backdrop over it, differs in most."""
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            seen = self.region(*box)
+            if len(seen) == len(pixels):
+                same = sum(seen[i:i + 3] == pixels[i:i + 3] for i in range(0, len(seen), 4))
+                if same >= share * (len(seen) // 4):
+                    return True
+            time.sleep(0.1)
+        return False
+
+    def clipboard_text(self, seconds=5):
+        """The text the clipboard holds (what the program copied), or None when no program
+        answers for it."""
+        window = self.x.XCreateSimpleWindow(self.display, self.root, 0, 0, 1, 1, 0, 0, 0)
+        into = self.atom("QUILLORY_E2E_CLIPBOARD")
+        self.x.XConvertSelection(self.display, self.atom("CLIPBOARD"), self.atom("UTF8_STRING"), into, window, 0)
+        self.x.XSync(self.display, 0)
+        event = XEvent()
+        deadline = time.time() + seconds
+        text = None
+        while time.time() < deadline:
+            if self.x.XCheckTypedWindowEvent(self.display, window, SELECTION_NOTIFY, ctypes.byref(event)):
+                if event.selection.property:
+                    text = self._property_text(window, into)
+                break
+            time.sleep(0.05)
+        self.x.XDestroyWindow(self.display, window)
+        return text
+
+    def _property_text(self, window, name):
+        kind, form, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.POINTER(ctypes.c_ubyte)()
+        status = self.x.XGetWindowProperty(self.display, window, name, 0, 1 << 24, 1, 0, ctypes.byref(kind),
+                                           ctypes.byref(form), ctypes.byref(count), ctypes.byref(after),
+                                           ctypes.byref(data))
+        if status != 0 or not data:
+            return None
+        text = ctypes.string_at(data, count.value).decode("utf-8", "replace") if form.value == 8 else None
+        self.x.XFree(ctypes.cast(data, ctypes.c_void_p))
+        return text
 
     def frame(self):
         """The whole screen's pixels: (width, height, bytes per line, the bytes)."""
@@ -856,24 +938,29 @@ class Screen:
             if again == raw:
                 break
             raw = again
-        rows = bytearray()
-        for y in range(height):
-            line = raw[y * stride:y * stride + width * 4]
-            rgb = bytearray(width * 3)
-            rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
-            rows += b"\x00" + rgb
+        return write_png(out_dir, name, width, height, stride, raw)
 
-        def chunk(kind, data):
-            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-        png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-               + chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
-        os.makedirs(out_dir, exist_ok=True)
-        path = os.path.join(out_dir, name)
-        with open(path, "wb") as f:
-            f.write(png)
-        print(f"     screenshot: {path}")
-        return path
+def write_png(out_dir, name, width, height, stride, raw):
+    """Pixels as the X server gives them (four bytes each, blue first) written as a PNG."""
+    rows = bytearray()
+    for y in range(height):
+        line = raw[y * stride:y * stride + width * 4]
+        rgb = bytearray(width * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
+        rows += b"\x00" + rgb
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+           + chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
+    os.makedirs(out_dir, exist_ok=True)
+    path = os.path.join(out_dir, name)
+    with open(path, "wb") as f:
+        f.write(png)
+    print(f"     screenshot: {path}")
+    return path
 
 
 # ---- the program -----------------------------------------------------------------------------
@@ -890,13 +977,14 @@ class Log:
         with open(self.path, encoding="utf-8") as f:
             return [json.loads(line) for line in f if line.strip()]
 
-    def next(self, key, seconds=DIALOG_SECONDS):
-        """The first line holding `key` after those already taken; None when none comes."""
+    def next(self, key, seconds=DIALOG_SECONDS, match=None):
+        """The first line holding `key` (and, given `match`, for which it is true) after those
+        already taken; None when none comes."""
         deadline = time.time() + seconds
         while time.time() < deadline:
             lines = self.lines()
             for index in range(self.seen, len(lines)):
-                if key in lines[index]:
+                if key in lines[index] and (match is None or match(lines[index])):
                     self.seen = index + 1
                     return lines[index]
             time.sleep(0.1)

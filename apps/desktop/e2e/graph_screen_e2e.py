@@ -11,6 +11,7 @@ import time
 from driver import WebDriverError, find_element, go_to, reload_page, wait_for
 
 NAME = "graph_screen"
+RUN_SECONDS = 125
 
 
 def made(h, command, payload):

@@ -14,6 +14,7 @@ from queued_removal_e2e import dumps, open_again, pending, poll, value_of
 from driver import click_button, go_to, wait_for
 
 NAME = "held_writes"
+RUN_SECONDS = 105
 
 PATIENCE = 120
 

@@ -13,6 +13,7 @@ import uuid
 from driver import wait_for, wait_for_file
 
 NAME = "hostile"
+RUN_SECONDS = 100
 TERABYTE = 1 << 40
 
 TAG_FILE = """{{
@@ -202,7 +203,6 @@ def late_reply_checks(h, root):
     # A larger heap, as the program has after a while of use.
     h.driver.script("window.__e2eBallast = Array.from({ length: 300000 }, (_, i) => ({ i, s: 'x' + i }));"
                     " return true;")
-    h.driver.s("POST", "/timeouts", {"script": 150000})
     started = time.time()
     answer = h.invoke("get_workspace_diagnostics", {}, timeout=150)
     took = time.time() - started

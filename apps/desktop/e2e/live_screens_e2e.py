@@ -20,6 +20,7 @@ import uuid
 from driver import WebDriverError, numeric_id, unwrap, wait_for
 
 NAME = "live_screens"
+RUN_SECONDS = 75
 
 VISIBLE_TEXT = "return document.body ? document.body.innerText : '';"
 DIALOG = '[role="dialog"]'

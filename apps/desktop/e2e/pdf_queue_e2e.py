@@ -20,6 +20,7 @@ from driver import descendant_processes, go_to, numeric_id, process_comm, proces
 from hostile_pdfs import cpu_bomb, simple_document
 
 NAME = "pdf_queue"
+RUN_SECONDS = 65
 
 
 BOMB = "cpu-bomb.pdf"

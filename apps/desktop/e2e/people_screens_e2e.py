@@ -15,6 +15,7 @@ import zlib
 from driver import WebDriverError, click_button, find_element, type_text, wait_for
 
 NAME = "people_screens"
+RUN_SECONDS = 100
 
 VISIBLE_TEXT = "return document.body ? document.body.innerText : '';"
 

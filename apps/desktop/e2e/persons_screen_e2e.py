@@ -9,6 +9,7 @@ import time
 from driver import WebDriverError, click_button, find_element, type_text, wait_for
 
 NAME = "persons_screen"
+RUN_SECONDS = 60
 
 HAN = re.compile(r"[\u3400-\u9fff]")
 VISIBLE_TEXT = "return document.body ? document.body.innerText : '';"

@@ -8,6 +8,8 @@ import time
 
 from driver import click_button, go_to, reload_page, unwrap, wait_for
 
+RUN_SECONDS = 80
+
 HAN = re.compile(r"[\u3400-\u9fff]")
 VISIBLE_TEXT = "return document.body ? document.body.innerText : '';"
 DIALOG = '[role="dialog"][aria-modal="true"]'

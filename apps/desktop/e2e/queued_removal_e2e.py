@@ -12,6 +12,7 @@ import time
 from driver import PLAIN_RUN
 
 NAME = "queued_removal"
+RUN_SECONDS = 60
 
 # Generous: a start under strace on a busy machine is slow, and only a fault exceeds this.
 PATIENCE = 120

@@ -7,7 +7,9 @@ display, session bus and WebDriver port (see driver.py), so that several run at 
 a time (default E2E_JOBS, else 3). A script's output is printed whole when it finishes, and
 its screenshots go to OUT/<script>/. A script that sets `ALONE = True` at module level runs
 with no other script beside it; one that sets `ENVIRONMENT` (a dict) starts its program with
-those variables too.
+those variables too. A script that sets `RUN_SECONDS` (about how long it runs, three at a time
+on two cores: only the order counts) starts before every script that declares less or nothing,
+the shell's still first: the longest first, so that no long script runs on alone at the end.
 
     run_e2e.py --binary build/package/apps/desktop/native/quillory --out build/e2e [--only people,shell]
 """
@@ -34,7 +36,7 @@ def scripts(only):
     names = sorted(os.path.basename(p)[:-len("_e2e.py")]
                    for p in glob.glob(os.path.join(HERE, "*_e2e.py"))
                    if os.path.basename(p) != "run_e2e.py")
-    names.sort(key=lambda name: name != "shell")
+    names.sort(key=lambda name: (name != "shell", -declared_seconds(name)))
     if only:
         wanted = set(only.split(","))
         unknown = wanted - set(names)
@@ -60,6 +62,16 @@ def run_one(name, binary, out, keep, counts_fd):
     with os.fdopen(counts_fd, "w", encoding="utf-8") as f:
         json.dump({"passed": run.passed, "failed": run.failed}, f)
     return 0 if run.failed == 0 else 1
+
+
+def declared_seconds(name):
+    """How long the script says it runs, 0 where it says nothing (or cannot be imported: its
+    own process reports why)."""
+    try:
+        seconds = getattr(importlib.import_module(f"{name}_e2e"), "RUN_SECONDS", 0)
+    except Exception:  # noqa: BLE001 - any fault here is reported by the script's own run
+        return 0
+    return seconds if isinstance(seconds, (int, float)) else 0
 
 
 def runs_alone(name):

@@ -9,6 +9,7 @@ import time
 from driver import go_to, reload_page, unwrap, wait_for
 
 NAME = "today_screen"
+RUN_SECONDS = 60
 
 VISIBLE_TEXT = "return document.body ? document.body.innerText : '';"
 DIALOG = '[role="dialog"][aria-modal="true"]'

@@ -4,11 +4,13 @@ over the X server), before the sidebar and before a number key take the page awa
 the text when the person says no; with the quick log open and the focus off its fields (after
 a click on its title), the single-key shortcuts move and open nothing behind it; the
 organization, tag and relationship-type management dialogs ask before a typed name goes on
-Escape, as the other editors do.
+Escape, as the other editors do. A move back in the history asks as the sidebar does, and on
+"no" the page, its entry in the history and the text stay; the window's own ways back (Alt+Left,
+the mouse's back button) move nothing.
 
 The program writes each of its dialogs (its own question, and the page's confirm) to a log;
 the checks read them there and answer with real clicks of the X server's test pointer.
-Screenshots of the profile's two questions go to the output folder.
+Screenshots of the profile's questions go to the output folder.
 """
 
 
@@ -16,6 +18,7 @@ from driver import (DIALOG_SECONDS, LATER_ESCAPE, alive, button, find_element, g
                     shown, start_program, type_text, wait_for)
 
 NAME = "unsaved"
+RUN_SECONDS = 95
 
 TYPED = "杭州"
 WORDS = {
@@ -130,6 +133,65 @@ def profile_checks(h, d, log, pid, language):
     return pid
 
 
+# A move back in the history as a script makes it, once the script's answer is back.
+LATER_BACK = """
+setTimeout(() => window.history.back(), 0);
+return true;
+"""
+# Records the keys and mouse buttons the page hears, before anything else sees them.
+HEAR = """
+window.__heard = [];
+window.addEventListener('keydown', (e) => window.__heard.push((e.altKey ? 'Alt+' : '') + e.key), true);
+window.addEventListener('mouseup', () => window.__heard.push('mouse'), true);
+return true;
+"""
+HEARD_BOTH = "return window.__heard.includes('Alt+ArrowLeft') && window.__heard.includes('mouse') ? window.__heard : null;"
+HISTORY = "return [window.history.length, window.history.state];"
+
+
+def history_checks(h, d, log, pid, language):
+    """Moves of the history away from the 我 page with a typed city: the window's own ways
+    (Alt+Left, the mouse's back button) move nothing; a move back the history makes asks
+    first, keeps the page, its entry and the text on "no", and leaves on "yes"."""
+    words = WORDS[language]
+    go_to(h.driver, "/today")
+    if not type_city(h, language):
+        return
+    h.driver.script(HEAR)
+    log.skip_all()
+    window = d.main_window(pid)
+    heading = h.driver.script("const e = document.querySelector('main h1'); if (!e) return null; "
+                              "const b = e.getBoundingClientRect(); return [Math.round(b.left + 4), Math.round(b.top + b.height / 2)];")
+    if window is not None and heading is not None:
+        left, top = d.origin(window)
+        d.move_to(left + heading[0], top + heading[1])
+        d.press("Left", alt=True)
+        d.click_at(left + heading[0], top + heading[1], number=8)
+    heard = wait_for(h.driver, HEARD_BOTH, DIALOG_SECONDS)
+    asked = [line for line in log.lines()[log.seen:] if "title" in line]
+    h.check(f"[{language}] Alt+Left and the mouse's back button move nothing: once the page heard them, "
+            "it stays with the typed city and nothing asks",
+            bool(heard) and not asked and h.driver.script(PATH) == "/profile"
+            and h.driver.script(FIELD_VALUE, CITY) == TYPED,
+            f"heard {heard}, at {h.driver.script(PATH)!r}, asked {asked}")
+
+    before = h.driver.script(HISTORY)
+    h.driver.script(LATER_BACK)
+    question(h, d, log, language, "a move back in the history on the 我 page", words["leave_question"],
+             [words["cancel"], words["ok"]], words["cancel"], f"profile-history-question-{language}.png")
+    stayed(h, language, f'"{words["cancel"]}" to the move back', "/profile")
+    after = h.driver.script(HISTORY)
+    h.check(f'[{language}] after "{words["cancel"]}" the history stays at the entry it was at', after == before,
+            f"before {before}, after {after}")
+
+    h.driver.script(LATER_BACK)
+    question(h, d, log, language, "the move back, once more,", words["leave_question"],
+             [words["cancel"], words["ok"]], words["ok"])
+    h.check(f'[{language}] "{words["ok"]}" lets the move back take the page away',
+            wait_for(h.driver, "return window.location.pathname === '/today';", DIALOG_SECONDS),
+            h.driver.script(PATH))
+
+
 def press_keys(h, keys):
     """Real key presses, where the page's focus is."""
     strokes = []
@@ -221,5 +283,6 @@ def run(h):
                 h.check(f"[{language}] the program runs for the other checks", False, f"pid {pid}")
                 return
             let_dialogs_go(h, d, log, language)
+            history_checks(h, d, log, pid, language)
             shortcut_checks(h, d, log, language)
             management_checks(h, d, log, language)

@@ -21,6 +21,7 @@ from driver import (LATER_ESCAPE, alive, attach_driver, button, click_button, de
                     go_to, labels, program_dialogs, shown, start_program, stop, type_text, unwrap, wait_for)
 
 NAME = "window_close"
+RUN_SECONDS = 65
 
 QUESTION_ZH = "修改尚未保存，确定关闭编辑窗口？"
 QUESTION_EN = "Your changes are not saved. Close the editor anyway?"
