@@ -1121,6 +1121,7 @@ export const ownEnglishEntries: ReadonlyArray<readonly [string, string]> = [
   ["（移除）", "(removed)"],
   ["丢弃", "Discard"],
   ["已丢弃这项写入。", "The write was discarded."],
+  ["这项写入已不在等待中。", "This write is no longer waiting."],
   ["与其他设备的修改冲突", "Conflicts with a change made on another device"],
   ["无法读取", "Cannot be read"],
   ["前往设置", "Open Settings"],

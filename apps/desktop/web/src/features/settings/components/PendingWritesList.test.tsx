@@ -89,6 +89,33 @@ describe('PendingWritesList', () => {
     expect(await screen.findByText('待提交操作未被搁置，不能丢弃。')).toBeTruthy();
   });
 
+  // A second click, or a replay that landed the write after the list was read: the write is
+  // no longer there to give up, which is news, not a failure.
+  it.each([
+    ['in Chinese', false, '这项写入已不在等待中。'],
+    ['in English', true, 'This write is no longer waiting.'],
+  ])('reads a write that is gone by the discard as no longer waiting, %s', async (_label, english, said) => {
+    const bridge = installFakeBridge({
+      get_pending_operations: [held],
+      discard_pending_operation: () => {
+        bridge.answers.set('get_pending_operations', () => []);
+        throw { code: 'not_found', message: '待提交操作不存在。', retryable: false };
+      },
+    });
+    vi.spyOn(window, 'confirm').mockReturnValue(true);
+    const ui = (
+      <QueryClientProvider client={testQueryClient()}>
+        <PendingWritesList />
+      </QueryClientProvider>
+    );
+    const root = english ? await renderInEnglish(ui) : renderWithQuery(<PendingWritesList />).container;
+    fireEvent.click(await within(root).findByText(english ? 'Discard' : '丢弃'));
+    await waitFor(() => expect(within(root).queryAllByTestId('pending-write')).toEqual([]));
+    await waitFor(() => expect(within(root).getByRole('status').textContent).toBe(said));
+    expect(within(root).queryByRole('alert')).toBeNull();
+    expect(bridge.calls.filter((call) => call.name === 'get_pending_operations').length).toBe(2);
+  });
+
   it('shows nothing while nothing is queued', async () => {
     const bridge = installFakeBridge({ get_pending_operations: [] });
     const { container } = renderWithQuery(<PendingWritesList />);

@@ -1,6 +1,6 @@
 import { useCallback, useState } from 'react';
 import { useQueryClient } from '@tanstack/react-query';
-import type { PendingOperationView } from '../../../shell/bridge';
+import { CommandError, type PendingOperationView } from '../../../shell/bridge';
 import { translateText } from '../../../shell/i18n/language';
 import { PENDING_OPERATIONS_QUERY_KEY } from '../../../shell/navigation/queryKeys';
 import { errorText } from '../../../shell/ui/errorText';
@@ -13,6 +13,8 @@ export interface PendingWritesList {
   error: string | null;
   discard: (view: PendingOperationView) => Promise<void>;
 }
+
+const NO_LONGER_WAITING = '这项写入已不在等待中。';
 
 /** The queued writes Settings lists, and the one way out of a held one: giving it up. */
 export function usePendingWritesList(): PendingWritesList {
@@ -33,7 +35,10 @@ export function usePendingWritesList(): PendingWritesList {
         await discardPendingOperation(view.operation_id);
         setMessage('已丢弃这项写入。');
       } catch (failure: unknown) {
-        setError(errorText(failure));
+        // Gone already: a second click, or a replay landed it after the list was read. The
+        // list read again shows it gone; nothing failed.
+        if (failure instanceof CommandError && failure.code === 'not_found') setMessage(NO_LONGER_WAITING);
+        else setError(errorText(failure));
       } finally {
         setBusy(false);
         void client.invalidateQueries({ queryKey: [PENDING_OPERATIONS_QUERY_KEY] });
