@@ -4,7 +4,7 @@ import { join } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import i18next from 'i18next';
 import { translateText } from './language';
-import { NATIVE_TEXT_ENGLISH, translateNativeText } from './nativeTexts';
+import { NATIVE_COUNTED_ONE, NATIVE_TEXT_ENGLISH, translateNativeText } from './nativeTexts';
 import { UNSAVED_CLOSE_QUESTION } from '../forms/unsavedClose';
 
 const SCRIPTS = join(__dirname, '..', '..', '..', 'scripts');
@@ -30,6 +30,13 @@ describe('NATIVE_TEXT_ENGLISH', () => {
   it('has one row for every native text and none for a text that is gone', () => {
     expect(NATIVE_TEXT_ENGLISH.map(([key]) => key)).toEqual(listed);
     expect(table.size).toBe(NATIVE_TEXT_ENGLISH.length);
+  });
+
+  it('gives a singular only to a fragment it has a row for', () => {
+    for (const [key, one] of NATIVE_COUNTED_ONE) {
+      expect(table.has(key), key).toBe(true);
+      expect(one, key).not.toBe(table.get(key));
+    }
   });
 
   it('gives every native text an English value without Chinese, shaped like its key', () => {
@@ -121,6 +128,36 @@ describe('translateText with native texts', () => {
     expect(translateText('工作区不可访问：Permission denied (os error 13)')).toBe('The vault cannot be reached: Permission denied (os error 13)');
     await i18next.changeLanguage('zh-CN');
     expect(translateText('工作区不可访问：Permission denied (os error 13)')).toBe('工作区不可访问：Permission denied (os error 13)');
+  });
+
+  // Every native text that carries a count, at one and at more: a noun after the count of one
+  // reads in the singular, and so does what it says of it.
+  it.each([
+    [
+      '已在本机保存 1 项操作，将在 Workspace 恢复可写后自动重试。',
+      'Saved 1 operation on this device; it will be retried automatically once the vault can be written again.',
+    ],
+    [
+      '已在本机保存 2 项操作，将在 Workspace 恢复可写后自动重试。',
+      'Saved 2 operations on this device; they will be retried automatically once the vault can be written again.',
+    ],
+    [
+      '已在本机保存 11 项操作，将在 Workspace 恢复可写后自动重试。',
+      'Saved 11 operations on this device; they will be retried automatically once the vault can be written again.',
+    ],
+    ['内容超过上限 1 字节', 'The content exceeds the limit of 1 byte'],
+    ['内容超过上限 2097152 字节', 'The content exceeds the limit of 2097152 bytes'],
+    ['请求超时（1 毫秒）', 'The request timed out (1 ms)'],
+    ['1 位好友需要联系', '1 person needs attention'],
+    ['3 位好友需要联系', '3 people need attention'],
+    ['1 条提醒已过期', '1 reminder is overdue'],
+    ['2 条提醒已过期', '2 reminders are overdue'],
+    ['今日 1 条待办', '1 task today'],
+    ['今日 4 条待办', '4 tasks today'],
+    ['连续 1 天，继续加油', '1-day streak — keep going'],
+    ['连续 5 天！', '5-day streak!'],
+  ])('reads %s by its count', (native, english) => {
+    expect(translateText(native)).toBe(english);
   });
 
   it('reads the owner default name "我" as "Me"', () => {

@@ -315,6 +315,28 @@ export const NATIVE_TEXT_ENGLISH: ReadonlyArray<readonly [string, string]> = [
 
 const english: ReadonlyMap<string, string> = new Map(NATIVE_TEXT_ENGLISH);
 
+/**
+ * The fragments that follow a count in a native text, in English for a count of one: the rows
+ * above give them for any other count. A count is a number standing alone before its fragment.
+ */
+export const NATIVE_COUNTED_ONE: ReadonlyMap<string, string> = new Map([
+  [" 项操作，将在 Workspace 恢复可写后自动重试。", " operation on this device; it will be retried automatically once the vault can be written again."],
+  [" 字节", " byte"],
+]);
+
+/** Whether a text ends with the number 1 standing alone. */
+function endsWithOne(text: string): boolean {
+  return /(?:^|\D)1$/.test(text);
+}
+
+/** The English of an inner fragment at each place it stands, by the count before it. */
+function replaceFragment(text: string, fragment: string): string {
+  const parts = text.split(fragment);
+  const many = english.get(fragment) ?? fragment;
+  const one = NATIVE_COUNTED_ONE.get(fragment) ?? many;
+  return parts.reduce((out, part, index) => (index === 0 ? part : out + (endsWithOne(out) ? one : many) + part), '');
+}
+
 /** Characters after which a native text goes on with a variable part. */
 const JOINTS = new Set(['：', ' ', '（', '“', '"', '，']);
 
@@ -333,7 +355,7 @@ function translateTail(tail: string): string {
   if (head !== undefined) return english.get(head) + translateTail(tail.slice(head.length));
   let out = tail;
   for (const fragment of innerFragments) {
-    if (out.includes(fragment)) out = out.split(fragment).join(english.get(fragment) ?? fragment);
+    if (out.includes(fragment)) out = replaceFragment(out, fragment);
   }
   return out.replaceAll('：', ': ');
 }
