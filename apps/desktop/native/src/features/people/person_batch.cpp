@@ -28,7 +28,8 @@ constexpr auto kPayload = shapes::shape<P>(
 constexpr auto kResult = shapes::shape<R>("PersonBatchResult",
                                             field("requested", &R::requested),
                                             field("updated", &R::updated),
-                                            field("skipped", &R::skipped));
+                                            field("skipped", &R::skipped),
+                                            field("unreadable_ids", &R::unreadable_ids));
 
 const shapes::Registered kRegistered(kPayload, kResult);
 

@@ -34,6 +34,9 @@ struct PersonBatchResult {
   int64_t requested = 0;
   int64_t updated = 0;
   int64_t skipped = 0;
+  // The numbers of the skipped persons whose files cannot be read, in the order asked, so
+  // that the page can say which were skipped and why.
+  std::vector<int64_t> unreadable_ids;
   bool operator==(const PersonBatchResult&) const = default;
 };
 

@@ -75,8 +75,12 @@ TEST(PersonBatchTest, FailureTable) {
 }
 
 TEST(PersonBatchTest, ResultKeyOrder) {
-  EXPECT_EQ(to_json_text(PersonBatchResult{2, 1, 1}), R"({"requested":2,"updated":1,"skipped":1})");
-  EXPECT_EQ(to_json_text(PersonBatchResult{}), R"({"requested":0,"updated":0,"skipped":0})");
+  EXPECT_EQ(to_json_text(PersonBatchResult{2, 1, 1, {}}),
+            R"({"requested":2,"updated":1,"skipped":1,"unreadable_ids":[]})");
+  EXPECT_EQ(to_json_text(PersonBatchResult{}),
+            R"({"requested":0,"updated":0,"skipped":0,"unreadable_ids":[]})");
+  EXPECT_EQ(to_json_text(PersonBatchResult{2, 0, 2, {7, 9}}),
+            R"({"requested":2,"updated":0,"skipped":2,"unreadable_ids":[7,9]})");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "features/people/person_batch_update.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "records/record_update.h"
 #include "records/text_case.h"
 #include "records/write_outcomes.h"
+#include "storage/workspace_paths.h"
 
 namespace quillory {
 namespace {
@@ -53,6 +55,25 @@ std::optional<json::Array> edited_tags(const EntityDocument& person,
     if (!present) tags.emplace_back(tag->envelope.id.to_string());
   }
   return tags;
+}
+
+// The numbers of the persons that reads no longer show because the folder's scan could not
+// read their files.
+std::set<int64_t> persons_unread_by_the_scan(const WorkspaceSnapshot& snapshot) {
+  std::set<int64_t> numbers;
+  for (const ScanIssue& issue : snapshot.issues) {
+    Result<EntityPath> place = parse_entity_path(issue.path);
+    if (!place.ok() || place->type != EntityType::Person || !place->id) continue;
+    if (snapshot.find(*place->id) == nullptr) numbers.insert(numeric_id(*place->id));
+  }
+  return numbers;
+}
+
+// Whether a person's write failed on the person's own file: it could not be read, or what it
+// holds cannot be read as a record. A record write that only waits for the folder is queued,
+// never failed, so the folder's own absence does not end here.
+bool fails_on_the_file(const CommandError& error) {
+  return error.code == ErrorCode::CorruptData || error.code == ErrorCode::WorkspaceUnavailable;
 }
 
 }  // namespace
@@ -102,6 +123,7 @@ Result<MutationResult<PersonBatchResult>> batch_update_persons(PersonBatchPayloa
 
   PersonBatchResult result;
   std::vector<WriteMeta> metas;
+  const std::set<int64_t> unread = persons_unread_by_the_scan(records->snapshot());
   // A person named again is not written again: the first entry already holds the changes
   // (a second conditional write would only meet its own first write as a conflict).
   std::unordered_map<const EntityDocument*, bool> done;
@@ -109,7 +131,10 @@ Result<MutationResult<PersonBatchResult>> batch_update_persons(PersonBatchPayloa
     ++result.requested;
     // Two persons sharing the number: neither is guessed at.
     Result<const EntityDocument*> found = records->find_for_write(EntityType::Person, id, "");
-    if (!found.ok()) continue;
+    if (!found.ok()) {
+      if (unread.contains(id)) result.unreadable_ids.push_back(id);
+      continue;
+    }
     const EntityDocument* person = *found;
     if (auto earlier = done.find(person); earlier != done.end()) {
       if (earlier->second && !deleting) ++result.updated;
@@ -127,7 +152,10 @@ Result<MutationResult<PersonBatchResult>> batch_update_persons(PersonBatchPayloa
                                  person_batch_changes(*person, payload, *records));
     }();
     done.emplace(person, written.ok());
-    if (!written.ok()) continue;
+    if (!written.ok()) {
+      if (fails_on_the_file(written.error())) result.unreadable_ids.push_back(id);
+      continue;
+    }
     ++result.updated;
     metas.push_back(std::move(written).value());
   }

@@ -65,7 +65,7 @@ TEST_F(PersonBatchUpdateTest, AppliesEveryChangeTheDialogSends) {
   payload.is_starred = true;
   Result<MutationResult<PersonBatchResult>> result = batch_update_persons(payload, state);
   ASSERT_TRUE(result.ok()) << result.error().message;
-  EXPECT_EQ(result->data, (PersonBatchResult{2, 2, 0}));
+  EXPECT_EQ(result->data, (PersonBatchResult{2, 2, 0, {}}));
   EXPECT_EQ(result->persistence, Persistence::Committed);
 
   const std::string org = "\"" + std::string(kAcme) + "\"";
@@ -111,19 +111,19 @@ TEST_F(PersonBatchUpdateTest, CountsTable) {
     return p;
   };
   const Case cases[] = {
-      {"empty", for_ids({}), {0, 0, 0}},
-      {"no change at all", for_ids({number_of(kAda), number_of(kBob)}), {2, 2, 0}},
-      {"unknown id", for_ids({number_of(kAda), 77}), {2, 1, 1}},
+      {"empty", for_ids({}), {0, 0, 0, {}}},
+      {"no change at all", for_ids({number_of(kAda), number_of(kBob)}), {2, 2, 0, {}}},
+      {"unknown id", for_ids({number_of(kAda), 77}), {2, 1, 1, {}}},
       {"named twice", with({number_of(kAda), number_of(kAda)}, [](PersonBatchPayload& p) { p.city = "X"; }),
-       {2, 2, 0}},
+       {2, 2, 0, {}}},
       {"delete false is an update", with({number_of(kBob)}, [](PersonBatchPayload& p) { p.delete_persons = false; }),
-       {1, 1, 0}},
+       {1, 1, 0, {}}},
       {"delete", with({number_of(kAda), number_of(kAda)}, [](PersonBatchPayload& p) {
          p.delete_persons = true;
          p.relationship_type = "ignored";
        }),
-       {2, 1, 1}},
-      {"deleted person is skipped", for_ids({number_of(kAda)}), {1, 0, 1}},
+       {2, 1, 1, {}}},
+      {"deleted person is skipped", for_ids({number_of(kAda)}), {1, 0, 1, {}}},
   };
   for (const Case& c : cases) {
     Result<MutationResult<PersonBatchResult>> result = batch_update_persons(c.payload, state);
@@ -131,6 +131,35 @@ TEST_F(PersonBatchUpdateTest, CountsTable) {
     EXPECT_EQ(result->data, c.counts) << c.what;
   }
   EXPECT_EQ(field(kBob, "relationship_type"), "<absent>");
+}
+
+// Persons whose files cannot be read are skipped, and the answer says which: the page can
+// name them and say why. That holds whether the reads still show them (the write's own read
+// of the file fails) or the folder's scan already found their files unreadable; a person
+// skipped for another reason (a number no record has) is not among them.
+TEST_F(PersonBatchUpdateTest, SaysWhichPersonsWereSkippedBecauseTheirFilesCannotBeRead) {
+  for (const bool scanned : {false, true}) {
+    SCOPED_TRACE(scanned ? "the scan found them unreadable" : "the reads still show them");
+    fs->clear_faults();
+    put(EntityType::Person, kAda, R"({"name":"Ada"})");
+    put(EntityType::Person, kBob, R"({"name":"Bob"})");
+    put(EntityType::Person, kAcme, R"({"name":"Acme Jones"})");
+    ASSERT_EQ(records().snapshot().documents.size(), 3u);
+    for (std::string_view id : {kAda, kBob}) {
+      const std::string path = service_test::record_path(EntityType::Person, id);
+      for (FsOp op : {FsOp::ReadFile, FsOp::ReadBeneath}) fs->fail_always(op, EACCES, path_contains(path));
+      // Written again, the file is one the next read of the folder looks at anew.
+      if (scanned) put(EntityType::Person, id, R"({"name":"changed"})");
+    }
+    PersonBatchPayload payload = for_ids({number_of(kAda), 77, number_of(kBob), number_of(kAcme)});
+    payload.city = "Rome";
+    Result<MutationResult<PersonBatchResult>> result = batch_update_persons(payload, state);
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    EXPECT_EQ(to_json_text(result->data.value()),
+              R"({"requested":4,"updated":1,"skipped":3,"unreadable_ids":[)" +
+                  std::to_string(number_of(kAda)) + "," + std::to_string(number_of(kBob)) + "]}");
+    EXPECT_EQ(field(kAcme, "city"), "\"Rome\"");
+  }
 }
 
 TEST_F(PersonBatchUpdateTest, QueuedWritesAreSummedUp) {
@@ -141,7 +170,7 @@ TEST_F(PersonBatchUpdateTest, QueuedWritesAreSummedUp) {
   payload.city = "Rome";
   Result<MutationResult<PersonBatchResult>> result = batch_update_persons(payload, state);
   ASSERT_TRUE(result.ok()) << result.error().message;
-  EXPECT_EQ(result->data, (PersonBatchResult{2, 2, 0}));
+  EXPECT_EQ(result->data, (PersonBatchResult{2, 2, 0, {}}));
   EXPECT_EQ(result->persistence, Persistence::PendingWorkspace);
   ASSERT_EQ(result->warnings.size(), 1u);
   EXPECT_EQ(result->warnings[0].message, "已在本机保存 2 项操作，将在 Workspace 恢复可写后自动重试。");

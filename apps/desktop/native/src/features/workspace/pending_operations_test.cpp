@@ -10,10 +10,12 @@
 
 #include "cache/test_support.h"
 #include "codec/entity_codec.h"
+#include "features/archives/archive_commands.h"
 #include "features/workspace/workspace_activation.h"
 #include "features/workspace/workspace_command_test_support.h"
 #include "features/workspace/workspace_diagnostics.h"
 #include "json/writer.h"
+#include "records/numeric_id.h"
 #include "shapes/codec.h"
 #include "workspace/entity_files.h"
 #include "workspace/pending_replay.h"
@@ -36,9 +38,9 @@ class PendingTest : public ShellTest {
     ws = make_workspace("ws");
     ASSERT_TRUE(state.workspace().connect_workspace(ws, scratch.at("data/workspace-cache.sqlite3")).ok());
   }
-  // Queues the write: the folder refuses new files meanwhile.
-  std::string queue(QueuedWorkspaceOperation operation) {
-    fs->fail_always(FsOp::WriteNewFile, ENOSPC, path_contains("/people/"));
+  // Queues the write: the folder refuses new files meanwhile (in `folder`).
+  std::string queue(QueuedWorkspaceOperation operation, std::string folder = "/people/") {
+    fs->fail_always(FsOp::WriteNewFile, ENOSPC, path_contains(std::move(folder)));
     Result<WorkspaceWriteResult> queued = state.workspace().apply_workspace_mutation(std::move(operation));
     fs->clear_faults();
     EXPECT_TRUE(queued.ok() && queued->is_queued());
@@ -326,6 +328,102 @@ TEST_F(PendingTest, AConflictIsHeldListedAndCanBeDiscarded) {
   EXPECT_EQ(name_of(*read, kBob), "Robert");
   EXPECT_EQ(discard_pending_operation(held, state).error(),
             CommandError::make(ErrorCode::NotFound, "待提交操作不存在。"));
+}
+
+// A write that sets no name, queued behind a held write of its record, is listed by the name
+// the held write gives the record, as the held write is. A new archive lists the person it is
+// for by that person's name, and no text that a new record never had.
+TEST_F(PendingTest, AQueuedWriteIsListedByItsRecordsNameAndNamesThePersonItIsFor) {
+  using namespace service_test;
+  connect();
+  ASSERT_TRUE(state.workspace().apply_workspace_mutation(create_person(kAda, "Ada")).ok());
+  ASSERT_TRUE(state.workspace().apply_workspace_mutation(create_person(kBob, "Bob")).ok());
+  Result<StoredEntity> bob = read_entity_file(ws, record_path(EntityType::Person, kBob));
+  ASSERT_TRUE(bob.ok());
+  queue(update_person(kBob, "Bobby", bob->version));
+  auto other = std::get<WriteEntityOperation>(update_person(kBob, "Robert", bob->version));
+  ASSERT_TRUE(write_entity_file(ws, EntityType::Person, other.mutation, other.precondition).ok());
+  ASSERT_TRUE(retry_pending_operations(state).ok());
+  Result<WorkspaceWriteResult> behind = state.workspace().update_record(
+      EntityType::Person, uuid(kBob), [](const EntityDocument& current) -> Result<EntityMutation> {
+        return workspace_test::setting(current.envelope, {{"notes", json::Value("met at the fair")}});
+      });
+  ASSERT_TRUE(behind.ok()) << behind.error().message;
+  ASSERT_TRUE(behind->is_queued());
+
+  fs->fail_always(FsOp::WriteNewFile, ENOSPC, path_contains("/archives/"));
+  Result<MutationResult<ArchiveDto>> minutes =
+      create_text_archive(TextArchivePayload{numeric_id(uuid(kAda)), "Minutes", "# Minutes", std::nullopt}, state);
+  fs->clear_faults();
+  ASSERT_TRUE(minutes.ok()) << minutes.error().message;
+  ASSERT_EQ(minutes->persistence, Persistence::PendingWorkspace);
+
+  Result<std::vector<PendingOperationView>> listed = get_pending_operations(state);
+  ASSERT_TRUE(listed.ok()) << listed.error().message;
+  ASSERT_EQ(listed->size(), 3u);
+  EXPECT_TRUE((*listed)[0].held);
+  EXPECT_EQ((*listed)[0].name, "Bobby");
+  EXPECT_FALSE((*listed)[1].held);
+  EXPECT_EQ((*listed)[1].name, "Bobby");
+  const std::string archive = to_json_text((*listed)[2]);
+  EXPECT_NE(archive.find(R"("name":"Minutes")"), std::string::npos) << archive;
+  EXPECT_NE(archive.find(R"({"field":"person_id","names":["Ada"],"value":")" + std::string(kAda) + R"("})"),
+            std::string::npos)
+      << archive;
+  EXPECT_EQ(archive.find(R"("field":"body")"), std::string::npos) << archive;
+}
+
+// Every field that refers to records, in whichever shape a kind stores it (a reference, a list
+// of them, entries that name one each, a record's number), is listed with the names of those
+// records as reads show them, a record they no longer show as null, and a record the queue
+// itself creates by the name it gives it. A field named for no kind of record has no names,
+// whatever its text.
+TEST_F(PendingTest, EveryFieldThatRefersToRecordsIsListedWithTheirNames) {
+  using namespace service_test;
+  connect();
+  const auto create = [](EntityType kind, std::string_view id, std::initializer_list<std::pair<std::string, json::Value>> fields) {
+    WriteEntityOperation write;
+    write.kind = kind;
+    write.mutation = workspace_test::setting(workspace_test::envelope(std::string(entity_type_name(kind)), id, 1), fields);
+    write.precondition = WritePrecondition::absent();
+    return QueuedWorkspaceOperation(std::move(write));
+  };
+  ASSERT_TRUE(state.workspace().apply_workspace_mutation(create_person(kAda, "Ada")).ok());
+  ASSERT_TRUE(state.workspace().apply_workspace_mutation(create(EntityType::Organization, kAcme, {{"name", json::Value("Acme")}})).ok());
+  ASSERT_TRUE(state.workspace().apply_workspace_mutation(create(EntityType::Tag, kTag, {{"name", json::Value("friends")}})).ok());
+  queue(create_person(kBob, "Bob"));
+  const std::string gone = "0b0b0b0b-0000-4000-8000-00000000dead";
+  const std::string ada = std::string(kAda);
+  const std::string tag_number = std::to_string(numeric_id(uuid(kTag)));
+  const json::Value project_people(json::Array{
+      json::Value(json::Object{{"person_id", json::Value(ada)}, {"role", json::Value("lead")}}),
+      json::Value(json::Object{{"person_id", json::Value(std::string(kBob))}})});
+  struct Case {
+    std::string field;
+    json::Value value;
+    std::string names;  // the names as listed; empty for a field listed without them
+  };
+  const Case cases[] = {
+      {"person_id", json::Value(ada), R"(["Ada"])"},
+      {"source_person_id", json::Value(std::string(kBob)), R"(["Bob"])"},
+      {"organization_id", json::Value(std::string(kAcme)), R"(["Acme"])"},
+      {"tag_ids", json::Value(json::Array{json::Value(std::string(kTag)), json::Value(gone)}), R"(["friends",null])"},
+      {"tag_ids", json::Value(json::Array{json::Value::number(tag_number)}), R"(["friends"])"},
+      {"people", project_people, R"(["Ada","Bob"])"},
+      {"notes", json::Value(ada), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field + " " + json::to_compact(c.value));
+    const std::string project = "a1a1a1a1-0000-4000-8000-00000000000" + std::to_string(&c - cases);
+    queue(create(EntityType::Project, project, {{"name", json::Value("Plan")}, {c.field, c.value}}), "/projects/");
+    Result<std::vector<PendingOperationView>> listed = get_pending_operations(state);
+    ASSERT_TRUE(listed.ok()) << listed.error().message;
+    const std::string text = to_json_text(listed->back());
+    const std::string value = c.value.is_string() ? json::to_compact(c.value) : json::to_compact(json::Value(json::to_compact(c.value)));
+    const std::string names = c.names.empty() ? "" : R"("names":)" + c.names + ",";
+    EXPECT_NE(text.find(R"({"field":")" + c.field + R"(",)" + names + R"("value":)" + value + "}"), std::string::npos)
+        << text;
+  }
 }
 
 // What each kind of queued write shows of itself: its kind of write, the record's name or

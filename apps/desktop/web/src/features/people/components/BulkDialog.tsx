@@ -15,25 +15,40 @@ import { ChoiceField } from './ChoiceField';
 import { LabeledField } from './LabeledField';
 import { RelationshipTypeField } from './RelationshipTypeField';
 import { TagToggles } from './TagToggles';
-import { batchHasChanges, bulkPayload, bulkRelationships, bulkResultText, emptyBulkForm, toggleBulkTag, type BulkForm, type StarChoice } from '../hooks/bulkForm';
+import {
+  batchHasChanges,
+  bulkPayload,
+  bulkRelationships,
+  bulkResultText,
+  emptyBulkForm,
+  toggleBulkTag,
+  unreadableNames,
+  type BulkForm,
+  type StarChoice,
+} from '../hooks/bulkForm';
 
 export interface BulkDialogProps {
   open: boolean;
   personIds: number[];
+  /** The chosen persons' names as the list shows them, to say which ones the batch skipped. */
+  personNames: ReadonlyMap<number, string>;
   organizations: OrganizationBrief[];
   tags: TagView[];
   relationshipTypes: string[];
   /** The names of the types the person recorded; the others offered are the page's own. */
   recordedTypes?: readonly string[];
   onClose: () => void;
-  /** After the writes: the success text, and the failed relationship writes, if any. */
-  onDone: (message: string, failures: string[]) => void;
+  /**
+   * After the writes: the success text, the failed relationship writes, if any, and the
+   * persons skipped because their files cannot be read.
+   */
+  onDone: (message: string, failures: string[], unreadable: string[]) => void;
 }
 
 const LEVEL_CHOICES = ['5', '4', '3', '2', '1'];
 const STRENGTH_CHOICES = ['1', '2', '3', '4', '5'];
 
-export function BulkDialog({ open, personIds, organizations, tags, relationshipTypes, recordedTypes = [], onClose, onDone }: BulkDialogProps): JSX.Element {
+export function BulkDialog({ open, personIds, personNames, organizations, tags, relationshipTypes, recordedTypes = [], onClose, onDone }: BulkDialogProps): JSX.Element {
   const [form, setForm] = useState<BulkForm>(emptyBulkForm);
   const [running, setRunning] = useState(false);
   const [error, setError] = useState<string | null>(null);
@@ -71,7 +86,7 @@ export function BulkDialog({ open, personIds, organizations, tags, relationshipT
     setRunning(false);
     const message = bulkResultText(form.deleteMode, { batch, relationshipsCreated: created, relationshipsFailed: failures.length });
     setForm(emptyBulkForm());
-    onDone(message, failures);
+    onDone(message, failures, unreadableNames(batch, personNames));
   };
 
   const close = (): void => {

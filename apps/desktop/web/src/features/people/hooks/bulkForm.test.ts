@@ -54,9 +54,9 @@ describe('bulkRelationships', () => {
 
 describe('bulkResultText', () => {
   it.each([
-    [false, { batch: { requested: 3, updated: 3, skipped: 0 }, relationshipsCreated: 0, relationshipsFailed: 0 }, '批量修改完成：处理 3 位，跳过 0 位。'],
-    [true, { batch: { requested: 2, updated: 1, skipped: 1 }, relationshipsCreated: 0, relationshipsFailed: 0 }, '批量删除完成：处理 1 位，跳过 1 位。'],
-    [false, { batch: { requested: 2, updated: 2, skipped: 0 }, relationshipsCreated: 3, relationshipsFailed: 1 }, '批量修改完成：处理 2 位，跳过 0 位。新建关系 3 条。'],
+    [false, { batch: { requested: 3, updated: 3, skipped: 0, unreadable_ids: [] }, relationshipsCreated: 0, relationshipsFailed: 0 }, '批量修改完成：处理 3 位，跳过 0 位。'],
+    [true, { batch: { requested: 2, updated: 1, skipped: 1, unreadable_ids: [] }, relationshipsCreated: 0, relationshipsFailed: 0 }, '批量删除完成：处理 1 位，跳过 1 位。'],
+    [false, { batch: { requested: 2, updated: 2, skipped: 0, unreadable_ids: [] }, relationshipsCreated: 3, relationshipsFailed: 1 }, '批量修改完成：处理 2 位，跳过 0 位。新建关系 3 条。'],
     [false, { batch: null, relationshipsCreated: 0, relationshipsFailed: 2 }, '批量修改完成：新建关系 0 条。'],
   ])('%s %j', (deleteMode, outcome, text) => {
     expect(bulkResultText(deleteMode, outcome)).toBe(text);

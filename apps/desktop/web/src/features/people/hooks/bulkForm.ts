@@ -104,3 +104,11 @@ export function bulkResultText(deleteMode: boolean, outcome: BulkOutcome): strin
   if (!tried) return `${action}完成：处理 ${batch.updated} 位，跳过 ${batch.skipped} 位。`;
   return `${action}完成：处理 ${batch.updated} 位，跳过 ${batch.skipped} 位。新建关系 ${created} 条。`;
 }
+
+/**
+ * The persons the batch skipped because their files cannot be read, by the names the list
+ * showed them with (the batch answers their numbers only: it may no longer read their names).
+ */
+export function unreadableNames(batch: PersonBatchResult | null, names: ReadonlyMap<number, string>): string[] {
+  return (batch?.unreadable_ids ?? []).map((id) => names.get(id) ?? String(id));
+}

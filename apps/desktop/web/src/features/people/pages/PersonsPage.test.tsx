@@ -2,6 +2,9 @@ import { act, fireEvent, screen, within } from '@testing-library/react';
 import { renderWithQuery } from '../../../test/queryRender';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, type FakeBridge } from '../../../test/fakeBridge';
+import { renderInEnglish, stopEnglish } from '../../../test/inEnglish';
+import { QueryClientProvider } from '@tanstack/react-query';
+import { testQueryClient } from '../../../test/queryRender';
 import { personListQuery, NO_FILTERS } from '../hooks/usePersonList';
 import { PersonsPage } from './PersonsPage';
 
@@ -9,6 +12,7 @@ beforeEach(() => {
   vi.useFakeTimers();
 });
 afterEach(() => {
+  stopEnglish();
   vi.useRealTimers();
   vi.restoreAllMocks();
 });
@@ -266,5 +270,35 @@ describe('PersonsPage', { timeout: 20_000 }, () => {
     expect(screen.getByText('批量修改完成：处理 2 位，跳过 0 位。新建关系 1 条。')).toBeTruthy();
     expect(screen.getByText('1 条关系未能建立：人物不存在。')).toBeTruthy();
     expect(screen.getByText('已选择 0 位')).toBeTruthy();
+  });
+  // The files of two of three chosen persons cannot be read: the batch skips them, and the page
+  // says which and why, by the names it listed them with.
+  it.each([
+    ['in Chinese', false, '批量修改完成：处理 1 位，跳过 2 位。', '以下人物的文件无法读取，已跳过：甲、丙'],
+    ['in English', true, 'Batch edit complete: 1 processed, 2 skipped.', 'Skipped because their files cannot be read: 甲, 丙'],
+  ])('says which persons a batch skipped because their files cannot be read, %s', async (_label, english, done, skipped) => {
+    install([summary(1, '甲'), summary(2, '乙'), summary(3, '丙')], 3, {
+      batch_update_persons: { data: { requested: 3, updated: 1, skipped: 2, unreadable_ids: [1, 3] }, persistence: 'committed', warnings: [] },
+    });
+    window.history.replaceState(null, '', '/persons');
+    if (english) {
+      await renderInEnglish(
+        <QueryClientProvider client={testQueryClient()}>
+          <PersonsPage />
+        </QueryClientProvider>,
+      );
+    } else {
+      renderWithQuery(<PersonsPage />);
+    }
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: english ? 'Select this page' : '选择当前页' }));
+    fireEvent.click(screen.getByRole('button', { name: english ? 'Batch edit' : '批量修改' }));
+    await settle();
+    const dialog = screen.getByRole('dialog');
+    fireEvent.change(within(dialog).getByLabelText(english ? 'City' : '城市'), { target: { value: '杭州' } });
+    fireEvent.click(within(dialog).getByRole('button', { name: english ? 'Apply changes' : '应用修改' }));
+    await settle();
+    expect(screen.getByText(done)).toBeTruthy();
+    expect(screen.getAllByRole('alert').map((alert) => alert.textContent)).toEqual([skipped]);
   });
 });

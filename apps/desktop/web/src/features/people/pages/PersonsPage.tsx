@@ -1,6 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useNavigationStore } from '../../../shell/navigation/navigationStore';
 import { FormMessage } from '../../../shell/ui/FormMessage';
+import { LabelValue } from '../../../shell/ui/LabelValue';
+import { RecordTextList } from '../../../shell/ui/RecordTextList';
 import { errorText } from '../../../shell/ui/errorText';
 import { OrganizationDetail, TagDetail, PersonDetailDialog } from '../../../entities/details';
 import { BulkDialog } from '../components/BulkDialog';
@@ -39,6 +41,7 @@ export function PersonsPage(): JSX.Element {
   const [error, setError] = useState<string | null>(null);
   const [success, setSuccess] = useState<string | null>(null);
   const [bulkFailures, setBulkFailures] = useState<string | null>(null);
+  const [bulkUnreadable, setBulkUnreadable] = useState<string[]>([]);
   const selection = usePersonSelection(list.items.map((person) => person.id));
   const [form, setForm] = useState<FormState>({ open: false, personId: null, key: 0 });
   // A form the address opened (the new-person shortcut from another page) has no opener left
@@ -107,6 +110,11 @@ export function PersonsPage(): JSX.Element {
           {bulkFailures}
         </p>
       )}
+      {bulkUnreadable.length > 0 && (
+        <p role="alert" className="rounded-xl border border-amber-200 bg-amber-50 px-3 py-2 text-sm text-amber-800">
+          <LabelValue label="以下人物的文件无法读取，已跳过：" value={<RecordTextList texts={bulkUnreadable} />} />
+        </p>
+      )}
       {success !== null && <p className="rounded-xl border border-emerald-200 bg-emerald-50 px-3 py-2 text-sm text-emerald-800">{success}</p>}
       <SelectionBar
         count={selection.ids.size}
@@ -171,15 +179,17 @@ export function PersonsPage(): JSX.Element {
       <BulkDialog
         open={bulkOpen}
         personIds={[...selection.ids]}
+        personNames={new Map(list.items.map((person) => [person.id, person.name]))}
         organizations={organizations}
         tags={tags}
         relationshipTypes={references.choices}
         recordedTypes={references.recordedTypes}
         onClose={() => setBulkOpen(false)}
-        onDone={(message, failures) => {
+        onDone={(message, failures, unreadable) => {
           setBulkOpen(false);
           selection.clear();
           setSuccess(message);
+          setBulkUnreadable(unreadable);
           setBulkFailures(failures.length > 0 ? `${failures.length} 条关系未能建立：${[...new Set(failures)].join('；')}` : null);
         }}
       />

@@ -440,6 +440,7 @@ export interface PersonBatchResult {
   requested: number;
   updated: number;
   skipped: number;
+  unreadable_ids: number[];
 }
 
 export interface PersonBrief {
