@@ -18,7 +18,9 @@ using shapes::field;
 using V = PendingOperationView;
 using F = PendingWriteField;
 
+// Keys in byte order.
 constexpr auto kField = shapes::shape<F>("PendingWriteField", field("field", &F::field),
+                                         field("names", &F::names).omit_when_none(),
                                          field("value", &F::value));
 
 // Keys in byte order, as the page has always received them.
@@ -42,13 +44,6 @@ constexpr auto kReport = shapes::shape<RetryReport>("RetryReport",
 
 const shapes::Registered kRegistered(kField, kView, kReport);
 
-// The field a record of this kind is known by in a list: its name, or the title of a
-// kind that has one instead.
-std::string_view name_field(std::string_view type) {
-  if (type == "interaction" || type == "reminder" || type == "archive") return "title";
-  return "name";
-}
-
 std::optional<std::string> shown_value(const FieldMutation& change) {
   if (change.action == FieldMutation::Action::Remove) return std::nullopt;
   const std::string text =
@@ -56,27 +51,52 @@ std::optional<std::string> shown_value(const FieldMutation& change) {
   return std::string(json::utf8::leading(text, kShownValueChars));
 }
 
-void describe_write(const WriteEntityOperation& write, V& view) {
-  view.operation = write.precondition.kind == WritePrecondition::Kind::Absent ? "create" : "update";
+// What the write writes. A new record has nothing to remove and no text before its first:
+// a removal or an empty text in its write changes nothing, and is not listed.
+void describe_write(const WriteEntityOperation& write, const PendingRecordNames& names, V& view) {
+  const bool creates = write.precondition.kind == WritePrecondition::Kind::Absent;
+  view.operation = creates ? "create" : "update";
   for (const FieldChange& change : write.mutation.fields) {
     if (change.change.action == FieldMutation::Action::Preserve) continue;
-    view.writes.push_back(F{change.key, shown_value(change.change)});
+    if (creates && change.change.action == FieldMutation::Action::Remove) continue;
+    F written{change.key, std::nullopt, shown_value(change.change)};
+    if (change.change.is_set()) written.names = names.referred_names(change.key, change.change.value);
+    view.writes.push_back(std::move(written));
     if (change.key == name_field(write.mutation.envelope.type) && change.change.is_set() &&
         change.change.value.is_string()) {
       view.name = change.change.value.as_string();
     }
   }
   const BodyMutation& body = write.mutation.body;
-  if (body.action == BodyMutation::Action::Set) {
-    view.writes.push_back(F{"body", std::string(json::utf8::leading(body.value, kShownValueChars))});
-  } else if (body.action == BodyMutation::Action::Remove) {
-    view.writes.push_back(F{"body", std::nullopt});
+  if (body.action == BodyMutation::Action::Set && !(creates && body.value.empty())) {
+    view.writes.push_back(
+        F{"body", std::nullopt, std::string(json::utf8::leading(body.value, kShownValueChars))});
+  } else if (body.action == BodyMutation::Action::Remove && !creates) {
+    view.writes.push_back(F{"body", std::nullopt, std::nullopt});
+  }
+}
+
+// The write gives its record no name: the record is named as the queue's earlier writes or
+// reads name it. A name the write gives is the record's name for the rows after it.
+void name_record(const PendingOperationRow& row, PendingRecordNames& names, V& view) {
+  const std::optional<EntityType> kind = entity_type_from_name(row.entity_type);
+  Result<Uuid, std::string> id = Uuid::parse(row.entity_id);
+  if (!kind || !id.ok()) return;
+  if (view.name) {
+    names.learn(*kind, id.value(), *view.name);
+  } else {
+    view.name = names.name_of(id.value());
   }
 }
 
 }  // namespace
 
 PendingOperationView pending_operation_view(const PendingOperationRow& row) {
+  PendingRecordNames names;
+  return pending_operation_view(row, names);
+}
+
+PendingOperationView pending_operation_view(const PendingOperationRow& row, PendingRecordNames& names) {
   V view;
   view.created_at = row.created_at;
   view.entity_id = row.entity_id;
@@ -97,12 +117,13 @@ PendingOperationView pending_operation_view(const PendingOperationRow& row) {
     view.held_message = row.hold->message;
   }
   if (const auto* write = std::get_if<WriteEntityOperation>(&*operation)) {
-    describe_write(*write, view);
+    describe_write(*write, names, view);
   } else if (std::holds_alternative<WriteTombstoneOperation>(*operation)) {
     view.operation = "delete";
   } else {
     view.operation = "remove_file";
   }
+  name_record(row, names, view);
   return view;
 }
 
@@ -113,9 +134,14 @@ void write_json(const RetryReport& report, std::string& out) { kReport.write(rep
 Result<std::vector<PendingOperationView>> get_pending_operations(AppState& state) {
   Result<std::vector<PendingOperationRow>> rows = state.workspace().list_pending_operations();
   if (!rows.ok()) return std::move(rows).error();
+  // What reads show names the records; when they cannot be had (the folder out of reach),
+  // the queue alone does.
+  Result<IndexedSnapshot> records = IndexedSnapshot::load(state.workspace());
+  PendingRecordNames names(records.ok() ? std::optional<IndexedSnapshot>(std::move(records).value())
+                                        : std::nullopt);
   std::vector<PendingOperationView> out;
   out.reserve(rows->size());
-  for (const PendingOperationRow& row : *rows) out.push_back(pending_operation_view(row));
+  for (const PendingOperationRow& row : *rows) out.push_back(pending_operation_view(row, names));
   return out;
 }
 

@@ -12,6 +12,7 @@
 
 #include "base/result.h"
 #include "cache/pending_queue.h"
+#include "features/workspace/pending_record_names.h"
 #include "shapes/mutation_result.h"
 #include "workspace/write_results.h"
 
@@ -21,9 +22,12 @@ class AppState;
 
 // One field a queued write would write ("body" for the record's text) and its value as
 // text: a text as it is, any other value as its compact JSON, cut to kShownValueChars
-// characters; none when the write removes the field.
+// characters; none when the write removes the field. A field that refers to records
+// (see PendingRecordNames::referred_names) has their names too, in the order it names them,
+// null for a record no read or queued write names; the key is left out for any other field.
 struct PendingWriteField {
   std::string field;
+  std::optional<std::vector<std::optional<std::string>>> names;
   std::optional<std::string> value;
   bool operator==(const PendingWriteField&) const = default;
 };
@@ -45,8 +49,8 @@ struct PendingOperationView {
   bool held = false;
   std::optional<std::string> held_code;     // the error code's name; null when not held
   std::optional<std::string> held_message;  // the error's own words; null when not held
-  // The record's name (or title) as the write sets it; null when it does not, or the row
-  // cannot be read.
+  // The record's name (or title) as the write sets it, else as the queue's earlier writes
+  // or what reads show name the record; null when none does, or the row cannot be read.
   std::optional<std::string> name;
   // "create", "update", "delete" or "remove_file"; null when the row cannot be read.
   std::optional<std::string> operation;
@@ -55,6 +59,10 @@ struct PendingOperationView {
   std::vector<PendingWriteField> writes;
   bool operator==(const PendingOperationView&) const = default;
 };
+// The row as the list shows it. A write that gives its record no name is named by `names`
+// (as the queue's earlier rows or what reads show name it); one that does teaches `names`
+// that name. Without `names`, only the write itself names its record.
+PendingOperationView pending_operation_view(const PendingOperationRow& row, PendingRecordNames& names);
 PendingOperationView pending_operation_view(const PendingOperationRow& row);
 void write_json(const PendingOperationView& view, std::string& out);
 

@@ -415,6 +415,7 @@ export interface PendingOperationView {
 
 export interface PendingWriteField {
   field: string;
+  names?: (string | null)[];
   value: string | null;
 }
 
