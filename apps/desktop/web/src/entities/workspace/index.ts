@@ -14,6 +14,8 @@ export {
   pendingKindLabel,
   pendingOperationLabel,
   pendingRecordLabel,
+  shownWrites,
+  shownWrittenText,
   usePendingWrites,
   waitsBehindHeld,
 } from './api/pendingWrites';

@@ -1133,4 +1133,5 @@ export const ownEnglishEntries: ReadonlyArray<readonly [string, string]> = [
   ["未选择文件", "No file chosen"],
   ["修改尚未保存。离开此页会丢失这些修改，确定离开吗？", "Your changes are not saved. Leaving this page loses them. Leave anyway?"],
   ["以下人物的文件无法读取，已跳过：", "Skipped because their files cannot be read:"],
+  ["未知记录", "Unknown record"],
 ];

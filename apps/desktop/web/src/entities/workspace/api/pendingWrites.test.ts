@@ -1,9 +1,12 @@
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import i18next from 'i18next';
 import { afterEach, describe, expect, it } from 'vitest';
 import type { PendingOperationView } from '../../../shell/bridge';
 import { queuedWrite } from '../../../test/queuedWrite';
 import { translateText } from '../../../shell/i18n/language';
 import { singleNounText } from '../../../shell/i18n/singleNouns';
+import { shownDate } from '../../../shell/i18n/dateText';
 import {
   discardQuestion,
   heldCount,
@@ -13,6 +16,8 @@ import {
   pendingKindLabel,
   pendingOperationLabel,
   pendingRecordLabel,
+  shownWrites,
+  shownWrittenText,
   waitsBehindHeld,
 } from './pendingWrites';
 
@@ -33,6 +38,12 @@ const FILE_UNREADABLE = {
   held_code: 'corrupt_data',
   held_message: '此记录在仓库中的文件无法读取，修好该文件后才能写入。',
 };
+
+const HAN = /\p{Script=Han}/u;
+// The kinds of record the native side stores, by the names its writes carry.
+const NATIVE_KINDS: string[] = [
+  ...(readFileSync(join(__dirname, '..', '..', '..', '..', '..', '..', '..', 'core', 'src', 'model', 'entity_type.cpp'), 'utf8').match(/kNames = \{([^}]*)\}/)?.[1] ?? '').matchAll(/"(\w+)"/g),
+].map((match) => match[1] ?? '');
 
 afterEach(async () => {
   await i18next.changeLanguage('zh-CN');
@@ -75,27 +86,26 @@ describe('how a queued write names itself', () => {
     expect([pendingKindLabel(view), pendingOperationLabel(view), pendingRecordLabel(view)]).toEqual([kind, operation, record]);
   });
 
-  // One row is one record: its kind reads in the singular in English, where the same words
-  // elsewhere name a list and stay plural.
-  it.each([
-    ['person', '人物', 'Person', 'People'],
-    ['organization', '组织', 'Organization', 'Organizations'],
-    ['tag', '标签', 'Tag', 'Tags'],
-    ['relationship_type', '关系类型', 'Relationship type', 'Relationship type'],
-    ['interaction', '联系记录', 'Interaction', 'Interactions'],
-    ['project', '项目', 'Project', 'Projects'],
-    ['relationship', '关系', 'Relationship', 'Relationships'],
-    ['reminder', '提醒', 'Reminder', 'Reminders'],
-    ['archive', '档案', 'Archive', 'Archives'],
-    ['attachment', '附件', 'Attachment', 'Attachments'],
-    ['profile', '我的资料', 'My profile', 'My profile'],
-  ])('a %s row is a %s, in English a %s, while the list stays %s', async (entityType, chinese, single, list) => {
-    const kind = pendingKindLabel(queuedWrite({ entity_type: entityType }));
-    expect(kind).toBe(chinese);
-    expect(singleNounText(kind, 'zh-CN')).toBe(chinese);
+  // One row is one record: its kind reads in the singular in English, where the same word
+  // heading a list of the kind reads as many.
+  it("reads a row's kind as one record, where the list of the kind reads as many", async () => {
+    const kind = pendingKindLabel(queuedWrite({ entity_type: 'person' }));
+    expect(singleNounText(kind, 'zh-CN')).toBe('人物');
     await i18next.changeLanguage('en');
-    expect(singleNounText(kind, 'en')).toBe(single);
-    expect(translateText(kind)).toBe(list);
+    expect([singleNounText(kind, 'en'), translateText(kind)]).toEqual(['Person', 'People']);
+  });
+
+  // Every kind the native side writes, and a file's removal: each in words of its own in both
+  // languages, never by the name it is stored under.
+  it('names every kind of record a write can be for in words of both languages', async () => {
+    expect(NATIVE_KINDS).toContain('relationship_type');
+    const kinds = [...NATIVE_KINDS, 'attachment'];
+    const chinese = kinds.map((kind) => pendingKindLabel(queuedWrite({ entity_type: kind })));
+    expect(chinese.filter((label) => !HAN.test(label))).toEqual([]);
+    await i18next.changeLanguage('en');
+    const english = chinese.map((label) => singleNounText(label, 'en'));
+    expect(english.filter((label, index) => HAN.test(label) || label === kinds[index] || !/^[A-Z]/.test(label))).toEqual([]);
+    expect(new Set(english).size).toBe(kinds.length);
   });
 
   it.each([
@@ -110,6 +120,43 @@ describe('how a queued write names itself', () => {
     await i18next.changeLanguage('en');
     expect(translateText(chinese)).toBe(english);
   });
+
+  // The program's own stamps and an archive's bookkeeping are no words of the person's: the
+  // list leaves them out for every kind, and keeps what the person wrote.
+  it('shows no field the program keeps for itself, of any kind', () => {
+    const stamps = [
+      { field: 'created_at', value: '2024-05-01T08:30:00+00:00' },
+      { field: 'updated_at', value: '2024-05-01T08:30:00+00:00' },
+    ];
+    for (const kind of NATIVE_KINDS) {
+      const view = queuedWrite({ entity_type: kind, writes: [...stamps, { field: 'notes', value: 'met at the fair' }] });
+      expect(shownWrites(view).map((written) => written.field), kind).toEqual(['notes']);
+    }
+    const archive = queuedWrite({
+      entity_type: 'archive',
+      writes: ['archive_type', 'parse_status', 'stored_path', 'sha256', 'size_bytes', 'mime_type', 'title'].map((field) => ({ field, value: 'x' })),
+    });
+    expect(shownWrites(archive).map((written) => written.field)).toEqual(['title']);
+  });
+
+  it.each([
+    ['an instant', '2024-05-01T08:30:00+00:00', 'fullDateTime'],
+    ['an instant to the millisecond', '2024-05-01T08:30:00.250+00:00', 'fullDateTime'],
+    ['a time of day without its zone', '2024-05-01T09:30', 'fullDateTime'],
+    ['a day', '1990-05-01', 'date'],
+  ] as const)('shows %s as the page shows times, in both languages', async (_label, stored, form) => {
+    expect(shownWrittenText(stored)).toBe(shownDate(stored, form, '', 'zh-CN'));
+    expect(shownWrittenText(stored)).not.toBe(stored);
+    await i18next.changeLanguage('en');
+    expect(shownWrittenText(stored)).toBe(shownDate(stored, form, '', 'en'));
+  });
+
+  it.each([['a text', 'met at the fair'], ['a number', '5'], ['a day that is none', '2026-02-30'], ['digits', '20240501']])(
+    'shows %s as it is',
+    (_label, stored) => {
+      expect(shownWrittenText(stored)).toBe(stored);
+    },
+  );
 
   it('tells a write that waits behind a held one of its record', () => {
     const held = queuedWrite({ ...CONFLICT, operation_id: 'held' });

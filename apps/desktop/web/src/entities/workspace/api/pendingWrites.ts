@@ -1,7 +1,8 @@
 // The writes that wait in the native queue, as the person reads them: what each is, why a
 // held one cannot land, and the one question asked before a held one is given up.
 import { useQuery, type UseQueryResult } from '@tanstack/react-query';
-import { callCommand, type PendingOperationView } from '../../../shell/bridge';
+import { callCommand, type PendingOperationView, type PendingWriteField } from '../../../shell/bridge';
+import { shownDate } from '../../../shell/i18n/dateText';
 import { PENDING_OPERATIONS_QUERY_KEY } from '../../../shell/navigation/queryKeys';
 import { getPendingOperations } from './workspaceApi';
 
@@ -36,10 +37,63 @@ const FIELD_LABELS: Readonly<Record<string, string>> = {
   city: '城市',
 };
 
-/** Fields a kind's own form calls otherwise: a person's title is the post they hold. */
-const KIND_FIELD_LABELS: Readonly<Record<string, Readonly<Record<string, string>>>> = {
-  person: { title: '职位' },
+/**
+ * Fields as each kind's own form names them, where that differs from the names above: a
+ * person's title is the post they hold, an archive's text its Markdown body. Null for a field
+ * the program keeps for itself (how an archive was stored or parsed), which no form shows.
+ */
+const KIND_FIELD_LABELS: Readonly<Record<string, Readonly<Record<string, string | null>>>> = {
+  person: {
+    title: '职位',
+    organization_id: '组织',
+    tag_ids: '标签',
+    birthday: '生日',
+    anniversary: '纪念日',
+    next_follow_up_at: '下次主动联系时间',
+  },
+  archive: {
+    person_id: '关联人物',
+    content_text: 'Markdown 正文',
+    file_name: '档案文件',
+    archive_type: null,
+    parse_status: null,
+    parse_error: null,
+    parsed_summary: null,
+    parsed_fields: null,
+    parsed_at: null,
+    applied_at: null,
+    stored_path: null,
+    sha256: null,
+    size_bytes: null,
+    mime_type: null,
+  },
+  interaction: {
+    people: '联系对象',
+    occurred_at: '联系时间',
+    next_follow_up_at: '下次提醒我',
+    organization_ids: '关联组织',
+    project_ids: '事项',
+  },
+  reminder: {
+    due_at: '什么时候提醒',
+    person_id: '提醒谁',
+    notes: '提醒内容',
+    organization_id: '关联组织',
+    project_id: '事项',
+    interaction_id: '联系记录',
+  },
+  project: {
+    people: '关联人物',
+    organizations: '关联组织',
+    tag_ids: '标签',
+    start_at: '开始时间',
+    expected_close_at: '预计完成 / 关闭',
+  },
+  relationship: { source_person_id: '人物', target_person_id: '关系对象', strength: '关系强度' },
 };
+
+/** The times every write stamps: when the record was made and last written, not the person's words. */
+const STAMPS: ReadonlySet<string> = new Set(['created_at', 'updated_at']);
 
 export const UNREADABLE_LABEL = '无法读取';
 export const CONFLICT_REASON = '与其他设备的修改冲突';
@@ -63,6 +117,20 @@ export function pendingRecordLabel(view: PendingOperationView): string {
 /** A field the write writes, by the name the record's form gives it where it has one. */
 export function pendingFieldLabel(view: PendingOperationView, field: string): string {
   return KIND_FIELD_LABELS[view.entity_type]?.[field] ?? FIELD_LABELS[field] ?? field;
+}
+
+/** The fields of a write the person is shown: none the program keeps for itself. */
+export function shownWrites(view: PendingOperationView): PendingWriteField[] {
+  return view.writes.filter((written) => !STAMPS.has(written.field) && KIND_FIELD_LABELS[view.entity_type]?.[written.field] !== null);
+}
+
+/** A stored time: a day, or a day with its time of day and zone. */
+const STORED_TIME = /^\d{4}-\d{2}-\d{2}(?:T\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?(?:Z|[+-]\d{2}:\d{2})?)?$/;
+
+/** A written text as the page shows it: a time as the page shows times, any other text as it is. */
+export function shownWrittenText(value: string): string {
+  if (!STORED_TIME.test(value)) return value;
+  return shownDate(value, value.includes('T') ? 'fullDateTime' : 'date', value);
 }
 
 /** Why a held write cannot land, in words for the person; null for one that only waits. */

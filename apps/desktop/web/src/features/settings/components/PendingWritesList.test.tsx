@@ -5,6 +5,7 @@ import { chineseLeft, renderInEnglish, stopEnglish, wordsOf } from '../../../tes
 import { queuedWrite } from '../../../test/queuedWrite';
 import { renderWithQuery, testQueryClient } from '../../../test/renderWithQuery';
 import { QueryClientProvider } from '@tanstack/react-query';
+import { shownDate } from '../../../shell/i18n/dateText';
 import { PendingWritesList } from './PendingWritesList';
 
 const held = queuedWrite({
@@ -34,6 +35,40 @@ const archive = queuedWrite({
   writes: [{ field: 'title', value: 'Minutes' }],
 });
 const waiting = queuedWrite({ operation_id: 'waiting', entity_id: 'ada', name: 'Ada', operation: 'create' });
+// A new Markdown archive of Ada's, as the native list gives it.
+const newArchive = queuedWrite({
+  operation_id: 'new-archive',
+  entity_type: 'archive',
+  entity_id: '1146070f-4ff0-4e77-8ce0-2cd25ec0901f',
+  name: 'Minutes',
+  operation: 'create',
+  writes: [
+    { field: 'archive_type', value: 'text' },
+    { field: 'content_text', value: '# Minutes' },
+    { field: 'created_at', value: '2024-05-01T08:30:00.250+00:00' },
+    { field: 'parse_status', value: 'pending' },
+    { field: 'person_id', names: ['Ada'], value: '0f8fad5b-d9cb-469f-a165-70867728950e' },
+    { field: 'title', value: 'Minutes' },
+    { field: 'updated_at', value: '2024-05-01T08:30:00.250+00:00' },
+  ],
+});
+// A new interaction with two persons, one of them gone meanwhile, and its time.
+const newInteraction = queuedWrite({
+  operation_id: 'new-interaction',
+  entity_type: 'interaction',
+  name: 'Lunch',
+  operation: 'create',
+  writes: [
+    { field: 'occurred_at', value: '2024-05-01T08:30:00+00:00' },
+    { field: 'people', names: ['Ada', null], value: '[{"person_id":"0f8fad5b-d9cb-469f-a165-70867728950e"},{"person_id":"0b0b0b0b-0000-4000-8000-00000000dead"}]' },
+    { field: 'title', value: 'Lunch' },
+  ],
+});
+
+/** Each field a row lists, as label and value. */
+function fieldsOf(item: Element): string[][] {
+  return [...item.querySelectorAll('dt')].map((label) => [label.textContent ?? '', label.nextElementSibling?.textContent ?? '']);
+}
 
 afterEach(() => {
   stopEnglish();
@@ -147,5 +182,49 @@ describe('PendingWritesList', () => {
       ['Name', 'Position'],
       ['Title'],
     ]);
+  });
+  // What the form asks, named as the form names it; the person by name, a time as the page
+  // shows times; nothing the program keeps for itself, and nothing a new record never had.
+  it.each([
+    [
+      'in Chinese',
+      false,
+      [
+        ['Markdown 正文', '# Minutes'],
+        ['关联人物', 'Ada'],
+        ['标题', 'Minutes'],
+      ],
+      [
+        ['联系时间', shownDate('2024-05-01T08:30:00+00:00', 'fullDateTime', '', 'zh-CN')],
+        ['联系对象', 'Ada、未知记录'],
+        ['标题', 'Lunch'],
+      ],
+    ],
+    [
+      'in English',
+      true,
+      [
+        ['Markdown body', '# Minutes'],
+        ['Linked people', 'Ada'],
+        ['Title', 'Minutes'],
+      ],
+      [
+        ['Contact time', shownDate('2024-05-01T08:30:00+00:00', 'fullDateTime', '', 'en')],
+        ['Contacts', 'Ada, Unknown record'],
+        ['Title', 'Lunch'],
+      ],
+    ],
+  ])('lists a new record by what its form asks, %s', async (_label, english, archiveFields, interactionFields) => {
+    installFakeBridge({ get_pending_operations: [newArchive, newInteraction] });
+    const ui = (
+      <QueryClientProvider client={testQueryClient()}>
+        <PendingWritesList />
+      </QueryClientProvider>
+    );
+    const root = english ? await renderInEnglish(ui) : renderWithQuery(<PendingWritesList />).container;
+    await waitFor(() => expect(within(root).getAllByTestId('pending-write').length).toBe(2));
+    const items = within(root).getAllByTestId('pending-write');
+    await waitFor(() => expect(items.map((item) => fieldsOf(item))).toEqual([archiveFields, interactionFields]));
+    if (english) expect(chineseLeft(root)).toEqual([]);
   });
 });

@@ -1,19 +1,40 @@
 import { useTranslation } from 'react-i18next';
-import type { PendingOperationView } from '../../../shell/bridge';
+import type { PendingOperationView, PendingWriteField } from '../../../shell/bridge';
 import { shownDate } from '../../../shell/i18n/dateText';
 import { languageCodeOf } from '../../../shell/i18n/language';
 import { singleNounText } from '../../../shell/i18n/singleNouns';
 import { FormMessage } from '../../../shell/ui/FormMessage';
 import { LabelValue } from '../../../shell/ui/LabelValue';
+import { RecordTextList } from '../../../shell/ui/RecordTextList';
 import {
   heldReason,
   pendingFieldLabel,
   pendingKindLabel,
   pendingOperationLabel,
   pendingRecordLabel,
+  shownWrites,
+  shownWrittenText,
   waitsBehindHeld,
 } from '../../../entities/workspace';
 import { usePendingWritesList } from '../hooks/usePendingWritesList';
+
+/** What a field is written to: the records it names, by name; a time as the page shows it; a text as it is. */
+function WrittenValue({ written }: { written: PendingWriteField }): JSX.Element {
+  if (written.value === null) return <dd className="truncate text-ink-800">（移除）</dd>;
+  if (written.names !== undefined) {
+    return (
+      <dd className="truncate text-ink-800">
+        <RecordTextList texts={written.names} missing="未知记录" />
+      </dd>
+    );
+  }
+  const text = shownWrittenText(written.value);
+  return (
+    <dd className="truncate text-ink-800" title={text} translate="no">
+      {text}
+    </dd>
+  );
+}
 
 interface ItemProps {
   view: PendingOperationView;
@@ -29,6 +50,7 @@ function PendingWriteItem({ view, behind, busy, onDiscard }: ItemProps): JSX.Ele
   // The row is about one record: its kind reads in the singular, which the page's translator,
   // knowing only the list names, would not give it.
   const kind = singleNounText(pendingKindLabel(view), languageCodeOf(i18n.language));
+  const writes = shownWrites(view);
   return (
     <li
       data-testid="pending-write"
@@ -56,14 +78,12 @@ function PendingWriteItem({ view, behind, busy, onDiscard }: ItemProps): JSX.Ele
       </div>
       {reason !== null && <LabelValue className="mt-1 block text-xs text-rose-700" testId="held-reason" label="已搁置：" value={reason} />}
       {behind && <p className="mt-1 text-xs text-ink-500">排在被搁置的写入之后</p>}
-      {view.writes.length > 0 && (
+      {writes.length > 0 && (
         <dl className="mt-1 grid grid-cols-[auto_1fr] gap-x-3 text-xs" data-testid="pending-writes-fields">
-          {view.writes.map((written) => (
+          {writes.map((written) => (
             <div key={written.field} className="contents">
               <dt className="text-ink-500">{pendingFieldLabel(view, written.field)}</dt>
-              <dd className="truncate text-ink-800" title={written.value ?? undefined} translate={written.value !== null ? 'no' : undefined}>
-                {written.value ?? '（移除）'}
-              </dd>
+              <WrittenValue written={written} />
             </div>
           ))}
         </dl>
