@@ -147,7 +147,9 @@ TEST_F(PersonBatchUpdateTest, SaysWhichPersonsWereSkippedBecauseTheirFilesCannot
     ASSERT_EQ(records().snapshot().documents.size(), 3u);
     for (std::string_view id : {kAda, kBob}) {
       const std::string path = service_test::record_path(EntityType::Person, id);
-      for (FsOp op : {FsOp::ReadFile, FsOp::ReadBeneath}) fs->fail_always(op, EACCES, path_contains(path));
+      for (FsOp op : {FsOp::ReadFile, FsOp::ReadBeneath}) {
+        fs->fail_always(op, EACCES, path_contains(path));
+      }
       // Written again, the file is one the next read of the folder looks at anew.
       if (scanned) put(EntityType::Person, id, R"({"name":"changed"})");
     }

@@ -60,7 +60,9 @@ void describe_write(const WriteEntityOperation& write, const PendingRecordNames&
     if (change.change.action == FieldMutation::Action::Preserve) continue;
     if (creates && change.change.action == FieldMutation::Action::Remove) continue;
     F written{change.key, std::nullopt, shown_value(change.change)};
-    if (change.change.is_set()) written.names = names.referred_names(change.key, change.change.value);
+    if (change.change.is_set()) {
+      written.names = names.referred_names(change.key, change.change.value);
+    }
     view.writes.push_back(std::move(written));
     if (change.key == name_field(write.mutation.envelope.type) && change.change.is_set() &&
         change.change.value.is_string()) {
@@ -96,7 +98,8 @@ PendingOperationView pending_operation_view(const PendingOperationRow& row) {
   return pending_operation_view(row, names);
 }
 
-PendingOperationView pending_operation_view(const PendingOperationRow& row, PendingRecordNames& names) {
+PendingOperationView pending_operation_view(const PendingOperationRow& row,
+                                            PendingRecordNames& names) {
   V view;
   view.created_at = row.created_at;
   view.entity_id = row.entity_id;

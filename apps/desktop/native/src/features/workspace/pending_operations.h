@@ -62,7 +62,8 @@ struct PendingOperationView {
 // The row as the list shows it. A write that gives its record no name is named by `names`
 // (as the queue's earlier rows or what reads show name it); one that does teaches `names`
 // that name. Without `names`, only the write itself names its record.
-PendingOperationView pending_operation_view(const PendingOperationRow& row, PendingRecordNames& names);
+PendingOperationView pending_operation_view(const PendingOperationRow& row,
+                                            PendingRecordNames& names);
 PendingOperationView pending_operation_view(const PendingOperationRow& row);
 void write_json(const PendingOperationView& view, std::string& out);
 

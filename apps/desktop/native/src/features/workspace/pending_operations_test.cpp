@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -346,14 +347,15 @@ TEST_F(PendingTest, AQueuedWriteIsListedByItsRecordsNameAndNamesThePersonItIsFor
   ASSERT_TRUE(retry_pending_operations(state).ok());
   Result<WorkspaceWriteResult> behind = state.workspace().update_record(
       EntityType::Person, uuid(kBob), [](const EntityDocument& current) -> Result<EntityMutation> {
-        return workspace_test::setting(current.envelope, {{"notes", json::Value("met at the fair")}});
+        return workspace_test::setting(current.envelope,
+                                       {{"notes", json::Value("met at the fair")}});
       });
   ASSERT_TRUE(behind.ok()) << behind.error().message;
   ASSERT_TRUE(behind->is_queued());
 
   fs->fail_always(FsOp::WriteNewFile, ENOSPC, path_contains("/archives/"));
-  Result<MutationResult<ArchiveDto>> minutes =
-      create_text_archive(TextArchivePayload{numeric_id(uuid(kAda)), "Minutes", "# Minutes", std::nullopt}, state);
+  Result<MutationResult<ArchiveDto>> minutes = create_text_archive(
+      TextArchivePayload{numeric_id(uuid(kAda)), "Minutes", "# Minutes", std::nullopt}, state);
   fs->clear_faults();
   ASSERT_TRUE(minutes.ok()) << minutes.error().message;
   ASSERT_EQ(minutes->persistence, Persistence::PendingWorkspace);
@@ -367,9 +369,9 @@ TEST_F(PendingTest, AQueuedWriteIsListedByItsRecordsNameAndNamesThePersonItIsFor
   EXPECT_EQ((*listed)[1].name, "Bobby");
   const std::string archive = to_json_text((*listed)[2]);
   EXPECT_NE(archive.find(R"("name":"Minutes")"), std::string::npos) << archive;
-  EXPECT_NE(archive.find(R"({"field":"person_id","names":["Ada"],"value":")" + std::string(kAda) + R"("})"),
-            std::string::npos)
-      << archive;
+  const std::string person =
+      R"({"field":"person_id","names":["Ada"],"value":")" + std::string(kAda) + R"("})";
+  EXPECT_NE(archive.find(person), std::string::npos) << archive;
   EXPECT_EQ(archive.find(R"("field":"body")"), std::string::npos) << archive;
 }
 
@@ -381,16 +383,21 @@ TEST_F(PendingTest, AQueuedWriteIsListedByItsRecordsNameAndNamesThePersonItIsFor
 TEST_F(PendingTest, EveryFieldThatRefersToRecordsIsListedWithTheirNames) {
   using namespace service_test;
   connect();
-  const auto create = [](EntityType kind, std::string_view id, std::initializer_list<std::pair<std::string, json::Value>> fields) {
+  using Fields = std::initializer_list<std::pair<std::string, json::Value>>;
+  const auto create = [](EntityType kind, std::string_view id, Fields fields) {
     WriteEntityOperation write;
     write.kind = kind;
-    write.mutation = workspace_test::setting(workspace_test::envelope(std::string(entity_type_name(kind)), id, 1), fields);
+    write.mutation = workspace_test::setting(
+        workspace_test::envelope(std::string(entity_type_name(kind)), id, 1), fields);
     write.precondition = WritePrecondition::absent();
     return QueuedWorkspaceOperation(std::move(write));
   };
   ASSERT_TRUE(state.workspace().apply_workspace_mutation(create_person(kAda, "Ada")).ok());
-  ASSERT_TRUE(state.workspace().apply_workspace_mutation(create(EntityType::Organization, kAcme, {{"name", json::Value("Acme")}})).ok());
-  ASSERT_TRUE(state.workspace().apply_workspace_mutation(create(EntityType::Tag, kTag, {{"name", json::Value("friends")}})).ok());
+  for (auto [kind, id, name] : {std::tuple(EntityType::Organization, kAcme, "Acme"),
+                                std::tuple(EntityType::Tag, kTag, "friends")}) {
+    const QueuedWorkspaceOperation made = create(kind, id, {{"name", json::Value(name)}});
+    ASSERT_TRUE(state.workspace().apply_workspace_mutation(made).ok());
+  }
   queue(create_person(kBob, "Bob"));
   const std::string gone = "0b0b0b0b-0000-4000-8000-00000000dead";
   const std::string ada = std::string(kAda);
@@ -407,7 +414,8 @@ TEST_F(PendingTest, EveryFieldThatRefersToRecordsIsListedWithTheirNames) {
       {"person_id", json::Value(ada), R"(["Ada"])"},
       {"source_person_id", json::Value(std::string(kBob)), R"(["Bob"])"},
       {"organization_id", json::Value(std::string(kAcme)), R"(["Acme"])"},
-      {"tag_ids", json::Value(json::Array{json::Value(std::string(kTag)), json::Value(gone)}), R"(["friends",null])"},
+      {"tag_ids", json::Value(json::Array{json::Value(std::string(kTag)), json::Value(gone)}),
+       R"(["friends",null])"},
       {"tag_ids", json::Value(json::Array{json::Value::number(tag_number)}), R"(["friends"])"},
       {"people", project_people, R"(["Ada","Bob"])"},
       {"notes", json::Value(ada), ""},
@@ -415,14 +423,18 @@ TEST_F(PendingTest, EveryFieldThatRefersToRecordsIsListedWithTheirNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field + " " + json::to_compact(c.value));
     const std::string project = "a1a1a1a1-0000-4000-8000-00000000000" + std::to_string(&c - cases);
-    queue(create(EntityType::Project, project, {{"name", json::Value("Plan")}, {c.field, c.value}}), "/projects/");
+    queue(create(EntityType::Project, project, {{"name", json::Value("Plan")}, {c.field, c.value}}),
+          "/projects/");
     Result<std::vector<PendingOperationView>> listed = get_pending_operations(state);
     ASSERT_TRUE(listed.ok()) << listed.error().message;
     const std::string text = to_json_text(listed->back());
-    const std::string value = c.value.is_string() ? json::to_compact(c.value) : json::to_compact(json::Value(json::to_compact(c.value)));
+    // The value as text: a text as it is, anything else as its compact JSON.
+    const std::string value = json::to_compact(
+        c.value.is_string() ? c.value : json::Value(json::to_compact(c.value)));
     const std::string names = c.names.empty() ? "" : R"("names":)" + c.names + ",";
-    EXPECT_NE(text.find(R"({"field":")" + c.field + R"(",)" + names + R"("value":)" + value + "}"), std::string::npos)
-        << text;
+    const std::string listed_field =
+        R"({"field":")" + c.field + R"(",)" + names + R"("value":)" + value + "}";
+    EXPECT_NE(text.find(listed_field), std::string::npos) << text;
   }
 }
 

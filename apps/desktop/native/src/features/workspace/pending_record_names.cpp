@@ -67,7 +67,8 @@ std::optional<std::string> PendingRecordNames::name_of(EntityType kind, int64_t 
 std::optional<Names> PendingRecordNames::referred_names(std::string_view key,
                                                         const json::Value& value) const {
   std::optional<Names> found;
-  const auto walk = [&](const auto& self, std::string_view member, const json::Value& part) -> void {
+  const auto walk = [&](const auto& self, std::string_view member,
+                        const json::Value& part) -> void {
     if (part.is_array()) {
       for (const json::Value& element : part.as_array()) self(self, member, element);
       return;

@@ -33,8 +33,9 @@ TEST(PendingRecordNames, AMemberRefersToTheKindItIsNamedAfter) {
 
 // The queue's own name for a record comes before what reads show, by id and by number.
 TEST(PendingRecordNames, TheQueuesNameComesBeforeWhatReadsShow) {
-  PendingRecordNames names(testing::indexed_records(
-      {service_test::record(EntityType::Person, kAda, "Ada"), service_test::record(EntityType::Person, kBob, "Bob")}));
+  PendingRecordNames names(
+      testing::indexed_records({service_test::record(EntityType::Person, kAda, "Ada"),
+                                service_test::record(EntityType::Person, kBob, "Bob")}));
   names.learn(EntityType::Person, uuid(kBob), "Bobby");
   EXPECT_EQ(names.name_of(uuid(kAda)), "Ada");
   EXPECT_EQ(names.name_of(uuid(kBob)), "Bobby");
