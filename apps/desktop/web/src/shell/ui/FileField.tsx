@@ -39,9 +39,17 @@ function ChosenName({ name }: { name: string }): JSX.Element {
 export function FileField({ accept, label, file, onChange, inputRef }: FileFieldProps): JSX.Element {
   const ownRef = useRef<HTMLInputElement>(null);
   const input = inputRef ?? ownRef;
+  // The input is emptied before its chooser opens: one still holding the last file would take
+  // a choice of the same path as no change, and keep the file it read before (gone from the
+  // disk then, perhaps, and put back since) rather than read the one chosen now.
+  const openChooser = (): void => {
+    if (input.current === null) return;
+    input.current.value = '';
+    input.current.click();
+  };
   return (
     <div role="group" aria-label={label} className="flex min-w-0 items-center gap-3">
-      <button type="button" className="app-button-secondary inline-flex h-9 shrink-0 items-center gap-1.5 px-3 text-sm" onClick={() => input.current?.click()}>
+      <button type="button" className="app-button-secondary inline-flex h-9 shrink-0 items-center gap-1.5 px-3 text-sm" onClick={openChooser}>
         <FileUp size={14} aria-hidden="true" />
         选择文件
       </button>
