@@ -88,6 +88,19 @@ describe('ArchivesPage', { timeout: 20_000 }, () => {
     expect(title.getAttribute('aria-current')).toBe('true');
   });
 
+  it('shows a card’s long title and file name whole on hover', async () => {
+    const name = `${'很长的文件名'.repeat(30)}2026年12月16日-v3.pdf`;
+    const long: ArchiveDto = { ...fileArchive, title: `会议纪要${'很长'.repeat(60)}`, file_name: name };
+    installFakeBridge({
+      list_persons: { items: [], total: 0, limit: 200, offset: 0 },
+      list_archives: { items: [long], total: 1, limit: 100, offset: 0 },
+    });
+    render(<ArchivesPage />);
+    const card = await screen.findByTestId('archive-card');
+    expect(within(card).getByTitle(name).textContent).toBe(name);
+    expect(within(card).getByTitle(long.title).textContent).toBe(long.title);
+  });
+
   it('asks for a person and a file before an upload', async () => {
     installFakeBridge({ list_persons: { items: [], total: 0, limit: 200, offset: 0 }, list_archives: { items: [], total: 0, limit: 100, offset: 0 } });
     render(<ArchivesPage />);
