@@ -30,9 +30,10 @@ describe('FileField', () => {
     const shown = screen.getByTitle(name);
     expect(shown.textContent).toBe(name);
     const [start, end] = Array.from(shown.children) as HTMLElement[];
-    // The start gives way with an ellipsis; the end never does.
-    expect(start?.className).toContain('truncate');
-    expect(end?.className).toContain('shrink-0');
+    // The start gives way with an ellipsis; the end does not, unless it is wider than the line.
+    expect(start?.classList).toContain('truncate');
+    expect(end?.classList).toContain('shrink-0');
+    expect(end?.classList).toContain('max-w-full');
     expect(end?.textContent).toBe('很长的文件名终稿.pdf');
   });
 

@@ -17,8 +17,9 @@ export interface FileFieldProps {
 
 /**
  * The chosen file's name on one line: a name too long for it gives way in the middle, so that
- * its end and its extension stay in sight, and reads whole on hover. A record's text, as
- * `RecordText` shows one.
+ * its end and its extension stay in sight, and reads whole on hover. An end wider than the
+ * whole line (a long extension of wide characters) is cut short itself rather than push the
+ * dialog wide. A record's text, as `RecordText` shows one.
  */
 function ChosenName({ name }: { name: string }): JSX.Element {
   const shown = showBidiControls(name);
@@ -26,7 +27,7 @@ function ChosenName({ name }: { name: string }): JSX.Element {
   return (
     <bdi className="flex min-w-0 text-sm text-ink-500" title={shown} translate="no" data-record-text="">
       <span className="min-w-0 truncate">{start}</span>
-      <span className="shrink-0 whitespace-pre">{end}</span>
+      <span className="max-w-full shrink-0 overflow-hidden text-ellipsis whitespace-pre">{end}</span>
     </bdi>
   );
 }
