@@ -82,15 +82,23 @@ describe('choosing the view', () => {
     expect(bridge.setTitle).toHaveBeenCalledWith('羽笺');
   });
 
-  it.each([
-    [{ configured: true, available: false, path: '/old/羽笺', last_error: null }, '/old/羽笺'],
-    [{ configured: false, available: false, path: null, last_error: null }, null],
-  ])('a status that is not available shows setup (%j)', async (status, shownPath) => {
-    installFakeBridge({ get_workspace_status: { ...status, device_id: 'd', entity_counts: {}, workspace_id: null } });
+  /** The main view asked for with this status of the workspace, not an available one. */
+  async function renderUnavailable(status: { configured: boolean; path: string | null }): Promise<void> {
+    installFakeBridge({ get_workspace_status: { ...status, available: false, last_error: null, device_id: 'd', entity_counts: {}, workspace_id: null } });
     renderApp();
     expect(await screen.findByText('选择你的羽笺仓库')).toBeTruthy();
-    if (shownPath === null) expect(screen.queryByText('原仓库暂时不可用：')).toBeNull();
-    else expect(screen.getByText(shownPath)).toBeTruthy();
+  }
+
+  it('a configured workspace that is not available shows setup with its folder', async () => {
+    await renderUnavailable({ configured: true, path: '/old/羽笺' });
+    expect(screen.getByText('原仓库暂时不可用：')).toBeTruthy();
+    expect(screen.getByText('/old/羽笺')).toBeTruthy();
+    expect(screen.queryByTestId('unavailable-reason')).toBeNull();
+  });
+
+  it('no workspace yet shows setup without a folder', async () => {
+    await renderUnavailable({ configured: false, path: null });
+    expect(screen.queryByText('原仓库暂时不可用：')).toBeNull();
     expect(screen.queryByTestId('unavailable-reason')).toBeNull();
   });
 
@@ -162,38 +170,30 @@ describe('in the main view', () => {
     expect(bridge.listeners.size).toBe(0);
   });
 
-  // A queued write is a warning; one held behind another names the held write, not the folder.
-  it.each([
-    {
-      what: 'a queued write as a warning notice',
-      data: { id: 1 },
-      warnings: [{ code: 'workspace_write_pending', message: 'Workspace 暂不可写，修改已排队。' }],
-      says: 'Workspace 暂不可写，修改已排队。',
-      tone: 'warning',
-      notSaid: null,
-    },
-    {
-      what: 'that a save waits behind a held write rather than that the folder is away',
-      data: { requested: 2 },
-      warnings: [
-        { code: 'workspace_write_held', message: '已保存在本机，排在此记录一项被搁置的写入之后；请在设置中处理那项写入。' },
-        { code: 'workspace_write_pending', message: '已在本机保存 2 项操作，将在 Workspace 恢复可写后自动重试。' },
-      ],
-      says: '已保存在本机，排在此记录一项被搁置的写入之后；请在设置中处理那项写入。',
-      tone: null,
-      notSaid: '恢复可写',
-    },
-  ])('shows $what', async ({ data, warnings, says, tone, notSaid }) => {
+  /** The notice the main view shows for a save the native side answered as queued, with these warnings. */
+  async function noticeOfQueuedSave(data: unknown, warnings: Array<{ code: string; message: string }>): Promise<HTMLElement> {
     installFakeBridge({ get_workspace_status: AVAILABLE_STATUS });
     renderApp();
     await screen.findByRole('heading', { name: '今日' });
     act(() => {
       unwrapMutationResult({ data, persistence: 'pending_workspace', operation_id: 'op-1', warnings });
     });
-    const notice = await screen.findByRole('status');
-    expect(notice.textContent).toContain(says);
-    if (tone !== null) expect(notice.getAttribute('data-tone')).toBe(tone);
-    if (notSaid !== null) expect(notice.textContent).not.toContain(notSaid);
+    return screen.findByRole('status');
+  }
+
+  it('shows a queued write as a warning notice', async () => {
+    const notice = await noticeOfQueuedSave({ id: 1 }, [{ code: 'workspace_write_pending', message: 'Workspace 暂不可写，修改已排队。' }]);
+    expect(notice.textContent).toContain('Workspace 暂不可写，修改已排队。');
+    expect(notice.getAttribute('data-tone')).toBe('warning');
+  });
+
+  it('says that a save waits behind a held write rather than that the folder is away', async () => {
+    const notice = await noticeOfQueuedSave({ requested: 2 }, [
+      { code: 'workspace_write_held', message: '已保存在本机，排在此记录一项被搁置的写入之后；请在设置中处理那项写入。' },
+      { code: 'workspace_write_pending', message: '已在本机保存 2 项操作，将在 Workspace 恢复可写后自动重试。' },
+    ]);
+    expect(notice.textContent).toContain('已保存在本机，排在此记录一项被搁置的写入之后；请在设置中处理那项写入。');
+    expect(notice.textContent).not.toContain('恢复可写');
   });
 
   it('navigates by sidebar and by number keys, pushing one entry each', async () => {

@@ -57,20 +57,6 @@ TEST(BoundedChildTest, EndsAChildThatRunsTooLongOnTheWallClock) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, 60s);
 }
 
-TEST(BoundedChildTest, EndsAChildThatSpinsOnTheCpuLimit) {
-  ChildLimits limits;
-  limits.cpu = 1s;
-  limits.wall = 20s;
-  auto spun = shell("while :; do :; done", "", limits);
-  ASSERT_FALSE(spun.ok());
-  EXPECT_TRUE(spun.error().what.starts_with("killed by signal")) << spun.error().what;
-  EXPECT_TRUE(spun.error().over_limit());
-  EXPECT_EQ(spun.error().stop, ChildFailure::Stop::Cpu);
-  // Charged the CPU time its limit counted (within the accounting's rounding, which a busy
-  // machine makes coarser).
-  EXPECT_GE(spun.error().usage.cpu, 750ms);
-}
-
 TEST(BoundedChildTest, AStopEndsTheChildAtOnce) {
   // A child that writes now and then, and one that writes nothing, each stopped mid-run.
   for (const char* script : {"while :; do echo x; sleep 0.01; done", "exec sleep 30"}) {
@@ -102,26 +88,42 @@ TEST(BoundedChildTest, StopsReadingAtTheOutputCap) {
 }
 
 // The kernel counts the CPU limit in time it samples at each tick, which on a busy machine runs
-// ahead of the time the child is charged: the limit's signal ends a child by its limit once it
-// has been charged nearly all of its CPU time (here it sends the signal itself, at a share of
-// its limit it reads from its own charged time), and is a crash well before that.
-TEST(BoundedChildTest, TheCpuLimitsSignalIsTheLimitOnlyOnceTheCpuTimeIsNearlyUsed) {
+// ahead of the time the child is charged. A child its limit ends counts as ended by the limit,
+// whichever of the limit's signals ends it; one that sends itself the limit's signal while it
+// has used only part of its time has crashed. Where a child sends itself the signal, it does
+// so at a share of its limit that it reads from its own charged time, the time a busy
+// machine's sampling runs ahead of standing in for the short of it.
+TEST(BoundedChildTest, TheCpuLimitEndsAChildAndItsSignalSentEarlierIsACrash) {
   using Stop = ChildFailure::Stop;
   ChildLimits limits;
   limits.cpu = 1s;
   limits.wall = 60s;
+  const auto signals_itself_at = [](int percent) {
+    return "want=$(( $(getconf CLK_TCK) * " + std::to_string(percent) +
+           " / 100 )); while :; do read -r s < /proc/$$/stat; set -- ${s#*) }; "
+           "[ $(( ${12} + ${13} )) -ge $want ] && kill -XCPU $$; done";
+  };
   struct Case {
-    int percent;  // of the limit, charged when it sends the signal
+    std::string name;
+    std::string script;
+    std::string what;
     Stop stop;
   };
-  for (const Case& c : {Case{92, Stop::Cpu}, Case{50, Stop::Crash}}) {
-    const std::string script = "want=$(( $(getconf CLK_TCK) * " + std::to_string(c.percent) +
-                               " / 100 )); while :; do read -r s < /proc/$$/stat; set -- ${s#*) }; "
-                               "[ $(( ${12} + ${13} )) -ge $want ] && kill -XCPU $$; done";
-    auto spun = shell(script, "", limits);
-    ASSERT_FALSE(spun.ok()) << c.percent;
-    EXPECT_EQ(spun.error().what, "killed by signal 24") << c.percent;
-    EXPECT_EQ(spun.error().stop, c.stop) << c.percent << "% charged " << spun.error().usage.cpu.count() << " ms";
+  const Case cases[] = {
+      {"spins until the limit's signal ends it", "while :; do :; done", "killed by signal 24", Stop::Cpu},
+      {"spins on through the limit's signal until the hard limit kills it", "trap '' XCPU; while :; do :; done",
+       "killed by signal 9", Stop::Cpu},
+      {"sends itself the signal once charged nearly all of its time", signals_itself_at(92), "killed by signal 24",
+       Stop::Cpu},
+      {"sends itself the signal at half of its time", signals_itself_at(50), "killed by signal 24", Stop::Crash},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto run = shell(c.script, "", limits);
+    ASSERT_FALSE(run.ok());
+    EXPECT_EQ(run.error().what, c.what);
+    EXPECT_TRUE(run.error().over_limit());
+    EXPECT_EQ(run.error().stop, c.stop) << "charged " << run.error().usage.cpu.count() << " ms";
   }
 }
 

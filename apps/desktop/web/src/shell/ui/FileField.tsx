@@ -17,8 +17,9 @@ export interface FileFieldProps {
 
 /**
  * The chosen file's name on one line: a name too long for it gives way in the middle, so that
- * its end and its extension stay in sight, and reads whole on hover. A record's text, as
- * `RecordText` shows one.
+ * its end and its extension stay in sight, and reads whole on hover. An end wider than the
+ * whole line (a long extension of wide characters) is cut short itself rather than push the
+ * dialog wide. A record's text, as `RecordText` shows one.
  */
 function ChosenName({ name }: { name: string }): JSX.Element {
   const shown = showBidiControls(name);
@@ -26,7 +27,7 @@ function ChosenName({ name }: { name: string }): JSX.Element {
   return (
     <bdi className="flex min-w-0 text-sm text-ink-500" title={shown} translate="no" data-record-text="">
       <span className="min-w-0 truncate">{start}</span>
-      <span className="shrink-0 whitespace-pre">{end}</span>
+      <span className="max-w-full shrink-0 overflow-hidden text-ellipsis whitespace-pre">{end}</span>
     </bdi>
   );
 }
@@ -39,9 +40,17 @@ function ChosenName({ name }: { name: string }): JSX.Element {
 export function FileField({ accept, label, file, onChange, inputRef }: FileFieldProps): JSX.Element {
   const ownRef = useRef<HTMLInputElement>(null);
   const input = inputRef ?? ownRef;
+  // The input is emptied before its chooser opens: one still holding the last file would take
+  // a choice of the same path as no change, and keep the file it read before (gone from the
+  // disk then, perhaps, and put back since) rather than read the one chosen now.
+  const openChooser = (): void => {
+    if (input.current === null) return;
+    input.current.value = '';
+    input.current.click();
+  };
   return (
     <div role="group" aria-label={label} className="flex min-w-0 items-center gap-3">
-      <button type="button" className="app-button-secondary inline-flex h-9 shrink-0 items-center gap-1.5 px-3 text-sm" onClick={() => input.current?.click()}>
+      <button type="button" className="app-button-secondary inline-flex h-9 shrink-0 items-center gap-1.5 px-3 text-sm" onClick={openChooser}>
         <FileUp size={14} aria-hidden="true" />
         选择文件
       </button>

@@ -115,7 +115,9 @@ describe('FormDialog', () => {
     const alert = screen.getByRole('alert');
     expect(alert.textContent).toBe('标签名称不能为空。');
     // A long name in the line (a file's, a record's) wraps inside the dialog rather than widen it.
-    expect(alert.className).toBe('break-words rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-700');
+    expect(alert.classList).toContain('break-words');
+    expect(alert.classList).not.toContain('truncate');
+    expect(alert.classList).not.toContain('whitespace-nowrap');
     expect(screen.getByRole('status').textContent).toBe('没有需要保存的修改。');
     // The lines come before the fields, in the body.
     expect(alert.compareDocumentPosition(screen.getByLabelText('名称')) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();

@@ -46,13 +46,13 @@ export function ArchiveCard({ archive, selected, onSelect, onOpen, onDelete }: A
       <div className="min-w-0 flex-1">
         <p className="truncate text-sm font-semibold text-ink-950">
           <CardAction className="max-w-full truncate rounded text-left" current={selected} onClick={onSelect}>
-            <RecordText text={archive.title} />
+            <RecordText text={archive.title} titled />
           </CardAction>
         </p>
         <p className="truncate text-xs text-ink-500">
           {archive.person_name !== null ? <RecordText text={archive.person_name} /> : <span>未关联人物</span>}
           <span> · </span>
-          {archive.file_name !== null ? <RecordText text={archive.file_name} /> : <span>Markdown</span>}
+          {archive.file_name !== null ? <RecordText text={archive.file_name} titled /> : <span>Markdown</span>}
           <span> · </span>
           <span>{formatFileSize(archive.size_bytes)}</span>
         </p>

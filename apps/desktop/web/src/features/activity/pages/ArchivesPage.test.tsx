@@ -1,6 +1,7 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../../../test/fakeBridge';
+import { driveFileChooser } from '../../../test/fileChooser';
 import type { ArchiveDto } from '../../../entities/records';
 import { renderWithQuery as render } from '../../../test/renderWithQuery';
 import { archiveDeleteQuestion, archiveNumberOf, ArchivesPage } from './ArchivesPage';
@@ -87,6 +88,19 @@ describe('ArchivesPage', { timeout: 20_000 }, () => {
     expect(title.getAttribute('aria-current')).toBe('true');
   });
 
+  it('shows a card’s long title and file name whole on hover', async () => {
+    const name = `${'很长的文件名'.repeat(30)}2026年12月16日-v3.pdf`;
+    const long: ArchiveDto = { ...fileArchive, title: `会议纪要${'很长'.repeat(60)}`, file_name: name };
+    installFakeBridge({
+      list_persons: { items: [], total: 0, limit: 200, offset: 0 },
+      list_archives: { items: [long], total: 1, limit: 100, offset: 0 },
+    });
+    render(<ArchivesPage />);
+    const card = await screen.findByTestId('archive-card');
+    expect(within(card).getByTitle(name).textContent).toBe(name);
+    expect(within(card).getByTitle(long.title).textContent).toBe(long.title);
+  });
+
   it('asks for a person and a file before an upload', async () => {
     installFakeBridge({ list_persons: { items: [], total: 0, limit: 200, offset: 0 }, list_archives: { items: [], total: 0, limit: 100, offset: 0 } });
     render(<ArchivesPage />);
@@ -96,6 +110,56 @@ describe('ArchivesPage', { timeout: 20_000 }, () => {
     expect((field.querySelector('input') as HTMLInputElement).hidden).toBe(true);
     fireEvent.click(await screen.findByText('上传'));
     expect((await screen.findAllByText('请选择人物和档案文件。')).length).toBeGreaterThan(0);
+  });
+
+  it('reads a file chosen again afresh: one that vanished before 上传 and was put back is kept once chosen again', async () => {
+    const kept: ArchiveDto = { ...fileArchive, id: 14, title: '简历.pdf', file_name: '简历.pdf', mime_type: 'application/pdf' };
+    const bridge = installFakeBridge({
+      list_persons: { items: [{ id: 1, name: '甲' }], total: 1, limit: 200, offset: 0 },
+      list_archives: { items: [], total: 0, limit: 100, offset: 0 },
+      get_archive: kept,
+      create_upload_archive: { data: kept, persistence: 'committed', warnings: [] },
+    });
+    // The chosen file gone from the disk: the web view cannot read it.
+    const vanished = new File(['%PDF-1'], '简历.pdf', { type: 'application/pdf' });
+    const readBlob = FileReader.prototype.readAsArrayBuffer;
+    const read = vi.spyOn(FileReader.prototype, 'readAsArrayBuffer').mockImplementation(function (this: FileReader, blob: Blob) {
+      if (blob !== vanished) return readBlob.call(this, blob);
+      Object.defineProperty(this, 'error', { value: new DOMException('The object can not be found here.', 'NotFoundError') });
+      this.onerror?.(new ProgressEvent('error') as ProgressEvent<FileReader>);
+    });
+    try {
+      render(<ArchivesPage />);
+      fireEvent.click(screen.getByText('上传档案'));
+      const field = await screen.findByRole('group', { name: '档案文件' });
+      const chooser = driveFileChooser(field.querySelector('input[type="file"]') as HTMLInputElement);
+      const choose = (file: File): void => {
+        chooser.choose(file);
+        fireEvent.click(within(field).getByRole('button', { name: '选择文件' }));
+      };
+      fireEvent.change(await screen.findByLabelText('选择关联人物'), { target: { value: '1' } });
+      choose(vanished);
+      fireEvent.click(screen.getByText('上传'));
+      await waitFor(() => expect(screen.getByRole('alert').textContent).toBe('无法读取所选文件「简历.pdf」，它可能已被移动或删除。'));
+
+      // Put back where it was, and chosen again from there.
+      const putBack = new File([new Uint8Array([37, 80, 68, 70, 50])], '简历.pdf', { type: 'application/pdf' });
+      choose(putBack);
+      fireEvent.click(screen.getByText('上传'));
+      await waitFor(() => expect(read).toHaveBeenCalledTimes(2));
+      const which = new Map<unknown, string>([
+        [vanished, 'the file that vanished'],
+        [putBack, 'the file put back'],
+      ]);
+      expect(which.get(read.mock.calls[1]?.[0])).toBe('the file put back');
+      await waitFor(() => expect(bridge.calls.some((call) => call.name === 'create_upload_archive')).toBe(true));
+      const sent = bridge.calls.find((call) => call.name === 'create_upload_archive')?.args as { payload: { file_name: string; bytes: number[] } };
+      expect(sent.payload.file_name).toBe('简历.pdf');
+      expect(sent.payload.bytes).toEqual([37, 80, 68, 70, 50]);
+      await waitFor(() => expect(screen.queryByRole('group', { name: '档案文件' })).toBeNull());
+    } finally {
+      read.mockRestore();
+    }
   });
 
   it('downloads a file the window cannot show under its own name, and says where it was saved', async () => {

@@ -85,16 +85,8 @@ describe('TodayPage', { timeout: 20_000 }, () => {
     expect(await screen.findByTestId('interaction-editor')).toBeTruthy();
   });
 
-  it.each([
-    { what: 'welcomes an empty workspace', answers: {}, says: '欢迎使用羽笺', alsoSays: [], noDeck: true },
-    {
-      what: 'says when a queued write is held, also in an empty workspace',
-      answers: { get_pending_operations: [queuedWrite({ held: true, held_code: 'conflict' })] },
-      says: '有 1 项写入被搁置，需要在设置中处理。',
-      alsoSays: ['前往设置'],
-      noDeck: false,
-    },
-  ])('$what', async ({ answers, says, alsoSays, noDeck }) => {
+  /** The page over a workspace with no one in it, with these answers besides. */
+  function renderEmpty(answers: Record<string, unknown> = {}): void {
     installFakeBridge({
       get_today_overview: overview({ person_count: 0 }),
       list_persons: page([]),
@@ -103,9 +95,18 @@ describe('TodayPage', { timeout: 20_000 }, () => {
       ...answers,
     });
     renderWithQuery(<TodayPage />);
-    expect(await screen.findByText(says)).toBeTruthy();
-    for (const text of alsoSays) expect(screen.getByText(text)).toBeTruthy();
-    if (noDeck) expect(screen.queryByTestId('today-deck')).toBeNull();
+  }
+
+  it('welcomes an empty workspace', async () => {
+    renderEmpty();
+    expect(await screen.findByText('欢迎使用羽笺')).toBeTruthy();
+    expect(screen.queryByTestId('today-deck')).toBeNull();
+  });
+
+  it('says when a queued write is held, also in an empty workspace', async () => {
+    renderEmpty({ get_pending_operations: [queuedWrite({ held: true, held_code: 'conflict' })] });
+    expect(await screen.findByText('有 1 项写入被搁置，需要在设置中处理。')).toBeTruthy();
+    expect(screen.getByText('前往设置')).toBeTruthy();
   });
 
   it('offers a reload when the first overview fails, and keeps an old one under the notice later', async () => {
