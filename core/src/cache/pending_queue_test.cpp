@@ -405,6 +405,13 @@ TEST(PendingQueueTest, TheBeatWaitsOnlyForRowsTheReplayWouldTry) {
        false},
       {"another record's write beside a held row",
        [&](WorkspaceCache& c) {
+         put(c, kA, encoded("h", write_entity(kPersonId, matches(1))));
+         hold(c, "h");
+         put(c, kA, encoded("w", write_entity(kOtherId, matches(1))));
+       },
+       true},
+      {"another record's write beside a row that cannot be read",
+       [&](WorkspaceCache& c) {
          insert_raw_row(c, kWorkspaceA, "u", kPersonId, "2000-01-01T00:00:00+00:00", "{}");
          put(c, kA, encoded("w", write_entity(kOtherId, matches(1))));
        },
