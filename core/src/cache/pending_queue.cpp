@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <limits>
 #include <optional>
 #include <tuple>
@@ -29,7 +30,7 @@ std::string select_rows(std::string_view where) {
          std::string(where);
 }
 
-const std::string kSelectRows = select_rows("workspace_id = ?1 ORDER BY created_at, operation_id");
+const std::string kSelectRows = select_rows("workspace_id = ?1 ORDER BY created_at, listed_name");
 
 // A damaged row is matched by the text SQLite gives its columns, as pending_row_at reads
 // them; the cache's index on these very expressions answers without a look at other rows.
@@ -41,13 +42,11 @@ const std::string kSelectRowsOfRecord = select_rows(
 const std::string kSelectUnnamedRows =
     select_rows("workspace_id = ?1 AND (entity_type IS NULL OR entity_id IS NULL)");
 
-// Tried first: the primary key finds the row. A row whose id column holds another storage
-// class is found by the text SQLite gives it, and one whose id is NULL (another program
-// dropped the constraint) by the empty text it is listed with; that takes a look at every row.
-constexpr std::string_view kThisRow = " WHERE workspace_id = ?1 AND operation_id = ?2";
-constexpr std::string_view kThisDamagedRow =
-    " WHERE workspace_id = ?1 AND typeof(operation_id) <> 'text'"
-    " AND coalesce(CAST(operation_id AS TEXT), '') = ?2";
+// The row listed under its id, found on the table's key, and the one listed under its number.
+const std::string kRowOfId =
+    " WHERE workspace_id = ?1 AND operation_id = ?2 AND NOT " + kListedByNumber;
+const std::string kRowOfNumber =
+    " WHERE workspace_id = ?1 AND rowid = ?2 AND " + kListedByNumber;
 constexpr std::string_view kDeleteRow = "DELETE FROM pending_operations";
 constexpr std::string_view kSetHold =
     "UPDATE pending_operations SET hold_code = ?3, hold_message = ?4,"
@@ -131,18 +130,28 @@ bool queue_order(const PendingOperationRow& a, const PendingOperationRow& b) {
   return std::tie(a.created_at, a.operation_id) < std::tie(b.created_at, b.operation_id);
 }
 
-// Binds what a statement sets from ?3 on: each a text, an integer or NULL.
+// Binds what a statement sets from ?2 on: each a text, an integer or NULL.
 using Bound = std::variant<std::monostate, std::string_view, int64_t>;
 
-// Runs `sql` (a statement without its WHERE) on the row with this id, ?1 the workspace, ?2 the
-// id and `values` from ?3 on; answers whether it changed a row.
+// The row number written as the listing writes it; none for any other text.
+std::optional<int64_t> row_number(std::string_view digits) {
+  int64_t number = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (error != std::errc() || end != digits.data() + digits.size() ||
+      std::to_string(number) != digits) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+// Runs `sql` (a statement without its WHERE) with `where`, ?1 the workspace and `values` from
+// ?2 on; answers whether it changed a row.
 Result<bool> run_on_row(WorkspaceCache& cache, std::string_view sql, std::string_view where,
-                        const std::string& workspace, std::string_view operation_id,
-                        const std::vector<Bound>& values) {
+                        const std::string& workspace, const std::vector<Bound>& values) {
   auto statement = cache.connection().prepare(std::string(sql) + std::string(where));
   if (!statement) return std::move(statement).error();
-  if (Status s = bind_all(*statement, {workspace, operation_id}); !s) return std::move(s).error();
-  int index = 3;
+  if (Status s = statement->bind_text(1, workspace); !s) return std::move(s).error();
+  int index = 2;
   for (const Bound& value : values) {
     Status bound = std::visit(
         [&](const auto& v) -> Status {
@@ -159,19 +168,26 @@ Result<bool> run_on_row(WorkspaceCache& cache, std::string_view sql, std::string
   return cache.connection().changes() > 0;
 }
 
-// The same on the row whose id column holds its own storage class, else on the one whose id
-// column holds another or NULL. A statement that changed no row says so: the cache never
-// answers for a row it did not find.
-Status run_on_row_or_damaged(WorkspaceCache& cache, std::string_view sql, const Uuid& workspace_id,
-                             std::string_view operation_id, const std::vector<Bound>& values = {}) {
-  const std::string workspace = workspace_id.to_string();
-  Result<bool> done = run_on_row(cache, sql, kThisRow, workspace, operation_id, values);
+// The same on the one row listed under `name`, `values` from ?3 on. A statement that changed no
+// row says so: the cache never answers for a row it did not find.
+Status run_on_listed_row(WorkspaceCache& cache, std::string_view sql, const Uuid& workspace_id,
+                         std::string_view name, std::vector<Bound> values = {}) {
+  const CommandError none =
+      CommandError::make(ErrorCode::NotFound, std::string(kNoSuchQueuedRowMessage));
+  Bound key = name;
+  std::string_view where = kRowOfId;
+  if (name.starts_with(kRowNumberPrefix)) {
+    const std::optional<int64_t> number = row_number(name.substr(kRowNumberPrefix.size()));
+    // One that begins as a number's name does but is not one is no row's.
+    if (!number) return none;
+    key = *number;
+    where = kRowOfNumber;
+  }
+  values.insert(values.begin(), key);
+  Result<bool> done = run_on_row(cache, sql, where, workspace_id.to_string(), values);
   if (!done) return std::move(done).error();
   if (*done) return {};
-  Result<bool> damaged = run_on_row(cache, sql, kThisDamagedRow, workspace, operation_id, values);
-  if (!damaged) return std::move(damaged).error();
-  if (*damaged) return {};
-  return CommandError::make(ErrorCode::NotFound, std::string(kNoSuchQueuedRowMessage));
+  return none;
 }
 
 // Inserts the row stamped with the current time; a row already under its id keeps its time.
@@ -241,6 +257,7 @@ PendingOperationRow pending_row_at(const sqlite::Statement& statement, int first
     if ((i == 1 || i == 2) && type == sqlite::ColumnType::Null) row.unnamed = true;
     *texts[i] = statement.column_text(first + i);
   }
+  row.operation_id = statement.column_text(first + 8);
   switch (statement.column_type(first + 3)) {
     case sqlite::ColumnType::Null: break;
     case sqlite::ColumnType::Integer:
@@ -368,7 +385,7 @@ Result<std::vector<PendingOperationRow>> select_rows_of_record(WorkspaceCache& c
 
 Status delete_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
                                 std::string_view operation_id) {
-  return run_on_row_or_damaged(cache, kDeleteRow, workspace_id, operation_id);
+  return run_on_listed_row(cache, kDeleteRow, workspace_id, operation_id);
 }
 
 Status replace_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
@@ -377,8 +394,8 @@ Status replace_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id
   const std::string json =
       row.hold ? held_operation_json(row.operation_json) : row.operation_json;
   const Bound revision = row.expected_revision ? Bound(*row.expected_revision) : Bound();
-  return run_on_row_or_damaged(cache, kReplaceOperation, workspace_id, row.operation_id,
-                               {std::string_view(json), revision});
+  return run_on_listed_row(cache, kReplaceOperation, workspace_id, row.operation_id,
+                           {std::string_view(json), revision});
 }
 
 Status delete_pending_operations_of_record(WorkspaceCache& cache, const Uuid& workspace_id,
@@ -432,7 +449,7 @@ Status set_pending_hold(WorkspaceCache& cache, const Uuid& workspace_id,
     values = {std::monostate{}, std::monostate{}};
   }
   values.push_back(json ? Bound(std::string_view(*json)) : Bound());
-  return run_on_row_or_damaged(cache, kSetHold, workspace_id, row.operation_id, values);
+  return run_on_listed_row(cache, kSetHold, workspace_id, row.operation_id, values);
 }
 
 namespace {

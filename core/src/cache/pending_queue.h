@@ -51,8 +51,18 @@ struct RowHold {
   bool operator==(const RowHold&) const = default;
 };
 
+// The name a row is listed under, when its id cannot tell it apart from the others, before
+// its row number (SQLite's rowid): "row:12". No id this program gives (a UUID) begins so.
+inline constexpr std::string_view kRowNumberPrefix = "row:";
+
 struct PendingOperationRow {
-  std::string operation_id;  // UUID v4 text
+  // The name the row is listed, held, replaced, deleted and discarded under: its id (UUID v4
+  // text), or kRowNumberPrefix and its row number when the id cannot tell it apart (a table
+  // another program remade without its constraints): the id is NULL or of another storage
+  // class, another row of the workspace has it too, or it begins as such a name does. No two
+  // rows of a workspace share a name, and a routine given one acts on that row alone. This
+  // program never renumbers rows, and a number names only a row listed under it.
+  std::string operation_id;
   // The envelope's type text for a write_entity, the kind's name for a write_tombstone,
   // kAttachmentRowType for a remove_attachment.
   std::string entity_type;
@@ -123,12 +133,12 @@ Result<std::vector<PendingOperationRow>> select_rows_of_record(WorkspaceCache& c
                                                                std::string_view entity_type,
                                                                std::string_view entity_id);
 inline constexpr std::string_view kNoSuchQueuedRowMessage = "待提交操作不存在。";
-// Deletes the row with this id, also one whose id column holds another storage class or is
-// NULL (listed with the empty id). "待提交操作不存在。" (not_found) when no row has it.
+// Deletes the row listed under this name (see PendingOperationRow::operation_id).
+// "待提交操作不存在。" (not_found) when no row is.
 Status delete_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
                                 std::string_view operation_id);
 // Puts `row`'s operation (its operation_json and expected_revision) in place of the one kept
-// under its id; the row keeps its time and its place. Not found as delete_pending_operation.
+// under its name; the row keeps its time and its place. Not found as delete_pending_operation.
 Status replace_pending_operation(WorkspaceCache& cache, const Uuid& workspace_id,
                                  const PendingOperationRow& row);
 // Deletes the record's rows that can be read and are not held: a write of that record that
@@ -140,16 +150,15 @@ Status delete_pending_operations_of_record(WorkspaceCache& cache, const Uuid& wo
 Result<bool> record_is_held(WorkspaceCache& cache, const Uuid& workspace_id,
                             std::string_view entity_type, std::string_view entity_id);
 inline constexpr std::string_view kNotHeldMessage = "待提交操作未被搁置，不能丢弃。";
-// Deletes the held row with this id, and why it was held with it: the record then reads as
-// the folder has it with the record's later queued writes, which the next replay tries.
-// Errors: "待提交操作不存在。" (not_found) when the workspace has no row with this id (a
-// second click, or a replay that landed it first), "待提交操作未被搁置，不能丢弃。"
+// Deletes the held row listed under this name, and why it was held with it: the record then
+// reads as the folder has it with the record's later queued writes, which the next replay
+// tries. Errors: "待提交操作不存在。" (not_found) when no row of the workspace is listed under
+// it (a second click, or a replay that landed it first), "待提交操作未被搁置，不能丢弃。"
 // (validation) when the row is not held; nothing is deleted.
 Status discard_held_operation(WorkspaceCache& cache, const Uuid& workspace_id,
                               std::string_view operation_id);
-// Keeps why `row` is held (none: it is not), with its write wrapped while it is held, also for
-// a row whose id column holds another storage class or is NULL. Not found as
-// delete_pending_operation.
+// Keeps why `row` (the row listed under its name) is held (none: it is not), with its write
+// wrapped while it is held. Not found as delete_pending_operation.
 Status set_pending_hold(WorkspaceCache& cache, const Uuid& workspace_id,
                         const PendingOperationRow& row, const std::optional<RowHold>& hold);
 // Whether the workspace has a queued row.
@@ -165,10 +174,23 @@ struct QueuedOperationEntry {
   Result<QueuedWorkspaceOperation> operation;
 };
 
-// The columns pending_row_at reads, in its order, for a SELECT.
-inline constexpr std::string_view kPendingRowColumns =
+// Whether a row of pending_operations is listed under its row number rather than its id, in
+// SQL. Another row with the same id is found on the table's key, which only a table without
+// one lets two rows share.
+inline const std::string kListedByNumber =
+    "( typeof(operation_id) <> 'text' OR substr(operation_id, 1, " +
+    std::to_string(kRowNumberPrefix.size()) + ") = '" + std::string(kRowNumberPrefix) +
+    "' OR EXISTS ( SELECT 1 FROM pending_operations AS twin"
+    " WHERE twin.operation_id = pending_operations.operation_id"
+    " AND twin.workspace_id IS pending_operations.workspace_id"
+    " AND twin.rowid <> pending_operations.rowid ) )";
+
+// The columns pending_row_at reads, in its order, for a SELECT: the stored ones, then the
+// name the row is listed under (listed_name).
+inline const std::string kPendingRowColumns =
     "operation_id, entity_type, entity_id, expected_revision, operation_json, created_at,"
-    " hold_code, hold_message";
+    " hold_code, hold_message, CASE WHEN " + kListedByNumber + " THEN '" +
+    std::string(kRowNumberPrefix) + "' || rowid ELSE operation_id END AS listed_name";
 // The row whose columns, kPendingRowColumns, begin at `first` of the statement's current row.
 PendingOperationRow pending_row_at(const sqlite::Statement& statement, int first);
 

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <map>
 #include <regex>
+#include <set>
 
 #include "cache/test_support.h"
 
@@ -322,9 +324,9 @@ TEST(PendingQueueTest, ARoutineOnARowThatIsNotThereAnswersNotFound) {
   EXPECT_EQ(query_text(cache, "SELECT hold_code FROM pending_operations"), "NULL");
 }
 
-// Another program dropped the table's constraints and left rows without an id: each is
-// unreadable and listed with the empty id, its hold is kept, and giving it up takes it out
-// (and only it), or answers that it is not there; it is never answered as gone while it stays.
+// Another program dropped the id's NOT NULL and left a row without an id: it is unreadable
+// and listed under its row number, its hold is kept, and giving it up takes it out (and only
+// it), or answers that it is not there; it is never answered as gone while it stays.
 TEST(PendingQueueTest, ARowWithoutAnIdIsHeldListedAndCanBeGivenUp) {
   WorkspaceCache cache = memory_cache();
   exec(cache,
@@ -341,7 +343,8 @@ TEST(PendingQueueTest, ARowWithoutAnIdIsHeldListedAndCanBeGivenUp) {
   ASSERT_TRUE(rows.ok()) << rows.error().message;
   ASSERT_EQ(rows->size(), 2u);
   const PendingOperationRow nameless = rows->front();
-  EXPECT_EQ(nameless.operation_id, "");
+  EXPECT_EQ(nameless.operation_id, "row:" + query_text(cache, "SELECT rowid FROM pending_operations"
+                                                              " WHERE operation_id IS NULL"));
   EXPECT_TRUE(is_held(nameless));
 
   ASSERT_TRUE(set_pending_hold(cache, kA, nameless, RowHold{ErrorCode::CorruptData, "unreadable"}).ok());
@@ -350,12 +353,128 @@ TEST(PendingQueueTest, ARowWithoutAnIdIsHeldListedAndCanBeGivenUp) {
   ASSERT_TRUE(rows->front().hold.has_value());
   EXPECT_EQ(rows->front().hold->message, "unreadable");
 
-  ASSERT_TRUE(discard_held_operation(cache, kA, "").ok());
+  ASSERT_TRUE(discard_held_operation(cache, kA, nameless.operation_id).ok());
   EXPECT_EQ(ids(cache, kA), "readable");
-  Status again = discard_held_operation(cache, kA, "");
+  Status again = discard_held_operation(cache, kA, nameless.operation_id);
   ASSERT_FALSE(again.ok()) << "a row that is gone answered as discarded";
   EXPECT_EQ(again.error().code, ErrorCode::NotFound);
   EXPECT_EQ(ids(cache, kA), "readable");
+}
+
+// Another program remade the table without its constraints and left rows that their ids
+// cannot tell apart. Each row is listed under a name of its own, which no id of this
+// program's (a UUID) can be; holding it holds it alone, and giving it up takes out that row
+// only. A row with an id of its own is listed by it as ever.
+TEST(PendingQueueTest, RowsTheirIdsCannotTellApartAreEachHeldListedAndGivenUpAsThemselves) {
+  constexpr std::string_view kOwnId = "5b1f0a3e-8c4d-4e2f-9a6b-7c8d9e0f1a2b";
+  // Three rows, one record each, that cannot be read; the first two get the ids of the case.
+  const std::string_view records[] = {kPersonId, kOtherId, kWriter};
+  struct Case {
+    std::string name;
+    std::string change;
+  };
+  const Case cases[] = {
+      {"two rows without an id", "UPDATE pending_operations SET operation_id = NULL WHERE rowid < 3"},
+      {"a row without an id beside one whose id is empty",
+       "UPDATE pending_operations SET operation_id = CASE rowid WHEN 1 THEN NULL ELSE '' END"
+       " WHERE rowid < 3"},
+      {"two rows that share an id",
+       "UPDATE pending_operations SET operation_id = 'e2a4c6d8-0b1d-4f3a-8c5e-7a9b1c3d5e7f'"
+       " WHERE rowid < 3"},
+      {"two rows whose ids hold the same bytes of another storage class",
+       "UPDATE pending_operations SET operation_id = CAST('x' AS BLOB) WHERE rowid < 3"},
+      {"a row without an id beside one whose id reads as a row's number",
+       "UPDATE pending_operations SET operation_id = CASE rowid WHEN 1 THEN NULL ELSE 'row:1' END"
+       " WHERE rowid < 3"},
+  };
+  auto queue = [&](const Case& c) {
+    WorkspaceCache cache = memory_cache();
+    remake_queue_without_constraints(cache);
+    const std::string_view ids[] = {"first", "second", kOwnId};
+    for (size_t i = 0; i < 3; ++i) {
+      insert_raw_row(cache, kWorkspaceA, ids[i], records[i],
+                     "2024-01-0" + std::to_string(i + 1) + "T00:00:00+00:00");
+    }
+    exec(cache, c.change.c_str());
+    return cache;
+  };
+  // The listed rows by their record.
+  auto listed = [](WorkspaceCache& cache) {
+    std::map<std::string, PendingOperationRow> rows;
+    auto selected = select_pending_operations(cache, kA);
+    EXPECT_TRUE(selected.ok()) << selected.error().message;
+    if (selected.ok()) {
+      for (const PendingOperationRow& row : *selected) rows[row.entity_id] = row;
+    }
+    return rows;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      WorkspaceCache cache = queue(c);
+      std::map<std::string, PendingOperationRow> rows = listed(cache);
+      ASSERT_EQ(rows.size(), 3u);
+      std::set<std::string> names;
+      for (const auto& [record, row] : rows) {
+        names.insert(row.operation_id);
+        EXPECT_TRUE(is_held(row)) << record;
+        if (record != kWriter) {
+          EXPECT_FALSE(Uuid::parse_canonical(row.operation_id).ok()) << row.operation_id;
+        }
+      }
+      EXPECT_EQ(names.size(), 3u) << "two rows listed under one name: "
+                                  << rows[std::string(kPersonId)].operation_id;
+      EXPECT_EQ(rows[std::string(kWriter)].operation_id, kOwnId);
+    }
+    for (std::string_view chosen : records) {
+      SCOPED_TRACE("the row of " + std::string(chosen));
+      [&] {
+        WorkspaceCache cache = queue(c);
+        const PendingOperationRow row = listed(cache)[std::string(chosen)];
+        Status held = set_pending_hold(cache, kA, row, RowHold{ErrorCode::Conflict, "this one"});
+        ASSERT_TRUE(held.ok()) << held.error().message;
+        for (const auto& [record, after] : listed(cache)) {
+          EXPECT_EQ(after.hold.has_value(), record == chosen) << "hold on " << record;
+        }
+
+        Status discarded = discard_held_operation(cache, kA, row.operation_id);
+        ASSERT_TRUE(discarded.ok()) << discarded.error().message;
+        std::vector<std::string> left;
+        for (const auto& [record, after] : listed(cache)) left.push_back(record);
+        std::vector<std::string> others;
+        for (std::string_view record : records) {
+          if (record != chosen) others.emplace_back(record);
+        }
+        std::sort(others.begin(), others.end());
+        EXPECT_EQ(left, others);
+        Status again = discard_held_operation(cache, kA, row.operation_id);
+        ASSERT_FALSE(again.ok()) << "a second discard answered as done";
+        EXPECT_EQ(again.error(), CommandError(ErrorCode::NotFound, "待提交操作不存在。", false));
+        EXPECT_EQ(listed(cache).size(), 2u);
+      }();
+    }
+  }
+}
+
+// A row number names only a row listed under it, in its workspace, written as the listing
+// writes it: a row with an id of its own, or another workspace's row, is not found under
+// its number, nor under any other form of it.
+TEST(PendingQueueTest, ARowIsFoundUnderItsNumberOnlyWhenListedSo) {
+  WorkspaceCache cache = memory_cache();
+  remake_queue_without_constraints(cache);
+  insert_raw_row(cache, kWorkspaceA, "own", kPersonId, "2024-01-01T00:00:00+00:00");
+  insert_raw_row(cache, kWorkspaceB, "b", kPersonId, "2024-01-01T00:00:00+00:00");
+  exec(cache, "UPDATE pending_operations SET operation_id = NULL WHERE operation_id = 'b'");
+  ASSERT_EQ(ids(cache, kA), "own");
+  ASSERT_EQ(ids(cache, kB), "row:2");
+  for (std::string_view name : {"row:1", "row:2", "row:01", "row:+1", "row: 1", "row:", "row:1x",
+                                "row:99999999999999999999", "ROW:1", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(discard_held_operation(cache, kA, name).error().code, ErrorCode::NotFound);
+    EXPECT_EQ(delete_pending_operation(cache, kA, name).error().code, ErrorCode::NotFound);
+  }
+  EXPECT_EQ(ids(cache, kA), "own");
+  EXPECT_EQ(ids(cache, kB), "row:2");
 }
 
 // Whether the beat would try a row, by the replay's own rule: a row that can be read, is not
@@ -404,6 +523,13 @@ TEST(PendingQueueTest, TheBeatWaitsOnlyForRowsTheReplayWouldTry) {
        },
        false},
       {"another record's write beside a held row",
+       [&](WorkspaceCache& c) {
+         put(c, kA, encoded("h", write_entity(kPersonId, matches(1))));
+         hold(c, "h");
+         put(c, kA, encoded("w", write_entity(kOtherId, matches(1))));
+       },
+       true},
+      {"another record's write beside a row that cannot be read",
        [&](WorkspaceCache& c) {
          insert_raw_row(c, kWorkspaceA, "u", kPersonId, "2000-01-01T00:00:00+00:00", "{}");
          put(c, kA, encoded("w", write_entity(kOtherId, matches(1))));

@@ -119,6 +119,19 @@ inline void insert_raw_row(WorkspaceCache& cache, std::string_view workspace,
   ASSERT_TRUE(s.ok()) << s.error().message;
 }
 
+// The queue table as another program may remake it: the same columns without a key or any
+// other constraint, so that rows may have no id or share one. Its rows are kept.
+inline void remake_queue_without_constraints(WorkspaceCache& cache) {
+  exec(cache,
+       "ALTER TABLE pending_operations RENAME TO kept;"
+       "CREATE TABLE pending_operations ( operation_id TEXT, entity_type TEXT, entity_id TEXT,"
+       " expected_revision INTEGER, operation_json TEXT, created_at TEXT, workspace_id TEXT,"
+       " hold_code TEXT, hold_message TEXT );"
+       "INSERT INTO pending_operations SELECT operation_id, entity_type, entity_id,"
+       " expected_revision, operation_json, created_at, workspace_id, hold_code, hold_message"
+       " FROM kept; DROP TABLE kept;");
+}
+
 // The operation ids of all queue rows, of every workspace, in rowid order.
 inline std::string all_operation_ids(WorkspaceCache& cache) {
   auto statement = cache.connection().prepare(

@@ -54,6 +54,8 @@ struct PendingOperationView {
   std::optional<std::string> name;
   // "create", "update", "delete" or "remove_file"; null when the row cannot be read.
   std::optional<std::string> operation;
+  // The row's id, or "row:" and its row number for a row its id cannot tell apart (see
+  // PendingOperationRow::operation_id): what a discard is given back.
   std::string operation_id;
   // What the write would write, in field order; empty for a delete or an unreadable row.
   std::vector<PendingWriteField> writes;

@@ -176,6 +176,45 @@ TEST_F(PendingTest, AnUnreadableRowIsListedWithItsErrorAndHoldsBackNothingElse) 
   EXPECT_EQ(to_json_text(*retried), R"({"committed":[],"still_pending":["u"]})");
 }
 
+// Another program remade the queue table without its constraints and left two writes of two
+// records without an id. Each is listed as a held row under a name of its own, and the
+// discard of one takes out that one only: the other record's write is still listed.
+TEST_F(PendingTest, TwoRowsWithoutAnIdAreEachListedAndDiscardedAsThemselves) {
+  using namespace service_test;
+  {
+    auto cache = open_cache_file(scratch.at("data/workspace-cache.sqlite3"));
+    ASSERT_TRUE(cache.ok());
+    cache_test::remake_queue_without_constraints(*cache);
+    cache_test::insert_raw_row(*cache, kWorkspaceA, "a", kAda, "2024-01-01T00:00:00+00:00",
+                               write_queued_operation_json(create_person(kAda, "Ada")));
+    cache_test::insert_raw_row(*cache, kWorkspaceA, "b", kBob, "2024-01-02T00:00:00+00:00",
+                               write_queued_operation_json(create_person(kBob, "Bob")));
+    cache_test::exec(*cache, "UPDATE pending_operations SET operation_id = NULL");
+  }
+  know_selection_file();
+  ws = make_workspace("ws");
+  Result<MutationResult<WorkspaceStatus>> opened = activate_workspace(ws, state);
+  ASSERT_TRUE(opened.ok()) << opened.error().message;
+
+  Result<std::vector<PendingOperationView>> listed = get_pending_operations(state);
+  ASSERT_TRUE(listed.ok()) << listed.error().message;
+  ASSERT_EQ(listed->size(), 2u);
+  const PendingOperationView ada = (*listed)[0];
+  const PendingOperationView bob = (*listed)[1];
+  EXPECT_EQ(ada.entity_id, kAda);
+  EXPECT_EQ(bob.entity_id, kBob);
+  EXPECT_TRUE(ada.held && bob.held);
+  EXPECT_NE(ada.operation_id, bob.operation_id) << "both listed as " << to_json_text(*listed);
+
+  page->clear();
+  Result<NoData> discarded = discard_pending_operation(ada.operation_id, state);
+  ASSERT_TRUE(discarded.ok()) << discarded.error().message;
+  EXPECT_EQ(pending(), "[" + to_json_text(bob) + "]");
+  EXPECT_EQ(discard_pending_operation(ada.operation_id, state).error(),
+            CommandError::make(ErrorCode::NotFound, "待提交操作不存在。"));
+  EXPECT_EQ(pending(), "[" + to_json_text(bob) + "]");
+}
+
 // A row with a column of another storage class than its own is a row that cannot be read,
 // whichever column it is: the open answers with the warning, the row is listed with its
 // error and holds its record, every other row goes out, reads and writes of other records
