@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -513,13 +514,26 @@ TEST_F(HeldWritesTest, ARefusedDeleteCutOffByACrashKeepsTheRecordsOlderWrite) {
 // This program's delete of an archive with its file, written ahead beside the archive's
 // older queued retitling, whose tombstone reached the folder before a crash cut it off (the
 // file still there, both rows still queued); the retitling was, or was not yet, held at a
-// start in between as meeting that tombstone.
-class LandedDeleteTest : public HeldWritesTest, public ::testing::WithParamInterface<bool> {};
+// start in between as meeting that tombstone. At the next start the file may not be
+// removable for a while: the attachments folder refuses the removal.
+struct LandedDelete {
+  std::string name;
+  bool held_meanwhile;
+  // The removal's error at that start; 0 for none.
+  int removal_fails = 0;
+  friend void PrintTo(const LandedDelete& c, std::ostream* out) { *out << c.name; }
+};
+
+class LandedDeleteTest : public HeldWritesTest,
+                         public ::testing::WithParamInterface<LandedDelete> {};
 
 // The next start finishes the delete (the file goes) and settles the retitling with it: the
-// queue is empty, and nothing waits for the person.
+// queue is empty, and nothing waits for the person. A finish the folder refuses for now
+// leaves both rows waiting for the folder, held by nothing (the retitling does not meet the
+// delete's own tombstone as another's), and the beat finishes it once the folder takes the
+// removal.
 TEST_P(LandedDeleteTest, IsFinishedAtTheNextStartWithTheRecordsOlderWrite) {
-  const bool held_meanwhile = GetParam();
+  const LandedDelete& c = GetParam();
   const std::string file = std::string(kTag);
   const QueuedWorkspaceOperation retitle = archive_and_its_retitling(file);
   std::string older;
@@ -534,7 +548,7 @@ TEST_P(LandedDeleteTest, IsFinishedAtTheNextStartWithTheRecordsOlderWrite) {
     auto row = encode_queued_operation("delete", removal);
     ASSERT_TRUE(row.ok());
     ASSERT_TRUE(add_pending_operation(cache, uuid(kWorkspaceA), *row).ok());
-    if (held_meanwhile) {
+    if (c.held_meanwhile) {
       auto rows = select_rows_of_record(cache, uuid(kWorkspaceA), "archive", kAcme);
       ASSERT_TRUE(rows.ok());
       ASSERT_TRUE(set_pending_hold(cache, uuid(kWorkspaceA), rows->front(),
@@ -548,12 +562,34 @@ TEST_P(LandedDeleteTest, IsFinishedAtTheNextStartWithTheRecordsOlderWrite) {
   ASSERT_TRUE(in.ok()) << in.error().message;
   ASSERT_TRUE(ws.exists("attachments/" + file));
 
+  if (c.removal_fails != 0) fs->fail_always(FsOp::RemoveFile, c.removal_fails, path_contains("attachments"));
   ConnectedWorkspace connected;
   std::unique_ptr<WorkspaceService> again = start(&connected);
-  ASSERT_TRUE(connected.replayed.has_value());
-  EXPECT_EQ(connected.replayed->committed, (std::vector<std::string>{older, "delete"}));
-  EXPECT_TRUE(connected.replayed->held.empty());
-  EXPECT_EQ(connected.replayed->holds_changed, held_meanwhile);
+  std::optional<RetryReport> finished = connected.replayed;
+  if (c.removal_fails != 0) {
+    const RetryReport& replayed = connected.replayed.value_or(RetryReport{});
+    EXPECT_TRUE(replayed.committed.empty());
+    EXPECT_EQ(replayed.holds_changed, c.held_meanwhile);
+    auto rows = again->list_pending_operations();
+    ASSERT_TRUE(rows.ok()) << rows.error().message;
+    ASSERT_EQ(rows->size(), 2u);
+    for (const PendingOperationRow& row : *rows) {
+      EXPECT_FALSE(row.hold.has_value()) << row.operation_id << " held: " << row.hold->message;
+    }
+    EXPECT_TRUE(ws.exists("attachments/" + file));
+    Result<bool> waiting = again->has_waiting_writes();
+    ASSERT_TRUE(waiting.ok());
+    EXPECT_TRUE(*waiting);
+
+    fs->clear_faults();
+    Result<std::optional<RetryReport>> beat = again->retry_if_pending();
+    ASSERT_TRUE(beat.ok()) << beat.error().message;
+    finished = std::move(beat).value();
+  }
+  ASSERT_TRUE(finished.has_value());
+  EXPECT_EQ(finished->committed, (std::vector<std::string>{older, "delete"}));
+  EXPECT_TRUE(finished->held.empty());
+  EXPECT_EQ(finished->holds_changed, c.held_meanwhile && c.removal_fails == 0);
   EXPECT_TRUE(pending_ids(*again).empty());
   EXPECT_FALSE(ws.exists("attachments/" + file));
   Result<WorkspaceSnapshot> read = again->load_workspace_snapshot();
@@ -561,10 +597,13 @@ TEST_P(LandedDeleteTest, IsFinishedAtTheNextStartWithTheRecordsOlderWrite) {
   EXPECT_EQ(read->find(uuid(kAcme)), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(OlderWrite, LandedDeleteTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "HeldMeanwhile" : "Waiting";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    OlderWrite, LandedDeleteTest,
+    ::testing::Values(LandedDelete{"Waiting", false},
+                      LandedDelete{"HeldMeanwhile", true},
+                      LandedDelete{"WaitingWithTheRemovalFailingForAWhile", false, EIO},
+                      LandedDelete{"HeldMeanwhileWithTheAttachmentsFolderReadOnly", true, EROFS}),
+    [](const ::testing::TestParamInfo<LandedDelete>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace quillory

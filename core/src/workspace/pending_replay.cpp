@@ -176,12 +176,18 @@ class Replay {
   }
 
   // Row i stays queued; `why` holds it, or it only waits (for the folder, or behind an
-  // earlier row of its record) and keeps whatever hold it had.
+  // earlier row of its record) and keeps whatever hold it had. A row of a record whose delete
+  // is in the folder and waits to be finished waits for that alone: a hold from before (an
+  // older row that met that very tombstone) no longer tells why it is there.
   Status stays(size_t i, std::optional<RowHold> why) {
     const PendingOperationRow& row = entries_[i].row;
-    if (records_[i]) stayed_.insert(*records_[i]);
-    if (why && row.hold != why) {
-      if (Status kept = set_pending_hold(cache_, workspace_id_, row, why); !kept) {
+    std::optional<RowHold> hold = why ? why : row.hold;
+    if (records_[i]) {
+      stayed_.insert(*records_[i]);
+      if (!why && finishing_.contains(*records_[i])) hold.reset();
+    }
+    if (row.hold != hold) {
+      if (Status kept = set_pending_hold(cache_, workspace_id_, row, hold); !kept) {
         // Gone meanwhile (another program's doing): nothing of it is left to tell.
         if (kept.error().code == ErrorCode::NotFound) return {};
         return kept;
@@ -189,8 +195,15 @@ class Replay {
       report.holds_changed = true;
     }
     report.still_pending.push_back(row.operation_id);
-    if (why || row.hold) report.held.push_back(row.operation_id);
+    if (hold) report.held.push_back(row.operation_id);
     return {};
+  }
+
+  // The written-ahead delete of row i's record is in the folder, and its finish waits for
+  // the folder: row i and every later row of the record stay, waiting for it.
+  Status waits_to_finish(size_t i) {
+    finishing_.insert(*records_[i]);
+    return stays(i, std::nullopt);
   }
 
   // Row i reached the folder. The later rows of its record that were made on the record as
@@ -271,6 +284,8 @@ class Replay {
   std::set<QueuedRecord> held_records_;
   // Records with a row that stayed in this run: their later rows wait behind it.
   std::set<QueuedRecord> stayed_;
+  // Records whose delete is in the folder and waits to be finished.
+  std::set<QueuedRecord> finishing_;
 };
 
 RowHold hold_of(const CommandError& error) { return RowHold{error.code, error.message}; }
@@ -363,7 +378,15 @@ Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cac
         if (Status s = replay.settled_with(last, *finished); !s) return std::move(s).error();
         continue;
       }
-      // Not finished now: the rows go in their order, as any others.
+      // The tombstone is in and only the folder stopped the rest (the file's removal, its
+      // flush, the look for an archive that names it): tried in their order, the older rows
+      // would meet that tombstone as another writer's.
+      if (!finished.ok() && finished.error().code == ErrorCode::WorkspaceUnavailable) {
+        if (Status s = replay.waits_to_finish(i); !s) return std::move(s).error();
+        continue;
+      }
+      // Not finished now (the tombstone changed since it was found ours): the rows go in
+      // their order, as any others.
     }
     Result<AppliedOperation> written = apply_at(fs, root, *entry.operation, named);
     if (written.ok() && !written->outcome.is_conflict()) {

@@ -97,7 +97,9 @@ enum class ReplayScope : uint8_t {
 // was held (they share that row's precondition) are moved onto what that row wrote when it
 // lands, and land after it. A delete that removes a file whose tombstone is already its own
 // in the folder (a crash came between its tombstone and its row's settling) is finished
-// before its record's older rows, which it settles with it. A write whose record's file
+// before its record's older rows, which it settles with it; when the folder stops that
+// finish for now (workspace_unavailable), the record's rows all wait for it, none held, and a
+// later replay finishes it. A write whose record's file
 // cannot be read is held with "此记录在仓库中的文件无法读取，修好该文件后才能写入。".
 // `root` as for apply_or_queue: a root out of reach leaves every row pending.
 Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cache,
