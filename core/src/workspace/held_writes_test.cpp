@@ -449,6 +449,43 @@ TEST_F(HeldWritesTest, ARowWithoutEntityColumnsOrAReadableOperationHoldsOnlyItse
   EXPECT_EQ(pending_ids(*service), std::vector<std::string>{"nameless"});
 }
 
+// Another program put a folder where Bob's file goes while his rename waited in the queue:
+// the row is held, and the person's next save of Bob is refused for the same reason, in the
+// same words and under the same code, for as long as the folder is there; without it, the
+// save lands.
+TEST_F(HeldWritesTest, ASaveOverAFolderInTheFilesPlaceIsRefusedAsTheHeldRowIsHeld) {
+  ws.put(EntityType::Person, kBob, "Bob");
+  std::unique_ptr<WorkspaceService> service = start();
+  const std::string held = queue(*service, update_person(kBob, "Bob here", version_of(kBob)));
+  std::filesystem::remove(ws.at(record_path(EntityType::Person, kBob)));
+  ws.make_dirs(record_path(EntityType::Person, kBob));
+  Result<RetryReport> retry = service->retry_queued_writes();
+  ASSERT_TRUE(retry.ok()) << retry.error().message;
+  ASSERT_EQ(retry->held, std::vector<std::string>{held});
+  auto rows = service->list_pending_operations();
+  ASSERT_TRUE(rows.ok() && rows->size() == 1 && (*rows)[0].hold.has_value());
+  const RowHold why = *(*rows)[0].hold;
+  EXPECT_EQ(why.code, ErrorCode::CorruptData);
+
+  auto told = [](ErrorCode code, std::string_view message) {
+    return std::string(error_code_text(code)) + ": " + std::string(message);
+  };
+  auto renaming = [](const EntityDocument&) -> Result<EntityMutation> {
+    EntityMutation changes;
+    changes.set_field("name", FieldMutation::set(json::Value("Bob again")));
+    return changes;
+  };
+  Result<WorkspaceWriteResult> saved = service->update_record(EntityType::Person, uuid(kBob), renaming);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(told(saved.error().code, saved.error().message), told(why.code, why.message));
+
+  // The person gives the held write up; with the folder still there the save says the same.
+  ASSERT_TRUE(service->discard_pending_operation(held).ok());
+  saved = service->update_record(EntityType::Person, uuid(kBob), renaming);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(told(saved.error().code, saved.error().message), told(why.code, why.message));
+}
+
 // Another computer deleted an archive whose retitling waits in this one's queue: this
 // one's delete of it, with its file, is refused. The queue is as it was, the retitling
 // still in it, and the file is still there.

@@ -40,6 +40,10 @@ Result<std::optional<std::string>> remove_unless_named(FileSystem& fs, const Fol
 
 }  // namespace
 
+CommandError record_file_unreadable() {
+  return CommandError::corrupt(std::string(kHeldFileUnreadableMessage));
+}
+
 Result<AppliedOperation> apply_queued_operation(FileSystem& fs, const FolderHandle& root,
                                                 const QueuedWorkspaceOperation& operation,
                                                 const AttachmentCheck& named) {
@@ -294,9 +298,7 @@ RowHold hold_of(const CommandError& error) { return RowHold{error.code, error.me
 // tombstone, or what stands in the file's place) cannot be read is told so, not with the
 // reader's own detail.
 RowHold hold_of_write(const CommandError& error) {
-  if (error.code == ErrorCode::CorruptData) {
-    return RowHold{error.code, std::string(kHeldFileUnreadableMessage)};
-  }
+  if (error.code == ErrorCode::CorruptData) return hold_of(record_file_unreadable());
   return hold_of(error);
 }
 

@@ -27,6 +27,9 @@ inline constexpr std::string_view kQueuedConflictMessage = "待提交操作与�
 // tombstone, or what stands in the file's place) cannot be read.
 inline constexpr std::string_view kHeldFileUnreadableMessage =
     "此记录在仓库中的文件无法读取，修好该文件后才能写入。";
+// The same as an answer (corrupt_data): a save refused for that reason says what a held
+// write of the record says.
+CommandError record_file_unreadable();
 
 // Whether a live archive other than `except` names the attachment file `name` in the
 // workspace now (archive_names_attachment over what the folder holds, with the queued
