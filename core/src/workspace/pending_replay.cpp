@@ -10,6 +10,7 @@
 #include "workspace/attachment_names.h"
 #include "workspace/entity_files.h"
 #include "workspace/scan.h"
+#include "workspace/tombstone_check.h"
 #include "workspace/tombstones.h"
 
 namespace quillory {
@@ -305,8 +306,11 @@ RowHold hold_of_write(const CommandError& error) {
 // A delete that removes a file is written ahead of its try, beside its record's older rows:
 // a crash after its tombstone reached the folder and before its row was settled leaves it
 // behind those rows, whose replay would meet its very tombstone. Such a delete is found by
-// its tombstone being its own, finished first, and settles the older rows with it. Answers,
-// for each record with one, the index of that delete.
+// its record having a tombstone, finished first, and settles the older rows with it.
+// Whether that tombstone is its own is the finish's to tell: a delete made on no tombstone
+// (every delete this program makes) finds its own unchanged, and any other, another
+// computer's among them, a conflict, which writes nothing and leaves the rows to go in their
+// order. Answers, for each record with one, the index of that delete.
 std::map<QueuedRecord, size_t> deletes_already_in(FileSystem& fs, const FolderHandle& root,
                                                   const std::vector<QueuedOperationEntry>& entries,
                                                   const Replay& replay) {
@@ -320,10 +324,9 @@ std::map<QueuedRecord, size_t> deletes_already_in(FileSystem& fs, const FolderHa
     if (!has_older || found.contains(*record) || replay.kept_back(i)) continue;
     if (!entries[i].operation.ok() || !removes_a_file(*entries[i].operation)) continue;
     const auto& tombstone = std::get<WriteTombstoneOperation>(*entries[i].operation);
-    if (tombstone_is_written(fs, root, tombstone.kind, tombstone.entity_id, tombstone.revision,
-                             tombstone.updated_at, tombstone.updated_by)) {
-      found.emplace(*record, i);
-    }
+    if (tombstone.precondition.kind != WritePrecondition::Kind::Absent) continue;
+    Result<bool> in = entity_is_tombstoned(fs, root, tombstone.kind, tombstone.entity_id);
+    if (in.ok() && *in) found.emplace(*record, i);
   }
   return found;
 }
