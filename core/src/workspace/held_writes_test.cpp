@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cache/test_support.h"
@@ -546,6 +549,72 @@ TEST_F(HeldWritesTest, ARefusedDeleteCutOffByACrashKeepsTheRecordsOlderWrite) {
   ASSERT_TRUE(read.ok()) << read.error().message;
   EXPECT_EQ(read->find(uuid(kAcme)), nullptr);
   EXPECT_TRUE(ws.exists("attachments/" + file));
+}
+
+// An archive's delete waits in the queue with its file (every flush of the archive tombstone
+// folder failed), and the program stopped; another program then put a row that cannot be read
+// for another archive into the queue, which may name that very file. Started again, with its
+// folder watched, the program replays at its start, on every beat and at every retry, all at
+// once: the file is never removed while that row may name it, at any of them, and both rows
+// stay listed.
+TEST_F(HeldWritesTest, AFileWaitsBehindAnUnreadableArchiveRowWhileStartsBeatsAndRetriesRunAtOnce) {
+  const std::string file = std::string(kTag);
+  ws.write("attachments/" + file, "private");
+  ws.put(archive_record(kAcme, "attachments/" + file));
+  std::string deleted;
+  {
+    std::unique_ptr<WorkspaceService> first = start();
+    fs->fail_always(FsOp::SyncDir, EIO, path_ends_with("system/tombstones/archive"));
+    Result<WorkspaceWriteResult> result =
+        first->apply_workspace_mutation(delete_archive_with_file(kAcme, file));
+    fs->clear_faults();
+    ASSERT_TRUE(result.ok() && result->is_queued()) << (result.ok() ? "" : result.error().message);
+    deleted = std::get<WorkspaceWriteResult::Queued>(result->value).operation_id;
+  }
+  constexpr std::string_view kOther = "9a8b7c6d-1111-4222-8333-444455556666";
+  on_cache([&](WorkspaceCache& cache) {
+    WriteEntityOperation naming;
+    naming.kind = EntityType::Archive;
+    naming.mutation = workspace_test::setting(
+        envelope("archive", kOther, 1), {{"stored_path", json::Value("attachments/" + file)}});
+    naming.precondition = WritePrecondition::absent();
+    auto row = encode_queued_operation("unreadable", naming);
+    ASSERT_TRUE(row.ok());
+    ASSERT_TRUE(add_pending_operation(cache, uuid(kWorkspaceA), *row).ok());
+    // A text where the revision goes: the row can no longer be read.
+    ASSERT_TRUE(cache.connection()
+                    .exec("UPDATE pending_operations SET expected_revision = 'x'"
+                          " WHERE operation_id = 'unreadable'")
+                    .ok());
+  });
+
+  auto service = std::make_unique<WorkspaceService>(
+      fs, WorkspaceServiceOptions{.watch = true, .watch_interval = std::chrono::milliseconds(20)});
+  ASSERT_TRUE(service->connect_workspace(ws.path(), cache_file()).ok());
+  constexpr int kRounds = 12;
+  std::atomic<int> failures{0};
+  auto each = [&](auto&& step) {
+    return std::thread([&, step] {
+      for (int round = 0; round < kRounds; ++round) {
+        if (!step()) ++failures;
+      }
+    });
+  };
+  std::vector<std::thread> threads;
+  threads.push_back(each([&] { return service->retry_if_pending(false).ok(); }));
+  threads.push_back(each([&] { return service->retry_if_pending(true).ok(); }));
+  threads.push_back(each([&] { return service->retry_queued_writes().ok(); }));
+  threads.push_back(each([&] { return service->connect_workspace(ws.path(), cache_file()).ok(); }));
+  threads.push_back(each([&] { return service->load_workspace_snapshot().ok(); }));
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+
+  const std::string removed = "attachments/" + file;
+  for (const FsCall& call : fs->call_log()) {
+    EXPECT_FALSE(call.op == FsOp::RemoveFile && call.path.ends_with(removed)) << call.path;
+  }
+  EXPECT_TRUE(ws.exists(removed));
+  EXPECT_EQ(pending_ids(*service), (std::vector<std::string>{deleted, "unreadable"}));
 }
 
 // This program's delete of an archive with its file, written ahead beside the archive's
