@@ -26,6 +26,7 @@ from held_writes_e2e import create, field_in_folder, renames_failing
 from queued_removal_e2e import dumps, file_archive, open_again, pending, poll, value_of
 
 NAME = "held_writes_restart"
+RUN_SECONDS = 120
 
 PATIENCE = 120
 
