@@ -390,8 +390,8 @@ Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cac
         if (Status s = replay.waits_to_finish(i); !s) return std::move(s).error();
         continue;
       }
-      // Not finished now (the tombstone changed since it was found ours): the rows go in
-      // their order, as any others.
+      // Not its own tombstone (another computer's delete, or another program's change): the
+      // rows go in their order, as any others.
     }
     Result<AppliedOperation> written = apply_at(fs, root, *entry.operation, named);
     if (written.ok() && !written->outcome.is_conflict()) {
