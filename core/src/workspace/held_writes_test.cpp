@@ -453,13 +453,13 @@ TEST_F(HeldWritesTest, ARowWithoutEntityColumnsOrAReadableOperationHoldsOnlyItse
 }
 
 // Another program put a folder where Bob's file goes while his rename waited in the queue:
-// the row is held, and the person's next save of Bob is refused for the same reason, in the
-// same words and under the same code, for as long as the folder is there; without it, the
-// save lands.
+// the row is held, and every later save of Bob is refused for the same reason, in the same
+// words and under the same code, for as long as the folder is there.
 TEST_F(HeldWritesTest, ASaveOverAFolderInTheFilesPlaceIsRefusedAsTheHeldRowIsHeld) {
   ws.put(EntityType::Person, kBob, "Bob");
+  const EntityVersion before = version_of(kBob);
   std::unique_ptr<WorkspaceService> service = start();
-  const std::string held = queue(*service, update_person(kBob, "Bob here", version_of(kBob)));
+  const std::string held = queue(*service, update_person(kBob, "Bob here", before));
   std::filesystem::remove(ws.at(record_path(EntityType::Person, kBob)));
   ws.make_dirs(record_path(EntityType::Person, kBob));
   Result<RetryReport> retry = service->retry_queued_writes();
@@ -487,6 +487,11 @@ TEST_F(HeldWritesTest, ASaveOverAFolderInTheFilesPlaceIsRefusedAsTheHeldRowIsHel
   saved = service->update_record(EntityType::Person, uuid(kBob), renaming);
   ASSERT_FALSE(saved.ok());
   EXPECT_EQ(told(saved.error().code, saved.error().message), told(why.code, why.message));
+  // A write built on the record as it was read before (a batch's) meets the folder itself.
+  saved = service->apply_workspace_mutation(update_person(kBob, "Bob in a batch", before));
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(told(saved.error().code, saved.error().message), told(why.code, why.message));
+  EXPECT_TRUE(pending_ids(*service).empty());
 }
 
 // Another computer deleted an archive whose retitling waits in this one's queue: this

@@ -130,6 +130,8 @@ Result<WorkspaceWriteResult> settle(WorkspaceCache& cache, const Uuid& workspace
     if (written->warning) result.warnings.push_back(std::move(*written->warning));
     return result;
   }
+  // Told as the replay tells a queued write of the record that meets the same.
+  if (written.error().code == ErrorCode::CorruptData) return record_file_unreadable();
   if (written.error().code != ErrorCode::WorkspaceUnavailable) return std::move(written).error();
   return queued(cache, workspace_id, row);
 }

@@ -63,8 +63,10 @@ Result<AppliedOperation> apply_queued_operation(FileSystem& fs, const FolderHand
 // that row and answered Queued with `behind_held`. A delete that removes a file is written
 // ahead: its row is in the queue before the tombstone is written and leaves it once the
 // file is gone and its folder flushed, or at once when the folder refuses the delete. A
-// conflict answers "待提交操作与当前 Workspace 版本冲突。" (conflict); other failures are
-// answered unchanged and nothing is queued.
+// conflict answers "待提交操作与当前 Workspace 版本冲突。" (conflict); a record whose file (or
+// tombstone, or what stands in the file's place) cannot be read answers
+// record_file_unreadable(), as a queued write of it is held; other failures are answered
+// unchanged and nothing is queued.
 //
 // `root` is the workspace root, open, or why it cannot be reached now
 // (workspace_unavailable): then the write is queued without being tried, since the folder
