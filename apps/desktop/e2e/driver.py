@@ -484,14 +484,16 @@ class Harness:
             meanwhile()
         return self._start_as(what, run_line, seconds)
 
-    def start_after_end(self, what, run_line=PLAIN_RUN, seconds=120):
+    def start_after_end(self, what, run_line=PLAIN_RUN, seconds=120, meanwhile=None):
         """For a program that ended by itself, its window gone with it (killed, say): waits for
-        its exit status and starts it again as the shell line `run_line` runs it. (The status,
-        or None when it did not end within `seconds`; true when the new page is up with its
-        bridge.)"""
+        its exit status, lets `meanwhile` happen and starts it again as the shell line
+        `run_line` runs it. (The status, or None when it did not end within `seconds`; true when
+        the new page is up with its bridge.)"""
         status = wait_for_file(self.status_file, seconds)
         if status is None:
             return None, False
+        if meanwhile is not None:
+            meanwhile()
         return status, self._start_as(what, run_line, seconds)
 
     def _start_as(self, what, run_line, seconds):

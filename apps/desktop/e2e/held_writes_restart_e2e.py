@@ -3,7 +3,11 @@
 A delete that landed before a crash: an archive's update waits in the queue (every rename into
 the archives folder fails), the archive is then deleted and the program is killed once the
 delete's tombstone is in the folder, before the archive's file is removed. Started again without
-the fault, the queue empties, the file is gone, the tombstone stays and nothing is held.
+the fault, the queue empties, the file is gone, the tombstone stays and nothing is held. Started
+again with the attachments folder mounted read-only, the delete cannot be finished: both rows
+wait for the folder, neither held, while the start and the beats after it try the removal (strace
+logs each try); the folder made writable again, a beat finishes the delete and the queue empties,
+with no row held as a conflict in any list read on the way.
 
 A write behind a held row lands after it: a person's rename waits in the queue (renames into the
 people folder fail); with the program stopped, its row in the cache is damaged so that it cannot
@@ -15,14 +19,20 @@ Every verdict waits for a state (the queue settled, the program ended), never fo
 
 import os
 import sqlite3
+import subprocess
 
 from driver import WebDriverError
 from held_writes_e2e import create, field_in_folder, renames_failing
 from queued_removal_e2e import dumps, file_archive, open_again, pending, poll, value_of
 
 NAME = "held_writes_restart"
+RUN_SECONDS = 120
 
 PATIENCE = 120
+
+# The removals the read-only attachments folder refuses before it is made writable again: the
+# start's and two beats'.
+READ_ONLY_REMOVALS = 3
 
 FIRST_NAME, SECOND_NAME, THIRD_NAME = "周岚", "周岚·改名", "周岚·再改"
 FIRST_NOTES = "第一次改名时写下的备注"
@@ -40,6 +50,37 @@ def archive_writes_failing_until_killed(archives, tombstones):
     return ('strace -f -qq -o /dev/null -P "' + archives + '" -P "' + tombstones + '" '
             '-e trace=renameat,unlinkat,fsync -e inject=renameat,unlinkat:error=EIO '
             '-e inject=fsync:signal=KILL "$QUILLORY_E2E_BINARY" "$@"')
+
+
+def removals_logged(attachments, log):
+    """The program under strace, which writes each removal in `attachments` to `log` (a
+    removal is unlinkat at the folder's handle, which -P matches by that handle's path)."""
+    return ('strace -f -qq -o "' + log + '" -P "' + attachments + '" -e trace=unlinkat '
+            '"$QUILLORY_E2E_BINARY" "$@"')
+
+
+def refused_removals(log):
+    try:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            return sum(1 for line in f if line.startswith(tuple("0123456789")) and "EROFS" in line)
+    except OSError:
+        return 0
+
+
+def mount_read_only(folder):
+    """Mounts `folder` over itself read-only: true when done."""
+    bound = subprocess.run(["mount", "--bind", folder, folder], capture_output=True)
+    if bound.returncode != 0:
+        return False
+    if subprocess.run(["mount", "-o", "remount,bind,ro", folder], capture_output=True).returncode != 0:
+        subprocess.run(["umount", "-l", folder], capture_output=True)
+        return False
+    return True
+
+
+def make_writable(folder):
+    return subprocess.run(["mount", "-o", "remount,bind,rw", folder],
+                          capture_output=True).returncode == 0
 
 
 def settled(rows):
@@ -60,8 +101,9 @@ def invoke_through_end(h, name, args):
         return None
 
 
-def delete_that_landed_before_a_crash(h):
-    root = h.create_workspace("delete before a crash")
+def delete_that_landed_before_a_crash(h, attachments_read_only=False):
+    root = h.create_workspace("delete before a crash" +
+                              (", attachments read-only" if attachments_read_only else ""))
     if not root:
         return
     archive, file_path = file_archive(h, root)
@@ -85,25 +127,66 @@ def delete_that_landed_before_a_crash(h):
     tombstone = os.path.join(tombstones, rows[0]["entity_id"] + ".json")
 
     deleted = invoke_through_end(h, "delete_archive", {"id": archive["id"]})
-    status, started = h.start_after_end("without the fault", seconds=PATIENCE)
-    # strace ends as its program did: 128 + SIGKILL.
-    h.check("the program is killed during the delete", status == "137",
-            f"exit status {status!r}; answer {dumps(deleted)}")
-    h.check("the delete's tombstone reached the folder before the kill", os.path.isfile(tombstone),
-            tombstone)
-    if not started or not open_again(h):
-        return
-
-    rows = poll(h, lambda: pending(h), settled)
-    h.check("the start replays the queue: it is empty", rows == [], dumps(rows))
-    held = [row for row in rows or [] if row.get("held")]
-    h.check("nothing is held", not held, dumps(held))
+    attachments = os.path.join(real, "attachments")
+    log = os.path.join(h.root, "removals.strace")
+    mounted = []
+    if attachments_read_only:
+        status, started = h.start_after_end(
+            "with the attachments folder read-only", removals_logged(attachments, log),
+            seconds=PATIENCE, meanwhile=lambda: mounted.append(mount_read_only(attachments)))
+    else:
+        status, started = h.start_after_end("without the fault", seconds=PATIENCE)
+    try:
+        # strace ends as its program did: 128 + SIGKILL.
+        h.check("the program is killed during the delete", status == "137",
+                f"exit status {status!r}; answer {dumps(deleted)}")
+        h.check("the delete's tombstone reached the folder before the kill",
+                os.path.isfile(tombstone), tombstone)
+        if attachments_read_only and not h.check("the attachments folder is mounted read-only",
+                                                  mounted == [True]):
+            return
+        if not started or not open_again(h):
+            return
+        if attachments_read_only:
+            finished_once_writable(h, attachments, log)
+        else:
+            rows = poll(h, lambda: pending(h), settled)
+            h.check("the start replays the queue: it is empty", rows == [], dumps(rows))
+            held = [row for row in rows or [] if row.get("held")]
+            h.check("nothing is held", not held, dumps(held))
+    finally:
+        if mounted == [True]:
+            subprocess.run(["umount", "-l", attachments], capture_output=True)
     h.check("the deleted archive's file is gone", not os.path.exists(file_path),
             f"{file_path} is still there")
     h.check("the tombstone stays", os.path.isfile(tombstone), tombstone)
     listed = value_of(h.invoke("list_archives", {"query": {}}))
     h.check("the archive is gone from the list",
             isinstance(listed, dict) and listed.get("total") == 0, dumps(listed))
+
+
+def finished_once_writable(h, attachments, log):
+    """After a start on the read-only attachments folder: the delete waits while the folder
+    refuses its removal, and a beat finishes it once the folder is writable again."""
+    # Every list read on the way: none may show a row held.
+    seen = []
+
+    def listed():
+        seen.append(pending(h))
+        return seen[-1]
+
+    rows = poll(h, listed, lambda _: refused_removals(log) >= READ_ONLY_REMOVALS)
+    h.check("the start and the beats after it try the removal and the read-only folder refuses it",
+            refused_removals(log) >= READ_ONLY_REMOVALS,
+            f"{refused_removals(log)} removals refused, {READ_ONLY_REMOVALS} awaited")
+    h.check("meanwhile both rows wait for the folder, neither held",
+            isinstance(rows, list) and len(rows) == 2 and not any(row.get("held") for row in rows),
+            dumps(rows))
+    h.check("the attachments folder is made writable again", make_writable(attachments))
+    rows = poll(h, listed, lambda r: r == [])
+    h.check("a beat finishes the delete: the queue is empty", rows == [], dumps(rows))
+    held = [row for answer in seen if isinstance(answer, list) for row in answer if row.get("held")]
+    h.check(f"no row is held in any of the {len(seen)} lists read on the way", not held, dumps(held))
 
 
 def cache_file(h):
@@ -175,4 +258,5 @@ def run(h):
     if not h.check("the page loads with the bridge", h.wait_ready(PATIENCE)):
         return
     delete_that_landed_before_a_crash(h)
+    delete_that_landed_before_a_crash(h, attachments_read_only=True)
     write_behind_a_held_row(h)

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cache/test_support.h"
@@ -448,6 +452,48 @@ TEST_F(HeldWritesTest, ARowWithoutEntityColumnsOrAReadableOperationHoldsOnlyItse
   EXPECT_EQ(pending_ids(*service), std::vector<std::string>{"nameless"});
 }
 
+// Another program put a folder where Bob's file goes while his rename waited in the queue:
+// the row is held, and every later save of Bob is refused for the same reason, in the same
+// words and under the same code, for as long as the folder is there.
+TEST_F(HeldWritesTest, ASaveOverAFolderInTheFilesPlaceIsRefusedAsTheHeldRowIsHeld) {
+  ws.put(EntityType::Person, kBob, "Bob");
+  const EntityVersion before = version_of(kBob);
+  std::unique_ptr<WorkspaceService> service = start();
+  const std::string held = queue(*service, update_person(kBob, "Bob here", before));
+  std::filesystem::remove(ws.at(record_path(EntityType::Person, kBob)));
+  ws.make_dirs(record_path(EntityType::Person, kBob));
+  Result<RetryReport> retry = service->retry_queued_writes();
+  ASSERT_TRUE(retry.ok()) << retry.error().message;
+  ASSERT_EQ(retry->held, std::vector<std::string>{held});
+  auto rows = service->list_pending_operations();
+  ASSERT_TRUE(rows.ok() && rows->size() == 1 && (*rows)[0].hold.has_value());
+  const RowHold why = *(*rows)[0].hold;
+  EXPECT_EQ(why.code, ErrorCode::CorruptData);
+
+  auto told = [](ErrorCode code, std::string_view message) {
+    return std::string(error_code_text(code)) + ": " + std::string(message);
+  };
+  auto renaming = [](const EntityDocument&) -> Result<EntityMutation> {
+    EntityMutation changes;
+    changes.set_field("name", FieldMutation::set(json::Value("Bob again")));
+    return changes;
+  };
+  Result<WorkspaceWriteResult> saved = service->update_record(EntityType::Person, uuid(kBob), renaming);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(told(saved.error().code, saved.error().message), told(why.code, why.message));
+
+  // The person gives the held write up; with the folder still there the save says the same.
+  ASSERT_TRUE(service->discard_pending_operation(held).ok());
+  saved = service->update_record(EntityType::Person, uuid(kBob), renaming);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(told(saved.error().code, saved.error().message), told(why.code, why.message));
+  // A write built on the record as it was read before (a batch's) meets the folder itself.
+  saved = service->apply_workspace_mutation(update_person(kBob, "Bob in a batch", before));
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(told(saved.error().code, saved.error().message), told(why.code, why.message));
+  EXPECT_TRUE(pending_ids(*service).empty());
+}
+
 // Another computer deleted an archive whose retitling waits in this one's queue: this
 // one's delete of it, with its file, is refused. The queue is as it was, the retitling
 // still in it, and the file is still there.
@@ -510,16 +556,95 @@ TEST_F(HeldWritesTest, ARefusedDeleteCutOffByACrashKeepsTheRecordsOlderWrite) {
   EXPECT_TRUE(ws.exists("attachments/" + file));
 }
 
+// An archive's delete waits in the queue with its file (every flush of the archive tombstone
+// folder failed), and the program stopped; another program then put a row that cannot be read
+// for another archive into the queue, which may name that very file. Started again, with its
+// folder watched, the program replays at its start, on every beat and at every retry, all at
+// once: the file is never removed while that row may name it, at any of them, and both rows
+// stay listed.
+TEST_F(HeldWritesTest, AFileWaitsBehindAnUnreadableArchiveRowWhileStartsBeatsAndRetriesRunAtOnce) {
+  const std::string file = std::string(kTag);
+  ws.write("attachments/" + file, "private");
+  ws.put(archive_record(kAcme, "attachments/" + file));
+  std::string deleted;
+  {
+    std::unique_ptr<WorkspaceService> first = start();
+    fs->fail_always(FsOp::SyncDir, EIO, path_ends_with("system/tombstones/archive"));
+    Result<WorkspaceWriteResult> result =
+        first->apply_workspace_mutation(delete_archive_with_file(kAcme, file));
+    fs->clear_faults();
+    ASSERT_TRUE(result.ok() && result->is_queued()) << (result.ok() ? "" : result.error().message);
+    deleted = std::get<WorkspaceWriteResult::Queued>(result->value).operation_id;
+  }
+  constexpr std::string_view kOther = "9a8b7c6d-1111-4222-8333-444455556666";
+  on_cache([&](WorkspaceCache& cache) {
+    WriteEntityOperation naming;
+    naming.kind = EntityType::Archive;
+    naming.mutation = workspace_test::setting(
+        envelope("archive", kOther, 1), {{"stored_path", json::Value("attachments/" + file)}});
+    naming.precondition = WritePrecondition::absent();
+    auto row = encode_queued_operation("unreadable", naming);
+    ASSERT_TRUE(row.ok());
+    ASSERT_TRUE(add_pending_operation(cache, uuid(kWorkspaceA), *row).ok());
+    // A text where the revision goes: the row can no longer be read.
+    ASSERT_TRUE(cache.connection()
+                    .exec("UPDATE pending_operations SET expected_revision = 'x'"
+                          " WHERE operation_id = 'unreadable'")
+                    .ok());
+  });
+
+  auto service = std::make_unique<WorkspaceService>(
+      fs, WorkspaceServiceOptions{.watch = true, .watch_interval = std::chrono::milliseconds(20)});
+  ASSERT_TRUE(service->connect_workspace(ws.path(), cache_file()).ok());
+  constexpr int kRounds = 12;
+  std::atomic<int> failures{0};
+  auto each = [&](auto&& step) {
+    return std::thread([&, step] {
+      for (int round = 0; round < kRounds; ++round) {
+        if (!step()) ++failures;
+      }
+    });
+  };
+  std::vector<std::thread> threads;
+  threads.push_back(each([&] { return service->retry_if_pending(false).ok(); }));
+  threads.push_back(each([&] { return service->retry_if_pending(true).ok(); }));
+  threads.push_back(each([&] { return service->retry_queued_writes().ok(); }));
+  threads.push_back(each([&] { return service->connect_workspace(ws.path(), cache_file()).ok(); }));
+  threads.push_back(each([&] { return service->load_workspace_snapshot().ok(); }));
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+
+  const std::string removed = "attachments/" + file;
+  for (const FsCall& call : fs->call_log()) {
+    EXPECT_FALSE(call.op == FsOp::RemoveFile && call.path.ends_with(removed)) << call.path;
+  }
+  EXPECT_TRUE(ws.exists(removed));
+  EXPECT_EQ(pending_ids(*service), (std::vector<std::string>{deleted, "unreadable"}));
+}
+
 // This program's delete of an archive with its file, written ahead beside the archive's
 // older queued retitling, whose tombstone reached the folder before a crash cut it off (the
 // file still there, both rows still queued); the retitling was, or was not yet, held at a
-// start in between as meeting that tombstone.
-class LandedDeleteTest : public HeldWritesTest, public ::testing::WithParamInterface<bool> {};
+// start in between as meeting that tombstone. At the next start the file may not be
+// removable for a while: the attachments folder refuses the removal.
+struct LandedDelete {
+  std::string name;
+  bool held_meanwhile;
+  // The removal's error at that start; 0 for none.
+  int removal_fails = 0;
+  friend void PrintTo(const LandedDelete& c, std::ostream* out) { *out << c.name; }
+};
+
+class LandedDeleteTest : public HeldWritesTest,
+                         public ::testing::WithParamInterface<LandedDelete> {};
 
 // The next start finishes the delete (the file goes) and settles the retitling with it: the
-// queue is empty, and nothing waits for the person.
+// queue is empty, and nothing waits for the person. A finish the folder refuses for now
+// leaves both rows waiting for the folder, held by nothing (the retitling does not meet the
+// delete's own tombstone as another's), and the beat finishes it once the folder takes the
+// removal.
 TEST_P(LandedDeleteTest, IsFinishedAtTheNextStartWithTheRecordsOlderWrite) {
-  const bool held_meanwhile = GetParam();
+  const LandedDelete& c = GetParam();
   const std::string file = std::string(kTag);
   const QueuedWorkspaceOperation retitle = archive_and_its_retitling(file);
   std::string older;
@@ -534,7 +659,7 @@ TEST_P(LandedDeleteTest, IsFinishedAtTheNextStartWithTheRecordsOlderWrite) {
     auto row = encode_queued_operation("delete", removal);
     ASSERT_TRUE(row.ok());
     ASSERT_TRUE(add_pending_operation(cache, uuid(kWorkspaceA), *row).ok());
-    if (held_meanwhile) {
+    if (c.held_meanwhile) {
       auto rows = select_rows_of_record(cache, uuid(kWorkspaceA), "archive", kAcme);
       ASSERT_TRUE(rows.ok());
       ASSERT_TRUE(set_pending_hold(cache, uuid(kWorkspaceA), rows->front(),
@@ -548,12 +673,34 @@ TEST_P(LandedDeleteTest, IsFinishedAtTheNextStartWithTheRecordsOlderWrite) {
   ASSERT_TRUE(in.ok()) << in.error().message;
   ASSERT_TRUE(ws.exists("attachments/" + file));
 
+  if (c.removal_fails != 0) fs->fail_always(FsOp::RemoveFile, c.removal_fails, path_contains("attachments"));
   ConnectedWorkspace connected;
   std::unique_ptr<WorkspaceService> again = start(&connected);
-  ASSERT_TRUE(connected.replayed.has_value());
-  EXPECT_EQ(connected.replayed->committed, (std::vector<std::string>{older, "delete"}));
-  EXPECT_TRUE(connected.replayed->held.empty());
-  EXPECT_EQ(connected.replayed->holds_changed, held_meanwhile);
+  std::optional<RetryReport> finished = connected.replayed;
+  if (c.removal_fails != 0) {
+    const RetryReport& replayed = connected.replayed.value_or(RetryReport{});
+    EXPECT_TRUE(replayed.committed.empty());
+    EXPECT_EQ(replayed.holds_changed, c.held_meanwhile);
+    auto rows = again->list_pending_operations();
+    ASSERT_TRUE(rows.ok()) << rows.error().message;
+    ASSERT_EQ(rows->size(), 2u);
+    for (const PendingOperationRow& row : *rows) {
+      EXPECT_FALSE(row.hold.has_value()) << row.operation_id << " held: " << row.hold->message;
+    }
+    EXPECT_TRUE(ws.exists("attachments/" + file));
+    Result<bool> waiting = again->has_waiting_writes();
+    ASSERT_TRUE(waiting.ok());
+    EXPECT_TRUE(*waiting);
+
+    fs->clear_faults();
+    Result<std::optional<RetryReport>> beat = again->retry_if_pending();
+    ASSERT_TRUE(beat.ok()) << beat.error().message;
+    finished = std::move(beat).value();
+  }
+  ASSERT_TRUE(finished.has_value());
+  EXPECT_EQ(finished->committed, (std::vector<std::string>{older, "delete"}));
+  EXPECT_TRUE(finished->held.empty());
+  EXPECT_EQ(finished->holds_changed, c.held_meanwhile && c.removal_fails == 0);
   EXPECT_TRUE(pending_ids(*again).empty());
   EXPECT_FALSE(ws.exists("attachments/" + file));
   Result<WorkspaceSnapshot> read = again->load_workspace_snapshot();
@@ -561,10 +708,13 @@ TEST_P(LandedDeleteTest, IsFinishedAtTheNextStartWithTheRecordsOlderWrite) {
   EXPECT_EQ(read->find(uuid(kAcme)), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(OlderWrite, LandedDeleteTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "HeldMeanwhile" : "Waiting";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    OlderWrite, LandedDeleteTest,
+    ::testing::Values(LandedDelete{"Waiting", false},
+                      LandedDelete{"HeldMeanwhile", true},
+                      LandedDelete{"WaitingWithTheRemovalFailingForAWhile", false, EIO},
+                      LandedDelete{"HeldMeanwhileWithTheAttachmentsFolderReadOnly", true, EROFS}),
+    [](const ::testing::TestParamInfo<LandedDelete>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace quillory

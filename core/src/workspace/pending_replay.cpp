@@ -10,6 +10,7 @@
 #include "workspace/attachment_names.h"
 #include "workspace/entity_files.h"
 #include "workspace/scan.h"
+#include "workspace/tombstone_check.h"
 #include "workspace/tombstones.h"
 
 namespace quillory {
@@ -39,6 +40,10 @@ Result<std::optional<std::string>> remove_unless_named(FileSystem& fs, const Fol
 }
 
 }  // namespace
+
+CommandError record_file_unreadable() {
+  return CommandError::corrupt(std::string(kHeldFileUnreadableMessage));
+}
 
 Result<AppliedOperation> apply_queued_operation(FileSystem& fs, const FolderHandle& root,
                                                 const QueuedWorkspaceOperation& operation,
@@ -125,6 +130,8 @@ Result<WorkspaceWriteResult> settle(WorkspaceCache& cache, const Uuid& workspace
     if (written->warning) result.warnings.push_back(std::move(*written->warning));
     return result;
   }
+  // Told as the replay tells a queued write of the record that meets the same.
+  if (written.error().code == ErrorCode::CorruptData) return record_file_unreadable();
   if (written.error().code != ErrorCode::WorkspaceUnavailable) return std::move(written).error();
   return queued(cache, workspace_id, row);
 }
@@ -176,12 +183,18 @@ class Replay {
   }
 
   // Row i stays queued; `why` holds it, or it only waits (for the folder, or behind an
-  // earlier row of its record) and keeps whatever hold it had.
+  // earlier row of its record) and keeps whatever hold it had. A row of a record whose delete
+  // is in the folder and waits to be finished waits for that alone: a hold from before (an
+  // older row that met that very tombstone) no longer tells why it is there.
   Status stays(size_t i, std::optional<RowHold> why) {
     const PendingOperationRow& row = entries_[i].row;
-    if (records_[i]) stayed_.insert(*records_[i]);
-    if (why && row.hold != why) {
-      if (Status kept = set_pending_hold(cache_, workspace_id_, row, why); !kept) {
+    std::optional<RowHold> hold = why ? why : row.hold;
+    if (records_[i]) {
+      stayed_.insert(*records_[i]);
+      if (!why && finishing_.contains(*records_[i])) hold.reset();
+    }
+    if (row.hold != hold) {
+      if (Status kept = set_pending_hold(cache_, workspace_id_, row, hold); !kept) {
         // Gone meanwhile (another program's doing): nothing of it is left to tell.
         if (kept.error().code == ErrorCode::NotFound) return {};
         return kept;
@@ -189,8 +202,15 @@ class Replay {
       report.holds_changed = true;
     }
     report.still_pending.push_back(row.operation_id);
-    if (why || row.hold) report.held.push_back(row.operation_id);
+    if (hold) report.held.push_back(row.operation_id);
     return {};
+  }
+
+  // The written-ahead delete of row i's record is in the folder, and its finish waits for
+  // the folder: row i and every later row of the record stay, waiting for it.
+  Status waits_to_finish(size_t i) {
+    finishing_.insert(*records_[i]);
+    return stays(i, std::nullopt);
   }
 
   // Row i reached the folder. The later rows of its record that were made on the record as
@@ -271,6 +291,8 @@ class Replay {
   std::set<QueuedRecord> held_records_;
   // Records with a row that stayed in this run: their later rows wait behind it.
   std::set<QueuedRecord> stayed_;
+  // Records whose delete is in the folder and waits to be finished.
+  std::set<QueuedRecord> finishing_;
 };
 
 RowHold hold_of(const CommandError& error) { return RowHold{error.code, error.message}; }
@@ -279,17 +301,18 @@ RowHold hold_of(const CommandError& error) { return RowHold{error.code, error.me
 // tombstone, or what stands in the file's place) cannot be read is told so, not with the
 // reader's own detail.
 RowHold hold_of_write(const CommandError& error) {
-  if (error.code == ErrorCode::CorruptData) {
-    return RowHold{error.code, std::string(kHeldFileUnreadableMessage)};
-  }
+  if (error.code == ErrorCode::CorruptData) return hold_of(record_file_unreadable());
   return hold_of(error);
 }
 
 // A delete that removes a file is written ahead of its try, beside its record's older rows:
 // a crash after its tombstone reached the folder and before its row was settled leaves it
 // behind those rows, whose replay would meet its very tombstone. Such a delete is found by
-// its tombstone being its own, finished first, and settles the older rows with it. Answers,
-// for each record with one, the index of that delete.
+// its record having a tombstone, finished first, and settles the older rows with it.
+// Whether that tombstone is its own is the finish's to tell: a delete made on no tombstone
+// (every delete this program makes) finds its own unchanged, and any other, another
+// computer's among them, a conflict, which writes nothing and leaves the rows to go in their
+// order. Answers, for each record with one, the index of that delete.
 std::map<QueuedRecord, size_t> deletes_already_in(FileSystem& fs, const FolderHandle& root,
                                                   const std::vector<QueuedOperationEntry>& entries,
                                                   const Replay& replay) {
@@ -303,10 +326,9 @@ std::map<QueuedRecord, size_t> deletes_already_in(FileSystem& fs, const FolderHa
     if (!has_older || found.contains(*record) || replay.kept_back(i)) continue;
     if (!entries[i].operation.ok() || !removes_a_file(*entries[i].operation)) continue;
     const auto& tombstone = std::get<WriteTombstoneOperation>(*entries[i].operation);
-    if (tombstone_is_written(fs, root, tombstone.kind, tombstone.entity_id, tombstone.revision,
-                             tombstone.updated_at, tombstone.updated_by)) {
-      found.emplace(*record, i);
-    }
+    if (tombstone.precondition.kind != WritePrecondition::Kind::Absent) continue;
+    Result<bool> in = entity_is_tombstoned(fs, root, tombstone.kind, tombstone.entity_id);
+    if (in.ok() && *in) found.emplace(*record, i);
   }
   return found;
 }
@@ -363,7 +385,15 @@ Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cac
         if (Status s = replay.settled_with(last, *finished); !s) return std::move(s).error();
         continue;
       }
-      // Not finished now: the rows go in their order, as any others.
+      // The tombstone is in and only the folder stopped the rest (the file's removal, its
+      // flush, the look for an archive that names it): tried in their order, the older rows
+      // would meet that tombstone as another writer's.
+      if (!finished.ok() && finished.error().code == ErrorCode::WorkspaceUnavailable) {
+        if (Status s = replay.waits_to_finish(i); !s) return std::move(s).error();
+        continue;
+      }
+      // Not its own tombstone (another computer's delete, or another program's change): the
+      // rows go in their order, as any others.
     }
     Result<AppliedOperation> written = apply_at(fs, root, *entry.operation, named);
     if (written.ok() && !written->outcome.is_conflict()) {

@@ -27,6 +27,9 @@ inline constexpr std::string_view kQueuedConflictMessage = "待提交操作与�
 // tombstone, or what stands in the file's place) cannot be read.
 inline constexpr std::string_view kHeldFileUnreadableMessage =
     "此记录在仓库中的文件无法读取，修好该文件后才能写入。";
+// The same as an answer (corrupt_data): a save refused for that reason says what a held
+// write of the record says.
+CommandError record_file_unreadable();
 
 // Whether a live archive other than `except` names the attachment file `name` in the
 // workspace now (archive_names_attachment over what the folder holds, with the queued
@@ -60,8 +63,10 @@ Result<AppliedOperation> apply_queued_operation(FileSystem& fs, const FolderHand
 // that row and answered Queued with `behind_held`. A delete that removes a file is written
 // ahead: its row is in the queue before the tombstone is written and leaves it once the
 // file is gone and its folder flushed, or at once when the folder refuses the delete. A
-// conflict answers "待提交操作与当前 Workspace 版本冲突。" (conflict); other failures are
-// answered unchanged and nothing is queued.
+// conflict answers "待提交操作与当前 Workspace 版本冲突。" (conflict); a record whose file (or
+// tombstone, or what stands in the file's place) cannot be read answers
+// record_file_unreadable(), as a queued write of it is held; other failures are answered
+// unchanged and nothing is queued.
 //
 // `root` is the workspace root, open, or why it cannot be reached now
 // (workspace_unavailable): then the write is queued without being tried, since the folder
@@ -97,7 +102,9 @@ enum class ReplayScope : uint8_t {
 // was held (they share that row's precondition) are moved onto what that row wrote when it
 // lands, and land after it. A delete that removes a file whose tombstone is already its own
 // in the folder (a crash came between its tombstone and its row's settling) is finished
-// before its record's older rows, which it settles with it. A write whose record's file
+// before its record's older rows, which it settles with it; when the folder stops that
+// finish for now (workspace_unavailable), the record's rows all wait for it, none held, and a
+// later replay finishes it. A write whose record's file
 // cannot be read is held with "此记录在仓库中的文件无法读取，修好该文件后才能写入。".
 // `root` as for apply_or_queue: a root out of reach leaves every row pending.
 Result<RetryReport> flush_pending_operations(FileSystem& fs, WorkspaceCache& cache,

@@ -330,24 +330,6 @@ Result<std::string> encode_tombstone_json(const json::Object& object) {
   return out;
 }
 
-bool tombstone_is_written(FileSystem& fs, const FolderHandle& root, EntityType kind,
-                          const Uuid& entity_id, uint64_t revision, const Timestamp& updated_at,
-                          const Uuid& updated_by) {
-  const std::string relative_folder = join_path(kTombstoneRootFolder, entity_type_name(kind));
-  Result<std::optional<FolderHandle>> folder = open_tombstone_folder(fs, root, relative_folder);
-  if (!folder.ok() || !*folder) return false;
-  const std::string file_name = entity_id.to_string() + ".json";
-  const TombstoneTarget target{fs, **folder, file_name, join_path((*folder)->path(), file_name),
-                               join_path(relative_folder, file_name)};
-  if (!parse_tombstone_at(fs, **folder, file_name, entity_type_name(kind), target.relative).ok()) {
-    return false;
-  }
-  Result<ExistingTombstone> existing = read_existing_tombstone(target);
-  if (!existing.ok()) return false;
-  const json::Value fresh = fresh_tombstone(kind, entity_id, revision, updated_at, updated_by);
-  return laid_over(existing->object, fresh.as_object()) == existing->object;
-}
-
 Result<MutationOutcome> write_tombstone_file(FileSystem& fs, const FolderHandle& root,
                                              EntityType kind, const Uuid& entity_id,
                                              uint64_t revision, const Timestamp& updated_at,

@@ -81,14 +81,6 @@ Result<MutationOutcome> write_tombstone_file(FileSystem& fs, const FolderHandle&
                                              uint64_t revision, const Timestamp& updated_at,
                                              const Uuid& updated_by,
                                              WritePrecondition precondition);
-// Whether the record's tombstone in the folder is the one this delete writes: every member
-// the write would put is there with that very value (its revision, time and writer among
-// them, so another computer's delete is never taken for it). False when there is none, or
-// it cannot be read or told. Read below the open root without following a link.
-bool tombstone_is_written(FileSystem& fs, const FolderHandle& root, EntityType kind,
-                          const Uuid& entity_id, uint64_t revision, const Timestamp& updated_at,
-                          const Uuid& updated_by);
-
 Result<MutationOutcome> write_tombstone_file(std::string_view root, EntityType kind,
                                              const Uuid& entity_id, uint64_t revision,
                                              const Timestamp& updated_at, const Uuid& updated_by,

@@ -24,6 +24,9 @@ Result<std::optional<StoredEntity>> read_current(FileSystem& fs, std::string_vie
   // Looked at below the root without following a link, as the read itself was.
   FsResult<FileStat> there = fs.stat_beneath(std::string(root), relative);
   if (!there.ok() && there.error().is_not_found()) return std::optional<StoredEntity>();
+  // A folder in the file's place is damage that no retry mends, as the replay judges it
+  // when it holds a queued write of the record: the save says the same.
+  if (there.ok() && there->type == FileType::Directory) return record_file_unreadable();
   return std::move(stored).error();
 }
 
