@@ -418,27 +418,74 @@ def choose_path(d, log, line, since, path, language):
     begin in the log."""
     title = line["title"]
     cancel = button(line, WORDS[language]["buttons"][0])
-    # The keyboard goes to the window under the pointer: the chooser's file list.
     d.move_to(cancel["x"] - 300, cancel["y"] - 200)
+    window = d.window_titled(line["pid"], title)
+    if window is None:
+        return False
 
     def focused():
         moves = [entry for entry in log.lines()[since:] if "focus" in entry and entry.get("in") == title]
         return bool(moves) and moves[-1]["focus"] == PLACE_FIELD
 
-    for _ in range(3):
-        # The place field takes the keyboard after Ctrl+L; the chooser may take it back to its
-        # list once the list is read, and a path typed there is lost: then it is named again.
-        if not focused():
-            d.press("l", control=True)
-            log.next("focus", DIALOG_SECONDS, lambda entry: entry.get("in") == title and entry["focus"] == PLACE_FIELD)
-        d.press("a", control=True)
-        d.type_keys(path)
-        d.press("Return")
-        # A path that did not arrive whole leaves the chooser open (on a folder, or on no file).
-        answer = chooser_gone(d, log, line["pid"], title, 5)
-        if answer is not None or title not in d.titles_of(line["pid"]):
-            return (answer or chooser_gone(d, log, line["pid"], title)) == "chosen"
+    # Every key goes to the chooser alone: one it takes after it answered goes nowhere, never
+    # to the page under it (where Return would click the control that opens it again).
+    with d.keys_only_to(window):
+        for _ in range(3):
+            # Whatever the chooser does with the keyboard from here on is in the log past `mark`.
+            mark = len(log.lines())
+            # The place field takes the keyboard after Ctrl+L; the chooser may take it back to
+            # its list once the list is read, and a path typed there is lost: then it is named
+            # again.
+            if not focused():
+                d.press("l", control=True)
+                log.next("focus", DIALOG_SECONDS,
+                         lambda entry: entry.get("in") == title and entry["focus"] == PLACE_FIELD)
+            d.press("a", control=True)
+            d.type_keys(path)
+            # The chooser greys its choose button out while it holds nothing it would take, and
+            # lets a Return go by then; a busy one makes it usable only a while after the path
+            # came. Return waits for that, as a person waits.
+            usable = choose_usable(d, line, language)
+            d.press("Return")
+            outcome = typed_outcome(log, title, mark)
+            if outcome == "answered":
+                return chooser_gone(d, log, line["pid"], title) == "chosen"
+            print(f"     {title}: the path is typed again ({outcome or 'no answer'}, its choose button "
+                  f"{'usable' if usable else 'greyed out'} at Return)")
     return False
+
+
+def choose_usable(d, line, language, seconds=DIALOG_SECONDS):
+    """Whether the chooser's choose button comes to look as its cancel button does (a button
+    greyed out differs from it in every pixel of its face) within `seconds`."""
+    cancel, choose = (button(line, label) for label in WORDS[language]["buttons"])
+
+    def face(entry):
+        return d.region(entry["x"] + 2, entry["y"] + 2, 4, entry["height"] - 4)
+
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if face(choose) == face(cancel):
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def typed_outcome(log, title, mark, seconds=10):
+    """After a path was typed into the place field of the chooser `title` and Return pressed:
+    "answered" once the chooser answered, "lost" once the keyboard went from its place field to
+    another of its parts (keys typed then went there), whichever the log past `mark` shows first;
+    None when neither comes within `seconds` (a chooser says nothing of a path it does not
+    take): the path is then typed again. Only the chooser's answer is a verdict."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        for entry in log.lines()[mark:]:
+            if "answered" in entry and entry.get("chooser") == title:
+                return "answered"
+            if entry.get("in") == title and entry.get("focus") not in (PLACE_FIELD, ""):
+                return "lost"
+        time.sleep(0.1)
+    return None
 
 
 def pick_person(d, pid, places):
