@@ -392,9 +392,16 @@ def stored_upload(root, content, seconds=DIALOG_SECONDS):
     deadline = time.time() + seconds
     while time.time() < deadline:
         for name in os.listdir(folder) if os.path.isdir(folder) else []:
-            with open(os.path.join(folder, name), "rb") as f:
-                if f.read() == content:
-                    return name
+            # The program writes a file under a passing name (a leading dot, ".tmp-" in it) and
+            # renames it once it is whole: such a name may be gone by the time it is read.
+            if name.startswith(".") and ".tmp-" in name:
+                continue
+            try:
+                with open(os.path.join(folder, name), "rb") as f:
+                    if f.read() == content:
+                        return name
+            except FileNotFoundError:
+                continue
         time.sleep(0.2)
     return None
 
@@ -445,7 +452,7 @@ def choose_path(d, log, line, since, path, language):
             # The chooser greys its choose button out while it holds nothing it would take, and
             # lets a Return go by then; a busy one makes it usable only a while after the path
             # came. Return waits for that, as a person waits.
-            usable = choose_usable(d, line, language)
+            usable = choose_usable(d, line, language, 10)
             d.press("Return")
             outcome = typed_outcome(log, title, mark)
             if outcome == "answered":
