@@ -13,7 +13,9 @@ program's windows), and answered with real clicks and keys of the X server's tes
 keyboard. WebKit gives a WebDriver-driven view's file choosers to WebDriver, so the upload's
 chooser is met in a program whose view no WebDriver drives, started by the script: each click
 there waits until the screen shows, at the place the driven program showed it, the very picture
-of what it clicks, and the page's words are read as a person copies them. The system speaks
+of what it clicks, and the page's words are read as a person copies them. That picture is cut
+from the driven program's screen only once the screen is known to show the element: painted in
+one colour by the page, the element is seen so in every pixel, and then without it. The system speaks
 English here (LANG=C.UTF-8), so the Chinese pass shows that the page's language, not the
 system's, is what the choosers follow. Screenshots of each chooser go to the output folder.
 """
@@ -22,8 +24,9 @@ import json
 import os
 import time
 
-from driver import (DIALOG_SECONDS, LATER_ESCAPE, button, ended_with, end_session, go_to, labels, program_dialogs,
-                    reload_page, shown, start_program, start_undriven, stop, unwrap, wait_for, write_png)
+from driver import (DIALOG_SECONDS, LATER_ESCAPE, WebDriverError, button, ended_with, end_session, go_to, labels,
+                    program_dialogs, reload_page, shown, start_program, start_undriven, stop, unwrap, wait_for,
+                    write_png)
 
 NAME = "choosers"
 RUN_SECONDS = 180
@@ -161,68 +164,180 @@ def settings(h, d, log, pid, language):
             break
 
 
-# An element's box on the page (left, top, width, height in the page's pixels) once it shows
-# still: nothing covers its middle (a dialog's backdrop, going or coming), and no animation runs
-# on it, inside it or around it.
-SETTLED_BOX = """
-const element = arguments[0] === 'upload'
-  ? Array.from(document.querySelectorAll('main button')).find((b) => b.textContent.trim().includes(arguments[1]))
-  : document.querySelector(arguments[1]);
-if (!element) return null;
-const moving = document.getAnimations().some((a) => a.playState === 'running' && a.effect && a.effect.target
-  && (a.effect.target.contains(element) || element.contains(a.effect.target)));
-const box = element.getBoundingClientRect();
-const top = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
-const shown = top !== null && (top === element || element.contains(top));
-return !moving && shown && box.width > 0 ? [box.left, box.top, box.width, box.height].map(Math.round) : null;
-"""
-
 SIDEBAR_ENTRY = 'nav button[data-route="archives"]'
 CHOOSE_BUTTON = '[role="dialog"] [role="group"] button'
 
-
-# A mark of one colour in the page's top left corner, over everything: once the screen shows
-# it, the screen shows the page as it was when the mark was put there.
-MARK = """
-let mark = document.getElementById('e2e-paint-mark');
-if (arguments[0] && !mark) {
-  mark = document.createElement('div');
-  mark.id = 'e2e-paint-mark';
-  mark.style.cssText = 'position:fixed;left:0;top:0;width:6px;height:6px;background:#ff00ff;z-index:2147483647;pointer-events:none';
-  document.body.appendChild(mark);
+# Finds the element a look is taken of: the page's upload button by its words, any other by a
+# selector.
+FIND = """
+function find(what, selector) {
+  return what === 'upload'
+    ? Array.from(document.querySelectorAll('main button')).find((b) => b.textContent.trim().includes(selector))
+    : document.querySelector(selector);
 }
-if (!arguments[0] && mark) mark.remove();
+"""
+
+# An element's box on the page (left, top, width, height in the page's pixels) once it shows
+# still, read in two frames of the page in a row, after the page has brought its animations up
+# to date (a busy page may read an animation as finished while its style still holds an earlier
+# frame's): alike in both, the page's fonts in, nothing over its middle (a dialog's backdrop,
+# going or coming), and no animation or transition running on it, inside it or around it.
+SETTLED_BOX = FIND + """
+const done = arguments[arguments.length - 1];
+const [what, selector] = arguments;
+function settled() {
+  const element = find(what, selector);
+  if (!element || document.fonts.status !== 'loaded') return null;
+  const moving = document.getAnimations().some((a) => a.playState === 'running' && a.effect && a.effect.target
+    && (a.effect.target.contains(element) || element.contains(a.effect.target)));
+  const box = element.getBoundingClientRect();
+  const top = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+  const shown = top !== null && (top === element || element.contains(top));
+  return !moving && shown && box.width > 0 ? [box.left, box.top, box.width, box.height].map(Math.round) : null;
+}
+requestAnimationFrame(() => {
+  const first = settled();
+  requestAnimationFrame(() => {
+    const second = settled();
+    done(first && second && first.join() === second.join() ? second : null);
+  });
+});
+"""
+
+# The proof that the screen shows the page as it is now, painted by the element itself: marked,
+# its whole border box is one colour and nothing in it shows, so a box of the screen all of that
+# colour was drawn from the page with the element there (a mark laid over the page may reach
+# the screen before the page under it does). Its look comes and goes with no transition.
+PROOF_STYLE = """
+[data-e2e-still], [data-e2e-still] *, [data-e2e-still]::before, [data-e2e-still]::after,
+[data-e2e-still] *::before, [data-e2e-still] *::after { transition: none !important; }
+[data-e2e-proof] {
+  background: #ff00ff !important; border-color: #ff00ff !important; border-radius: 0 !important;
+  box-shadow: none !important; outline: none !important; opacity: 1 !important; filter: none !important;
+  color: transparent !important; -webkit-text-fill-color: transparent !important; text-shadow: none !important;
+  text-decoration: none !important;
+}
+[data-e2e-proof] *, [data-e2e-proof]::before, [data-e2e-proof]::after { visibility: hidden !important; }
+"""
+
+MARK = FIND + """
+const element = find(arguments[0], arguments[1]);
+if (!element) return false;
+if (!document.getElementById('e2e-proof-style')) {
+  const style = document.createElement('style');
+  style.id = 'e2e-proof-style';
+  style.textContent = arguments[2];
+  document.head.appendChild(style);
+}
+element.setAttribute('data-e2e-still', '');
+element.setAttribute('data-e2e-proof', '');
 return true;
 """
 
+# The mark taken away while transitions are still off, the style worked out with it gone, and
+# only then transitions back: the element's own look returns at once, with nothing to animate.
+UNMARK = FIND + """
+const element = find(arguments[0], arguments[1]);
+if (!element) return true;
+element.removeAttribute('data-e2e-proof');
+for (const each of [element, ...element.querySelectorAll('*')]) getComputedStyle(each).visibility;
+element.removeAttribute('data-e2e-still');
+return true;
+"""
 
-def screen_caught_up(h, d, origin):
-    """Waits until the screen shows what the page drew last (a mark put there now shows), then
-    takes the mark away; true when it showed."""
-    box = (origin[0] + 1, origin[1] + 1, 4, 4)
-    h.driver.script(MARK, True)
-    deadline = time.time() + DIALOG_SECONDS
-    shown_mark = False
-    while not shown_mark and time.time() < deadline:
+# Once the page has drawn two frames more: what may still be on its way to the screen is there.
+TWO_FRAMES = """
+const done = arguments[arguments.length - 1];
+requestAnimationFrame(() => requestAnimationFrame(() => done(true)));
+"""
+
+
+def marked(pixels):
+    """How many of the pixels (four bytes each, blue first) are the mark's colour: magenta, or
+    all but (a neighbour's faint shadow may fall on it). Nothing of the page comes near it."""
+    return sum(pixels[i] >= 0xB0 and pixels[i + 1] <= 0x30 and pixels[i + 2] >= 0xB0 for i in range(0, len(pixels), 4))
+
+
+def screen_until(d, box, done, seconds=DIALOG_SECONDS):
+    """The box's pixels once `done` holds for them, or the last seen with False."""
+    deadline = time.time() + seconds
+    while True:
         pixels = d.region(*box)
-        shown_mark = len(pixels) == 64 and all(pixels[i:i + 3] == b"\xff\x00\xff" for i in range(0, 64, 4))
-        if not shown_mark:
-            time.sleep(0.05)
-    h.driver.script(MARK, False)
-    return shown_mark
+        if len(pixels) == box[2] * box[3] * 4 and done(pixels):
+            return True, pixels
+        if time.time() >= deadline:
+            return False, pixels
+        time.sleep(0.05)
 
 
-def settled_look(h, d, origin, what, selector, language):
+def frame_answer(h, source, seconds, *args):
+    """Asks a script that answers in a frame of the page until it answers something truthy;
+    its last answer either way."""
+    deadline = time.time() + seconds
+    value = None
+    while time.time() < deadline:
+        try:
+            value = h.driver.async_script(source, *args)
+        except WebDriverError:
+            value = None
+        if value:
+            return value
+        time.sleep(0.1)
+    return value
+
+
+def settled_look(h, d, origin, what, selector, language, step):
     """Where an element of the driven program's page stands once still, and how it looks there
-    on the screen: (box on the screen, its pixels), or None. The box is its inside, away from
-    its border and from the ring of its focus."""
-    box = wait_for(h.driver, SETTLED_BOX, DIALOG_SECONDS, what, selector)
-    if not (box and screen_caught_up(h, d, origin)):
-        h.check(f"[{language}] the page shows {selector!r} still, and the screen shows the page", False, repr(box))
+    on the screen: (box on the screen, its pixels, the whole screen then), or None after a failed
+    check. The box is its inside, away from its border and from the ring of its focus. The look
+    is taken only once the screen is known to show the element there: the box shown all in the
+    mark's colour and then, the mark gone, none of it, so that every pixel of it was drawn again
+    from the page as it is; and two looks in a row, two frames apart, alike."""
+
+    def failed(detail):
+        h.check(f"[{language}] the screen shows the driven program's {step} ({selector!r}) as its page draws it",
+                False, detail)
+
+    for _ in range(3):
+        box = frame_answer(h, SETTLED_BOX, DIALOG_SECONDS, what, selector)
+        if not box:
+            failed(f"the page does not show it still: {box!r}")
+            return None
+        left, top, width, height = box
+        inside = (origin[0] + left + 4, origin[1] + top + 4, max(1, width - 8), max(1, height - 8))
+        area = inside[2] * inside[3]
+        # Both scripts may be run again: the web view now and then loses a script's answer
+        # while the page redraws.
+        wait_for(h.driver, MARK, DIALOG_SECONDS, what, selector, PROOF_STYLE)
+        shown_marked, seen = screen_until(d, inside, lambda pixels: marked(pixels) == area)
+        wait_for(h.driver, UNMARK, DIALOG_SECONDS, what, selector)
+        if not shown_marked:
+            d.screenshot(h.out_dir, f"not-marked-{step}-{language}.png")
+            write_png(h.out_dir, f"marked-seen-{step}-{language}.png", inside[2], inside[3], inside[2] * 4, seen)
+            failed(f"box {inside}: {marked(seen)} of {area} pixels in the mark's colour")
+            return None
+        if frame_answer(h, SETTLED_BOX, DIALOG_SECONDS, what, selector) != box:
+            # It moved or went while it was marked: it is looked at anew.
+            continue
+        cleared, seen = screen_until(d, inside, lambda pixels: marked(pixels) == 0)
+        if not cleared:
+            d.screenshot(h.out_dir, f"not-cleared-{step}-{language}.png")
+            failed(f"box {inside}: {marked(seen)} of {area} pixels still in the mark's colour")
+            return None
+        look = d.region(*inside)
+        for _ in range(10):
+            try:
+                h.driver.async_script(TWO_FRAMES)
+            except WebDriverError:
+                pass
+            later = d.region(*inside)
+            if later == look:
+                return inside, look, d.frame()
+            look = later
+        failed(f"box {inside}: its look changes from frame to frame")
         return None
-    left, top, width, height = box
-    inside = (origin[0] + left + 4, origin[1] + top + 4, max(1, width - 8), max(1, height - 8))
-    return inside, d.region(*inside)
+    failed("it moved each time it was marked")
+    return None
 
 
 def middle(box):
@@ -243,15 +358,15 @@ def upload_places(h, d, pid, language):
     # The pointer out of the way: nothing is seen under it.
     d.move_to(1599, 999)
     go_to(h.driver, "/today")
-    sidebar = settled_look(h, d, origin, "css", SIDEBAR_ENTRY, language)
+    sidebar = settled_look(h, d, origin, "css", SIDEBAR_ENTRY, language, "sidebar")
     go_to(h.driver, "/archives")
-    upload = settled_look(h, d, origin, "upload", words["upload"], language)
+    upload = settled_look(h, d, origin, "upload", words["upload"], language, "upload")
     click_text(h, words["upload"])
     control = wait_for(h.driver, UPLOAD_CONTROL, DIALOG_SECONDS)
     h.check(f"[{language}] the upload control reads {words['control']!r}: a button of the page's own over a "
             "hidden file input", isinstance(control, dict) and control.get("text") == words["control"]
             and control.get("hidden") is True and control.get("button") is True, json.dumps(control, ensure_ascii=False))
-    choose = settled_look(h, d, origin, "css", CHOOSE_BUTTON, language)
+    choose = settled_look(h, d, origin, "css", CHOOSE_BUTTON, language, "choose")
     submit = h.driver.script(MIDDLE_OF, '[role="dialog"] .app-modal-footer button:last-of-type')
     person = h.driver.script(MIDDLE_OF, '[role="dialog"] select')
     heading = h.driver.script(MIDDLE_OF, '[role="dialog"] h2')
@@ -277,9 +392,16 @@ def stored_upload(root, content, seconds=DIALOG_SECONDS):
     deadline = time.time() + seconds
     while time.time() < deadline:
         for name in os.listdir(folder) if os.path.isdir(folder) else []:
-            with open(os.path.join(folder, name), "rb") as f:
-                if f.read() == content:
-                    return name
+            # The program writes a file under a passing name (a leading dot, ".tmp-" in it) and
+            # renames it once it is whole: such a name may be gone by the time it is read.
+            if name.startswith(".") and ".tmp-" in name:
+                continue
+            try:
+                with open(os.path.join(folder, name), "rb") as f:
+                    if f.read() == content:
+                        return name
+            except FileNotFoundError:
+                continue
         time.sleep(0.2)
     return None
 
@@ -303,27 +425,74 @@ def choose_path(d, log, line, since, path, language):
     begin in the log."""
     title = line["title"]
     cancel = button(line, WORDS[language]["buttons"][0])
-    # The keyboard goes to the window under the pointer: the chooser's file list.
     d.move_to(cancel["x"] - 300, cancel["y"] - 200)
+    window = d.window_titled(line["pid"], title)
+    if window is None:
+        return False
 
     def focused():
         moves = [entry for entry in log.lines()[since:] if "focus" in entry and entry.get("in") == title]
         return bool(moves) and moves[-1]["focus"] == PLACE_FIELD
 
-    for _ in range(3):
-        # The place field takes the keyboard after Ctrl+L; the chooser may take it back to its
-        # list once the list is read, and a path typed there is lost: then it is named again.
-        if not focused():
-            d.press("l", control=True)
-            log.next("focus", DIALOG_SECONDS, lambda entry: entry.get("in") == title and entry["focus"] == PLACE_FIELD)
-        d.press("a", control=True)
-        d.type_keys(path)
-        d.press("Return")
-        # A path that did not arrive whole leaves the chooser open (on a folder, or on no file).
-        answer = chooser_gone(d, log, line["pid"], title, 5)
-        if answer is not None or title not in d.titles_of(line["pid"]):
-            return (answer or chooser_gone(d, log, line["pid"], title)) == "chosen"
+    # Every key goes to the chooser alone: one it takes after it answered goes nowhere, never
+    # to the page under it (where Return would click the control that opens it again).
+    with d.keys_only_to(window):
+        for _ in range(3):
+            # Whatever the chooser does with the keyboard from here on is in the log past `mark`.
+            mark = len(log.lines())
+            # The place field takes the keyboard after Ctrl+L; the chooser may take it back to
+            # its list once the list is read, and a path typed there is lost: then it is named
+            # again.
+            if not focused():
+                d.press("l", control=True)
+                log.next("focus", DIALOG_SECONDS,
+                         lambda entry: entry.get("in") == title and entry["focus"] == PLACE_FIELD)
+            d.press("a", control=True)
+            d.type_keys(path)
+            # The chooser greys its choose button out while it holds nothing it would take, and
+            # lets a Return go by then; a busy one makes it usable only a while after the path
+            # came. Return waits for that, as a person waits.
+            usable = choose_usable(d, line, language, 10)
+            d.press("Return")
+            outcome = typed_outcome(log, title, mark)
+            if outcome == "answered":
+                return chooser_gone(d, log, line["pid"], title) == "chosen"
+            print(f"     {title}: the path is typed again ({outcome or 'no answer'}, its choose button "
+                  f"{'usable' if usable else 'greyed out'} at Return)")
     return False
+
+
+def choose_usable(d, line, language, seconds=DIALOG_SECONDS):
+    """Whether the chooser's choose button comes to look as its cancel button does (a button
+    greyed out differs from it in every pixel of its face) within `seconds`."""
+    cancel, choose = (button(line, label) for label in WORDS[language]["buttons"])
+
+    def face(entry):
+        return d.region(entry["x"] + 2, entry["y"] + 2, 4, entry["height"] - 4)
+
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if face(choose) == face(cancel):
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def typed_outcome(log, title, mark, seconds=10):
+    """After a path was typed into the place field of the chooser `title` and Return pressed:
+    "answered" once the chooser answered, "lost" once the keyboard went from its place field to
+    another of its parts (keys typed then went there), whichever the log past `mark` shows first;
+    None when neither comes within `seconds` (a chooser says nothing of a path it does not
+    take): the path is then typed again. Only the chooser's answer is a verdict."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        for entry in log.lines()[mark:]:
+            if "answered" in entry and entry.get("chooser") == title:
+                return "answered"
+            if entry.get("in") == title and entry.get("focus") not in (PLACE_FIELD, ""):
+                return "lost"
+        time.sleep(0.1)
+    return None
 
 
 def pick_person(d, pid, places):
@@ -370,13 +539,14 @@ def open_upload_chooser(h, d, log, pid, language, places, start):
     first = start == "sidebar"
     log.skip_all()
     for step in WAY[WAY.index(start):]:
-        box, look = places[step]
+        box, look, screen = places[step]
         # Nothing under the pointer while the page is looked at.
         d.move_to(1599, 999)
         still_open = step == start == "choose"
         if not still_open and not h.check(f"[{language}] the undriven program's page shows its {step} as the driven "
                                           "one did", d.wait_for_region(box, look), f"box {box}"):
             d.screenshot(h.out_dir, f"not-shown-{step}-{language}.png")
+            write_png(h.out_dir, f"expected-screen-{step}-{language}.png", *screen)
             for seen, pixels in (("expected", look), ("seen", d.region(*box))):
                 write_png(h.out_dir, f"{seen}-{step}-{language}.png", box[2], box[3], box[2] * 4, pixels)
             return None

@@ -667,6 +667,9 @@ class Image(ctypes.Structure):
 
 
 CLIENT_MESSAGE = 33
+POINTER_ROOT = 1
+REVERT_TO_NONE = 0
+REVERT_TO_POINTER_ROOT = 1
 SELECTION_NOTIFY = 31
 X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 IS_VIEWABLE = 2
@@ -705,6 +708,7 @@ class Screen:
                                         ctypes.c_ulong, ctypes.c_ulong]
         x.XCheckTypedWindowEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.POINTER(XEvent)]
         x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
         x.XFree.argtypes = [ctypes.c_void_p]
         x.XCloseDisplay.argtypes = [ctypes.c_void_p]
         x.XGetImage.restype = ctypes.POINTER(Image)
@@ -805,6 +809,27 @@ class Screen:
         """The titles of the program's mapped top-level windows, largest first."""
         shown = sorted(self.windows_of(pid), key=lambda entry: -entry[1].width * entry[1].height)
         return [self.title_of(window) for window, _ in shown]
+
+    def window_titled(self, pid, title):
+        """The program's mapped top-level window of this title, or None."""
+        for window, _ in self.windows_of(pid):
+            if self.title_of(window) == title:
+                return window
+        return None
+
+    @contextlib.contextmanager
+    def keys_only_to(self, window):
+        """The test keyboard's keys go to `window` alone while inside: with no window manager
+        they otherwise go to whatever window the pointer is over, and a key pressed as the
+        window closes would go to the window under it. Once `window` is gone they go nowhere;
+        afterwards they follow the pointer again."""
+        self.x.XSetInputFocus(self.display, window, REVERT_TO_NONE, 0)
+        self.x.XSync(self.display, 0)
+        try:
+            yield
+        finally:
+            self.x.XSetInputFocus(self.display, POINTER_ROOT, REVERT_TO_POINTER_ROOT, 0)
+            self.x.XSync(self.display, 0)
 
     def send_close(self, window):
         """What a window manager sends when the person closes the window."""

@@ -14,8 +14,10 @@ Screenshots of the profile's questions go to the output folder.
 """
 
 
-from driver import (DIALOG_SECONDS, LATER_ESCAPE, alive, button, find_element, go_to, labels, program_dialogs,
-                    shown, start_program, type_text, wait_for)
+import time
+
+from driver import (DIALOG_SECONDS, LATER_ESCAPE, WebDriverError, alive, button, find_element, go_to, labels,
+                    program_dialogs, shown, start_program, type_text, wait_for)
 
 NAME = "unsaved"
 RUN_SECONDS = 95
@@ -138,15 +140,81 @@ LATER_BACK = """
 setTimeout(() => window.history.back(), 0);
 return true;
 """
-# Records the keys and mouse buttons the page hears, before anything else sees them.
+# Records, before anything else of the page sees them, the keys and mouse buttons the page
+# hears, each move of the pointer to the heading's sentinel place, and any move of the history
+# or of the page away (a declined move the guard asks about shows in the dialog log instead).
 HEAR = """
 window.__heard = [];
+const [x, y] = arguments;
 window.addEventListener('keydown', (e) => window.__heard.push((e.altKey ? 'Alt+' : '') + e.key), true);
 window.addEventListener('mouseup', () => window.__heard.push('mouse'), true);
+window.addEventListener('mousemove', (e) => {
+  if (e.clientX === x && e.clientY === y) window.__heard.push('moved');
+}, true);
+window.addEventListener('popstate', () => window.__heard.push('popstate:' + window.location.pathname), true);
+window.addEventListener('pagehide', () => window.__heard.push('pagehide'), true);
 return true;
 """
-HEARD_BOTH = "return window.__heard.includes('Alt+ArrowLeft') && window.__heard.includes('mouse') ? window.__heard : null;"
+# The sentinels sent after Alt+Left and the back button (a key, and a move of the pointer),
+# heard in the page. WebKit hands the page a key only once the program's side is done with the
+# key before it, a binding of an unhandled key (a move back) included, and the pointer's events
+# likewise one after another: whatever Alt+Left and the back button made the program's side
+# start was begun by then, and whatever they made the page start was set going.
+HEARD_ALL = """
+const heard = window.__heard;
+return ['Alt+ArrowLeft', 'mouse', 'Shift', 'moved'].every((what) => heard.includes(what)) ? heard : null;
+"""
+# Two frames and two turns of the page's tasks: a move the page set going has run, or asked
+# the program's side to make it.
+LATER_TURNS = """
+const done = arguments[arguments.length - 1];
+requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(() => setTimeout(() => done(window.__heard), 0), 0)));
+"""
 HISTORY = "return [window.history.length, window.history.state];"
+
+
+def asked_since(log):
+    """The program's questions written to the log since it was last read to its end."""
+    return [line for line in log.lines()[log.seen:] if "title" in line]
+
+
+def heard_or_asked(h, log, source, seconds=DIALOG_SECONDS):
+    """The answer of `source` once truthy, or None once the program asks a question (which holds
+    the page and its scripts) or `seconds` pass."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if asked_since(log):
+            return None
+        try:
+            value = h.driver.script(source)
+        except WebDriverError:
+            value = None
+        if value:
+            return value
+        time.sleep(0.1)
+    return None
+
+
+def page_answer(h, source, *args):
+    """What the page answers to a script, or why it answered nothing (a question holds it)."""
+    try:
+        return h.driver.script(source, *args)
+    except WebDriverError as error:
+        return f"no answer: {error}"
+
+
+def heard_once_settled(h, heard):
+    """The page's hearing log once a move of the history begun before the sentinels were heard
+    has reached the page: the page's own turns, then a call through the bridge (the program's
+    side answers it after any move it was asked for or began, which the page gets first), then
+    the page's turns again. A question asked meanwhile holds the page: its scripts then answer
+    nothing."""
+    try:
+        h.driver.async_script(LATER_TURNS)
+        h.invoke("get_workspace_status")
+        return h.driver.async_script(LATER_TURNS)
+    except WebDriverError as error:
+        return f"{heard}, then no answer: {error}"
 
 
 def history_checks(h, d, log, pid, language):
@@ -157,23 +225,37 @@ def history_checks(h, d, log, pid, language):
     go_to(h.driver, "/today")
     if not type_city(h, language):
         return
-    h.driver.script(HEAR)
     log.skip_all()
     window = d.main_window(pid)
     heading = h.driver.script("const e = document.querySelector('main h1'); if (!e) return null; "
                               "const b = e.getBoundingClientRect(); return [Math.round(b.left + 4), Math.round(b.top + b.height / 2)];")
+    heard = None
     if window is not None and heading is not None:
         left, top = d.origin(window)
+        sentinel = (heading[0] + 6, heading[1])
+        h.driver.script(HEAR, *sentinel)
         d.move_to(left + heading[0], top + heading[1])
         d.press("Left", alt=True)
         d.click_at(left + heading[0], top + heading[1], number=8)
-    heard = wait_for(h.driver, HEARD_BOTH, DIALOG_SECONDS)
-    asked = [line for line in log.lines()[log.seen:] if "title" in line]
-    h.check(f"[{language}] Alt+Left and the mouse's back button move nothing: once the page heard them, "
-            "it stays with the typed city and nothing asks",
-            bool(heard) and not asked and h.driver.script(PATH) == "/profile"
-            and h.driver.script(FIELD_VALUE, CITY) == TYPED,
-            f"heard {heard}, at {h.driver.script(PATH)!r}, asked {asked}")
+        d.press("Shift_L")
+        d.move_to(left + sentinel[0], top + sentinel[1])
+        heard = heard_or_asked(h, log, HEARD_ALL)
+        if heard is not None and not asked_since(log):
+            heard = heard_once_settled(h, heard)
+    asked = asked_since(log)
+    moved = [entry for entry in heard if entry.startswith(("popstate", "pagehide"))] if isinstance(heard, list) else None
+    where = None if asked else page_answer(h, PATH)
+    city = None if asked else page_answer(h, FIELD_VALUE, CITY)
+    h.check(f"[{language}] Alt+Left and the mouse's back button move nothing: once the page heard a key and a "
+            "move of the pointer sent after them, and a move they began would have reached it, no move of the "
+            "history came, it stays with the typed city and nothing asks",
+            moved == [] and not asked and where == "/profile" and city == TYPED,
+            f"heard {heard}, at {where!r}, city {city!r}, asked {asked}")
+    for line in asked:
+        # A move that asked holds the page until it is answered.
+        if button(line, words["cancel"]) is not None:
+            d.click(button(line, words["cancel"]))
+    log.skip_all()
 
     before = h.driver.script(HISTORY)
     h.driver.script(LATER_BACK)

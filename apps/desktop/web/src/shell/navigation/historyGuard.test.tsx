@@ -26,24 +26,31 @@ function address(): string {
   return `${window.location.pathname}${window.location.search}`;
 }
 
-// The history's moves as the browser makes them: later, one popstate each, all of them seen
+// The history's moves as the browser makes them: later, one popstate each, all of them counted
 // here, ahead of the guard.
 let arrivals = 0;
-let waiting: { count: number; done: () => void } | null = null;
 function arrived(): void {
   arrivals += 1;
-  if (waiting !== null && arrivals >= waiting.count) waiting.done();
 }
 
-/** Takes a step and waits for the history's `popstates` moves that follow it. */
-async function move(step: () => void, popstates = 1): Promise<void> {
-  const count = arrivals + popstates;
-  const all = new Promise<void>((resolve) => {
-    waiting = { count, done: resolve };
+// jsdom makes a move of the history two turns of the task queue after it is asked for (each a
+// timeout of 0, run in the order set, as the turns below are) and fires its popstate in the
+// second; a declined move and the guard's way back take four. Twice that many turns let every
+// move a step starts happen, so a fault that loses one fails on the count, not on a timeout.
+const TURNS = 8;
+
+function turn(): Promise<void> {
+  return new Promise((resolve) => {
+    setTimeout(resolve, 0);
   });
+}
+
+/** Takes a step and answers how many popstates the history's moves after it fired. */
+async function move(step: () => void): Promise<number> {
+  const before = arrivals;
   step();
-  await all;
-  waiting = null;
+  for (let i = 0; i < TURNS; i += 1) await turn();
+  return arrivals - before;
 }
 
 let unguard: () => void = () => undefined;
@@ -70,7 +77,7 @@ afterEach(() => {
 });
 
 async function atProfile(): Promise<void> {
-  await move(() => window.history.back());
+  expect(await move(() => window.history.back())).toBe(1);
   expect(address()).toBe('/profile');
   heard.length = 0;
 }
@@ -87,7 +94,7 @@ describe('a move of the history away from typed text', () => {
     render(<TypedForm />);
     const asked = vi.spyOn(window, 'confirm').mockReturnValue(false);
     // The move, then the history's way back to the entry shown.
-    await move(step, 2);
+    expect(await move(step)).toBe(2);
     expect(asked).toHaveBeenCalledTimes(1);
     expect(asked).toHaveBeenCalledWith(UNSAVED_LEAVE_QUESTION);
     expect(address()).toBe(start);
@@ -96,7 +103,7 @@ describe('a move of the history away from typed text', () => {
     expect(window.history.length).toBe(before);
     // The entries around it are where they were.
     asked.mockReturnValue(true);
-    await move(() => window.history.back());
+    expect(await move(() => window.history.back())).toBe(1);
     expect(address()).toBe(start === '/profile' ? '/today' : '/profile');
   });
 
@@ -107,7 +114,7 @@ describe('a move of the history away from typed text', () => {
     await atProfile();
     render(<TypedForm />);
     const asked = vi.spyOn(window, 'confirm').mockReturnValue(true);
-    await move(step);
+    expect(await move(step)).toBe(1);
     expect(asked).toHaveBeenCalledTimes(1);
     expect(address()).toBe(path);
     expect(useNavigationStore.getState().activeRoute).toBe(route);
@@ -119,7 +126,7 @@ describe('a move of the history away from typed text', () => {
     await i18next.changeLanguage('en');
     render(<TypedForm />);
     const asked = vi.spyOn(window, 'confirm').mockReturnValue(false);
-    await move(() => window.history.back(), 2);
+    expect(await move(() => window.history.back())).toBe(2);
     expect(asked).toHaveBeenCalledWith(LEAVE_ENGLISH);
     expect(address()).toBe('/profile');
   });
@@ -130,7 +137,7 @@ describe('a move of the history away from typed text', () => {
     expect(useNavigationStore.getState().activeRoute).toBe('profile');
     render(<TypedForm />);
     openAddress('/profile?field=city');
-    await move(() => window.history.back());
+    expect(await move(() => window.history.back())).toBe(1);
     expect(address()).toBe('/profile');
     expect(asked).not.toHaveBeenCalled();
   });
@@ -140,7 +147,7 @@ describe('a move of the history away from typed text', () => {
     render(<TypedForm />);
     window.history.pushState(null, '', '/persons');
     const asked = vi.spyOn(window, 'confirm').mockReturnValue(false);
-    await move(() => window.dispatchEvent(new PopStateEvent('popstate')), 2);
+    expect(await move(() => window.dispatchEvent(new PopStateEvent('popstate')))).toBe(2);
     expect(asked).toHaveBeenCalledTimes(1);
     expect(address()).toBe('/profile');
     expect(useNavigationStore.getState().activeRoute).toBe('profile');
