@@ -3,7 +3,8 @@ first start's "open an existing vault", and Settings' "open an existing vault" a
 to save") and the archive upload's chooser are the program's own, titled and labelled in the
 page's language whatever the system's; the upload control on the page reads in the page's
 language too. A file chosen there is uploaded byte for byte; one deleted after it was chosen is
-refused in the page's words, naming it, in both languages. A chooser open as the page closes the
+refused in the page's words, naming it, in both languages, and once put back and chosen again in
+the same form it is read again and uploaded. A chooser open as the page closes the
 window (Settings' folder chooser) goes with it and answers as cancelled, and the program ends
 cleanly.
 
@@ -23,6 +24,7 @@ system's, is what the choosers follow. Screenshots of each chooser go to the out
 import json
 import os
 import time
+from collections import Counter
 
 from driver import (DIALOG_SECONDS, LATER_ESCAPE, WebDriverError, button, ended_with, end_session, go_to, labels,
                     program_dialogs, reload_page, shown, start_program, start_undriven, stop, unwrap, wait_for,
@@ -593,11 +595,15 @@ VANISHED = {
 }
 
 
+GONE = b"# gone\n"
+
+
 def upload_vanished(h, d, log, pid, language, places, start):
     """A file chosen in the program's chooser, then deleted before 上传: the upload is refused in
-    the page's words, naming the file. The dialog stays open with its message."""
+    the page's words, naming the file. The dialog stays open with its message. The file's path
+    once the refusal was seen, else None."""
     name = f"gone-{language}.md"
-    path = upload_file(h, name, b"# gone\n")
+    path = upload_file(h, name, GONE)
     opened = open_upload_chooser(h, d, log, pid, language, places, start)
     if opened is None:
         return
@@ -611,16 +617,81 @@ def upload_vanished(h, d, log, pid, language, places, start):
     # A click on the dialog's title lets go of the copied selection.
     d.click_at(*places["heading"])
     d.screenshot(h.out_dir, f"upload-vanished-{language}.png")
-    h.check(f"[{language}] a chosen file deleted before 上传 is refused in the page's words: {expected!r}",
-            chosen and picked and text is not None and expected in text,
-            f"chosen {chosen}, person picked {picked}, the page's text: {(text or '')[:600]!r}")
+    refused = h.check(f"[{language}] a chosen file deleted before 上传 is refused in the page's words: {expected!r}",
+                      chosen and picked and text is not None and expected in text,
+                      f"chosen {chosen}, person picked {picked}, the page's text: {(text or '')[:600]!r}")
+    return path if refused else None
+
+
+def shown_below(d, box, look, reach, seconds=DIALOG_SECONDS):
+    """How far below the box (at most `reach` pixels) the screen shows `look`, the box's pixels
+    as the driven program showed them, once it does; None when it does not within `seconds`.
+    It is seen where the most of its drawn pixels (those not of its face's colour: its icon and
+    words) are, and only once nine in ten of those and of all its pixels are: a bare stretch of
+    the dialog, all face, differs in its drawn pixels, and a place a pixel or two off matches
+    fewer of them than the place itself."""
+    left, top, width, height = box
+    wanted = [pixel & 0xFFFFFF for pixel in memoryview(look).cast("I")]
+    face = Counter(wanted).most_common(1)[0][0]
+    drawn = [i for i, pixel in enumerate(wanted) if pixel != face]
+    deadline = time.time() + seconds
+    while True:
+        raw = d.region(left, top, width, height + reach)
+        if len(raw) == width * (height + reach) * 4:
+            seen = [pixel & 0xFFFFFF for pixel in memoryview(raw).cast("I")]
+            best, lower = max((sum(seen[dy * width + i] == wanted[i] for i in drawn), dy) for dy in range(reach + 1))
+            whole = sum(a == b for a, b in zip(seen[lower * width:(lower + height) * width], wanted))
+            if drawn and best >= 0.9 * len(drawn) and whole >= 0.9 * len(wanted):
+                return lower
+        if time.time() >= deadline:
+            return None
+        time.sleep(0.1)
+
+
+def chosen_again(h, d, log, pid, language, places, root, path):
+    """The vanished file put back at its path and chosen again in the same upload form, its
+    refusal still shown: the file is read again and uploaded byte for byte (a form whose file
+    input still held the path would take the same path as no change, and keep the file it read
+    before). The refusal's line pushes the dialog's lower part down: its choose button is clicked
+    where the screen shows it, and 上传 as far below its place. True once the file is in the
+    workspace, the dialog then on its way out."""
+    upload_file(h, os.path.basename(path), GONE)
+    # Nothing under the pointer while the dialog is looked at.
+    d.move_to(1599, 999)
+    box, look, screen = places["choose"]
+    lower = shown_below(d, box, look, 150)
+    if not h.check(f"[{language}] the undriven program's dialog shows its choose under the refusal as the driven "
+                   "one did", lower is not None, f"box {box}"):
+        d.screenshot(h.out_dir, f"not-shown-choose-again-{language}.png")
+        return False
+    moved = dict(places, choose=((box[0], box[1] + lower, box[2], box[3]), look, screen),
+                 submit=(places["submit"][0], places["submit"][1] + lower))
+    opened = open_upload_chooser(h, d, log, pid, language, moved, "choose")
+    if opened is None:
+        return False
+    line, since = opened
+    chosen = choose_path(d, log, line, since, path, language)
+    d.click_at(*moved["submit"])
+    stored = stored_upload(root, GONE)
+    text = None
+    if stored is None:
+        # What the page says instead, for the record: the verdict is the workspace's.
+        d.screenshot(h.out_dir, f"upload-again-{language}.png")
+        text = shown_text(d, VANISHED[language].format(os.path.basename(path)), 5)
+        # A click on the dialog's title (raised as far as the rest went down) lets go of the
+        # copied selection.
+        d.click_at(places["heading"][0], places["heading"][1] - lower)
+    h.check(f"[{language}] a vanished file put back and chosen again in the same upload form is read again and "
+            "uploaded byte for byte", chosen and stored is not None,
+            f"chosen {chosen}, the page's text: {(text or '')[:600]!r}")
+    return stored is not None
 
 
 def upload_chooser(h, d, log, language, places, root):
     """The upload's chooser in a program whose view no WebDriver drives, met through the X
     server as a person meets it. In both languages a file deleted after it was chosen is
-    refused; then in Chinese a chosen file is uploaded, in English the chooser is cancelled
-    first. The program then closes at once."""
+    refused; then in Chinese it is put back and chosen again, and another chosen file is
+    uploaded, in English the chooser is cancelled first. The program then closes at once."""
     log.skip_all()
     proc, pid = start_undriven(h, log)
     try:
@@ -633,10 +704,13 @@ def upload_chooser(h, d, log, language, places, root):
                        window is not None, f"pid {pid}"):
             return
         if language == "zh-CN":
-            upload_vanished(h, d, log, pid, language, places, "sidebar")
-            # The refused upload's dialog goes (nothing typed in it): the page is as the driven
-            # program showed it, and the next upload goes through.
-            d.press("Escape")
+            path = upload_vanished(h, d, log, pid, language, places, "sidebar")
+            if path is None or not chosen_again(h, d, log, pid, language, places, root, path):
+                # A dialog that may still be open (nothing typed in it) goes with Escape; one
+                # whose upload went through goes by itself.
+                d.press("Escape")
+            # The next upload starts once the page shows its upload button as the driven
+            # program showed it: the dialog gone.
             upload_chosen(h, d, log, pid, language, places, root, "upload")
         else:
             opened = open_upload_chooser(h, d, log, pid, language, places, "sidebar")
