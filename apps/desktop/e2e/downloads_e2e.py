@@ -17,14 +17,18 @@ DOWNLOAD = "下载到下载文件夹"
 SVG = ('<svg xmlns="http://www.w3.org/2000/svg" width="120" height="80" viewBox="0 0 120 80">'
        '<rect width="120" height="80" fill="#047857"/><text x="10" y="45" fill="#fff">档案</text></svg>\n').encode("utf-8")
 
-# Where a check looks: the last open dialog, or the person panel; what that holds (frames of any
+# Where a check looks: the open file view (the last dialog neither closing nor holding the person
+# panel: the person's detail is a dialog too, and it shows the same file and download while the
+# view opened over it is not there yet), or the person panel; what that holds (frames of any
 # kind, whether its PDF pages view is there, whether it offers the download, its text); and a
 # click on one of its buttons by its text.
 SCOPE = """
 function scopeOf(where) {
-  if (where !== 'dialog') return document.querySelector('[data-testid="person-archive-panel"]');
-  const dialogs = Array.from(document.querySelectorAll('[role="dialog"]'));
-  return dialogs[dialogs.length - 1];
+  const panel = document.querySelector('[data-testid="person-archive-panel"]');
+  if (where !== 'dialog') return panel;
+  const views = Array.from(document.querySelectorAll('[role="dialog"]:not([data-phase="exiting"])'))
+    .filter((dialog) => !dialog.querySelector('[data-testid="person-archive-panel"]'));
+  return views[views.length - 1];
 }
 function stateOf(where) {
   const scope = scopeOf(where);
@@ -87,14 +91,25 @@ def folder_listing(h):
     return sorted(os.listdir(folder)) if os.path.isdir(folder) else None
 
 
-def close_top_dialog(h):
-    h.driver.script("""
-const dialogs = Array.from(document.querySelectorAll('[role="dialog"]'));
-const top = dialogs[dialogs.length - 1];
-const close = top && top.querySelector('button[aria-label="关闭"]');
+def seen(h, where):
+    """What a check that found nothing saw last, for its failure: the scope's state and the
+    open dialogs' phases and titles."""
+    return repr(h.driver.script(SCOPE + """
+const dialogs = Array.from(document.querySelectorAll('[role="dialog"]'))
+  .map((d) => `${d.getAttribute('data-phase')} ${(d.querySelector('h2') || {}).textContent}`);
+return { state: stateOf(arguments[0]), dialogs };
+""", where))[:900]
+
+
+def close_view(h):
+    """Closes the open file view, and nothing under it; True once no file view is open."""
+    h.driver.script(SCOPE + """
+const view = scopeOf('dialog');
+const close = view && view.querySelector('button[aria-label="关闭"]');
 if (close) close.click();
 return true;
 """)
+    return bool(wait_for(h.driver, SCOPE + "return !scopeOf('dialog');", 10))
 
 
 def pdf_from_archives_page(h, pdf_name, pdf):
@@ -108,8 +123,7 @@ def pdf_from_archives_page(h, pdf_name, pdf):
     written = downloaded(h, pdf_name, len(pdf))
     h.check("the PDF's download writes the stored file to the download folder, byte for byte",
             bool(clicked) and written == pdf, repr((bool(clicked), folder_listing(h), len(written))))
-    close_top_dialog(h)
-    wait_for(h.driver, "return !document.querySelector('[data-testid=\"archive-opened\"]');", 10)
+    close_view(h)
 
 
 def person_panel(h, person_id, pdf_name, svg_name, svg):
@@ -127,19 +141,19 @@ def person_panel(h, person_id, pdf_name, svg_name, svg):
     enlarged = wait_for(h.driver, CLICK_IN_SCOPE, 10, "panel", "大屏")
     large = wait_for(h.driver, WITH_PDF, 15, "dialog")
     h.check("the PDF's full-size view offers the download beside its pages",
-            bool(enlarged) and isinstance(large, dict) and large["download"] and large["frames"] == 0, repr(large))
-    close_top_dialog(h)
-    wait_for(h.driver, "return document.querySelectorAll('[role=\"dialog\"]').length === 1;", 10)
+            bool(enlarged) and isinstance(large, dict) and large["download"] and large["frames"] == 0, repr(large) if large else seen(h, "dialog"))
+    h.check("the PDF's full-size view closes to the person's detail, its panel still there",
+            close_view(h) and bool(h.driver.script(SCOPE + "return !!scopeOf('panel');")), seen(h, "panel"))
 
     # The SVG: offered as a download in place of an empty frame, in both forms.
     chosen = wait_for(h.driver, CHOOSE_IN_PANEL, 10, svg_name)
     panel = wait_for(h.driver, NAMING, 15, "panel", "该格式无法在应用内显示")
     h.check("the person panel's SVG offers the download and shows no frame",
-            bool(chosen) and isinstance(panel, dict) and panel["download"] and panel["frames"] == 0, repr(panel))
+            bool(chosen) and isinstance(panel, dict) and panel["download"] and panel["frames"] == 0, repr(panel) if panel else seen(h, "panel"))
     enlarged = wait_for(h.driver, CLICK_IN_SCOPE, 10, "panel", "大屏")
     large = wait_for(h.driver, NAMING, 15, "dialog", "该格式无法在应用内显示")
     h.check("the SVG's full-size view offers the download and never an empty frame",
-            bool(enlarged) and isinstance(large, dict) and large["download"] and large["frames"] == 0, repr(large))
+            bool(enlarged) and isinstance(large, dict) and large["download"] and large["frames"] == 0, repr(large) if large else seen(h, "dialog"))
     h.screenshot("svg-full-size.png")
     clicked = h.driver.script(CLICK_IN_SCOPE, "dialog", DOWNLOAD)
     written = downloaded(h, svg_name, len(svg))
