@@ -624,25 +624,34 @@ def upload_vanished(h, d, log, pid, language, places, start):
 
 
 def shown_below(d, box, look, reach, seconds=DIALOG_SECONDS):
-    """How far below the box (at most `reach` pixels) the screen shows `look`, the box's pixels
-    as the driven program showed them, once it does; None when it does not within `seconds`.
+    """How far below the box (1 to `reach` pixels) the screen shows `look`, the box's pixels as
+    the driven program showed them, once it does; None when it does not within `seconds`.
     It is seen where the most of its drawn pixels (those not of its face's colour: its icon and
     words) are, and only once nine in ten of those and of all its pixels are: a bare stretch of
     the dialog, all face, differs in its drawn pixels, and a place a pixel or two off matches
-    fewer of them than the place itself."""
+    fewer of them than the place itself. The screen may still show the page from before the
+    line that moves it down (the page's text holds the line before its pixels do): it counts
+    only once the box itself no longer shows it, and the same place is seen in two looks in a
+    row."""
     left, top, width, height = box
     wanted = [pixel & 0xFFFFFF for pixel in memoryview(look).cast("I")]
     face = Counter(wanted).most_common(1)[0][0]
     drawn = [i for i, pixel in enumerate(wanted) if pixel != face]
     deadline = time.time() + seconds
+    last = None
     while True:
         raw = d.region(left, top, width, height + reach)
-        if len(raw) == width * (height + reach) * 4:
+        place = None
+        if drawn and len(raw) == width * (height + reach) * 4:
             seen = [pixel & 0xFFFFFF for pixel in memoryview(raw).cast("I")]
-            best, lower = max((sum(seen[dy * width + i] == wanted[i] for i in drawn), dy) for dy in range(reach + 1))
+            matched = [sum(seen[dy * width + i] == wanted[i] for i in drawn) for dy in range(reach + 1)]
+            best, lower = max((count, dy) for dy, count in enumerate(matched) if dy > 0)
             whole = sum(a == b for a, b in zip(seen[lower * width:(lower + height) * width], wanted))
-            if drawn and best >= 0.9 * len(drawn) and whole >= 0.9 * len(wanted):
-                return lower
+            if matched[0] < 0.9 * len(drawn) and best >= 0.9 * len(drawn) and whole >= 0.9 * len(wanted):
+                place = lower
+        if place is not None and place == last:
+            return place
+        last = place
         if time.time() >= deadline:
             return None
         time.sleep(0.1)
